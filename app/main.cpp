@@ -5,17 +5,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/cli_jobs.h"
 #include "app/command_line.h"
+#include "app/start_checks.h"
 #include "app/startup.h"
 #include "platform/base/stop_signals.h"
-#include "platform/db/engine_signals.h"
 #include "platform/forms/application.h"
-#include "platform/forms/error_text.h"
 #include "platform/qt/qt_application.h"
 
 #ifndef LUMENAR_VERSION
@@ -68,9 +68,19 @@ int main(int argc, char** argv) {
       break;
   }
 
+  // A refusal before the windows shows a box too when the windows were
+  // asked for: their toolkit is started for it.
+  std::unique_ptr<qt::QtApplication> gui;
+  const app::StartBoxes boxes = [&]() -> forms::Dialogs* {
+    if (cl->action != app::CommandLine::Action::Run || !hasDisplay()) return nullptr;
+    if (!gui) {
+      gui = std::make_unique<qt::QtApplication>(argc, argv, kNoScreen);
+      gui->answerBoxesOnStop();
+    }
+    return &gui->dialogs();
+  };
+  if (!app::passStartChecks(boxes)) return 1;
   try {
-    app::loadSettings();
-    db::keepConnectionsOnSignal(stop::request);
     if (cl->action == app::CommandLine::Action::CreateDatabase) return app::createDatabaseJob(*cl);
     if (cl->action == app::CommandLine::Action::ResetPassword) return app::resetPasswordJob(*cl);
     if (!hasDisplay()) {
@@ -79,16 +89,13 @@ int main(int argc, char** argv) {
     }
     if (cl->demo) app::prepareDemo();
   } catch (const std::exception& e) {
-    // Said as the error box says it: a library's own words (English) only
-    // below the user's.
-    const forms::ErrorText said = forms::describeError(e);
-    std::cerr << "lumenar: " << said.text << (said.details.empty() ? "" : "\n" + said.details) << "\n";
+    app::sayStartRefused(e, boxes());
     return 1;
   }
 
-  qt::QtApplication gui(argc, argv, kNoScreen);
-  forms::Application application(gui.dialogs());
-  qt::Renderer windows(gui, application);
+  if (!gui) gui = std::make_unique<qt::QtApplication>(argc, argv, kNoScreen);
+  forms::Application application(gui->dialogs());
+  qt::Renderer windows(*gui, application);
   app::Program program(application);
   if (program.startRefused()) return 1;
   return windows.run();

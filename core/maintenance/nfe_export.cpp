@@ -14,6 +14,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/decimal.h"
 #include "platform/base/file_write.h"
+#include "platform/base/win1252_sink.h"
 #include "platform/base/paths.h"
 #include "platform/db/query.h"
 #include "platform/forms/application.h"
@@ -250,7 +251,9 @@ void exportNfeRegistrations(Session& session, Progress& progress) {
                                                                 {kNfeEmitters, &exp.emitters},
                                                                 {kNfeProducts, &exp.products},
                                                                 {kNfeCarriers, &exp.carriers}};
-    for (const auto& [name, text] : files) writeFileAtomically(mapPath(name), utf8ToWin1252(*text));
+    // Each file converted into its code page as it is written.
+    for (const auto& [name, text] : files)
+      writeFileAtomically(mapPath(name), [&](const ByteSink& out) { writeWin1252(*text, out); });
   } catch (const std::exception& e) {
     progress.finish();
     dialogs.showException(e);

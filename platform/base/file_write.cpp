@@ -57,16 +57,23 @@ namespace file_write_detail {
 
 // A new temporary file beside the target, written whole and closed; the
 // caller renames or removes it. It is created with createMode less the umask,
-// so a private file is private from its first byte.
+// so a private file is private from its first byte. Where the file system
+// allows it the file has no name while it is written: a save killed halfway
+// (SIGKILL, a power cut) leaves nothing beside the target. It gets a hidden
+// name only once whole, the moment before the rename.
 class TempFile {
  public:
   TempFile(const fs::path& folder, const std::string& stem, mode_t createMode, const fs::path& reportAs)
-      : reportAs_(reportAs) {
-    static std::atomic<unsigned> counter{0};
+      : reportAs_(reportAs), folder_(folder), stem_(stem) {
+    if (unnamedFilesWork()) {
+      fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
+      if (fd_ >= 0) return;
+      // A file system without unnamed files takes a named one; a missing
+      // folder or a refusal is the same answer either way.
+      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) throw FileWriteError(reportAs_, errno);
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string name = (folder / ("." + stem + "." + std::to_string(::getpid()) + "-" +
-                                    std::to_string(counter++) + ".tmp"))
-                             .string();
+      std::string name = hiddenName();
       const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
       if (fd >= 0) {
         path_ = std::move(name);
@@ -93,11 +100,14 @@ class TempFile {
   void append(std::string_view bytes) {
     if (const int error = writeSome(fd_, bytes); error != 0) throw FileWriteError(reportAs_, error);
   }
-  // The permissions, the flush to the device and the close, each checked.
+  // The permissions, the flush to the device and the close, each checked;
+  // an unnamed file gets its hidden name here.
   void close(std::optional<mode_t> exactMode = std::nullopt) {
     const int fd = fd_;
     fd_ = -1;
-    const int error = finish(fd, exactMode && ::fchmod(fd, *exactMode) != 0 ? errno : 0);
+    int error = exactMode && ::fchmod(fd, *exactMode) != 0 ? errno : 0;
+    if (error == 0 && path_.empty()) error = giveHiddenName(fd);
+    error = finish(fd, error);
     if (error != 0) throw FileWriteError(reportAs_, error);
   }
   const std::string& path() const { return path_; }
@@ -105,7 +115,34 @@ class TempFile {
   void release() { path_.clear(); }
 
  private:
+  // Whether an unnamed file can be given a name later: through the
+  // process's own descriptor links, which need /proc.
+  static bool unnamedFilesWork() {
+    static const bool works = ::access("/proc/self/fd", X_OK) == 0;
+    return works;
+  }
+  std::string hiddenName() const {
+    static std::atomic<unsigned> counter{0};
+    return (folder_ / ("." + stem_ + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp"))
+        .string();
+  }
+  // Links the unnamed file under a hidden name no other file holds; 0 or errno.
+  int giveHiddenName(int fd) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string name = hiddenName();
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        path_ = std::move(name);
+        return 0;
+      }
+      if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+  }
+
   fs::path reportAs_;
+  fs::path folder_;
+  std::string stem_;
   std::string path_;
   int fd_ = -1;
 };

@@ -22,27 +22,36 @@ std::optional<PixelSize> pngSize(std::string_view b) {
   return PixelSize{be32(b, 16), be32(b, 20)};
 }
 
-// The first frame header (SOF0..SOF15 but DHT, JPG and DAC), stepping over
-// every segment by its length, and over stray bytes between segments, as a
-// decoder does (libjpeg warns of them and reads on).
+// The first frame header (SOF0..SOF15 but DHT, JPG and DAC), found the way
+// libjpeg finds it, so both read the same size: bytes that are no marker
+// (and a 0xFF followed by 0) are skipped, fill bytes 0xFF too, the markers
+// without parameters (RST0..RST7, TEM) are stepped over alone, and every
+// other segment by its length. A second start of image, a marker libjpeg
+// does not know, a length shorter than itself, the scan or the end before
+// any frame: no size (libjpeg stops there as well).
 std::optional<PixelSize> jpegSize(std::string_view b) {
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
   std::size_t i = 2;
-  while (i + 9 < b.size()) {
-    if (static_cast<unsigned char>(b[i]) != 0xFF) {
-      ++i;
-      continue;
-    }
-    const auto marker = static_cast<unsigned char>(b[i + 1]);
-    if (marker == 0xFF) {
-      ++i;
-      continue;
-    }
+  while (true) {
+    while (i < b.size() && at(i) != 0xFF) ++i;
+    while (i < b.size() && at(i) == 0xFF) ++i;
+    if (i >= b.size()) return std::nullopt;
+    const unsigned char marker = at(i++);
+    if (marker == 0x00) continue;
+    if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue;
+    if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA) return std::nullopt;
+    const bool known = (marker >= 0xC0 && marker <= 0xDD) || (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE;
+    if (!known) return std::nullopt;
     const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (frame) return PixelSize{be16(b, i + 7), be16(b, i + 5)};
-    if (marker == 0xDA || marker == 0xD9) return std::nullopt;  // the scan, or the end, before any frame
-    i += 2 + be16(b, i + 2);
+    if (frame) {
+      if (i + 7 > b.size()) return std::nullopt;
+      return PixelSize{be16(b, i + 5), be16(b, i + 3)};
+    }
+    if (i + 2 > b.size()) return std::nullopt;
+    const std::uint32_t length = be16(b, i);
+    if (length < 2) return std::nullopt;
+    i += length;
   }
-  return std::nullopt;
 }
 
 std::optional<PixelSize> gifSize(std::string_view b) {
@@ -71,16 +80,19 @@ std::optional<PixelSize> pictureSize(std::string_view bytes) {
   return std::nullopt;
 }
 
+bool readableWithinBound(std::string_view bytes, PixelSize size) {
+  const bool scaled = bytes.starts_with("\x89PNG") || bytes.starts_with("\xFF\xD8");
+  return scaled ? withinScaledPicturePixels(size.width, size.height) : withinPicturePixels(size.width, size.height);
+}
+
 std::string tooManyPixelsText(const std::filesystem::path& file, std::uint64_t width, std::uint64_t height) {
   return "O arquivo " + file.string() + " é uma imagem de " + std::to_string(width) + " x " + std::to_string(height) +
-         " pixels, mais que os " + std::to_string(kLargestPicturePixels / 1'000'000) +
-         " milhões de pixels que uma imagem pode ter, e não foi aberto.";
+         " pixels, grande demais para ser aberta: diminua a imagem e tente de novo.";
 }
 
 std::string readPictureFile(const std::filesystem::path& file, std::uintmax_t cap) {
   std::string bytes = readBoundedFile(file, cap);
-  if (const std::optional<PixelSize> size = pictureSize(bytes);
-      size && !withinPicturePixels(size->width, size->height))
+  if (const std::optional<PixelSize> size = pictureSize(bytes); size && !readableWithinBound(bytes, *size))
     throw FileReadError(file, tooManyPixelsText(file, size->width, size->height));
   return bytes;
 }

@@ -23,24 +23,44 @@ struct PixelSize {
 // bytes, or a header cut short.
 std::optional<PixelSize> pictureSize(std::string_view bytes);
 
-// The most pixels a shop's picture is decoded to: a camera's photo of 24
-// megapixels (6000 x 4000) fits with room to spare, and a logo printed
-// across a page at 300 dpi needs a quarter of it. Decoded to four bytes a
-// pixel, 122 MB at most, within what the toolkit's own decoders take.
+// The most pixels a decoder turns a whole picture into (a GIF, a BMP, an
+// interlaced PNG): a camera's photo of 24 megapixels (6000 x 4000) fits.
 inline constexpr std::uint64_t kLargestPicturePixels = 32'000'000;
+// The memory one picture may take while it is decoded, four bytes for each
+// of those pixels (122 MB): the pixels made and what the decoder holds on
+// the way (a progressive JPEG's coefficients).
+inline constexpr std::uint64_t kPictureMemoryBytes = kLargestPicturePixels * 4;
 
-// Whether a decoder may turn a picture of width x height into pixels.
+// Whether a decoder may turn a picture of width x height into pixels whole.
 inline bool withinPicturePixels(std::uint64_t width, std::uint64_t height) {
   return width <= kLargestPicturePixels && height <= kLargestPicturePixels && width * height <= kLargestPicturePixels;
 }
 
-// "O arquivo <file> é uma imagem de 20000 x 20000 pixels, mais que os 32
-// milhões de pixels que uma imagem pode ter, e não foi aberto."
+// The most pixels a picture is shown with: a page across at 300 dpi needs
+// fewer, so a JPEG or PNG larger is decoded scaled down to this
+// (platform/picture), its full-size pixels never made.
+inline constexpr std::uint64_t kShownPicturePixels = 12'000'000;
+// The most pixels a JPEG or PNG read scaled down may declare (16000 x
+// 16000): a file of a few hundred bytes declaring more is no shop's photo,
+// and reading it would take long whatever it costs in memory.
+inline constexpr std::uint64_t kLargestScaledPicturePixels = 256'000'000;
+
+inline bool withinScaledPicturePixels(std::uint64_t width, std::uint64_t height) {
+  return width <= kLargestScaledPicturePixels && height <= kLargestScaledPicturePixels &&
+         width * height <= kLargestScaledPicturePixels;
+}
+
+// Whether a picture of what the bytes declare can be read within the bound:
+// a JPEG or PNG scaled down, any other format whole.
+bool readableWithinBound(std::string_view bytes, PixelSize size);
+
+// "O arquivo <file> é uma imagem de 20000 x 20000 pixels, grande demais para
+// ser aberta: diminua a imagem e tente de novo."
 std::string tooManyPixelsText(const std::filesystem::path& file, std::uint64_t width, std::uint64_t height);
 
 // A picture file, read as readBoundedFile reads (a regular file of at most
-// cap bytes) and refused, naming it, when it declares more pixels than a
-// picture may have. Bytes of another format are given as they are: their
+// cap bytes) and refused, naming it, when what it declares cannot be read
+// within the bound (readableWithinBound). Bytes of another format are given as they are: their
 // decoder bounds them. Throws FileReadError.
 std::string readPictureFile(const std::filesystem::path& file, std::uintmax_t cap);
 

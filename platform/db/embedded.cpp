@@ -16,6 +16,7 @@
 
 #include "platform/base/file_read.h"
 #include "platform/base/file_write.h"
+#include "platform/base/held_folder.h"
 #include "platform/base/paths.h"
 #include "platform/db/error.h"
 #include "platform/db/icu_search.h"
@@ -35,8 +36,9 @@ constexpr std::uintmax_t kLargestSettingsFile = 64u << 10;
 // other file of the data root. A copy whose bytes are the shipped ones is
 // taken as made; any other file at its name (one of the same size among
 // them: the engine loads this one as code) is replaced, and a link at its
-// name is replaced by the file itself, never written through.
-void copyAtomically(const fs::path& from, const fs::path& target, std::uintmax_t cap) {
+// name is replaced by the file itself, never written through. Returns the
+// bytes.
+std::string copyAtomically(const fs::path& from, const fs::path& target, std::uintmax_t cap) {
   std::string bytes;
   try {
     bytes = readBoundedFile(from, cap);
@@ -44,11 +46,12 @@ void copyAtomically(const fs::path& from, const fs::path& target, std::uintmax_t
     if (fs::is_symlink(target, ec))
       fs::remove(target, ec);
     else if (std::optional<std::string> copy = readBoundedFileIfPresent(target, cap); copy && *copy == bytes)
-      return;
+      return bytes;
   } catch (const FileReadError& e) {
     throw DbError(e.what());
   }
   writeFileAtomically(target, bytes, 0644);
+  return bytes;
 }
 
 // --- The engine's folder: every name in it is the program's own. ---
@@ -65,7 +68,7 @@ void copyAtomically(const fs::path& from, const fs::path& target, std::uintmax_t
 // naming it.
 
 // What the program keeps at one of its names.
-enum class Kept { File, Folder, Locks };
+enum class Kept { File, Folder, Locks, Runs };
 
 struct OwnEntry {
   std::string_view name;
@@ -79,7 +82,7 @@ struct OwnEntry {
 constexpr OwnEntry kTopEntries[] = {
     {"firebird.conf", Kept::File, kLargestSettingsFile}, {"plugins.conf", Kept::File, kLargestSettingsFile},
     {"firebird.msg", Kept::File, kLargestShippedFile},   {"intl", Kept::Folder, 0},
-    {"lock", Kept::Locks, 0},
+    {"lock", Kept::Locks, 0},       {"run", Kept::Runs, 0},
 };
 constexpr OwnEntry kIntlEntries[] = {
     {"libfbintl.so", Kept::File, kLargestShippedFile},
@@ -93,6 +96,20 @@ std::string notOursText(const fs::path& entry, const fs::path& folder) {
          " não é do sistema e está na pasta do Firebird do sistema (" + folder.string() +
          "), que só guarda os arquivos dele: retire-" + (isFolder ? "a" : "o") +
          " dessa pasta e inicie o sistema de novo.";
+}
+
+bool isNumber(const std::string& s) {
+  return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The folder of one start: "engine-<process>-<n>" (held_folder.h).
+constexpr const char* kRunPrefix = "engine-";
+
+bool isRunFolderName(const std::string& name) {
+  if (!name.starts_with(kRunPrefix)) return false;
+  const std::string rest = name.substr(std::string_view(kRunPrefix).size());
+  const std::size_t dash = rest.find('-');
+  return dash != std::string::npos && isNumber(rest.substr(0, dash)) && isNumber(rest.substr(dash + 1));
 }
 
 bool processGone(const std::string& digits) {
@@ -170,13 +187,15 @@ void checkEntries(const fs::path& folder, const fs::path& root, const OwnEntry (
         if (ownFolderStands(e.path())) checkEntries(e.path(), root, kIntlEntries);
         break;
       case Kept::Locks:
-        // One folder per process, named by its number; the engine's files
-        // inside are its own, each process's folder made afresh by it.
+      case Kept::Runs:
+        // One folder per process (the lock folders of earlier versions, named
+        // by the process's number; the engine folders of each start); the
+        // files inside are the engine's own, each folder made afresh.
         if (ownFolderStands(e.path()))
           for (const fs::directory_entry& l : fs::directory_iterator(e.path(), ec)) {
             const std::string name = l.path().filename().string();
-            const bool number = !name.empty() && name.size() <= 9 && name.find_first_not_of("0123456789") == std::string::npos;
-            if (!number || !l.is_directory(ec) || l.is_symlink(ec)) throw DbError(notOursText(l.path(), root));
+            const bool named = own->kept == Kept::Locks ? isNumber(name) : isRunFolderName(name);
+            if (!named || !l.is_directory(ec) || l.is_symlink(ec)) throw DbError(notOursText(l.path(), root));
           }
         break;
     }
@@ -230,22 +249,14 @@ fs::path configFolder() {
   return dataRoot() / "firebird";
 }
 
-// This process's own lock folder, <config>/lock/<pid>; the folders of
-// processes that are gone (killed ones leave theirs) are removed first.
-fs::path ownLockFolder(const fs::path& config) {
-  const fs::path base = config / "lock";
-  std::error_code ec;
-  createFolders(base);
-  for (const auto& entry : fs::directory_iterator(base, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos || name.size() > 9) continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(name));
-    if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), ec);
-  }
-  const fs::path mine = base / std::to_string(::getpid());
-  fs::remove_all(mine, ec);
-  createFolders(mine);
-  return mine;
+// A folder named by FIREBIRD, the program's or not: each name the engine
+// opens there is looked at without being opened, and one that holds no
+// regular file, or too large a one, stops the start naming it.
+void checkNamedEngineFolder(const fs::path& folder) {
+  for (const char* name : {"firebird.conf", "databases.conf", "plugins.conf", "fbtrace.conf", "intl/fbintl.conf"})
+    checkOwnFile(folder / name, kLargestSettingsFile);
+  for (const char* name : {"firebird.msg", "intl/fbintl", "intl/libfbintl.so", "lib/libib_util.so"})
+    checkOwnFile(folder / name, kLargestShippedFile);
 }
 
 }  // namespace
@@ -282,22 +293,33 @@ fs::path prepareEmbeddedEngine() {
     useUtf8CharacterType();
     // Read before the first attachment looks for ICU (icu_search.h).
     installedIcuLibraries();
-    checkEngineFolder(configFolder());
-    if (const char* lock = std::getenv("FIREBIRD_LOCK"); !lock || !*lock)
-      ::setenv("FIREBIRD_LOCK", ownLockFolder(configFolder()).c_str(), 1);
+    const fs::path dir = configFolder();
+    checkEngineFolder(dir);
+    // This start's own folder, for its lock files and, unless FIREBIRD names
+    // the engine's folder, for the engine's files. It lives as long as the
+    // process (held, never freed); a later start removes the folders of
+    // starts that were killed, whatever PID namespace each ran in.
+    createFolders(dir / "run");
+    sweepLeftFolders(dir / "run", kRunPrefix, "");
+    const fs::path mine = (new HeldFolder(dir / "run", kRunPrefix, "", dir / "run"))->path();
+    if (const char* lock = std::getenv("FIREBIRD_LOCK"); !lock || !*lock) {
+      createFolders(mine / "lock");
+      ::setenv("FIREBIRD_LOCK", (mine / "lock").c_str(), 1);
+    }
     if (const char* fb = std::getenv("FIREBIRD"); fb && *fb) {
+      checkNamedEngineFolder(fb);
       prepared = fb;
       return;
     }
-    fs::path dir = configFolder();
-    fs::path install = firebirdInstallDir();
+    const fs::path install = firebirdInstallDir();
     createFolders(dir / "intl");
     // Whole or not at all: a second instance preparing the folder at the same
     // moment never reads half a file.
-    writeFileAtomically(dir / "firebird.conf",
-                        "# Written by Lumenar: a local database file belongs to one program\n"
-                        "# process; several instances on one computer use the Firebird server.\n"
-                        "ServerMode = Super\n");
+    const std::string settings =
+        "# Written by Lumenar: a local database file belongs to one program\n"
+        "# process; several instances on one computer use the Firebird server.\n"
+        "ServerMode = Super\n";
+    writeFileAtomically(dir / "firebird.conf", settings);
     linkTo(install / "firebird.msg", dir / "firebird.msg");
     std::error_code ec;
     fs::path plugins = fs::exists("/etc/firebird/3.0/plugins.conf", ec) ? fs::path("/etc/firebird/3.0/plugins.conf")
@@ -305,10 +327,22 @@ fs::path prepareEmbeddedEngine() {
     linkTo(plugins, dir / "plugins.conf");
     // The character-set module must be a real copy: loaded through a link it
     // resolves its own folder elsewhere and WIN1252 is reported missing.
-    copyAtomically(install / "intl" / "libfbintl.so", dir / "intl" / "libfbintl.so", kLargestShippedFile);
-    copyAtomically(install / "intl" / "fbintl.conf", dir / "intl" / "fbintl.conf", kLargestSettingsFile);
-    ::setenv("FIREBIRD", dir.c_str(), 1);
-    prepared = dir;
+    const std::string module = copyAtomically(install / "intl" / "libfbintl.so", dir / "intl" / "libfbintl.so",
+                                              kLargestShippedFile);
+    const std::string modules = copyAtomically(install / "intl" / "fbintl.conf", dir / "intl" / "fbintl.conf",
+                                               kLargestSettingsFile);
+    // The engine reads this start's folder: copies of the same files, made
+    // from the installed ones (a file of the kept folder can be written over
+    // in place while the engine starts), checked once they are in place.
+    createFolders(mine / "intl");
+    writeFileAtomically(mine / "firebird.conf", settings, 0644);
+    linkTo(install / "firebird.msg", mine / "firebird.msg");
+    linkTo(plugins, mine / "plugins.conf");
+    writeFileAtomically(mine / "intl" / "libfbintl.so", module, 0644);
+    writeFileAtomically(mine / "intl" / "fbintl.conf", modules, 0644);
+    checkEntries(mine, mine, kTopEntries);
+    ::setenv("FIREBIRD", mine.c_str(), 1);
+    prepared = mine;
   });
   return prepared;
 }

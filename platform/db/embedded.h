@@ -19,15 +19,20 @@
 
 namespace lumenar::db {
 
-// The folder used: the setting "firebird_config" / $LUMENAR_FIREBIRD_CONFIG,
-// else <data root>/firebird. Prepared once per process and exported as FIREBIRD
-// (unless FIREBIRD is already set by whoever started us). Also makes the C
+// The folder kept: the setting "firebird_config" / $LUMENAR_FIREBIRD_CONFIG,
+// else <data root>/firebird. Prepared once per process; the engine is pointed
+// (FIREBIRD) at a folder of this start's own under its "run" folder, private,
+// holding the same files under names of its own and removed by a later start
+// once the process is gone: a file planted in the kept folder while the
+// engine starts is never opened. A folder FIREBIRD names already (set by
+// whoever started us) is used instead, each name the engine opens there
+// checked first. Returns the folder the engine uses. Also makes the C
 // library's character type UTF-8, as the engine needs for accented file names.
 std::filesystem::path prepareEmbeddedEngine();
 
 // Where the engine keeps its lock table: $FIREBIRD_LOCK (which
-// prepareEmbeddedEngine sets to this process's own folder when it was empty),
-// else the engine's default /tmp/firebird.
+// prepareEmbeddedEngine sets to the "lock" folder of this start's own when it
+// was empty), else the engine's default /tmp/firebird.
 std::filesystem::path engineLockFolder();
 
 // The text shown when a local database file is held by another process.

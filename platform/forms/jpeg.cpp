@@ -1,4 +1,3 @@
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,6 +6,8 @@
 #include "platform/base/file_read.h"
 #include "platform/base/picture_file.h"
 #include "platform/forms/picture.h"
+#include "platform/picture/jpeg_errors.h"
+#include "platform/picture/scaled_decode.h"
 
 namespace lumenar::forms {
 namespace {
@@ -14,75 +15,33 @@ namespace {
 // A photo or a logo: a camera's largest JPEG fits.
 constexpr std::uintmax_t kLargestPictureFile = 32u << 20;
 
-struct ErrorManager {
-  jpeg_error_mgr base;
-  std::jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
+// The rows of a picture into its RGB pixels.
+class RgbCanvas : public picture::Canvas {
+ public:
+  explicit RgbCanvas(Picture& out) : out_(out) {}
+  void begin(int width, int height, int channels) override {
+    out_.width = width;
+    out_.height = height;
+    stride_ = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
+    out_.rgb.resize(stride_ * static_cast<std::size_t>(height));
+  }
+  std::uint8_t* row(int y) override { return out_.rgb.data() + stride_ * static_cast<std::size_t>(y); }
+
+ private:
+  Picture& out_;
+  std::size_t stride_ = 0;
 };
-
-void onError(j_common_ptr cinfo) {
-  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, err->message);
-  std::longjmp(err->jump, 1);
-}
-
-void onMessage(j_common_ptr) {}
-
-enum class Decoded { Done, Failed, TooManyPixels };
-
-// Decodes into out; Failed with the library's message on failure, and
-// TooManyPixels, with the size in out, when the header declares more pixels
-// than a picture may have: nothing is allocated for them. No object with a
-// destructor lives between setjmp and a longjmp back to it.
-Decoded decode(const unsigned char* data, unsigned long size, Picture& out, char* message) {
-  jpeg_decompress_struct cinfo;
-  ErrorManager err;
-  cinfo.err = jpeg_std_error(&err.base);
-  err.base.error_exit = onError;
-  err.base.output_message = onMessage;
-  if (setjmp(err.jump)) {
-    jpeg_destroy_decompress(&cinfo);
-    std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
-    return Decoded::Failed;
-  }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, data, size);
-  jpeg_read_header(&cinfo, TRUE);
-  // The header is all that was read: a progressive picture's coefficients
-  // and the rows are allocated by the start below, for the size declared.
-  if (!withinPicturePixels(cinfo.image_width, cinfo.image_height)) {
-    out.width = static_cast<int>(cinfo.image_width);
-    out.height = static_cast<int>(cinfo.image_height);
-    jpeg_destroy_decompress(&cinfo);
-    return Decoded::TooManyPixels;
-  }
-  cinfo.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&cinfo);
-  out.width = static_cast<int>(cinfo.output_width);
-  out.height = static_cast<int>(cinfo.output_height);
-  const size_t stride = static_cast<size_t>(cinfo.output_width) * 3;
-  out.rgb.resize(stride * cinfo.output_height);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = out.rgb.data() + stride * cinfo.output_scanline;
-    jpeg_read_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  return Decoded::Done;
-}
 
 bool isJpeg(std::string_view bytes) {
   return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
          static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
 }
 
-// Encodes into out (malloc'ed by libjpeg); same setjmp discipline as decode.
+// Encodes into out (malloc'ed by libjpeg), under jpeg_errors.h's discipline.
 bool encode(const Picture& in, int quality, unsigned char** out, unsigned long* size, char* message) {
   jpeg_compress_struct cinfo;
-  ErrorManager err;
-  cinfo.err = jpeg_std_error(&err.base);
-  err.base.error_exit = onError;
-  err.base.output_message = onMessage;
+  picture::JpegErrors err;
+  cinfo.err = err.install();
   if (setjmp(err.jump)) {
     std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
     jpeg_destroy_compress(&cinfo);
@@ -125,18 +84,19 @@ std::string encodeJpeg(const Picture& picture, int quality) {
 Picture decodeJpeg(std::string_view bytes, const std::string& fileName) {
   if (!isJpeg(bytes)) throw PictureError("JPEG error: not a JPEG image");
   Picture p;
-  char message[JMSG_LENGTH_MAX] = {};
-  switch (decode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()), p,
-                 message)) {
-    case Decoded::Done:
+  RgbCanvas canvas(p);
+  const picture::Outcome decoded = picture::decodeScaled(bytes, canvas);
+  switch (decoded.result) {
+    case picture::Decoded::Done:
       return p;
-    case Decoded::TooManyPixels:
+    case picture::Decoded::TooLarge:
       throw PictureError(tooManyPixelsText(fileName.empty() ? std::string("da imagem") : fileName,
-                                           static_cast<unsigned>(p.width), static_cast<unsigned>(p.height)));
-    case Decoded::Failed:
+                                           decoded.declared.width, decoded.declared.height));
+    case picture::Decoded::OtherFormat:
+    case picture::Decoded::Failed:
       break;
   }
-  throw PictureError(std::string("JPEG error: ") + message);
+  throw PictureError("JPEG error: " + decoded.message);
 }
 
 Picture loadPicture(const std::string& path) {

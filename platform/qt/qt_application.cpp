@@ -6,7 +6,9 @@
 #include <QFontInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QDialog>
 #include <QPixmap>
+#include <QSocketNotifier>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,9 @@
 #include <vector>
 #include <stdexcept>
 
+#include <unistd.h>
+
+#include "platform/base/stop_signals.h"
 #include "platform/forms/clipboard.h"
 #include "platform/qt/convert.h"
 #include "platform/qt/form_window.h"
@@ -110,6 +115,7 @@ struct QtApplication::Impl {
   QTranslator toolkit;
   ToolkitTexts texts;
   QtDialogs dialogs;
+  std::unique_ptr<QSocketNotifier> stopWatch;
 };
 
 QtApplication::QtApplication(int& argc, char** argv, std::string noScreen)
@@ -118,6 +124,18 @@ QtApplication::QtApplication(int& argc, char** argv, std::string noScreen)
 QtApplication::~QtApplication() = default;
 
 forms::Dialogs& QtApplication::dialogs() { return impl_->dialogs; }
+
+void QtApplication::answerBoxesOnStop() {
+  if (impl_->stopWatch || stop::wakeFd() < 0) return;
+  impl_->stopWatch = std::make_unique<QSocketNotifier>(stop::wakeFd(), QSocketNotifier::Read);
+  QObject::connect(impl_->stopWatch.get(), &QSocketNotifier::activated, [] {
+    char drained[64];
+    while (::read(stop::wakeFd(), drained, sizeof drained) > 0) {
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QDialog*>(w); box && box->isVisible()) box->reject();
+  });
+}
 
 Renderer::Renderer(QtApplication&, forms::Application& app) : manager_(std::make_unique<WindowManager>(app)) {}
 

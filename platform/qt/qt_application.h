@@ -39,6 +39,10 @@ class QtApplication {
 
   // Message, question, input and file boxes, and the desktop's document handler.
   forms::Dialogs& dialogs();
+  // For boxes shown before any window (a refused start): SIGINT, SIGTERM or
+  // SIGHUP answers them as Esc would, so the program can end. Not for a run
+  // of the windows, which answers its boxes itself.
+  void answerBoxesOnStop();
 
  private:
   struct Impl;

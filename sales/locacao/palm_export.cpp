@@ -5,7 +5,8 @@
 
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
-#include "platform/base/file_write.h"
+#include "platform/base/file_set.h"
+#include "platform/base/win1252_sink.h"
 #include "platform/db/query.h"
 #include "sales/locacao/import_support.h"
 #include "sales/locacao/record_source.h"
@@ -177,26 +178,13 @@ void writePalmFiles(const std::filesystem::path& folder, const PalmFiles& files)
   const std::pair<const char*, const std::string*> out[] = {
       {"cadcli.txt", &files.cadcli}, {"caddup.txt", &files.caddup}, {"cadpro.txt", &files.cadpro},
       {"cadtpg.txt", &files.cadtpg}};
-  // Each file is replaced whole; when one fails, those already replaced get
-  // their old content back (or go), so the device never reads a mixed set.
-  std::vector<std::pair<std::filesystem::path, std::optional<std::string>>> done;
-  try {
-    for (const auto& [name, content] : out) {
-      const std::filesystem::path file = folder / name;
-      std::optional<std::string> old = readFileBytes(file);
-      writeFileAtomically(file, utf8ToWin1252(*content));
-      done.emplace_back(file, std::move(old));
-    }
-  } catch (...) {
-    for (const auto& [file, old] : done) {
-      std::error_code ignored;
-      if (old)
-        writeFileAtomically(file, *old);
-      else
-        std::filesystem::remove(file, ignored);
-    }
-    throw;
-  }
+  // The four files are replaced as one set, each converted into its file as
+  // it goes: when one fails the others keep their old content, so the device
+  // never reads a mixed set.
+  FileSet set(folder / out[0].first);
+  for (const auto& [name, content] : out)
+    set.add(folder / name, [&](const ByteSink& sink) { writeWin1252(*content, sink); });
+  set.publish();
 }
 
 }  // namespace lumenar::sales::exchange

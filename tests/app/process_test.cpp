@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -305,7 +306,10 @@ TEST_F(ProcessTest, NothingIsWrittenOutsideTheDataRootThroughALinkOrAPipe) {
       c.plant();
       std::map<std::string, std::string> env = c.env;
       env["LUMENAR_DATA_ROOT"] = spelled;
-      const Finished f = run(c.args, env);
+      // A start of the windows shows its refusal in a box too, which SIGTERM
+      // answers as Esc would.
+      const bool windows = c.args.empty() || c.args.front() == "--demo";
+      const Finished f = run(c.args, env, windows ? std::chrono::milliseconds(1) : std::chrono::milliseconds(0));
       EXPECT_EQ(f.status, 1) << f.out << f.err;
       EXPECT_NE(f.err.find(c.said), std::string::npos) << f.err;
       EXPECT_EQ(f.err.find("filesystem error"), std::string::npos) << "the library's words stay out: " << f.err;
@@ -442,15 +446,59 @@ TEST_F(ProcessTest, EveryNameTheEngineOpensInItsFolderIsTheProgramsOwn) {
   fs::remove_all(engine);
 }
 
+// Fifty starts while a planter puts, over and over, a pipe at the databases
+// list and a file that is no library at the character-set module of the
+// engine's folder: a start refuses what it finds there before the engine
+// runs, naming it, or starts with its own files; none is held by the pipe,
+// none loads the planted module.
+TEST_F(ProcessTest, FilesPlantedInTheEnginesFolderDuringTheStartAreNeverOpened) {
+  const std::string password = writeFile("senha", "abc123\n").string();
+  const fs::path engine = root / "firebird";
+  const std::map<std::string, std::string> ownEngine{
+      {"LUMENAR_FIREBIRD_CONFIG", ""}, {"FIREBIRD", ""}, {"FIREBIRD_LOCK", ""}};
+  std::atomic<bool> planting{true};
+  std::thread planter([&] {
+    const fs::path pipe = engine / "databases.conf", module = engine / "intl" / "libfbintl.so";
+    while (planting) {
+      std::error_code ec;
+      fs::create_directories(engine / "intl", ec);
+      ::mkfifo(pipe.c_str(), 0600);
+      std::ofstream(module, std::ios::binary) << "plantado: não é uma biblioteca";
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      fs::remove(pipe, ec);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  int started = 0, refused = 0;
+  std::string other;
+  for (int i = 0; i < 50; ++i) {
+    fs::remove(root / "loja.fdb");
+    const Finished f =
+        run({"--create-database", (root / "loja.fdb").string(), "--admin-password-file", password}, ownEngine);
+    if (f.status == 0)
+      ++started;
+    else if (f.status == 1 && f.err.find(" não é do sistema e está na pasta do Firebird do sistema") != std::string::npos)
+      ++refused;
+    else
+      other += "start " + std::to_string(i) + ": status " + std::to_string(f.status) + ": " + f.err + "\n";
+  }
+  planting = false;
+  planter.join();
+  EXPECT_EQ(other, "") << "held by the pipe (killed after a minute) or failed on the planted module";
+  EXPECT_EQ(started + refused, 50);
+  std::cout << started << " starts, " << refused << " refused naming the planted file\n";
+}
+
 // A pipe nobody writes, the zero device (through a link of the test's own)
 // and a file of 300 MB as the settings file: the start refuses it at once,
-// naming it, and ends.
+// naming it on the standard error and in a box (which SIGTERM answers as
+// Esc would), and ends.
 TEST_F(ProcessTest, ASettingsFileThatIsNoRegularFileStopsTheStartNamingIt) {
   const fs::path settings = root / "cfg" / "lumenar.conf";
   for (const test::Unreadable kind : test::kUnreadableFiles) {
     SCOPED_TRACE(test::nameOf(kind));
     test::plantUnreadable(kind, settings);
-    const Finished f = run({});
+    const Finished f = run({}, {}, std::chrono::milliseconds(1));
     fs::remove(settings);
     EXPECT_EQ(f.status, 1) << f.err;
     EXPECT_NE(f.err.find(kind == test::Unreadable::Huge ? "O arquivo " + settings.string() + " tem 300 MB"

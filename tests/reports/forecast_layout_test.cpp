@@ -1,6 +1,8 @@
 // The forecast layout previewed from the real forecast panel (today fixed at
 // 31/03/2024): days overdue and the note column per title, the day, month and
 // year subtotals by the whole date, the cost margin and the commissions.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -15,6 +17,7 @@
 #include "tests/reports/page_texts.h"
 #include "tests/reports/reports_fixture.h"
 #include "tests/support/gui_app.h"
+#include "tests/support/scratch_root.h"
 
 namespace lumenar::reports::test {
 namespace {
@@ -462,7 +465,10 @@ TEST_F(ForecastLayoutTest, CostCentreItemsExportLineByLine) {
       {false, true, head(name60) + pad(12, "12,5"), head("Ana") + pad(12, "-3,75")},
       {true, true, head(name60) + items1 + pad(12, "12,5"), head("Ana") + items2 + pad(12, "-3,75")},
   };
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "ccitens";
+  // The run's own folder: a fixed name in the computer's temporary folder
+  // would be shared by every run of the suite on it.
+  const std::filesystem::path dir = lumenar::test::scratchRoot() / ("ccitens-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::filesystem::path path = dir / "rateio.txt";
   for (const Case& c : cases) {
@@ -510,8 +516,11 @@ TEST_F(ForecastLayoutTest, CostCentreItemsExportLineByLine) {
   ASSERT_FALSE(said.empty());
   EXPECT_TRUE(said.back().starts_with("Não foi possível gravar " + (path / "rateio.txt").string() + ": "))
       << said.back();
-  std::ifstream kept(path);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+  {
+    std::ifstream kept(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ForecastLayoutTest, NetBillingRunningBalanceAndTheBreakEvenGrid) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/base/file_set.h"
 #include "platform/base/file_write.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
@@ -62,7 +63,14 @@ std::string saveReport(const PageModel& model, const std::string& path, const st
   fs::path target(path);
   std::string ext = lowerExtension(target);
   if (ext == ".png") {
-    for (int i = 0; i < model.pageCount(); ++i) render::savePng(model, i, numbered(target, i).string(), pngDpi);
+    // The pages replace the old set as one: all of them or none, and the
+    // pages of a longer earlier save go with it.
+    FileSet pages(target);
+    for (int i = 0; i < model.pageCount(); ++i)
+      pages.add(numbered(target, i), [&](const ByteSink& out) { render::writePng(model, i, out, pngDpi); });
+    for (int i = model.pageCount(); fs::is_regular_file(fs::symlink_status(numbered(target, i))); ++i)
+      pages.drop(numbered(target, i));
+    pages.publish();
   } else if (ext == ".txt") {
     writeFileAtomically(target, [&](const ByteSink& out) { writePlainText(model, out); });
   } else if (ext == ".html" || ext == ".htm") {

@@ -38,6 +38,9 @@ QImage draw(const PageModel& model, int page, double dpi) {
   return image;
 }
 
+
+}  // namespace
+
 void writePng(const PageModel& model, int page, const ByteSink& out, double dpi) {
   // The page is encoded into memory first (its compressed picture, smaller
   // than the canvas drawn): the PNG encoder drops its row buffer when a write
@@ -51,8 +54,6 @@ void writePng(const PageModel& model, int page, const ByteSink& out, double dpi)
   if (!draw(model, page, dpi).save(&buffer, "PNG", kFastPng)) throw RenderError("Não foi possível gerar a imagem PNG");
   out(std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
 }
-
-}  // namespace
 
 PageImage renderPage(const PageModel& model, int page, double dpi) {
   const QImage image = draw(model, page, dpi);

@@ -44,6 +44,8 @@ inline constexpr double kPngDpi = 300;
 // The PNG file of a page, written through a temporary as it is encoded (the
 // old file stays whole when writing fails: FileWriteError).
 void savePng(const PageModel& model, int page, const std::string& path, double dpi = kPngDpi);
+// The PNG bytes of a page, into a sink (a file of a set of pages).
+void writePng(const PageModel& model, int page, const ByteSink& out, double dpi = kPngDpi);
 
 // The pages a PDF holds, in order: first to last (0-based; last -1: the
 // model's last page), the whole run `copies` times over, collated.

@@ -4,18 +4,21 @@
 #include "platform/base/file_write.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "platform/base/paths.h"
 #include "platform/base/staged_file.h"
 #include "tests/support/bounded_call.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/no_space.h"
 #include "tests/support/own_device.h"
 #include "tests/support/scratch_root.h"
 
@@ -137,6 +140,54 @@ TEST_F(FileWriteTest, AFullDiskKeepsTheOldFileAndSaysSo) {
   EXPECT_EQ(read(file), "conteúdo anterior");
   EXPECT_EQ(entries(), 1u);
   EXPECT_THROW(writeFileAtomically(dir / "falta" / "x.txt", "x"), FileWriteError);
+}
+
+// The disk as the kernel reports it full (ENOSPC on every write into a
+// file, in a child of the test): each writer refuses in the user's words and
+// the old file stays whole, with nothing beside it.
+TEST_F(FileWriteTest, ADiskTheSystemSaysIsFullKeepsTheOldFileAndSaysSo) {
+  const fs::path file = dir / "precos.csv";
+  const std::string full = "Não foi possível gravar " + file.string() + ": disco cheio";
+  const std::pair<const char*, std::function<void()>> writers[] = {
+      {"whole", [&] { writeFileAtomically(file, std::string(50'000, 'x')); }},
+      {"piece by piece", [&] { writeFileAtomically(file, [](const ByteSink& out) { out(std::string(200'000, 'y')); }); }},
+      {"append", [&] { appendToFile(file, "mais uma linha"); }},
+  };
+  for (const auto& [name, write] : writers) {
+    SCOPED_TRACE(name);
+    writeFileAtomically(file, "conteúdo anterior");
+    const test::BoundedCall call = test::callInChild([&]() -> std::string {
+      if (!test::diskFullFromNowOn()) return "sem filtro";
+      try {
+        write();
+        return "gravou";
+      } catch (const FileWriteError& e) {
+        return e.what();
+      }
+    });
+    ASSERT_TRUE(call.ended);
+    EXPECT_EQ(call.said, full);
+    EXPECT_EQ(read(file), "conteúdo anterior");
+    EXPECT_EQ(entries(), 1u);
+  }
+}
+
+// A save killed halfway (SIGKILL: no code of ours runs) leaves the old file
+// and nothing beside it: the new content had no name yet.
+TEST_F(FileWriteTest, ASaveKilledHalfwayLeavesNothingBesideTheFile) {
+  const fs::path file = dir / "relatorio.txt";
+  writeFileAtomically(file, "conteúdo anterior");
+  const test::BoundedCall call = test::callInChild([&]() -> std::string {
+    writeFileAtomically(file, [](const ByteSink& out) {
+      out(std::string(300'000, 'z'));
+      ::kill(::getpid(), SIGKILL);
+    });
+    return "não morreu";
+  });
+  ASSERT_TRUE(call.ended);
+  EXPECT_EQ(call.said, "");
+  EXPECT_EQ(read(file), "conteúdo anterior");
+  EXPECT_EQ(entries(), 1u);
 }
 
 // A pipe nobody reads, a device or a folder where a file goes: refused at

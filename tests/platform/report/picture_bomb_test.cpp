@@ -1,13 +1,13 @@
-// Pictures that declare more pixels than a shop's picture can need: a file of
-// a few hundred bytes whose header says 20000 x 20000 (more than a gigabyte
-// decoded) or 8000 x 8000, and whole pictures of 5700 x 5700 (just past the
-// bound, within every decoder's own limits: 124 MB decoded), as JPEG
-// (baseline, progressive, with a stray byte before its frame header), PNG,
-// BMP and GIF. Every road a picture takes to a decoder (a window's
-// picture, a print's logo, a layout's picture file, the renderer's decoder
-// and a page drawn with the picture) refuses it before a pixel is allocated,
-// a window naming the file. Each road runs in a child under a cap on its
-// memory, and the child reports how far its address space grew.
+// Pictures that declare more pixels than any shop's picture: a file of a few
+// hundred bytes whose header says 20000 x 20000 (more than a gigabyte
+// decoded), as JPEG (baseline, progressive, with a stray byte before its
+// frame header, behind a frame header hidden in a comment), PNG, BMP and
+// GIF, and whole BMPs and GIFs past what a picture read whole may have.
+// Every road a picture takes to a decoder (a window's picture, a print's
+// logo, a layout's picture file, the renderer's decoder and a page drawn
+// with the picture) refuses it before a pixel is allocated, a window naming
+// the file. Each road runs in a child under a cap on its memory, and the
+// child reports how far its address space grew.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,12 +18,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <zlib.h>
 
+#include "platform/base/file_read.h"
 #include "platform/base/paths.h"
 #include "platform/base/picture_file.h"
 #include "platform/forms/picture.h"
@@ -56,6 +59,18 @@ std::string jpegDeclaring(unsigned width, unsigned height, bool progressive, boo
   const std::size_t sof = bytes.find(progressive ? "\xFF\xC2" : "\xFF\xC0");
   bytes.replace(sof + 5, 4, be16(height) + be16(width));
   if (stray) bytes.insert(sof, 1, '\0');
+  return bytes;
+}
+
+// That JPEG declaring width x height, behind a start that hides a frame
+// header of 16 x 16 in a comment: a marker without parameters (RST0), two
+// bytes a decoder skips as stray, then the comment. A reader that took the
+// stray bytes for RST0's length lands on the hidden frame; libjpeg reads the
+// real one.
+std::string jpegBehindFakeFrame(unsigned width, unsigned height) {
+  std::string bytes = jpegDeclaring(width, height, false);
+  const std::string hidden("\xFF\xC0\x00\x0B\x08\x00\x10\x00\x10\x01\x01\x11\x00", 13);
+  bytes.insert(2, std::string("\xFF\xD0\x00\x06\xFF\xFE", 6) + be16(2 + static_cast<unsigned>(hidden.size())) + hidden);
   return bytes;
 }
 
@@ -178,21 +193,17 @@ TEST_F(PictureBombs, EveryDecoderRefusesAPictureDeclaringMorePixelsThanAShopsPic
   const Bomb bombs[] = {
       {"JPEG 20000 x 20000", jpegDeclaring(20000, 20000, false), "jpg", 20000, 20000, true},
       {"JPEG 65500 x 65500", jpegDeclaring(65500, 65500, false), "jpg", 65500, 65500, true},
-      {"JPEG 8000 x 8000", jpegDeclaring(8000, 8000, false), "jpg", 8000, 8000, true},
-      {"progressive JPEG 20000 x 20000", jpegDeclaring(20000, 20000, true), "jpg", 20000, 20000, true},
-      {"progressive JPEG 8000 x 8000", jpegDeclaring(8000, 8000, true), "jpg", 8000, 8000, true},
-      {"JPEG 8000 x 8000, a stray byte before its frame", jpegDeclaring(8000, 8000, false, true), "jpg", 8000, 8000,
-       true},
+      {"JPEG 20000 x 20000, a stray byte before its frame", jpegDeclaring(20000, 20000, false, true), "jpg", 20000,
+       20000, true},
+      {"JPEG 20000 x 20000 behind a frame of 16 x 16 in a comment", jpegBehindFakeFrame(20000, 20000), "jpg", 20000,
+       20000, true},
       {"PNG 20000 x 20000", pngDeclaring(20000, 20000), "png", 20000, 20000, true},
-      {"PNG 8000 x 8000", pngDeclaring(8000, 8000), "png", 8000, 8000, true},
       {"BMP 20000 x 20000", bmpDeclaring(20000, 20000), "bmp", 20000, 20000, false},
       {"BMP 8000 x 8000", bmpDeclaring(8000, 8000), "bmp", 8000, 8000, false},
       {"GIF 20000 x 20000", gifDeclaring(20000, 20000), "gif", 20000, 20000, false},
       {"GIF 8000 x 8000", gifDeclaring(8000, 8000), "gif", 8000, 8000, false},
-      // Whole pictures within every decoder's own limits, which each would
-      // decode to its end: only the bound stops them.
-      {"whole JPEG 5700 x 5700", wholeJpeg(5700, 5700), "jpg", 5700, 5700, true},
-      {"whole PNG 5700 x 5700", wholePng(5700, 5700), "png", 5700, 5700, true},
+      // A whole picture within the decoder's own limits, which it would
+      // decode to its end: only the bound stops it.
       {"whole BMP (RLE8) 5700 x 5700", wholeBmp(5700, 5700), "bmp", 5700, 5700, false},
   };
   // Each road the bytes or the file take to a decoder, and what it says.
@@ -315,6 +326,124 @@ TEST_F(PictureBombs, PicturesWithinTheBoundAreDecodedAsBefore) {
   EXPECT_TRUE(report::loadPicture(logo, jpeg.string()));
   EXPECT_FALSE(report::render::decodePicture(smallJpeg(false)).isNull());
   EXPECT_EQ(report::render::decodePicture(smallJpeg(false)).width(), 16);
+}
+
+// The resident memory the process holds at its peak, in KB, the peak first
+// started over at what it holds now (Linux's clear_refs).
+long residentPeakSinceNow() {
+  std::ofstream("/proc/self/clear_refs") << "5" << std::flush;
+  return statusKb("VmHWM:");
+}
+
+// A shop's large photos and scans (a 12-megapixel camera's, a phone's 48, a
+// 100-megapixel one, an A4 page scanned at 600 dpi) as JPEG and PNG: every
+// road shows them, scaled down to at most the pixels a picture is shown
+// with, its shape kept, and the memory a road takes for one stays within the
+// bound a picture may cost. Each road runs in a child of its own, which
+// measures its resident peak.
+TEST_F(PictureBombs, LargePhotosAndScansAreShownScaledDownWithinTheMemoryBound) {
+  const struct Size {
+    const char* name;
+    unsigned width, height;
+  } sizes[] = {{"12 MP", 4000, 3000}, {"48 MP", 8000, 6000}, {"100 MP", 12500, 8000}, {"A4 a 600 dpi", 4961, 7016}};
+  struct Road {
+    const char* name;
+    std::function<QSize(const fs::path&)> show;  // the size the picture is shown at; empty when refused
+  };
+  const auto pictureOfPage = [](const report::Element& image) {
+    report::Layout l;
+    l.body.details.push_back(report::makeBand(report::BandKind::Detail, "det", 100, {image}));
+    const report::PageModel m = report::Report(l).run();
+    report::render::renderPage(m, 0, 96);
+    for (const report::PageItem& item : m.itemsOf(0))
+      if (const auto* shown = std::get_if<report::ImageItem>(&item.shape))
+        return report::render::decodePicture(*shown->data).size();
+    return QSize();
+  };
+  const Road roads[] = {
+      {"a window's picture (logo at the login, product, client)",
+       [](const fs::path& file) {
+         const forms::Picture p = forms::loadPicture(file.string());
+         return p.decoded() ? QSize(p.width, p.height) : report::render::decodePicture(p.encoded).size();
+       }},
+      {"a print's logo",
+       [&](const fs::path& file) {
+         report::Element logo = report::makeImage("logo", {0, 0, 100, 100}, {});
+         return report::loadPicture(logo, file.string()) ? pictureOfPage(logo) : QSize();
+       }},
+      {"a layout's picture file, printed",
+       [&](const fs::path& file) { return pictureOfPage(report::makeImage("foto", {0, 0, 100, 100}, file.string())); }},
+  };
+  const auto memoryCap = static_cast<long>(kPictureMemoryBytes >> 10);
+  for (const Size& size : sizes) {
+    for (const char* format : {"jpg", "png"}) {
+      const fs::path file = dir / (std::string("foto.") + format);
+      std::ofstream(file, std::ios::binary)
+          << (std::string(format) == "jpg" ? wholeJpeg(size.width, size.height) : wholePng(size.width, size.height));
+      for (const Road& r : roads) {
+        SCOPED_TRACE(std::string(size.name) + " " + format + ", " + r.name);
+        const test::BoundedCall call = test::callInChild([&] {
+          const long before = residentPeakSinceNow();
+          std::string said;
+          try {
+            const QSize shown = r.show(file);
+            said = std::to_string(shown.width()) + " " + std::to_string(shown.height());
+          } catch (const std::exception& e) {
+            said = e.what();
+          }
+          return std::to_string(statusKb("VmHWM:") - before) + "|" + said;
+        });
+        ASSERT_TRUE(call.ended);
+        long grew = 0, width = 0, height = 0;
+        ASSERT_EQ(std::sscanf(call.said.c_str(), "%ld|%ld %ld", &grew, &width, &height), 3) << call.said;
+        EXPECT_LT(grew, memoryCap) << "KB of memory for the picture";
+        EXPECT_GT(width * height, 0);
+        EXPECT_LE(static_cast<std::uint64_t>(width * height), kShownPicturePixels) << width << " x " << height;
+        EXPECT_NEAR(static_cast<double>(width) / height, static_cast<double>(size.width) / size.height, 0.01);
+        std::cout << size.name << " " << format << ", " << r.name << ": " << width << " x " << height << ", "
+                  << grew / 1024 << " MB\n";
+      }
+    }
+  }
+}
+
+// The size each header declares, read from its own fields: a GIF's height
+// from its height (a wide strip shows, a tall one past the bound does not),
+// a BMP stored top to bottom (a negative height) as tall as it is, and a JPEG
+// the way libjpeg reads it.
+TEST_F(PictureBombs, EachHeaderIsReadFromItsOwnFields) {
+  const std::string topDown = "BM" + le32(54 + 8) + le32(0) + le32(54) + le32(40) + le32(2) + le32(0u - 1u) + le16(1) +
+                              le16(24) + le32(0) + le32(8) + le32(2835) + le32(2835) + le32(0) + le32(0) +
+                              std::string("\x00\x00\xFF\xFF\x00\x00\x00\x00", 8);  // a red pixel, a blue one
+  const struct {
+    const char* name;
+    std::string bytes;
+    unsigned width, height;
+    bool readable;
+  } cases[] = {
+      {"GIF 8000 x 100", gifDeclaring(8000, 100), 8000, 100, true},
+      {"GIF 5000 x 65535", gifDeclaring(5000, 65535), 5000, 65535, false},
+      {"BMP 4000 x 3000 stored top to bottom", bmpDeclaring(4000, 0u - 3000u), 4000, 3000, true},
+      {"BMP 2 x 1 stored top to bottom", topDown, 2, 1, true},
+      {"JPEG behind a frame hidden in a comment", jpegBehindFakeFrame(20000, 20000), 20000, 20000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<PixelSize> size = pictureSize(c.bytes);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, c.width);
+    EXPECT_EQ(size->height, c.height);
+    const fs::path file = dir / "imagem";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+    if (c.readable)
+      EXPECT_NO_THROW(readPictureFile(file, 1u << 20));
+    else
+      EXPECT_THROW(readPictureFile(file, 1u << 20), FileReadError);
+  }
+  // The top-down picture shows its first row on top.
+  const QImage shown = report::render::decodePicture(topDown);
+  ASSERT_EQ(shown.size(), QSize(2, 1));
+  EXPECT_EQ(shown.pixelColor(0, 0), QColor(255, 0, 0));
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <numeric>
+#include <random>
 #include <regex>
 #include <set>
 
@@ -107,6 +110,32 @@ std::string pdfInMemory(const PageModel& model, const std::vector<int>& pages, c
   }
   painter.end();
   return bytes.toStdString();
+}
+
+// A picture of noise, which no PNG compresses: a page showing it takes far
+// more room than a page of text.
+std::shared_ptr<const std::string> noise() {
+  QImage image(300, 300, QImage::Format_RGB32);
+  std::mt19937 random(7);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, static_cast<QRgb>(random()));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return std::make_shared<const std::string>(bytes.toStdString());
+}
+
+// Pages of a line of text each, "<what> <page>"; the page `heavy` also shows
+// noise.
+PageModel textPages(int count, const std::string& what, int heavy = -1) {
+  PageModel m;
+  for (int i = 0; i < count; ++i) {
+    std::vector<PageItem> items{{TextItem{{10, 10, 300, 20}, what + " " + std::to_string(i + 1)}}};
+    if (i == heavy) items.push_back({ImageItem{{0, 40, 396, 500}, noise()}});
+    m.pages.emplace_back(396, 559, std::move(items));
+  }
+  return m;
 }
 
 class SavedOutputs : public ::testing::Test {
@@ -230,6 +259,40 @@ TEST_F(SavedOutputs, ASaveThatFailsHalfwayLeavesTheOldFileAndNothingBesideIt) {
     saveReport(m, (dir / name).string(), "Lista");
     EXPECT_GT(fs::file_size(dir / name), std::max<std::uintmax_t>(2 * 64 * 1024, 5 * kRoom)) << name;
   }
+}
+
+// "Salvar" as PNG replaces the pages of an earlier save as one set: a disk
+// that fills up at any page keeps the old set whole, and a shorter report
+// saved over a longer one leaves none of the longer one's pages.
+TEST_F(SavedOutputs, PngPagesReplaceTheOldSetWholeOrNotAtAll) {
+  const fs::path file = dir / "rel.png";
+  const auto page = [&](int i) { return dir / (i == 0 ? std::string("rel.png") : "rel_" + std::to_string(i + 1) + ".png"); };
+  constexpr double kDpi = 72;
+  saveReport(textPages(9, "antiga"), file.string(), "Rel", kDpi);
+  std::map<std::string, std::string> old;
+  for (const std::string& name : names()) old[name] = lumenar::test::readFile(dir / name);
+  ASSERT_EQ(old.size(), 9u);
+  constexpr rlim_t kRoom = 60'000;  // a page of text fits, a page of noise does not
+  for (int heavy = 0; heavy < 4; ++heavy) {
+    SCOPED_TRACE(heavy);
+    const PageModel m = textPages(4, "nova", heavy);
+    try {
+      lumenar::test::FileSizeLimit full(kRoom);
+      saveReport(m, file.string(), "Rel", kDpi);
+      ADD_FAILURE() << "the save must fail";
+    } catch (const FileWriteError& e) {
+      EXPECT_EQ(std::string(e.what()), "Não foi possível gravar " + page(heavy).string() + ": arquivo maior que o permitido");
+    }
+    std::set<std::string> kept;
+    for (const auto& [name, bytes] : old) {
+      kept.insert(name);
+      EXPECT_EQ(lumenar::test::readFile(dir / name), bytes) << name;
+    }
+    EXPECT_EQ(names(), kept) << "the old set, and nothing beside it";
+  }
+  saveReport(textPages(2, "curta"), file.string(), "Rel", kDpi);
+  EXPECT_EQ(names(), (std::set<std::string>{"rel.png", "rel_2.png"}));
+  EXPECT_NE(lumenar::test::readFile(page(0)), old["rel.png"]);
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// The two decoders behind decodeScaled, and the averaging of a band of rows
+// into one that the PNG reader uses.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/picture/scaled_decode.h"
+
+namespace lumenar::picture::detail {
+
+Outcome decodeJpeg(std::string_view bytes, Canvas& canvas, std::uint64_t shown);
+Outcome decodePng(std::string_view bytes, Canvas& canvas, std::uint64_t shown);
+
+// Rows of width pixels in, each factor x factor square averaged into one
+// pixel of the canvas (the last row and column of squares take what is left).
+class Shrinker {
+ public:
+  Shrinker(std::uint32_t width, std::uint32_t height, int channels, std::uint32_t factor, Canvas& canvas);
+  void add(const std::uint8_t* row);
+
+ private:
+  void emit();
+  std::uint32_t width_, height_, factor_;
+  int channels_;
+  Canvas& canvas_;
+  std::vector<std::uint32_t> sums_;
+  std::uint32_t rowsIn_ = 0, rowsInBand_ = 0;
+  int out_ = 0;
+};
+
+}  // namespace lumenar::picture::detail
