@@ -83,6 +83,8 @@ constexpr AddedColumn kAddedColumns[] = {
     {"CONTAREC", "NUMREM"},  // the remittance number beside the file's name
     {"NFENUMEROS", "TPAMB"},  // the environment and fate of a number the state holds
     {"NFENUMEROS", "CSTAT"},
+    {"ORCAMENTO", "SELECIONA"},  // the deliveries control's marks beside the clerk's release and notes
+    {"ITENSORCA", "SELECIONA"},
 };
 
 void addColumn(db::Transaction& tr, const AddedColumn& c) {

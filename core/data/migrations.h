@@ -13,6 +13,8 @@
 //   1b. NOTAS.UFSAIDAPAIS and LOCEXPORTA added: an export's place of leaving
 //      the country; NFENUMEROS.TPAMB and CSTAT: the environment a number is
 //      the state's in, and what became of its key.
+//   1c. ORCAMENTO.SELECIONA and ITENSORCA.SELECIONA added: the deliveries
+//      control marks a document there, no longer over its release and notes.
 //   2. Every SENHA that is not yet a hash (the password as typed, or empty)
 //      replaced by its hash; an empty or null password becomes the hash of the
 //      empty text, so whoever logged in without a password still can.

@@ -66,6 +66,9 @@ constexpr Column kOrcamento[] = {
     numeric("COFINS", 18, 2),
     numeric("ORCAIPI", 18, 2),
     varchar("PASTAIMAGEM", 300),
+    // The deliveries control's mark ("C-" or "P-" + terminal): the clerk's
+    // release in LIBERADO stays as he wrote it.
+    varchar("SELECIONA", 15),
 };
 
 constexpr Column kItensorca[] = {
@@ -100,6 +103,8 @@ constexpr Column kItensorca[] = {
     chr("RCP", 1),
     numeric("PAGO", 18, 4),
     varchar("NOME", 50),
+    // The deliveries control's mark, beside the clerk's note in OBS.
+    varchar("SELECIONA", 15),
 };
 
 constexpr Column kItenspedido[] = {
