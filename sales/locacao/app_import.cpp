@@ -22,7 +22,7 @@ std::optional<std::int64_t> documentByFatura(db::Transaction& tr, const std::str
 
 // An order of the device the shop took in before: its quote is still there
 // under the identification, or the record of imports keeps it.
-bool importedBefore(db::Transaction& tr, const std::string& fatura) {
+bool appOrderImportedBefore(db::Transaction& tr, const std::string& fatura) {
   return documentByFatura(tr, fatura) || deviceOrderImported(tr, kAppOrders, fatura);
 }
 
@@ -88,7 +88,7 @@ AppBatch readAppFile(db::Transaction& tr, const std::string& fileName, std::stri
       if (!conditionExists(tr, o.codpagto)) badLine(l, "Condição", l.trimmed(47, 50));
       o.emissao = dateAt(l, "Emissão", 52, 61);
       o.obs = textFor(l, "ORCAMENTO", "OBS", 63, 262);
-      if (!newOrders.count(o.fatura) && !importedBefore(tr, o.fatura)) {
+      if (!newOrders.count(o.fatura) && !appOrderImportedBefore(tr, o.fatura)) {
         newOrders.insert(o.fatura);
         batch.orders.push_back(std::move(o));
         batch.records.push_back({AppRecord::Kind::Order, batch.orders.size() - 1});
@@ -106,7 +106,7 @@ AppBatch readAppFile(db::Transaction& tr, const std::string& fileName, std::stri
       if (!isSaleLetter(i.vd)) badLine(l, "Operação", i.vd);
       i.obs = textFor(l, "ITENSORCA", "OBS", 62, 101);
       if (!newOrders.count(i.fatura)) {
-        if (!importedBefore(tr, i.fatura)) badLine(l, "Identificação", i.fatura);
+        if (!appOrderImportedBefore(tr, i.fatura)) badLine(l, "Identificação", i.fatura);
         continue;
       }
       batch.items.push_back(std::move(i));

@@ -59,8 +59,14 @@ std::string orderObs(const ImportLine& l, std::string_view field) {
   return kPrefix + l.slice(1, 8);
 }
 
-bool documentExists(db::Transaction& tr, const std::string& obs) {
-  return !db::isNull(db::selectValue(tr, "select first 1 codigo from orcamento where obs=:vobs", {{"vobs", obs}}));
+// An order of the device the shop took in before: its quote is still there,
+// its sale keeps the quote's note in its titles (orders imported before the
+// record of imports was kept), or the record of imports has it.
+bool palmOrderImportedBefore(db::Transaction& tr, const std::string& obs) {
+  const db::NamedValues key{{"vobs", obs}};
+  return !db::isNull(db::selectValue(tr, "select first 1 codigo from orcamento where obs=:vobs", key)) ||
+         !db::isNull(db::selectValue(tr, "select first 1 codigo from contarec where obs=:vobs", key)) ||
+         deviceOrderImported(tr, kPalmOrders, obs);
 }
 
 struct Checker {
@@ -116,7 +122,7 @@ struct Checker {
 
   std::string knownOrder(const ImportLine& l) {
     const std::string obs = orderObs(l, "Pedido");
-    if (!runOrders.count(obs) && !documentExists(tr, obs)) badLine(l, "Pedido", l.slice(1, 8));
+    if (!runOrders.count(obs) && !palmOrderImportedBefore(tr, obs)) badLine(l, "Pedido", l.slice(1, 8));
     return obs;
   }
 };
@@ -212,7 +218,7 @@ std::vector<std::int64_t> applyPalmBatch(db::Transaction& tr, const PalmBatch& b
   // their items and notes, every line of the device as a line of its own.
   std::set<std::string> fresh;
   for (const PalmOrder& o : batch.orders) {
-    if (fresh.count(o.obs) || documentExists(tr, o.obs) || deviceOrderImported(tr, kPalmOrders, o.obs)) continue;
+    if (fresh.count(o.obs) || palmOrderImportedBefore(tr, o.obs)) continue;
     fresh.insert(o.obs);
     const db::Value quote = db::executeReturning(
         tr,

@@ -310,14 +310,22 @@ TEST_F(PalmImportTest, AnOrderImportedAgainKeepsTheClerksEditsAndEveryLine) {
 }
 
 // The same answer file brought again after its orders were sold (the sale
-// removes the quote) and after one was deleted takes in nothing new.
+// removes the quote) and after one was deleted takes in nothing new; nor
+// does a sold order imported before the record of imports was kept (its
+// sale's title keeps the quote's note).
 TEST_F(PalmImportTest, AnOrderSoldOrDeletedIsNotImportedAgain) {
+  exec("update condpagto set parcelas=1 where codigo=3");
+  value("select gen_id(gen_contasrec_id, 100) from rdb$database");  // past the fixture's own titles
   importAll();
   const std::int64_t pedido = sell(db::toInt64(value("select codigo from orcamento where obs='Vda Ext 00000001'")));
   exec("delete from itensorca where orcamento=(select codigo from orcamento where obs='Vda Ext 00000002')");
   exec("delete from orcamento where obs='Vda Ext 00000002'");
   const std::int64_t lines = count("select count(*) from itenspedido where pedido=:p", {{"p", pedido}});
   EXPECT_EQ(lines, 2);
+  EXPECT_EQ(count("select count(*) from contarec where obs='Vda Ext 00000001'"), 1);
+  importAll();
+  EXPECT_EQ(documents(), 0);
+  exec("delete from vendaexterna where ident='Vda Ext 00000001'");
   importAll();
   EXPECT_EQ(documents(), 0);
   EXPECT_EQ(count("select count(*) from itensorca"), 0);
