@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "core/funcoes/line_stock.h"
 #include "finance/titles/cash_giveback.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -145,12 +146,11 @@ void returnLines(db::Transaction& tr, std::int64_t pedido, std::int64_t quote, c
   const int total = lines.recordCount();
   int done = 0;
   for (lines.first(); !lines.eof(); lines.next()) {
+    // Sale and return lines only: a gift or an exchange keeps its stock.
     const std::string vd = lines.fieldByName("VD").asString();
     if (vd == "V" || vd == "D")
-      db::execute(tr,
-                  vd == "V" ? "update produtos set estoque=coalesce(estoque,0)+:q where codigo=:c"
-                            : "update produtos set estoque=coalesce(estoque,0)-:q where codigo=:c",
-                  {{"q", lines.fieldByName("QTDE").asDecimal()}, {"c", lines.fieldByName("PRODUTO").asInt64()}});
+      core::moveLineStock(tr, lines.fieldByName("PRODUTO").asInt64(), vd, lines.fieldByName("QTDE").asDecimal(),
+                          Decimal());
     if (progress) progress(++done, total);
   }
 }

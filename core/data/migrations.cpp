@@ -87,6 +87,8 @@ constexpr AddedColumn kAddedColumns[] = {
     {"NFENUMEROS", "TPAMB"},  // the environment and fate of a number the state holds
     {"NFENUMEROS", "CSTAT"},
     {"NOTAS", "TPAMB"},  // the environment an NF-e went to the state in
+    {"ORCAMENTO", "SELECIONA"},  // the deliveries control's marks beside the clerk's release and notes
+    {"ITENSORCA", "SELECIONA"},
 };
 
 void addColumn(db::Transaction& tr, const AddedColumn& c) {

@@ -16,6 +16,8 @@
 //   1c. NOTAS.TPAMB added, and filled on each NF-e row that has a key and no
 //      environment yet: its kept XML's tpAmb, else production
 //      (invoice_environments.h).
+//   1d. ORCAMENTO.SELECIONA and ITENSORCA.SELECIONA added: the deliveries
+//      control marks a document there, no longer over its release and notes.
 //   2. Every SENHA that is not yet a hash (the password as typed, or empty)
 //      replaced by its hash; an empty or null password becomes the hash of the
 //      empty text, so whoever logged in without a password still can.

@@ -2,23 +2,20 @@
 
 #include <string>
 
+#include "core/funcoes/line_stock.h"
 #include "platform/db/statement.h"
 
 namespace lumenar::core {
 namespace {
 
-// What one sale or purchase line adds to its product's stock: sales, transfers,
-// write-offs and finished quotes take it away, returns give it back, purchases
-// add it. The blanks are as the statement has always had them.
-constexpr std::string_view kSaleLineEffect =
-    "case    when ip.VD = 'V' then (-1)*ip.QTDE    when ip.VD = 'T' then (-1)*ip.QTDE    when ip.VD = 'B' then "
-    "(-1)*ip.QTDE    when ip.VD = 'O' then (-1)*ip.QTDE    when ip.VD = 'D' then ip.QTDE    else 0  end";
+// What one purchase line adds to its product's stock; a sale line's term is
+// line_stock.h's, the one table every road moving stock by a line follows.
 constexpr std::string_view kPurchaseLineEffect = "case         when ic.VD = 'C' then ic.QTDE else 0 end";
 
 // By sale date and purchase date.
 const std::string& bySaleDate() {
   static const std::string text =
-      " select coalesce( (select SUM(" + std::string(kSaleLineEffect) +
+      " select coalesce( (select SUM(" + lineStockEffectSql() +
       ")   from ITENSPEDIDO ip   where ip.PRODUTO = p.CODIGO   and (ip.EMPRESA = "
       ":vemp or :vemp = 0)   and (coalesce (ip.nota,0)+coalesce (ip.cupom,0) > 0 or :vnota = 0)  and "
       "ip.datavenda<=:vdta     ), 0)  +   coalesce( (select SUM(" +
@@ -33,7 +30,10 @@ const std::string& bySaleDate() {
 
 std::string_view stockBalanceStatement() { return bySaleDate(); }
 
-std::string_view saleLineStockEffect() { return kSaleLineEffect; }
+std::string_view saleLineStockEffect() {
+  static const std::string text = lineStockEffectSql();
+  return text;
+}
 std::string_view purchaseLineStockEffect() { return kPurchaseLineEffect; }
 
 std::string productsBalanceStatement(std::string_view keyList) {

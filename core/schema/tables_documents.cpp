@@ -66,6 +66,9 @@ constexpr Column kOrcamento[] = {
     numeric("COFINS", 18, 2),
     numeric("ORCAIPI", 18, 2),
     varchar("PASTAIMAGEM", 300),
+    // The deliveries control's mark ("C-" or "P-" + terminal): the clerk's
+    // release in LIBERADO stays as he wrote it.
+    varchar("SELECIONA", 15),
 };
 
 constexpr Column kItensorca[] = {
@@ -100,6 +103,8 @@ constexpr Column kItensorca[] = {
     chr("RCP", 1),
     numeric("PAGO", 18, 4),
     varchar("NOME", 50),
+    // The deliveries control's mark, beside the clerk's note in OBS.
+    varchar("SELECIONA", 15),
 };
 
 constexpr Column kItenspedido[] = {
@@ -434,6 +439,19 @@ constexpr Column kNfenumeros[] = {
     varchar("CSTAT", 3),
 };
 
+// The device orders the external-sales imports took in: ORIGEM "Plm" for
+// the handheld's files, "App" for the application's; IDENT the order's
+// identification as the import keeps it on the quote ("Vda Ext " + number
+// in OBS, or FATURA); ORCAMENTO the quote it became, the number its sale
+// keeps in its lines and titles. A device order is imported once, whatever
+// became of its quote since (sold, printed, edited or deleted).
+constexpr Column kVendaexterna[] = {
+    varchar("ORIGEM", 3),
+    varchar("IDENT", 30),
+    bigint("ORCAMENTO"),
+    date("DATA"),
+};
+
 constexpr Column kGrafico[] = {
     notNull(bigint("CODIGO")),
     numeric("VALOR2", 18, 2), numeric("VALOR3", 18, 2), numeric("VALOR4", 18, 2),
@@ -478,6 +496,10 @@ constexpr Index kItenscompraIndexes[] = {
     {"IX_ITENSCOMPRA_PRODUTO", "PRODUTO, DATACOMPRA"},
 };
 
+constexpr Index kVendaexternaIndexes[] = {
+    {"IX_VENDAEXTERNA_IDENT", "IDENT"},
+};
+
 // The invoice of an NF-e key: consultations, events and the emission's guard.
 constexpr Index kNotasIndexes[] = {
     {"IX_NOTAS_CHAVE", "CHAVE"},
@@ -498,6 +520,7 @@ constexpr Table kTables[] = {
     {"PCP", "CODIGO", "", kPcp},
     {"GRAFICO", "CODIGO", "GRAFICO", kGrafico},
     {"NFENUMEROS", "", "", kNfenumeros},
+    {"VENDAEXTERNA", "", "", kVendaexterna, kVendaexternaIndexes},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "finance/cash/comanda.h"
 
+#include "core/funcoes/line_stock.h"
 #include "core/routines/text_routines.h"
 #include "finance/titles/cash_entry.h"
 #include "finance/titles/desk_receipt.h"
@@ -44,10 +45,24 @@ std::string productName(db::Transaction& tr, std::int64_t produto) {
   return db::toText(db::selectValue(tr, "select nome from produtos where codigo=:vcod", {{"vcod", produto}}));
 }
 
-void moveStock(db::Transaction& tr, std::int64_t produto, const Decimal& out) {
-  if (out.isZero()) return;
-  db::execute(tr, "update produtos set produtos.estoque=produtos.estoque-:vqtde where produtos.codigo=:vcod",
-              {{"vqtde", out}, {"vcod", produto}});
+// One line of a comanda order as stored, locked for the change.
+struct StoredLine {
+  std::int64_t pedido = 0, produto = 0;
+  std::string vd;
+  Decimal qtde, total;
+  // What the line's total adds to its order's receivable: a return's takes away.
+  Decimal money() const { return total * Decimal::fromInt(core::lineMoneySign(vd)); }
+};
+std::optional<StoredLine> lockLine(db::Transaction& tr, std::int64_t line) {
+  db::Query q(tr, "item");
+  q.setSql(
+      "select itenspedido.pedido, itenspedido.produto, itenspedido.vd, itenspedido.qtde, itenspedido.total from "
+      "itenspedido where itenspedido.codigo=:vpos with lock");
+  q.paramByName("vpos").setAsInteger(line);
+  q.open();
+  if (q.isEmpty()) return std::nullopt;
+  return StoredLine{intOf(q, "PEDIDO"), intOf(q, "PRODUTO"), q.fieldByName("VD").asString(), decOf(q, "QTDE"),
+                    decOf(q, "TOTAL")};
 }
 
 }  // namespace
@@ -126,53 +141,44 @@ std::int64_t includeComandaOrder(db::Transaction& tr, const ComandaOwner& owner,
                {"vcusto", cost.rescaled(2)},
                {"vterm", utf8Substr(who.terminal, 0, 20)},
                {"vtermi", std::int64_t{who.terminalNumber}}});
-  moveStock(tr, item.produto, item.qtde);
+  core::moveLineStock(tr, item.produto, "V", Decimal(), item.qtde);
   return pedido;
 }
 
 bool changeComandaItem(db::Transaction& tr, std::int64_t line, const Decimal& qtde, const Decimal& unitario) {
-  db::Query q(tr, "item");
-  q.setSql(
-      "select itenspedido.pedido, itenspedido.produto, itenspedido.qtde, itenspedido.total from itenspedido where "
-      "itenspedido.codigo=:vpos with lock");
-  q.paramByName("vpos").setAsInteger(line);
-  q.open();
-  if (q.isEmpty()) return false;
-  const std::int64_t pedido = intOf(q, "PEDIDO"), produto = intOf(q, "PRODUTO");
-  const Decimal oldQtde = decOf(q, "QTDE"), oldTotal = decOf(q, "TOTAL");
-  q.close();
-  const db::Value unitCost = db::selectValue(tr, "select custo from produtos where codigo=:vcod", {{"vcod", produto}});
+  const std::optional<StoredLine> old = lockLine(tr, line);
+  if (!old) return false;
+  const db::Value unitCost =
+      db::selectValue(tr, "select custo from produtos where codigo=:vcod", {{"vcod", old->produto}});
   const Decimal cost = db::isNull(unitCost) ? Decimal::fromScaled(0, 2) : db::toDecimal(unitCost, 4);
-  const Decimal total = (qtde * unitario).rescaled(2);
+  StoredLine changed = *old;
+  changed.qtde = qtde;
+  changed.total = (qtde * unitario).rescaled(2);
   db::execute(tr,
               "update itenspedido set itenspedido.qtde=:vqtde,itenspedido.unitario=:vunit,itenspedido.total=:vtot,"
               "itenspedido.custototal=:vcust where itenspedido.codigo=:vpos",
               {{"vqtde", qtde},
                {"vunit", unitario.rescaled(4)},
-               {"vtot", total},
+               {"vtot", changed.total},
                {"vcust", (qtde * cost).rescaled(2)},
                {"vpos", line}});
   db::execute(tr,
               "update contarec set contarec.valor=contarec.valor+:vval where contarec.pedido=:vped and "
               "contarec.parcela=:vpar",
-              {{"vval", total - oldTotal}, {"vped", pedido}, {"vpar", std::string(kComandaInstalment)}});
-  moveStock(tr, produto, qtde - oldQtde);
+              {{"vval", changed.money() - old->money()},
+               {"vped", old->pedido},
+               {"vpar", std::string(kComandaInstalment)}});
+  core::moveLineStock(tr, old->produto, old->vd, old->qtde, qtde);
   return true;
 }
 
 ComandaDeletionResult deleteComandaItem(db::Transaction& tr, std::int64_t line, const ComandaOwner& classification,
                                         const ComandaActor& who) {
   ComandaDeletionResult result;
-  db::Query item(tr, "item");
-  item.setSql(
-      "select itenspedido.pedido, itenspedido.produto, itenspedido.qtde, itenspedido.total from itenspedido where "
-      "itenspedido.codigo=:vpos with lock");
-  item.paramByName("vpos").setAsInteger(line);
-  item.open();
-  if (item.isEmpty()) return result;
-  const std::int64_t pedido = intOf(item, "PEDIDO"), produto = intOf(item, "PRODUTO");
-  const Decimal qtde = decOf(item, "QTDE"), total = decOf(item, "TOTAL");
-  item.close();
+  const std::optional<StoredLine> item = lockLine(tr, line);
+  if (!item) return result;
+  const std::int64_t pedido = item->pedido, produto = item->produto;
+  const Decimal qtde = item->qtde, total = item->total, money = item->money();
 
   db::Query rec(tr, "receber");
   rec.setSql("select codigo, valor, baixa, parcela, codcli, vendedor, iif(" +
@@ -194,17 +200,19 @@ ComandaDeletionResult deleteComandaItem(db::Transaction& tr, std::int64_t line, 
   // Locks the receivable before anything moves.
   db::execute(tr, "update contarec set codigo=codigo where codigo=:vcod", {{"vcod", title}});
 
-  moveStock(tr, produto, -qtde);
+  core::moveLineStock(tr, produto, item->vd, qtde, Decimal());
   logOccurrence(tr, "Cxe", productName(tr, produto), seller, codcli, total, qtde, who);
-  if (valor.rescaled(2) != total.rescaled(2))
+  if (valor.rescaled(2) != money.rescaled(2))
     db::execute(tr, "update contarec set contarec.valor=contarec.valor-:vval where contarec.codigo=:vcod",
-                {{"vval", total}, {"vcod", title}});
+                {{"vval", money}, {"vcod", title}});
   else
     db::execute(tr, "delete from contarec where contarec.codigo=:vcod", {{"vcod", title}});
   db::execute(tr, "delete from itenspedido where itenspedido.codigo=:vpos", {{"vpos", line}});
-  if (paidIn && total > Decimal::fromScaled(0, 2)) {
+  // Only what the client paid for is paid back: a return taken off the
+  // order leaves him owing more, and an exchange or a gift cost him nothing.
+  if (paidIn && money > Decimal::fromScaled(0, 2)) {
     CashEntry e;
-    e.debito = total;
+    e.debito = money;
     e.credito = Decimal::fromScaled(0, 2);
     e.descricao = "Estorno itens comanda " + std::to_string(codcli);
     e.cadastro = e.vencimento = e.baixa = who.now.date;

@@ -6,11 +6,13 @@
 // atomic sale number) with one line ('V', 'R', marked) and one receivable
 // ("01/01", "Incluído no caixa", marked): both join the terminal's running
 // selection until the settlement takes them or the cashier deletes the item.
-// A change moves the receivable by the change of the line's total and the
-// stock by the change of its quantity. A deletion gives the stock back,
-// lowers or deletes the order's one receivable and, when that receivable was
-// settled in the last 100 days, or received at a cash desk and still awaiting
-// its portfolio, pays the item back from the cash ledger.
+// Every line keeps its kind's sign (core/funcoes/line_stock.h): a change
+// moves the receivable by the change of the line's money (a return's total
+// takes away, an exchange's or a gift's counts nothing) and the stock by the
+// change of the line's term in the recount. A deletion undoes both, deleting
+// the order's one receivable when the line was all it held and, when that
+// receivable was settled in the last 100 days, or received at a cash desk and
+// still awaiting its portfolio, pays a sold item back from the cash ledger.
 // Inclusions ("Cxi") and deletions ("Cxe") are logged in OCORRENCIAS for the
 // cash adjustments report. Each operation is one unit: the caller runs it in
 // a savepoint; stock moves are relative updates, safe beside other terminals.
@@ -58,7 +60,7 @@ std::int64_t includeComandaOrder(db::Transaction& tr, const ComandaOwner& owner,
                                  const ComandaActor& who);
 
 // Changes quantity and unit price of one line; the order's "01/01" receivable
-// follows the total, the stock the quantity. False when the line is gone.
+// and the stock follow it by the line's kind. False when the line is gone.
 bool changeComandaItem(db::Transaction& tr, std::int64_t line, const Decimal& qtde, const Decimal& unitario);
 
 enum class ComandaDeletion {

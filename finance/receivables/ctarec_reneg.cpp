@@ -36,7 +36,7 @@ bool TFormctarec::renegocia(std::int64_t condition) {
   };
   RenegotiationResult result;
   try {
-    result = renegotiate(dm().IB_TVKTAB, *n, condition, switches, actor(), dueDate, stockRecount(session));
+    result = renegotiate(dm().IB_TVKTAB, *n, condition, switches, actor(), dueDate);
   } catch (const db::DbError& e) {
     if (!e.isLockConflict()) throw;
     dialogs.message("Registro em uso por outro usuário");

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/funcoes/line_stock.h"
 #include "finance/titles/sale_number.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -85,16 +86,10 @@ Transfer transferLines(db::Transaction& tr, std::int64_t pedido, std::int64_t ta
   if (progress) progress(0, lines.size());
   std::size_t done = 0;
   for (const Line& l : lines) {
-    std::string vd;
-    if (l.vd == "V") {
-      vd = "D";
-      db::execute(tr, "update produtos set estoque=coalesce(estoque, 0)+:vqt where codigo=:vcod",
-                  {{"vqt", l.qtde}, {"vcod", l.produto}});
-    } else if (l.vd == "D") {
-      vd = "V";
-      db::execute(tr, "update produtos set estoque=coalesce(estoque, 0)-:vqt where codigo=:vcod",
-                  {{"vqt", l.qtde}, {"vcod", l.produto}});
-    }
+    // The sale's line goes back into this company's stock as a return, and a
+    // return leaves it as a sale: the new line moves the stock by its kind.
+    const std::string vd = l.vd == "V" ? "D" : l.vd == "D" ? "V" : "";
+    if (!vd.empty()) core::moveLineStock(tr, l.produto, vd, Decimal(), l.qtde);
     db::execute(tr,
                 "insert into itenspedido (datavenda, vendedor, entregador, qtde, codcli, produto, codpagto, qtde2, vd, "
                 "pedido, ree, empresa, orcamento) select datavenda, vendedor, entregador, qtde, codcli, produto, "
@@ -110,12 +105,13 @@ Transfer transferLines(db::Transaction& tr, std::int64_t pedido, std::int64_t ta
 
 int cancelTransfer(db::Transaction& tr, std::int64_t pedido) {
   const db::NamedValues key{{"vped", pedido}};
-  // A transfer's return line had raised the stock, its sale line lowered it.
+  // The transfer's lines leave: each product loses what they moved, by the
+  // lines' own kinds.
   db::execute(tr,
-              "update produtos p set estoque=coalesce(estoque, 0) - (select coalesce(sum(case when i.vd='D' then "
-              "i.qtde when i.vd='V' then -i.qtde else 0 end), 0) from itenspedido i where i.pedido=1 and "
-              "i.orcamento=:vped and i.produto=p.codigo) where exists (select 1 from itenspedido i where i.pedido=1 "
-              "and i.orcamento=:vped and i.produto=p.codigo)",
+              "update produtos p set estoque=coalesce(estoque, 0) - (select coalesce(sum(" + core::lineStockEffectSql() +
+                  "), 0) from itenspedido ip where ip.pedido=1 and ip.orcamento=:vped and ip.produto=p.codigo) where "
+                  "exists (select 1 from itenspedido i where i.pedido=1 and i.orcamento=:vped and "
+                  "i.produto=p.codigo)",
               key);
   return static_cast<int>(db::execute(tr, "delete from itenspedido where pedido=1 and orcamento=:vped", key));
 }

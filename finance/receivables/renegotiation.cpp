@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "core/funcoes/line_stock.h"
 #include "finance/titles/cash_entry.h"
 #include "finance/titles/desk_receipt.h"
 #include "finance/titles/receivable_title.h"
@@ -137,22 +138,6 @@ std::string newStockLetter(const RenegotiationSwitches& s, const Marked& old, co
   return moves(c.movestoque) ? "V" : "M";
 }
 
-// Only sale lines change between moving and not moving stock: returns stay returns.
-void setStockLetter(db::Transaction& tr, std::int64_t pedido, const std::string& letter,
-                    const std::function<void(std::int64_t)>& recalc) {
-  std::vector<std::int64_t> products;
-  {
-    db::Query q(tr, "produtos");
-    q.setSql("select distinct produto from itenspedido where pedido=:vped and vd in ('V','M')");
-    q.paramByName("vped").setAsInteger(pedido);
-    for (q.open(); !q.eof(); q.next()) products.push_back(intOf(q, "PRODUTO"));
-  }
-  db::execute(tr, "update itenspedido set vd=:vvd where itenspedido.pedido=:vped and vd in ('V','M')",
-              {{"vvd", letter}, {"vped", pedido}});
-  if (recalc)
-    for (std::int64_t p : products) recalc(p);
-}
-
 std::int64_t renegotiationMotive(db::Transaction& tr) {
   const db::NamedValues key{{"vnome", std::string("Renegociação")}, {"vtipo", std::string("Ped")}};
   const db::Value found = db::selectValue(
@@ -197,8 +182,7 @@ Renegotiation checkRenegotiation(db::Transaction& tr, int terminal) {
 }
 
 RenegotiationResult renegotiate(db::Transaction& tr, int terminal, std::int64_t conditionCode,
-                                const RenegotiationSwitches& switches, const Actor& who, const DueDateRule& dueDate,
-                                const std::function<void(std::int64_t)>& recalc) {
+                                const RenegotiationSwitches& switches, const Actor& who, const DueDateRule& dueDate) {
   RenegotiationResult result;
   db::Savepoint unit(tr);
   const std::vector<Marked> rows = readMarked(tr, terminal);
@@ -277,7 +261,7 @@ RenegotiationResult renegotiate(db::Transaction& tr, int terminal, std::int64_t 
     }
     if (!switches.singleSale) {
       const std::string letter = newStockLetter(switches, first, c);
-      if (!letter.empty()) setStockLetter(tr, first.pedido, letter, recalc);
+      if (!letter.empty()) core::setSaleStockLetter(tr, first.pedido, letter == "V");
     }
   }
 
@@ -288,7 +272,7 @@ RenegotiationResult renegotiate(db::Transaction& tr, int terminal, std::int64_t 
     for (const Marked& m : rows) {
       if (moved.insert(m.pedido).second && isRealSale(m.pedido)) {
         const std::string letter = newStockLetter(switches, m, c);
-        if (!letter.empty()) setStockLetter(tr, m.pedido, letter, recalc);
+        if (!letter.empty()) core::setSaleStockLetter(tr, m.pedido, letter == "V");
         if (m.pedido != p)
           db::execute(tr, "update itenspedido set pedido=:vped where itenspedido.pedido=:vped2",
                       {{"vped", p}, {"vped2", m.pedido}});

@@ -64,10 +64,9 @@ struct RenegotiationResult {
   std::vector<std::int64_t> titles;  // the new titles, marked with the terminal number
   std::int64_t codcli = 0;
 };
-// Runs the renegotiation into the condition. recalc recounts a product whose
-// lines changed their stock letter.
+// Runs the renegotiation into the condition. A sale whose lines change their
+// stock letter moves its stock by core::setSaleStockLetter.
 RenegotiationResult renegotiate(db::Transaction& tr, int terminal, std::int64_t condition,
-                                const RenegotiationSwitches& switches, const Actor& who, const DueDateRule& dueDate,
-                                const std::function<void(std::int64_t)>& recalc);
+                                const RenegotiationSwitches& switches, const Actor& who, const DueDateRule& dueDate);
 
 }  // namespace lumenar::finance

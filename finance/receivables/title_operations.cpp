@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "core/funcoes/line_stock.h"
 #include "finance/receivables/batch_edits.h"
 #include "finance/titles/cash_entry.h"
 #include "finance/titles/cash_giveback.h"
@@ -299,11 +300,7 @@ void propagateToLines(db::Transaction& tr, std::int64_t pedido, LineField field,
     case LineField::Condition: {
       const std::string moves = db::toText(
           db::selectValue(tr, "select movestoque from condpagto where codigo=:vval", {{"vval", value}}));
-      if (moves != "S")
-        db::execute(tr, "update itenspedido set itenspedido.VD='M' where itenspedido.pedido=:vped", {{"vped", pedido}});
-      else
-        db::execute(tr, "update itenspedido set itenspedido.VD='V' where itenspedido.pedido=:vped and itenspedido.VD='M'",
-                    {{"vped", pedido}});
+      core::setSaleStockLetter(tr, pedido, moves == "S");
       db::execute(tr, "update itenspedido set itenspedido.codpagto=:vval where itenspedido.pedido=:vped", params);
       return;
     }

@@ -127,7 +127,7 @@ enum class LineField {
   Carrier,    // ENTREGADOR
   Load,       // CARGA (an empty load changes nothing)
   Company,    // EMPRESA
-  Condition,  // CODPAGTO, and VD: 'M' when the condition moves no stock, back to 'V' when it does
+  Condition,  // CODPAGTO, and the sale's stock letter (core::setSaleStockLetter): returns stay returns
 };
 // Writes the value into every line of the sale; nothing for a stock
 // adjustment or transfer (sale numbers 1 and below).

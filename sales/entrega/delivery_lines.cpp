@@ -22,7 +22,7 @@ struct Tables {
 
 Tables tables(DeliveryKind kind) {
   if (kind == DeliveryKind::Pedido) return {"contarec", "seleciona", "pedido", "itenspedido", "seleciona", "pedido"};
-  return {"orcamento", "liberado", "codigo", "itensorca", "obs", "orcamento"};
+  return {"orcamento", "seleciona", "codigo", "itensorca", "seleciona", "orcamento"};
 }
 
 std::string text(db::Query& q, const char* column) {
@@ -99,7 +99,7 @@ std::vector<core::DeliveryLine> markedLines(db::Transaction& tr, DeliveryKind ki
         "select i.orcamento pedido, i.produto, p.nome, p.unidade, m.nome marca, i.qtde, i.unitario, i.total, "
         "o.codcli, o.vendedor, o.codpagto from itensorca i join orcamento o on o.codigo=i.orcamento "
         "join produtos p on p.codigo=i.produto left join marca m on m.codigo=p.marca "
-        "where i.obs=:vsel order by p.nome, i.produto, i.codigo");
+        "where i.seleciona=:vsel order by p.nome, i.produto, i.codigo");
   q.paramByName("vsel").setAsString(mark);
   q.open();
   std::vector<core::DeliveryLine> out;

@@ -41,7 +41,7 @@ std::string listSql(DeliveryKind kind, bool range) {
       kind == DeliveryKind::Pedido
           ? "select c.seleciona, c.pedido, c.tipodesc tvo, cl.nome, c.emissao, c.codigo from contarec c "
             "join clientes cl on cl.codigo=c.codcli where "
-          : "select o.liberado seleciona, o.codigo pedido, o.vo tvo, cl.nome, o.emissao from orcamento o "
+          : "select o.seleciona, o.codigo pedido, o.vo tvo, cl.nome, o.emissao from orcamento o "
             "join clientes cl on cl.codigo=o.codcli where ";
   const char* number = kind == DeliveryKind::Pedido ? "c.pedido" : "o.codigo";
   if (range) return sql + number + ">=:vde and " + number + "<=:vate order by " + number;
@@ -263,7 +263,10 @@ void TFormentrega::recarregaClick() {
     db::Savepoint unit(tr);
     novo = insertReloadQuote(tr, loaded.front(), difference, session.state.loginCompanyCode);
     progresso.setPosition(static_cast<int>(loaded.size()));
-    clearMarks(tr, carrega.kind(), {mark(carrega), mark(fatura)});
+    // Each half's mark is cleared where that half put it: a load of sales
+    // and an invoicing of open documents keep their marks in other tables.
+    clearMarks(tr, carrega.kind(), {mark(carrega)});
+    clearMarks(tr, fatura.kind(), {mark(fatura)});
     tr.commitRetaining();
     unit.endedByCommit();
   }

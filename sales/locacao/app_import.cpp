@@ -1,5 +1,6 @@
 #include "sales/locacao/app_import.h"
 
+#include <map>
 #include <set>
 
 #include "platform/base/integer_text.h"
@@ -17,6 +18,12 @@ std::optional<std::int64_t> documentByFatura(db::Transaction& tr, const std::str
       db::selectValue(tr, "select first 1 codigo from orcamento where fatura=:vobs order by codigo", {{"vobs", fatura}});
   if (db::isNull(v)) return std::nullopt;
   return db::toInt64(v);
+}
+
+// An order of the device the shop took in before: its quote is still there
+// under the identification, or the record of imports keeps it.
+bool appOrderImportedBefore(db::Transaction& tr, const std::string& fatura) {
+  return documentByFatura(tr, fatura) || deviceOrderImported(tr, kAppOrders, fatura);
 }
 
 std::string identification(const ImportLine& l) {
@@ -63,8 +70,9 @@ AppBatch readAppFile(db::Transaction& tr, const std::string& fileName, std::stri
   for (const ImportLine& l : lines)
     if (l.bytes.compare(0, 3, "CLI") == 0) fileClients.insert(wholeNumber(l, "Cliente", 5, 14));
 
+  // An order is imported once: its items go in with it, whatever lines stand
+  // between them, and the items of an order imported before are skipped.
   std::set<std::string> newOrders;
-  bool newDocument = true;
   for (const ImportLine& l : lines) {
     const std::string type = l.bytes.substr(0, 3);
     if (type == "ORC") {
@@ -80,8 +88,7 @@ AppBatch readAppFile(db::Transaction& tr, const std::string& fileName, std::stri
       if (!conditionExists(tr, o.codpagto)) badLine(l, "Condição", l.trimmed(47, 50));
       o.emissao = dateAt(l, "Emissão", 52, 61);
       o.obs = textFor(l, "ORCAMENTO", "OBS", 63, 262);
-      newDocument = !newOrders.count(o.fatura) && !documentByFatura(tr, o.fatura);
-      if (newDocument) {
+      if (!newOrders.count(o.fatura) && !appOrderImportedBefore(tr, o.fatura)) {
         newOrders.insert(o.fatura);
         batch.orders.push_back(std::move(o));
         batch.records.push_back({AppRecord::Kind::Order, batch.orders.size() - 1});
@@ -91,13 +98,17 @@ AppBatch readAppFile(db::Transaction& tr, const std::string& fileName, std::stri
       i.fatura = identification(l);
       i.unitario = joinedNumber(l, "Unitário", 21, 29, 30, 33);
       i.qtde = joinedNumber(l, "Quantidade", 35, 44, 45, 47);
+      if (i.unitario.isZero()) badLine(l, "Unitário", l.slice(21, 33));
+      if (i.qtde.isZero()) badLine(l, "Quantidade", l.slice(35, 47));
       i.produto = wholeNumber(l, "Produto", 49, 58);
       if (!productExists(tr, i.produto)) badLine(l, "Produto", l.trimmed(49, 58));
       i.vd = l.slice(60, 60);
       if (!isSaleLetter(i.vd)) badLine(l, "Operação", i.vd);
       i.obs = textFor(l, "ITENSORCA", "OBS", 62, 101);
-      if (!newDocument) continue;
-      if (!newOrders.count(i.fatura) && !documentByFatura(tr, i.fatura)) badLine(l, "Identificação", i.fatura);
+      if (!newOrders.count(i.fatura)) {
+        if (!appOrderImportedBefore(tr, i.fatura)) badLine(l, "Identificação", i.fatura);
+        continue;
+      }
       batch.items.push_back(std::move(i));
       batch.records.push_back({AppRecord::Kind::Item, batch.items.size() - 1});
     } else if (type == "CLI") {
@@ -126,29 +137,33 @@ void applyAppBatch(db::Transaction& tr, const AppBatch& batch, const AppImportSe
   }
   moveClientGeneratorPast(tr, inserted);
   const std::string ree(s.alwaysDeliver ? ree::kEntrega : ree::kRetirado);
+  std::map<std::string, std::int64_t> quotes;  // the run's orders and the quotes they became
   for (const AppRecord& r : batch.records) {
     if (r.kind == AppRecord::Kind::Order) {
       const AppOrder& o = batch.orders[r.index];
-      db::execute(tr,
-                  "insert into orcamento (dtorca, vo, tabela, vendedor, obs, codcli, codpagto, rcp, empresa, tipo, "
-                  "emissao, fatura, situacao) values (:vdt, :vvo, 1, :vvend, :vobs, :vcli, :vpag, :vrcp, :vemp, "
-                  ":vtipo, :vemi, :vfat, 'P')",
-                  {{"vdt", o.dtorca},
-                   {"vvo", std::string(vo::kVenda)},
-                   {"vvend", o.vendedor},
-                   {"vobs", o.obs},
-                   {"vcli", o.codcli},
-                   {"vpag", o.codpagto},
-                   {"vrcp", std::string(rcp::kReservado)},
-                   {"vemp", s.company},
-                   {"vtipo", std::string(tipo::kPedido)},
-                   {"vemi", o.emissao},
-                   {"vfat", o.fatura}});
+      const db::Value quote = db::executeReturning(
+          tr,
+          "insert into orcamento (dtorca, vo, tabela, vendedor, obs, codcli, codpagto, rcp, empresa, tipo, emissao, "
+          "fatura, situacao) values (:vdt, :vvo, 1, :vvend, :vobs, :vcli, :vpag, :vrcp, :vemp, :vtipo, :vemi, :vfat, "
+          "'P') returning codigo",
+          {{"vdt", o.dtorca},
+           {"vvo", std::string(vo::kVenda)},
+           {"vvend", o.vendedor},
+           {"vobs", o.obs},
+           {"vcli", o.codcli},
+           {"vpag", o.codpagto},
+           {"vrcp", std::string(rcp::kReservado)},
+           {"vemp", s.company},
+           {"vtipo", std::string(tipo::kPedido)},
+           {"vemi", o.emissao},
+           {"vfat", o.fatura}});
+      quotes[o.fatura] = db::toInt64(quote);
+      recordDeviceOrder(tr, kAppOrders, o.fatura, quotes[o.fatura], s.today);
     } else if (r.kind == AppRecord::Kind::Item) {
       const AppItem& i = batch.items[r.index];
       db::Query doc(tr, "appdoc");
-      doc.setSql("select first 1 codigo, grupo, conta, subgrupo from orcamento where fatura=:vobs order by codigo");
-      doc.setParam("vobs", i.fatura);
+      doc.setSql("select codigo, grupo, conta, subgrupo from orcamento where codigo=:vcod");
+      doc.setParam("vcod", quotes.at(i.fatura));
       doc.open();
       db::execute(tr,
                   "insert into itensorca (produto, qtde, desconto, orcamento, unitario, ree, vd, total, cc, nat, apl, "

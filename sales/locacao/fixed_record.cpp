@@ -145,6 +145,12 @@ Decimal decimalAt(const ImportLine& line, std::string_view field, int from, int 
   }
 }
 
+Decimal positiveDecimalAt(const ImportLine& line, std::string_view field, int from, int to, int scale) {
+  const Decimal value = decimalAt(line, field, from, to, scale);
+  if (!(value > Decimal())) badLine(line, field, line.trimmed(from, to));
+  return value;
+}
+
 void checkFits(const ImportLine& line, std::string_view table, std::string_view column, const std::string& text) {
   const core::schema::Table* t = core::schema::findTable(table);
   const core::schema::Column* c = t ? core::schema::findColumn(*t, column) : nullptr;

@@ -86,6 +86,8 @@ Date dateAt(const ImportLine& line, std::string_view field, int from, int to);
 std::optional<Date> optionalDateAt(const ImportLine& line, std::string_view field, int from, int to);
 // A decimal number written with a comma or a point; at most `scale` places.
 Decimal decimalAt(const ImportLine& line, std::string_view field, int from, int to, int scale);
+// The same, above zero: a quantity, a price or a total the device sends.
+Decimal positiveDecimalAt(const ImportLine& line, std::string_view field, int from, int to, int scale);
 // A trimmed text that must fit the column table.column (characters).
 std::string textFor(const ImportLine& line, std::string_view table, std::string_view column, int from, int to);
 // A text checked against the column's width.

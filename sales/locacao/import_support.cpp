@@ -51,16 +51,34 @@ bool clientHasMovement(db::Transaction& tr, std::int64_t code) {
                 code);
 }
 
+bool deviceOrderImported(db::Transaction& tr, std::string_view origin, const std::string& ident) {
+  return !db::isNull(db::selectValue(tr, "select first 1 1 from vendaexterna where ident=:vident and origem=:vorigem",
+                                     {{"vident", ident}, {"vorigem", std::string(origin)}}));
+}
+
+void recordDeviceOrder(db::Transaction& tr, std::string_view origin, const std::string& ident, std::int64_t orcamento,
+                       Date day) {
+  db::execute(tr, "insert into vendaexterna (origem, ident, orcamento, data) values (:vorigem, :vident, :vorca, :vdata)",
+              {{"vorigem", std::string(origin)}, {"vident", ident}, {"vorca", orcamento}, {"vdata", day}});
+}
+
 void upsertClient(db::Transaction& tr, std::int64_t code, const db::NamedValues& columns, bool updateExisting,
                   const db::NamedValues& newDefaults) {
   db::NamedValues params = columns;
   params.emplace_back("vcod", code);
   if (clientExists(tr, code)) {
-    if (!updateExisting || columns.empty()) return;
-    std::string sql = "update clientes set ";
-    for (std::size_t i = 0; i < columns.size(); ++i)
-      sql += (i ? ", " : "") + columns[i].first + "=:" + columns[i].first;
-    db::execute(tr, sql + " where codigo=:vcod", params);
+    // A field the device left blank keeps what the shop stored: devices send
+    // only what their seller typed.
+    db::NamedValues given{{"vcod", code}};
+    std::string sql;
+    for (const auto& [name, value] : columns) {
+      const std::string* text = std::get_if<std::string>(&value);
+      if (db::isNull(value) || (text && text->find_first_not_of(' ') == std::string::npos)) continue;
+      sql += (sql.empty() ? "" : ", ") + name + "=:" + name;
+      given.emplace_back(name, value);
+    }
+    if (!updateExisting || sql.empty()) return;
+    db::execute(tr, "update clientes set " + sql + " where codigo=:vcod", given);
     return;
   }
   std::string names = "codigo", values = ":vcod";

@@ -38,7 +38,16 @@ bool productExists(db::Transaction& tr, std::int64_t code);
 // A client with receivables, sale lines or documents (open purchases aside).
 bool clientHasMovement(db::Transaction& tr, std::int64_t code);
 
-// Updates the client's columns, or inserts the client with its code and
+// Where a device order came from, as VENDAEXTERNA.ORIGEM keeps it.
+inline constexpr std::string_view kPalmOrders = "Plm";
+inline constexpr std::string_view kAppOrders = "App";
+// A device order is imported once: the record of the orders taken in stays
+// when their quotes are sold, printed over or deleted.
+bool deviceOrderImported(db::Transaction& tr, std::string_view origin, const std::string& ident);
+void recordDeviceOrder(db::Transaction& tr, std::string_view origin, const std::string& ident, std::int64_t orcamento,
+                       Date day);
+
+// Updates the client's columns that are not blank, or inserts the client with its code and
 // `newDefaults` first when there is none. Column names come from this
 // program's own tables, never from a file.
 void upsertClient(db::Transaction& tr, std::int64_t code, const db::NamedValues& columns, bool updateExisting,

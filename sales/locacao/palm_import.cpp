@@ -59,8 +59,14 @@ std::string orderObs(const ImportLine& l, std::string_view field) {
   return kPrefix + l.slice(1, 8);
 }
 
-bool documentExists(db::Transaction& tr, const std::string& obs) {
-  return !db::isNull(db::selectValue(tr, "select first 1 codigo from orcamento where obs=:vobs", {{"vobs", obs}}));
+// An order of the device the shop took in before: its quote is still there,
+// its sale keeps the quote's note in its titles (orders imported before the
+// record of imports was kept), or the record of imports has it.
+bool palmOrderImportedBefore(db::Transaction& tr, const std::string& obs) {
+  const db::NamedValues key{{"vobs", obs}};
+  return !db::isNull(db::selectValue(tr, "select first 1 codigo from orcamento where obs=:vobs", key)) ||
+         !db::isNull(db::selectValue(tr, "select first 1 codigo from contarec where obs=:vobs", key)) ||
+         deviceOrderImported(tr, kPalmOrders, obs);
 }
 
 struct Checker {
@@ -85,7 +91,7 @@ struct Checker {
     o.codcli = wholeNumber(l, "Cliente", 21, 26);
     if (!clientKnown(o.codcli)) badLine(l, "Cliente", l.trimmed(21, 26));
     const std::int64_t lineSeller = wholeNumber(l, "Vendedor", 49, 54);
-    o.total = decimalAt(l, "Total", 56, 63, 2);
+    o.total = positiveDecimalAt(l, "Total", 56, 63, 2);
     const std::string condition = core::DigitsOnly(l.slice(69, 72));
     if (condition.empty() || condition.size() > 9 || !conditionExists(tr, std::stoll(condition)))
       badLine(l, "Condição", l.slice(69, 72));
@@ -116,7 +122,7 @@ struct Checker {
 
   std::string knownOrder(const ImportLine& l) {
     const std::string obs = orderObs(l, "Pedido");
-    if (!runOrders.count(obs) && !documentExists(tr, obs)) badLine(l, "Pedido", l.slice(1, 8));
+    if (!runOrders.count(obs) && !palmOrderImportedBefore(tr, obs)) badLine(l, "Pedido", l.slice(1, 8));
     return obs;
   }
 };
@@ -181,8 +187,8 @@ PalmBatch readPalmFiles(db::Transaction& tr, const std::filesystem::path& folder
       PalmItem item;
       item.obs = check.knownOrder(l);
       item.produto = check.product(l);
-      item.unitario = decimalAt(l, "Unitário", 26, 33, 4);
-      item.qtde = decimalAt(l, "Quantidade", 35, 42, 3);
+      item.unitario = positiveDecimalAt(l, "Unitário", 26, 33, 4);
+      item.qtde = positiveDecimalAt(l, "Quantidade", 35, 42, 3);
       batch.items.push_back(std::move(item));
     }
   }
@@ -207,66 +213,58 @@ std::vector<std::int64_t> applyPalmBatch(db::Transaction& tr, const PalmBatch& b
   }
   moveClientGeneratorPast(tr, inserted);
 
+  // An order is imported once: one the shop has already (as a document, or
+  // sold) keeps what the clerk made of it, and only the run's new orders take
+  // their items and notes, every line of the device as a line of its own.
+  std::set<std::string> fresh;
   for (const PalmOrder& o : batch.orders) {
-    const db::NamedValues params = {
-        {"vdt", o.dtorca},        {"vvo", std::string(vo::kOrcamento)}, {"vvend", o.vendedor},
-        {"vcli", o.codcli},       {"vobs", o.obs},                      {"vpag", o.codpagto},
-        {"vrcp", std::string(rcp::kReservado)},                        {"vemp", s.company},
-        {"vtot", o.total},        {"vtipo", std::string(tipo::kPedido)}};
-    const db::Value found = db::selectValue(tr, "select first 1 codigo from orcamento where obs=:vobs order by codigo",
-                                            {{"vobs", o.obs}});
-    const std::string columns =
-        "dtorca=:vdt, vo=:vvo, tabela=1, vendedor=:vvend, entregador=(select transp from clientes where "
-        "codigo=:vcli), comissao=0, obs=:vobs, codcli=:vcli, codpagto=:vpag, rcp=:vrcp, desconto=0, empresa=:vemp, "
-        "total=:vtot, tipo=:vtipo";
-    if (db::isNull(found)) {
-      db::execute(tr,
-                  "insert into orcamento (dtorca, vo, tabela, vendedor, entregador, comissao, obs, codcli, codpagto, "
-                  "rcp, desconto, empresa, total, tipo) values (:vdt, :vvo, 1, :vvend, (select transp from clientes "
-                  "where codigo=:vcli), 0, :vobs, :vcli, :vpag, :vrcp, 0, :vemp, :vtot, :vtipo)",
-                  params);
-    } else {
-      db::NamedValues p = params;
-      p.emplace_back("vcod", found);
-      db::execute(tr, "update orcamento set " + columns + " where codigo=:vcod", p);
-    }
+    if (fresh.count(o.obs) || palmOrderImportedBefore(tr, o.obs)) continue;
+    fresh.insert(o.obs);
+    const db::Value quote = db::executeReturning(
+        tr,
+        "insert into orcamento (dtorca, vo, tabela, vendedor, entregador, comissao, obs, codcli, codpagto, rcp, "
+        "desconto, empresa, total, tipo) values (:vdt, :vvo, 1, :vvend, (select transp from clientes where "
+        "codigo=:vcli), 0, :vobs, :vcli, :vpag, :vrcp, 0, :vemp, :vtot, :vtipo) returning codigo",
+                {{"vdt", o.dtorca},
+                 {"vvo", std::string(vo::kOrcamento)},
+                 {"vvend", o.vendedor},
+                 {"vcli", o.codcli},
+                 {"vobs", o.obs},
+                 {"vpag", o.codpagto},
+                 {"vrcp", std::string(rcp::kReservado)},
+                 {"vemp", s.company},
+                 {"vtot", o.total},
+                 {"vtipo", std::string(tipo::kPedido)}});
+    recordDeviceOrder(tr, kPalmOrders, o.obs, db::toInt64(quote), s.today);
   }
 
   const std::string ree(s.alwaysDeliver ? ree::kEntrega : ree::kRetirado);
   for (const PalmItem& i : batch.items) {
+    if (!fresh.count(i.obs)) continue;
     db::Query doc(tr, "palmdoc");
     doc.setSql("select first 1 codigo, grupo, conta, subgrupo from orcamento where obs=:vobs order by codigo");
     doc.setParam("vobs", i.obs);
     doc.open();
-    const std::int64_t orcamento = doc.fieldByName("CODIGO").asInt64();
-    db::NamedValues p = {{"vproduto", i.produto},  {"vqtde", i.qtde},
-                         {"vorcamento", orcamento}, {"vunitario", i.unitario},
-                         {"vree", ree},             {"vvd", std::string(vo::kVenda)},
-                         {"vcc", doc.fieldByName("GRUPO").value()},
-                         {"vnat", doc.fieldByName("CONTA").value()},
-                         {"vapl", doc.fieldByName("SUBGRUPO").value()},
-                         {"vvencto", s.today},      {"vempre", s.company}};
-    const db::Value item =
-        db::selectValue(tr, "select first 1 codigo from itensorca where orcamento=:vorca and produto=:vprod order by codigo",
-                        {{"vorca", orcamento}, {"vprod", i.produto}});
-    if (db::isNull(item)) {
-      db::execute(tr,
-                  "insert into itensorca (produto, qtde, desconto, orcamento, unitario, ree, vd, total, cc, nat, apl, "
-                  "vencto, qts, empresa, dtentrega, comissao) values (:vproduto, :vqtde, 0, :vorcamento, :vunitario, "
-                  ":vree, :vvd, 0, :vcc, :vnat, :vapl, :vvencto, 0, :vempre, :vvencto, 0)",
-                  p);
-    } else {
-      p.emplace_back("vcoditens", item);
-      db::execute(tr,
-                  "update itensorca set produto=:vproduto, qtde=:vqtde, desconto=0, orcamento=:vorcamento, "
-                  "unitario=:vunitario, ree=:vree, vd=:vvd, total=0, cc=:vcc, nat=:vnat, apl=:vapl, vencto=:vvencto, "
-                  "qts=0, empresa=:vempre, dtentrega=:vvencto, comissao=0 where codigo=:vcoditens",
-                  p);
-    }
+    db::execute(tr,
+                "insert into itensorca (produto, qtde, desconto, orcamento, unitario, ree, vd, total, cc, nat, apl, "
+                "vencto, qts, empresa, dtentrega, comissao) values (:vproduto, :vqtde, 0, :vorcamento, :vunitario, "
+                ":vree, :vvd, 0, :vcc, :vnat, :vapl, :vvencto, 0, :vempre, :vvencto, 0)",
+                {{"vproduto", i.produto},
+                 {"vqtde", i.qtde},
+                 {"vorcamento", doc.fieldByName("CODIGO").asInt64()},
+                 {"vunitario", i.unitario},
+                 {"vree", ree},
+                 {"vvd", std::string(vo::kVenda)},
+                 {"vcc", doc.fieldByName("GRUPO").value()},
+                 {"vnat", doc.fieldByName("CONTA").value()},
+                 {"vapl", doc.fieldByName("SUBGRUPO").value()},
+                 {"vvencto", s.today},
+                 {"vempre", s.company}});
   }
 
   for (const PalmNote& n : batch.notes)
-    db::execute(tr, "update orcamento set obs2=:vobs2 where obs=:vobs", {{"vobs2", n.text}, {"vobs", n.obs}});
+    if (fresh.count(n.obs))
+      db::execute(tr, "update orcamento set obs2=:vobs2 where obs=:vobs", {{"vobs2", n.text}, {"vobs", n.obs}});
 
   // Deletions last: a client the run's own orders name has movement by then.
   std::vector<std::int64_t> kept;

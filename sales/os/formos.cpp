@@ -215,7 +215,11 @@ void TFormos::valoresExit() {
   if (finalized()) return;
   db::DataSet& os = session.conexao.assistenciatec;
   if (os.state() == db::DataSetState::Browse) os.edit();
-  os.fieldByName("VALORTOTAL").setAsDecimal(os.fieldByName("VALORMO").asDecimal() + os.fieldByName("VALORPECA").asDecimal());
+  const Decimal before = os.fieldByName("VALORTOTAL").asDecimal();
+  const Decimal total = os.fieldByName("VALORMO").asDecimal() + os.fieldByName("VALORPECA").asDecimal();
+  os.fieldByName("VALORTOTAL").setAsDecimal(total);
+  // The instalments follow a changed total under the chosen condition.
+  if (total != before) pagtoExit();
 }
 
 void TFormos::pagtoExit() {

@@ -59,6 +59,16 @@ FinalizedOrder finalizeServiceOrder(core::Session& s, std::int64_t codigo, std::
           throw Refused{"A parcela " + std::to_string(n) + " da OS está sem valor: informe um valor maior que zero."};
         instalments.push_back({due.asDate(), value});
       }
+      // The titles are the order's total: a plan left from before the
+      // values changed is refused, never posted short or over.
+      Decimal planned;
+      for (const Instalment& i : instalments) planned += i.value;
+      Decimal total;
+      for (const char* column : {"VALORMO", "VALORPECA"})
+        if (!os.fieldByName(column).isNull()) total += os.fieldByName(column).asDecimal();
+      if (planned.rescaled(2) != total.rescaled(2))
+        throw Refused{"As parcelas da OS somam " + planned.formatBr(2) + " e o total é " + total.formatBr(2) +
+                      ": escolha de novo a Cond. Pagto."};
       const db::Value product = db::selectValue(tr, "select nome from produtos where codigo=:vcod",
                                                 {{"vcod", codeOr0(os, "PRODUTO")}});
       const std::string productName = std::holds_alternative<std::string>(product) ? std::get<std::string>(product) : "";

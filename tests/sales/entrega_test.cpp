@@ -9,6 +9,8 @@
 #include "core/funcoes/funcoes.h"
 #include "platform/base/paths.h"
 #include "platform/db/database.h"
+#include "platform/db/savepoint.h"
+#include "sales/document/quote_copy.h"
 #include "sales/entrega/formentrega.h"
 #include "tests/core/funcoes/session_fixture.h"
 #include "tests/support/read_file.h"
@@ -137,22 +139,22 @@ TEST_F(EntregaTest, SearchesBindWhatIsTyped) {
 TEST_F(EntregaTest, MarksBelongToTheirTerminal) {
   find(w->carrega, false, "10");
   mark(w->carrega, 10);
-  EXPECT_EQ(text("select liberado from orcamento where codigo=10"), "C-T1");
-  EXPECT_EQ(count("select count(*) from itensorca where orcamento=10 and obs='C-T1'"), 3);
+  EXPECT_EQ(text("select seleciona from orcamento where codigo=10"), "C-T1");
+  EXPECT_EQ(count("select count(*) from itensorca where orcamento=10 and seleciona='C-T1'"), 3);
   mark(w->carrega, 10);
-  EXPECT_EQ(text("select liberado from orcamento where codigo=10"), "");
-  EXPECT_EQ(count("select count(*) from itensorca where obs='C-T1'"), 0);
+  EXPECT_EQ(text("select seleciona from orcamento where codigo=10"), "");
+  EXPECT_EQ(count("select count(*) from itensorca where seleciona='C-T1'"), 0);
 
   // Another terminal's mark: asked; No keeps it.
-  exec("update orcamento set liberado='C-T2' where codigo=10");
+  exec("update orcamento set seleciona='C-T2' where codigo=10");
   conexao.IB_TVKTAB.commitRetaining();
   w->carrega.lista.reopen();
   dialogs.expectQuestion("Documento marcado pelo terminal T2. Marcar para este terminal ?", forms::DialogResult::No);
   mark(w->carrega, 10);
-  EXPECT_EQ(text("select liberado from orcamento where codigo=10"), "C-T2");
+  EXPECT_EQ(text("select seleciona from orcamento where codigo=10"), "C-T2");
   dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes);
   mark(w->carrega, 10);
-  EXPECT_EQ(text("select liberado from orcamento where codigo=10"), "C-T1");
+  EXPECT_EQ(text("select seleciona from orcamento where codigo=10"), "C-T1");
 
   // A document another workstation holds: nothing changes.
   db::Database other;
@@ -162,8 +164,8 @@ TEST_F(EntregaTest, MarksBelongToTheirTerminal) {
   dialogs.expectMessage("Pedido em uso por outro usuário !!");
   mark(w->carrega, 10);
   other.defaultTransaction().rollback();
-  EXPECT_EQ(text("select liberado from orcamento where codigo=10"), "C-T1");
-  EXPECT_EQ(count("select count(*) from itensorca where obs='C-T1'"), 3);
+  EXPECT_EQ(text("select seleciona from orcamento where codigo=10"), "C-T1");
+  EXPECT_EQ(count("select count(*) from itensorca where seleciona='C-T1'"), 3);
 
   // "Selecionar" toggles every invoicing document once, a sale of three titles included.
   find(w->fatura, true, "500", "501");
@@ -186,12 +188,73 @@ TEST_F(EntregaTest, ReloadTurnsTheDifferenceIntoANewQuote) {
   EXPECT_EQ(text("select list(produto || ':' || cast(qtde as numeric(9,1)) || ':' || total, ' ') from "
                  "(select * from itensorca where orcamento=" + n + " order by produto)"),
             "1:3.0:60.00 3:2.0:42.00");
-  EXPECT_EQ(count("select count(*) from itensorca where obs in ('C-T1', 'P-T1')") +
-                count("select count(*) from orcamento where liberado in ('C-T1', 'P-T1')"),
+  EXPECT_EQ(count("select count(*) from itensorca where seleciona in ('C-T1', 'P-T1')") +
+                count("select count(*) from orcamento where seleciona in ('C-T1', 'P-T1')"),
             0)
       << "the quote side's marks of this terminal are cleared";
-  EXPECT_EQ(count("select count(*) from contarec where seleciona='P-T1'"), 3) << "the sale side's stay until closing";
+  EXPECT_EQ(count("select count(*) from contarec where seleciona='P-T1'") +
+                count("select count(*) from itenspedido where seleciona='P-T1'"),
+            0)
+      << "the invoicing half's marks are cleared where that half keeps them";
   EXPECT_EQ(errorList(), "");
+}
+
+// A load of sales against an invoicing of open documents: the clerk's
+// release and notes are never the marks, a reload clears each half's marks
+// where they are, a second reload takes nothing again, and a copy of a
+// marked document starts unmarked.
+TEST_F(EntregaTest, AReloadOfSalesAgainstOpenDocumentsHappensOnceAndKeepsWhatTheClerkWrote) {
+  exec("insert into orcamento (codigo, vo, codcli, vendedor, codpagto, dtorca, liberado) values "
+       "(40, 'O', 1, 1, 5, current_date, 'Lib.: Ana')");
+  exec("insert into itensorca (orcamento, produto, qtde, unitario, total, vd, obs) values "
+       "(40, 1, 3, 1, 0, 'V', 'sem cebola')");
+  conexao.IB_TVKTAB.commitRetaining();
+  const std::string clerks = "select o.liberado || '/' || i.obs from orcamento o join itensorca i on "
+                             "i.orcamento=o.codigo where o.codigo=40";
+  find(w->carrega, true, "500");
+  mark(w->carrega, 500);
+  find(w->fatura, false, "40");
+  mark(w->fatura, 40);
+  EXPECT_EQ(text(clerks), "Lib.: Ana/sem cebola") << "marked";
+
+  const std::int64_t documents = count("select count(*) from orcamento");
+  const std::int64_t novo = db::toInt64(value("select gen_id(gen_orcamento_id, 0) from rdb$database")) + 1;
+  dialogs.expectMessage("Finalizado com sucesso")
+      .expectMessage("Carregamento efetuado com sucesso. Confirme o orçamento " + std::to_string(novo));
+  ASSERT_TRUE(w->recarrega.userClick());
+  EXPECT_EQ(text("select list(produto || ':' || cast(qtde as numeric(9,1)), ' ') from (select * from itensorca "
+                 "where orcamento=" + std::to_string(novo) + " order by produto)"),
+            "1:4.0 2:4.0");
+  EXPECT_EQ(text(clerks), "Lib.: Ana/sem cebola") << "reloaded";
+  EXPECT_EQ(count("select count(*) from itensorca where coalesce(seleciona, '') <> ''") +
+                count("select count(*) from orcamento where coalesce(seleciona, '') <> ''") +
+                count("select count(*) from itenspedido where coalesce(seleciona, '') <> ''") +
+                count("select count(*) from contarec where coalesce(seleciona, '') <> ''"),
+            0)
+      << "every mark of the reload cleared";
+  dialogs.expectMessage("Finalizado com sucesso").expectMessage("Nada a carregar");
+  ASSERT_TRUE(w->recarrega.userClick());
+  EXPECT_EQ(count("select count(*) from orcamento"), documents + 1) << "a second reload adds nothing";
+
+  // Quote 40 loaded, then copied: the copy keeps the clerk's release and
+  // notes and starts unmarked, so the load still counts quote 40 once.
+  find(w->carrega, false, "40");
+  mark(w->carrega, 40);
+  std::optional<std::int64_t> copy;
+  {
+    db::Savepoint unit(conexao.IB_TVKTAB);
+    copy = copyQuote(conexao.IB_TVKTAB, 40);
+    unit.release();
+  }
+  ASSERT_TRUE(copy);
+  const db::NamedValues key{{"c", *copy}};
+  EXPECT_EQ(value("select liberado || '/' || coalesce(seleciona, '') from orcamento where codigo=:c", key),
+            db::Value{std::string("Lib.: Ana/")});
+  EXPECT_EQ(db::toInt64(value("select count(*) from itensorca where orcamento=:c and obs='sem cebola' and "
+                              "seleciona is null",
+                              key)),
+            1);
+  EXPECT_EQ(count("select count(*) from itensorca where seleciona='C-T1'"), 1);
 }
 
 TEST_F(EntregaTest, ConferenceAndReloadRefusalsWriteNothing) {
@@ -228,14 +291,14 @@ TEST_F(EntregaTest, ConferenceAndReloadRefusalsWriteNothing) {
   dialogs.expectMessage("Finalizado com sucesso").expectMessage("Nada a carregar");
   ASSERT_TRUE(w->recarrega.userClick());
   EXPECT_EQ(count("select count(*) from orcamento"), documents);
-  EXPECT_EQ(text("select liberado from orcamento where codigo=10"), "C-T1") << "marks kept";
+  EXPECT_EQ(text("select seleciona from orcamento where codigo=10"), "C-T1") << "marks kept";
 }
 
 TEST_F(EntregaTest, ListingHandsOnlyThisTerminalsLines) {
   dialogs.expectMessage(core::kWindowNotAvailable);
   ASSERT_TRUE(w->listagem.userClick());
   loadTenInvoiceFiveHundred();
-  exec("update itensorca set obs='C-T2' where orcamento=30");
+  exec("update itensorca set seleciona='C-T2' where orcamento=30");
   conexao.IB_TVKTAB.commitRetaining();
   std::vector<core::DeliveryConferencePrint> printed;
   session.reports.acerto2 = [&](const core::DeliveryConferencePrint& p) { printed.push_back(p); };
@@ -310,7 +373,7 @@ TEST_F(EntregaTest, ClosingClearsThisTerminalsSaleMarksOnly) {
   EXPECT_EQ(count("select count(*) from contarec where seleciona like '_-T1'"), 0);
   EXPECT_EQ(count("select count(*) from itenspedido where seleciona like '_-T1'"), 0);
   EXPECT_EQ(count("select count(*) from contarec where seleciona='C-T2'"), 1);
-  EXPECT_EQ(text("select liberado from orcamento where codigo=10"), "C-T1") << "quote marks stay";
+  EXPECT_EQ(text("select seleciona from orcamento where codigo=10"), "C-T1") << "quote marks stay";
   db::Database other;
   other.setDatabaseName(file.path());
   other.open();

@@ -70,6 +70,14 @@ class AppTest : public LocacaoTest {
     exec("insert into orcamento (codigo, fatura, vo) values (902, 'OLD1', 'V')");
     conexao.IB_TVKTAB.commitRetaining();
   }
+  // "Importar" on the seller's file, the message it gives expected.
+  void importFile(const std::string& message = "Importação efetuada com sucesso") {
+    TFormlocacao& f = open(LocacaoOpening::AppImportar);
+    f.local.setText("c:\\Vend00007.txt");
+    dialogs.expectMessage(message);
+    ASSERT_TRUE(f.btim.userClick());
+    w->close();
+  }
 };
 
 TEST_F(AppTest, ExportWritesTheSellersFile) {
@@ -165,18 +173,48 @@ TEST_F(AppTest, ImportRefusals) {
        "Arquivo Vend00007.txt, linha 1: Cliente inválido (000000099). Nada foi importado."},
       {{orc("PED0002", "000000040"), placed({{1, "ITE"}, {5, "PED0002"}, {21, "00000000x"}, {30, "5000"}})},
        "Arquivo Vend00007.txt, linha 2: Unitário inválido (00000000x5000). Nada foi importado."},
+      {{orc("PED0002", "000000040"), placed({{1, "ITE"}, {5, "PED0002"}, {21, "000000000"}, {30, "0000"},
+                                            {35, "0000000002"}, {45, "500"}, {49, "0000000010"}, {60, "V"}})},
+       "Arquivo Vend00007.txt, linha 2: Unitário inválido (0000000000000). Nada foi importado."},
+      {{orc("PED0002", "000000040"), placed({{1, "ITE"}, {5, "PED0002"}, {21, "000000002"}, {30, "5000"},
+                                            {35, "0000000000"}, {45, "000"}, {49, "0000000010"}, {60, "V"}})},
+       "Arquivo Vend00007.txt, linha 2: Quantidade inválido (0000000000000). Nada foi importado."},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.message);
     writeLines(mapPath("c:\\Vend00007.txt"), k.lines);
     if (!k.present) std::filesystem::remove(mapPath("c:\\Vend00007.txt"));
-    TFormlocacao& f = open(LocacaoOpening::AppImportar);
-    f.local.setText("c:\\Vend00007.txt");
-    dialogs.expectMessage(k.message);
-    ASSERT_TRUE(f.btim.userClick());
+    importFile(k.message);
     EXPECT_EQ(count("select count(*) from orcamento"), 3);
-    w->close();
   }
+}
+
+// The device may group its records by kind: each item goes with its own
+// order, new or imported before, wherever it stands in the file.
+TEST_F(AppTest, AFileGroupedByKindImportsEachOrderOnce) {
+  writeLines(mapPath("c:\\Vend00007.txt"),
+             {orc("OLD1", "000000040"), orc("NEW2", "000000040"), ite("OLD1", "V"), ite("NEW2", "V"), ite("NEW2", "D")});
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    importFile();
+    EXPECT_EQ(count("select count(*) from itensorca where orcamento=902"), 0) << "OLD1 was imported before";
+    EXPECT_EQ(text("select list(i.vd, '') from itensorca i join orcamento o on o.codigo=i.orcamento where "
+                   "o.fatura='NEW2'"),
+              "VD");
+    EXPECT_EQ(count("select count(*) from orcamento where fatura='NEW2'"), 1);
+  }
+}
+
+// The same file brought again after its order was sold (the sale removes
+// the quote) takes in nothing new.
+TEST_F(AppTest, AnOrderSoldIsNotImportedAgain) {
+  writeLines(mapPath("c:\\Vend00007.txt"), {orc("PED0001", "000000040"), ite("PED0001", "V")});
+  importFile();
+  value("select gen_id(gen_itenspedido_id, 100) from rdb$database");  // past the fixture's own lines
+  sell(db::toInt64(value("select codigo from orcamento where fatura='PED0001'")));
+  importFile();
+  EXPECT_EQ(count("select count(*) from orcamento where fatura='PED0001'"), 0);
+  EXPECT_EQ(count("select count(*) from itenspedido where produto=10 and qtde=2.5 and vd='V' and pedido>1"), 1);
 }
 
 TEST_F(AppTest, TheHubEntriesOpenTheWindowAsChosen) {

@@ -15,6 +15,7 @@
 #include "core/login/formlogin.h"
 #include "platform/base/codepage.h"
 #include "platform/base/paths.h"
+#include "sales/confirm/sale_posting.h"
 #include "sales/locacao/formlocacao.h"
 #include "tests/core/funcoes/session_fixture.h"
 #include "tests/core/login/login_forms.h"
@@ -116,6 +117,25 @@ class LocacaoTest : public core::test::SessionTest {
   }
   std::int64_t count(const std::string& sql, const db::NamedValues& p = {}) { return db::toInt64(value(sql, p)); }
   static std::filesystem::path folder() { return mapPath("c:\\palm"); }
+  // Confirms the quote as the sales window does: the sale is posted and the
+  // quote it consumed removed. Gives the sale number.
+  std::int64_t sell(std::int64_t orcamento) {
+    db::Transaction& tr = conexao.IB_TVKTAB;
+    PostingRequest r;
+    r.orcamento = orcamento;
+    r.saleDate = r.today = today();
+    r.terminal = state.vterminal;
+    r.userCode = 1;
+    r.userName = "Ana";
+    r.tabela = 1;
+    r.removeQuote = true;
+    r.expected = readLinesStamp(tr, orcamento, db::toDecimal(value("select coalesce(total, 0) from orcamento where "
+                                                                   "codigo=:c", {{"c", orcamento}}), 2));
+    const PostedSale sale = postSale(tr, r);
+    EXPECT_EQ(sale.outcome, PostedSale::Outcome::Posted);
+    EXPECT_TRUE(sale.headerRemoved);
+    return sale.pedido;
+  }
 };
 
 }  // namespace lumenar::sales::test

@@ -203,7 +203,7 @@ class PalmImportTest : public PalmTest {
   std::int64_t documents() { return count("select count(*) from orcamento"); }
 };
 
-TEST_F(PalmImportTest, ImportTwiceUpdatesTheSameDocumentsAndItems) {
+TEST_F(PalmImportTest, ImportTwiceKeepsTheSameDocumentsAndItems) {
   importAll();
   importAll();
   EXPECT_EQ(documents(), 2);
@@ -239,6 +239,7 @@ TEST_F(PalmImportTest, SwitchesAndTheCompanyChangeWhatIsWritten) {
     SCOPED_TRACE(k.name);
     exec("delete from itensorca");
     exec("delete from orcamento");
+    exec("delete from vendaexterna");  // a shop that never imported these orders
     setSwitch("O027", k.o027);
     setSwitch("O061", k.o061);
     state.loginCompanyCode = k.company;
@@ -289,6 +290,90 @@ TEST_F(PalmImportTest, ABadLineImportsNothing) {
   }
 }
 
+// An order is imported once: what the clerk made of it stays when the same
+// file comes again, and every line the device sent is a line of its own.
+TEST_F(PalmImportTest, AnOrderImportedAgainKeepsTheClerksEditsAndEveryLine) {
+  writeLines(folder() / "arqipe.txt", {itemLine("00000001", "10", "    2,50", "       4"),
+                                       itemLine("00000001", "10", "    2,50", "       2"),
+                                       itemLine("00000002", "10", "    2,40", "       1")});
+  importAll();
+  const std::string lines = "select list(i.qtde, '/') from (select i.qtde from itensorca i join orcamento o on "
+                            "o.codigo=i.orcamento where o.obs='Vda Ext 00000001' order by i.codigo) i";
+  EXPECT_EQ(text(lines), "4.000/2.000");
+  exec("update itensorca set qtde=10 where qtde=4");
+  exec("update orcamento set obs2='Cliente pediu à tarde', codpagto=4 where obs='Vda Ext 00000001'");
+  importAll();
+  EXPECT_EQ(text(lines), "10.000/2.000");
+  EXPECT_EQ(doc("obs2", "00000001"), "Cliente pediu à tarde");
+  EXPECT_EQ(doc("codpagto", "00000001"), "4");
+  EXPECT_EQ(documents(), 2);
+}
+
+// The same answer file brought again after its orders were sold (the sale
+// removes the quote) and after one was deleted takes in nothing new; nor
+// does a sold order imported before the record of imports was kept (its
+// sale's title keeps the quote's note).
+TEST_F(PalmImportTest, AnOrderSoldOrDeletedIsNotImportedAgain) {
+  exec("update condpagto set parcelas=1 where codigo=3");
+  value("select gen_id(gen_contasrec_id, 100) from rdb$database");  // past the fixture's own titles
+  importAll();
+  const std::int64_t pedido = sell(db::toInt64(value("select codigo from orcamento where obs='Vda Ext 00000001'")));
+  exec("delete from itensorca where orcamento=(select codigo from orcamento where obs='Vda Ext 00000002')");
+  exec("delete from orcamento where obs='Vda Ext 00000002'");
+  const std::int64_t lines = count("select count(*) from itenspedido where pedido=:p", {{"p", pedido}});
+  EXPECT_EQ(lines, 2);
+  EXPECT_EQ(count("select count(*) from contarec where obs='Vda Ext 00000001'"), 1);
+  importAll();
+  EXPECT_EQ(documents(), 0);
+  exec("delete from vendaexterna where ident='Vda Ext 00000001'");
+  importAll();
+  EXPECT_EQ(documents(), 0);
+  EXPECT_EQ(count("select count(*) from itensorca"), 0);
+  EXPECT_EQ(count("select count(*) from itenspedido"), lines);
+}
+
+// A field the device leaves blank keeps what the shop stored of the client.
+TEST_F(PalmImportTest, ABlankFieldOfAClientLineKeepsTheStoredValue) {
+  exec("update clientes set cpf='123.456.789-09', rg='12.345.678-9', contato='Dona Rosa', obs='Paga no dia 10', "
+       "fantasia='Açaí da Praça', email='acai@exemplo.com' where codigo=1");
+  writeLines(folder() / "arqcli.txt", {clientLine("000020", "Novo Cliente", "0002", "      250,00"),
+                                       placed({{1, "000001"}, {8, "Açaí Ltda ME"}}, 516)});
+  importAll();
+  EXPECT_EQ(text("select nome || '|' || cpf || '|' || rg || '|' || contato || '|' || obs || '|' || fantasia || '|' || "
+                 "email from clientes where codigo=1"),
+            "Açaí Ltda ME|123.456.789-09|12.345.678-9|Dona Rosa|Paga no dia 10|Açaí da Praça|acai@exemplo.com");
+}
+
+TEST_F(PalmImportTest, ANegativeOrZeroQuantityPriceOrTotalIsRefusedByName) {
+  struct Case {
+    const char* file;
+    std::string line;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"arqipe.txt", itemLine("00000001", "10", "   -2,50", "       4"),
+       "Arquivo arqipe.txt, linha 1: Unitário inválido (-2,50). Nada foi importado."},
+      {"arqipe.txt", itemLine("00000001", "10", "    0,00", "       4"),
+       "Arquivo arqipe.txt, linha 1: Unitário inválido (0,00). Nada foi importado."},
+      {"arqipe.txt", itemLine("00000001", "10", "    2,50", "      -4"),
+       "Arquivo arqipe.txt, linha 1: Quantidade inválido (-4). Nada foi importado."},
+      {"arqipe.txt", itemLine("00000001", "10", "    2,50", "       0"),
+       "Arquivo arqipe.txt, linha 1: Quantidade inválido (0). Nada foi importado."},
+      {"arqped.txt", orderLine("00000001", "05/03/2026", "000020", "000007", " -150,50", "0003"),
+       "Arquivo arqped.txt, linha 1: Total inválido (-150,50). Nada foi importado."},
+      {"arqped.txt", orderLine("00000001", "05/03/2026", "000020", "000007", "    0,00", "0003"),
+       "Arquivo arqped.txt, linha 1: Total inválido (0,00). Nada foi importado."},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.message);
+    writeFixtureFiles();
+    writeLines(folder() / k.file, {k.line});
+    importAll(k.message.c_str());
+    EXPECT_EQ(documents(), 0);
+    EXPECT_EQ(count("select count(*) from clientes where codigo=20"), 0);
+  }
+}
+
 TEST_F(PalmImportTest, DeletionsAskAndSpareClientsWithMovement) {
   std::filesystem::remove_all(folder());
   exec("insert into clientes (codigo, nome) values (30, 'Sem movimento')");
@@ -327,6 +412,7 @@ TEST_F(PalmImportTest, EveryUserImports) {
     SCOPED_TRACE(o036);
     exec("delete from itensorca");
     exec("delete from orcamento");
+    exec("delete from vendaexterna");  // a shop that never imported these orders
     setUserFlag("O036", o036);
     importAll();
     EXPECT_EQ(documents(), 2);

@@ -138,5 +138,42 @@ TEST_F(OsTest, TheConditionBoxFillsThePlanAndRefusesFourInstalments) {
   EXPECT_EQ(text("select v01 || ' ' || coalesce(v02, 0) from assistencia where codigo=900"), "150.00 0.00");
 }
 
+// The plan stands for 150,00 (100 labour, 50 parts, three of 50,00). A value
+// changed afterwards, then "Finalizar": the titles are the new total, or the
+// order is refused while its plan does not add up to it.
+TEST_F(OsTest, AValueChangedAfterThePlanReachesTheTitlesOrIsRefused) {
+  struct Case {
+    const char* box;     // typed in the window; null: changed by another road before the window opens
+    const char* change;  // the text typed, or the stored change
+    const char* message;
+    const char* titles;  // how many, and their sum
+  } const cases[] = {
+      {"dbVALORMO", "400", "OS Fechada !! conta lançada", "3|450.00"},
+      {"dbVALORPECA", "80", "OS Fechada !! conta lançada", "3|180.00"},
+      {"dbV02", "80", "As parcelas da OS somam 180,00 e o total é 150,00: escolha de novo a Cond. Pagto.", "0|"},
+      {nullptr, "valormo=400", "As parcelas da OS somam 150,00 e o total é 450,00: escolha de novo a Cond. Pagto.",
+       "0|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    exec("delete from contarec");
+    exec("update assistencia set finalizado=null, valormo=100, valorpeca=50, valortotal=150, v01=50, v02=50, v03=50 "
+         "where codigo=900");
+    if (!c.box) exec(std::string("update assistencia set ") + c.change + " where codigo=900");
+    conexao.IB_TVKTAB.commitRetaining();
+    openOrder([&](TFormos& w) {
+      if (c.box) {
+        ASSERT_TRUE(w.paginas.userSelectPage(w.tsservicos));
+        ASSERT_TRUE(w.findControl(c.box)->userType(c.change));
+      }
+      dialogs.expectQuestion("Finalizar OS e enviar para o contas a receber ?", DialogResult::Yes);
+      dialogs.expectMessage(c.message);
+      ASSERT_TRUE(w.btfinalizar.userClick());
+    });
+    EXPECT_EQ(text("select count(*) || '|' || coalesce(cast(sum(valor) as varchar(20)), '') from contarec"),
+              c.titles);
+  }
+}
+
 }  // namespace
 }  // namespace lumenar::sales::test

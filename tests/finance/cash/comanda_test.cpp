@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/funcoes/stock_balance_preview.h"
 #include "finance/cash/comanda.h"
 #include "finance/cash/release_slip.h"
 #include "platform/base/codepage.h"
@@ -45,6 +46,12 @@ class ComandaTest : public CashTest {
   std::int64_t count(const std::string& sql, const db::NamedValues& p = {}) { return db::toInt64(value(sql, p)); }
   std::string stock(int product) {
     return text("select cast(estoque as varchar(20)) from produtos where codigo=:c", {{"c", std::int64_t{product}}});
+  }
+  // The stored stock less the recount of the product's lines.
+  Decimal stockDrift(int product) {
+    const Decimal stored = db::toDecimal(value("select estoque from produtos where codigo=:c",
+                                               {{"c", std::int64_t{product}}}), 3);
+    return stored - core::stockBalance(conexao.IB_TVKTAB, 0, 0, product, today());
   }
   void goToLine(std::int64_t pedido) {
     caixa->PageCaixa.userSelectPage(4);
@@ -183,6 +190,66 @@ TEST_F(ComandaTest, TypingOnProductsNarrowsTheListToTheNamesStartingWithIt) {
   EXPECT_EQ(caixa->PageCaixa.activePageIndex(), 4);
   EXPECT_EQ(caixa->edcodigo.text(), "700");
   EXPECT_EQ(caixa->edvalor.text(), "12,50");
+}
+
+// A line of each kind on a comanda order settled yesterday, beside 25,00 sold:
+// edited up, edited down and deleted at the cash desk, the receivable, the
+// stock and the cash book follow the line's own sign. The stored stock never
+// drifts from the recount of the lines on the way.
+TEST_F(ComandaTest, EveryLineKindMovesStockAndMoneyWithItsOwnSign) {
+  struct Case {
+    const char* vd;
+    int stock;  // what a unit does to the stock
+    int money;  // what the line's total does to the receivable
+  } const cases[] = {{"V", -1, 1}, {"D", 1, -1}, {"T", -1, 0}, {"B", -1, 0}};
+  std::int64_t pedido = 600;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vd);
+    ++pedido;
+    const std::int64_t line = pedido * 10;
+    const auto addLine = [&](std::int64_t code, int product, const char* vd, int qtde, const char* unit) {
+      exec("insert into itenspedido (codigo, pedido, produto, qtde, unitario, total, vd, datavenda, codcli, vendedor, "
+           "selecionai) values (:c, :p, :prod, :q, :u, :q * :u, :vd, current_date, 1, 1, 7)",
+           {{"c", code},
+            {"p", pedido},
+            {"prod", std::int64_t{product}},
+            {"q", std::int64_t{qtde}},
+            {"u", std::string(unit)},
+            {"vd", std::string(vd)}});
+    };
+    addLine(line - 1, 700, "V", 2, "12.5");
+    addLine(line, 701, c.vd, 1, "10");
+    title(line, 1, pedido, std::to_string(25 + 10 * c.money).c_str(), 0, -1, ", parcela='01/01', baixa=current_date-1");
+    exec("update produtos set estoque=10 where codigo=701");
+    conexao.IB_TVKTAB.commitRetaining();
+    const Decimal drift = stockDrift(701);
+    const std::int64_t entries = count("select count(*) from caixa");
+
+    for (int qtde : {3, 2, 0}) {
+      SCOPED_TRACE(qtde);
+      caixa->PageCaixa.userSelectPage(0);
+      caixa->PageCaixa.userSelectPage(4);
+      ASSERT_TRUE(caixa->itens.locate("POSITENS", db::Value{line}));
+      if (qtde > 0) {
+        caixa->BitBtn48Click();
+        caixa->qtdeprod.setText(std::to_string(qtde));
+        caixa->btnokcxClick();
+      } else {
+        dialogs.expectQuestion("Realmente deseja excluir o item CAIXA DE SOM", DialogResult::Yes);
+        caixa->BitBtn31Click();
+      }
+      EXPECT_EQ(stock(701), std::to_string(10 + c.stock * (qtde - 1)) + ".000");
+      EXPECT_EQ(stockDrift(701), drift);
+      EXPECT_EQ(text("select cast(valor as varchar(20)) from contarec where codigo=:c", {{"c", line}}),
+                std::to_string(25 + 10 * c.money * qtde) + ".00");
+    }
+    // Only a sold item taken off a paid order is paid back; a return taken
+    // off leaves the client owing it, an exchange or a gift cost nothing.
+    EXPECT_EQ(count("select count(*) from caixa"), entries + (c.money > 0 ? 1 : 0));
+    EXPECT_EQ(count("select count(*) from caixa where debito=20 and descricao='Estorno itens comanda 1'"),
+              c.money > 0 ? 1 : 0);
+    exec("delete from caixa where descricao='Estorno itens comanda 1'");
+  }
 }
 
 // The slip of two items (one returned) of 50,00 with the service charge.

@@ -1,5 +1,6 @@
 // Renegotiation of marked titles into the instalments of a condition.
 #include "tests/support/decimals.h"
+#include "core/funcoes/stock_balance_preview.h"
 #include "finance/receivables/renegotiation.h"
 #include "platform/db/statement.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
@@ -20,11 +21,11 @@ class RenegotiationTest : public CtarecTest {
   void mark(std::initializer_list<std::int64_t> titles) {
     for (std::int64_t t : titles) exec("update contarec set selecionai=1 where codigo=:c", {{"c", t}});
   }
-  RenegotiationResult run(RenegotiationSwitches s = {}) {
+  RenegotiationResult run(RenegotiationSwitches s = {}, std::int64_t condition = 5) {
     const Actor who{1, "Administrador", "01-Caixa", {today(), {}}};
     DueDateRule rule = [this](std::string_view a, std::string_view b, Date d, std::string_view c, std::string_view e,
                               std::string_view f) { return funcoes->AdjustDueDate(a, b, d, c, e, f); };
-    return renegotiate(tr(), 1, 5, s, who, rule, {});
+    return renegotiate(tr(), 1, condition, s, who, rule);
   }
   std::vector<std::string> column(const std::string& sql) {
     db::Query q(tr(), "q");
@@ -151,6 +152,60 @@ TEST_F(RenegotiationTest, TheNewConditionsStockRuleHoldsForTheLinesWhenSwitchedO
   EXPECT_EQ(column("select vd from itenspedido where pedido=1203 order by vd"),
             (std::vector<std::string>{"D", "M", "M"}))
       << "returns stay returns";
+}
+
+// A sale of 2 x 500 and 1 x 501 with 1 x 500 returned, under a condition that
+// moves stock, taken to a condition of each kind and back, on the receivables'
+// edit and on the renegotiation: returns stay returns, and the stored stock
+// stays with the recount after every step.
+TEST_F(RenegotiationTest, AConditionChangedAndBackKeepsReturnsAndTheStockWithTheRecount) {
+  exec("update condpagto set movestoque='S' where codigo in (1, 5)");
+  exec("insert into condpagto (codigo, nome, parcelas, movestoque) values (6, 'Consignado', 1, 'N')");
+  exec("insert into condpagto (codigo, nome, parcelas) values (7, 'Sem regra', 1)");
+  exec("insert into condpagto (codigo, nome, parcelas, movestoque) values (8, 'Outra à vista', 1, 'S')");
+  line(1203, 500, "1", "D");
+  const auto atRecount = [&] {
+    for (std::int64_t p : {500, 501})
+      exec("update produtos set estoque=:e where codigo=:c",
+           {{"e", core::stockBalance(tr(), 0, 0, p, today())}, {"c", p}});
+  };
+  const auto checkStep = [&](const std::vector<std::string>& letters) {
+    EXPECT_EQ(column("select vd from itenspedido where pedido=1203 order by vd"), letters);
+    for (std::int64_t p : {500, 501})
+      EXPECT_EQ(db::toDecimal(value("select estoque from produtos where codigo=:c", {{"c", p}}), 3),
+                core::stockBalance(tr(), 0, 0, p, today()))
+          << "product " << p;
+  };
+  const std::vector<std::string> moving{"D", "V", "V"}, still{"D", "M", "M"};
+  struct Kind {
+    std::int64_t condition;
+    const std::vector<std::string>& letters;
+  } const kinds[] = {{6, still}, {7, still}, {8, moving}};
+  atRecount();
+  TFormctarec& f = open();
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.condition);
+    // The receivables' edit of the title's condition, there and back.
+    listAll();
+    go(58);
+    ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kEditar));
+    for (const auto& [condition, letters] : {std::pair{k.condition, k.letters}, std::pair{std::int64_t{1}, moving}}) {
+      conexao.contarec.edit();
+      conexao.contarec.fieldByName("CONDPAGTO").setValue(condition);
+      f.lineFieldExit(LineField::Condition, "CONDPAGTO");
+      checkStep(letters);
+    }
+  }
+  // The renegotiation into each kind and back into a condition that moves.
+  exec("update contarec set condpagto=5, selecionai=null");
+  mark({57, 58, 59});
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.condition);
+    ASSERT_EQ(run({.conditionRulesStock = true}, k.condition).outcome, Renegotiation::Done);
+    checkStep(k.letters);
+    ASSERT_EQ(run({.conditionRulesStock = true}, 5).outcome, Renegotiation::Done);
+    checkStep(moving);
+  }
 }
 
 }  // namespace
