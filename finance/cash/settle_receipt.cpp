@@ -16,6 +16,7 @@
 #include "finance/cash/formcaixa.h"
 #include "finance/cash/settle_common.h"
 #include "finance/titles/cash_shares.h"
+#include "finance/titles/commission_rule.h"
 #include "finance/titles/title_writer.h"
 #include "platform/base/codepage.h"
 #include "platform/db/statement.h"
@@ -177,7 +178,8 @@ std::optional<Classification> TFormcaixa::receive(const settle::MarkedRows& star
     if (c.settlesNow) {
       const std::string note = settle::settlementStamp(who, Timestamp{today(), timeNow()});
       for (const settle::MarkedNote& t : settle::markedNotes(tr, settle::Marked::Receivables, n))
-        db::execute(tr, "update contarec set obs=:vobs, quitacomissao=:vqui where codigo=:vcod",
+        db::execute(tr, "update contarec set obs=:vobs, " + commission::keepPaid("quitacomissao", ":vqui") +
+                            " where codigo=:vcod",
                     {{"vobs", utf8Substr(t.obs + note, 0, kObs)}, {"vqui", c.commission}, {"vcod", t.codigo}});
     }
     if (settle::configSwitch(tr, "O080") == "S")

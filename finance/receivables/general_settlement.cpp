@@ -7,6 +7,7 @@
 #include "finance/receivables/row_values.h"
 #include "finance/titles/cash_entry.h"
 #include "finance/titles/cash_shares.h"
+#include "finance/titles/commission_rule.h"
 #include "finance/titles/desk_receipt.h"
 #include "finance/titles/receivable_title.h"
 #include "platform/base/codepage.h"
@@ -171,8 +172,11 @@ GeneralSettlementResult settleGeneral(db::Transaction& tr, std::span<const std::
     released.push_back(t.codigo);
     if (isRealSale(t.pedido) && std::find(sales.begin(), sales.end(), t.pedido) == sales.end()) sales.push_back(t.pedido);
   }
-  db::executeForKeys(tr, "update contarec set quitacomissao='L' where codigo in (:keys)", released);
-  db::executeForKeys(tr, "update itenspedido set comissaostatus='L' where pedido in (:keys)", sales);
+  db::executeForKeys(tr, "update contarec set " + commission::keepPaid("quitacomissao", "'L'") + " where codigo in (:keys)",
+                     released);
+  db::executeForKeys(tr, "update itenspedido set " + commission::keepPaid("comissaostatus", "'L'") +
+                             " where pedido in (:keys)",
+                     sales);
 
   if (partial) {
     result.splitValue = cents(partial->valor) - cents(rest);

@@ -4,10 +4,12 @@
 
 #include "core/funcoes/line_stock.h"
 #include "finance/titles/cash_entry.h"
+#include "finance/titles/commission_rule.h"
 #include "finance/titles/desk_receipt.h"
 #include "finance/titles/receivable_title.h"
 #include "finance/titles/title_writer.h"
 #include "platform/base/codepage.h"
+#include "platform/db/key_list.h"
 #include "platform/db/query.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
@@ -32,7 +34,7 @@ struct Marked {
   std::int64_t codigo = 0, pedido = 0, codcli = 0, tabela = 0, orcamento = 0, vendedor = 0, nota = 0, empresa = 0;
   std::int64_t condpagto = 0;
   Decimal comissao, valor, custo, compra, desconto;
-  std::string nossonumero, obs, movestoque;
+  std::string nossonumero, obs, movestoque, quitacomissao;
   std::optional<Date> emissao;
   bool invoiced = false, settled = false;
   bool received = false;  // open, its money already in the cash book (desk_receipt.h)
@@ -65,6 +67,7 @@ std::vector<Marked> readMarked(db::Transaction& tr, int terminal) {
     m.nossonumero = textOf(q, "NOSSONUMERO");
     m.obs = textOf(q, "OBS");
     m.movestoque = textOf(q, "MOVCOND");
+    m.quitacomissao = textOf(q, "QUITACOMISSAO");
     const db::Field& emissao = q.fieldByName("EMISSAO");
     if (!emissao.isNull()) m.emissao = emissao.asDate();
     m.invoiced = m.nota > 0 || intOf(q, "CUPOM") > 0;
@@ -171,6 +174,9 @@ std::string renegotiationMessage(Renegotiation outcome) {
              "renegociados. Nada foi alterado.";
     case Renegotiation::NoInstalments: return "Condição de pagamento sem parcelas";
     case Renegotiation::TooManyInstalments: return "Condição de pagamento com mais de 25 parcelas";
+    case Renegotiation::MixedCommission:
+      return "Existem títulos com comissão já quitada junto com títulos de comissão pendente: renegocie-os "
+             "separadamente. Nada foi alterado.";
   }
   return {};
 }
@@ -185,6 +191,11 @@ RenegotiationResult renegotiate(db::Transaction& tr, int terminal, std::int64_t 
                                 const RenegotiationSwitches& switches, const Actor& who, const DueDateRule& dueDate) {
   RenegotiationResult result;
   db::Savepoint unit(tr);
+  // The marked titles are locked before they are checked, so the titles
+  // deleted at the end are the ones checked: another terminal cannot settle
+  // one meanwhile (it meets the lock), and one settled before shows here.
+  db::execute(tr, "update contarec set selecionai=selecionai where selecionai=:vtermi",
+              {{"vtermi", std::int64_t{terminal}}});
   const std::vector<Marked> rows = readMarked(tr, terminal);
   const auto refuse = [&](Renegotiation r) {
     unit.rollback();
@@ -212,8 +223,19 @@ RenegotiationResult renegotiate(db::Transaction& tr, int terminal, std::int64_t 
     groups.back().push_back(&m);
   }
 
-  const int parked = terminal + 999;
+  // A group's new titles carry on whether its commission was paid.
+  std::vector<std::string> statuses;
   for (const auto& group : groups) {
+    std::vector<std::string> letters;
+    for (const Marked* m : group) letters.push_back(m->quitacomissao);
+    const std::optional<std::string> status = commission::replacingStatus(letters, comissao::kPendente);
+    if (!status) return refuse(Renegotiation::MixedCommission);
+    statuses.push_back(*status);
+  }
+
+  const int parked = terminal + 999;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const auto& group = groups[g];
     const Marked& first = *group.front();
     Decimal total = Decimal::fromScaled(0, 2), custo = total, compra = total, desconto = total;
     for (const Marked* m : group) {
@@ -235,7 +257,7 @@ RenegotiationResult renegotiate(db::Transaction& tr, int terminal, std::int64_t 
       t.comissao = first.comissao;
       t.vendedor = first.vendedor;
       t.empresa = first.empresa;
-      t.quitacomissao = "P";
+      t.quitacomissao = statuses[g];
       t.confirmaentrega = switches.deliveryToConfirm ? "N" : "S";
       t.custo = custo.divide(count, 2);
       t.compra = compra.divide(count, 2);
@@ -286,7 +308,9 @@ RenegotiationResult renegotiate(db::Transaction& tr, int terminal, std::int64_t 
       insertCashEntry(tr, e);
     }
   }
-  db::execute(tr, "delete from contarec where contarec.selecionai=:vtermi", {{"vtermi", std::int64_t{terminal}}});
+  std::vector<std::int64_t> checked;
+  for (const Marked& m : rows) checked.push_back(m.codigo);
+  db::executeForKeys(tr, "delete from contarec where codigo in (:keys)", checked);
   {
     db::Query q(tr, "novos");
     q.setSql("select codigo from contarec where selecionai=:vsel order by pedido, vencto, codigo");

@@ -52,6 +52,7 @@ enum class Renegotiation {
   Received,         // a title a cash desk received, open until its portfolio settles it
   NoInstalments,    // "Condição de pagamento sem parcelas"
   TooManyInstalments,
+  MixedCommission,  // titles whose commission was paid beside titles whose commission was not
 };
 // The message of a refusal; empty for Done.
 std::string renegotiationMessage(Renegotiation outcome);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "finance/titles/cash_entry.h"
+#include "finance/titles/commission_rule.h"
 #include "platform/base/codepage.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -55,6 +56,7 @@ std::optional<SaleLine> readLine(db::Transaction& tr, std::int64_t codigo) {
   l.unitario = decOf(q, "UNITARIO");
   l.total = decOf(q, "TOTAL");
   l.devolucao = decOf(q, "DEVOLUCAO");
+  l.itemvlcompra = decOf(q, "ITEMVLCOMPRA");
   l.statusstr = q.fieldByName("STATUSSTR").asString();
   l.invoiced = intOf(q, "NOTA") > 0 || intOf(q, "CUPOM") > 0;
   return l;
@@ -68,19 +70,28 @@ bool canSplit(const SaleLine& line, const Decimal& q1, const Decimal& q2) {
 std::int64_t splitLine(db::Transaction& tr, const SaleLine& line, const Decimal& q1, const Decimal& q2) {
   const Decimal d1 = line.devolucao < q1 ? line.devolucao : q1;
   const Decimal d2 = line.devolucao - d1;
-  db::execute(tr, "update itenspedido set qtde=:vqtd,total=:vtot,devolucao=:vdev where codigo=:vcod",
+  // The two lines earn what the one did: the new line takes the commission
+  // percent and status, and the purchase value is shared by quantity.
+  const Decimal kept = commission::keptPurchaseValue(line.itemvlcompra, line.qtde, q1);
+  db::execute(tr, "update itenspedido set qtde=:vqtd,total=:vtot,devolucao=:vdev,itemvlcompra=:vcompra where codigo=:vcod",
               {{"vqtd", q1.rescaled(3)},
                {"vtot", money(line.unitario * q1)},
                {"vdev", d1.rescaled(3)},
+               {"vcompra", kept},
                {"vcod", line.codigo}});
   const db::Value added = db::executeReturning(
       tr,
-      "insert into itenspedido (qtde, total, devolucao, desconto, datavenda, vendedor, entregador, vd, unitario, "
-      "status, carga, codcli, produto, orcamento, pedido, custo, ree, icms, ipi, nota, empresa, imprime, codpagto, "
-      "dtentrega) select :vqtd, :vtot, :vdev, desconto, datavenda, vendedor, entregador, vd, unitario, status, carga, "
-      "codcli, produto, orcamento, pedido, custo, ree, icms, ipi, nota, empresa, imprime, codpagto, dtentrega from "
-      "itenspedido where codigo=:vcod returning codigo",
-      {{"vqtd", q2.rescaled(3)}, {"vtot", money(line.unitario * q2)}, {"vdev", d2.rescaled(3)}, {"vcod", line.codigo}});
+      "insert into itenspedido (qtde, total, devolucao, itemvlcompra, desconto, datavenda, vendedor, entregador, vd, "
+      "unitario, status, carga, codcli, produto, orcamento, pedido, custo, ree, icms, ipi, nota, empresa, imprime, "
+      "codpagto, dtentrega, comissao, comissaostatus) select :vqtd, :vtot, :vdev, :vcompra, desconto, datavenda, "
+      "vendedor, entregador, vd, unitario, status, carga, codcli, produto, orcamento, pedido, custo, ree, icms, ipi, "
+      "nota, empresa, imprime, codpagto, dtentrega, comissao, comissaostatus from itenspedido where codigo=:vcod "
+      "returning codigo",
+      {{"vqtd", q2.rescaled(3)},
+       {"vtot", money(line.unitario * q2)},
+       {"vdev", d2.rescaled(3)},
+       {"vcompra", line.itemvlcompra - kept},
+       {"vcod", line.codigo}});
   return db::toInt64(added);
 }
 

@@ -23,7 +23,7 @@ namespace lumenar::finance {
 
 struct SaleLine {
   std::int64_t codigo = 0, pedido = 0, produto = 0;
-  Decimal qtde, unitario, total, devolucao;
+  Decimal qtde, unitario, total, devolucao, itemvlcompra;
   std::string statusstr;
   bool invoiced = false;  // NOTA or CUPOM above 0
 };
@@ -33,7 +33,8 @@ std::optional<SaleLine> readLine(db::Transaction& tr, std::int64_t codigo);
 // line is not wholly returned.
 bool canSplit(const SaleLine& line, const Decimal& q1, const Decimal& q2);
 // The line keeps q1 and the returned quantity up to q1; a new line copied from
-// it takes q2 and the rest of the returned quantity. Gives the new line.
+// it takes q2 and the rest of the returned quantity, with the line's commission
+// percent and status; the purchase value is shared by quantity. Gives the new line.
 std::int64_t splitLine(db::Transaction& tr, const SaleLine& line, const Decimal& q1, const Decimal& q2);
 
 // The note a swap leaves on the sale's first open title ("Trocado item em ...").

@@ -117,7 +117,10 @@ void FormWindow::activated() {
   keepOnScreen();
   if (updating() || !form_.visible()) return;
   forms::Application& app = application();
+  QPointer<QObject> alive(context_.get());
+  activatedByWindowSystem_ = true;
   userAction([&] { app.guarded([&] { app.activateForm(form_); }); });
+  if (alive) activatedByWindowSystem_ = false;
 }
 
 }  // namespace lumenar::qt

@@ -175,7 +175,7 @@ void FormWindow::formChanged(Change what) {
       syncTitle();
       break;
     case Change::Active:
-      if (form_.active() && root_ && root_->isVisible()) bringToFront(*root_);
+      if (form_.active() && root_ && root_->isVisible() && !activatedByWindowSystem_) bringToFront(*root_);
       break;
     case Change::Modal:
       manager_.modalChanged(form_);

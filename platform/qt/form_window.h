@@ -123,6 +123,10 @@ class FormWindow : public forms::Observer {
   bool positioned_ = false;
   bool buildPending_ = false;
   bool enterPending_ = false;
+  // The window system is activating this window: the form follows without
+  // asking it back (answering each activation with a request of our own made
+  // two windows hand the focus to each other for ever).
+  bool activatedByWindowSystem_ = false;
 };
 
 }  // namespace lumenar::qt

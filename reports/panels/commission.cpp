@@ -142,6 +142,10 @@ void CommissionPanel::BitBtn5Click() {
     }
     w.state.vquitacomissao =
         dialogs.confirm("Deseja realmente Quitar as comissões após a impressão ?") ? "s" : "n";
+    if (w.state.vquitacomissao == "s" && in.basis != B::TipoCarteira) {
+      dialogs.message(kBasisPaysNothing);
+      w.state.vquitacomissao = "n";
+    }
   } else {
     w.state.vquitacomissao = "n";
   }

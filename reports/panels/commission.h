@@ -24,6 +24,12 @@ class TFormrelatorios;
 inline constexpr const char* kPayOffInUse =
     "Um título está em uso por outro terminal. Nenhuma comissão foi quitada: tente novamente.";
 
+// What the pay-off says on a basis whose layouts mark nothing paid: only
+// "Tipo de carteira" pays commissions off, title by title.
+inline constexpr const char* kBasisPaysNothing =
+    "Esta base de cálculo não quita comissões: o relatório é impresso sem quitar nenhuma. Para quitar, use "
+    "\"Tipo de carteira\".";
+
 class CommissionPanel {
  public:
   explicit CommissionPanel(TFormrelatorios& window);

@@ -103,13 +103,8 @@ const std::vector<Row>& rowsAfterInstalments() {
        [](const CheckInput&) { return fixed("Esta condição de pagto não está definido o Banco/Carteira"); }},
       // Only a release passes: a "Bloqueado" left by an earlier refusal does not.
       {15,
-       [](const CheckInput& in) {
-         return in.creditExcess && restrictionChecksApply(in.vo, in.o075) && !released(in.liberado) &&
-                in.bloqueado != "L";
-       },
-       [](const CheckInput& in) {
-         return "Excesso do limite de crédito. Venda exige autorização ! Orçamento " + std::to_string(in.codigo);
-       }},
+       [](const CheckInput& in) { return in.creditExcess && creditLimitHolds(in); },
+       [](const CheckInput& in) { return creditExcessMessage(in.codigo); }},
       {16,
        [](const CheckInput& in) {
          return in.overdue && restrictionChecksApply(in.vo, in.o075) && !released(in.liberado) && in.bloqueado != "L";
@@ -189,6 +184,15 @@ std::string refusalAmount(const Decimal& value) { return formatMoney(value); }
 
 bool restrictionChecksApply(std::string_view voLetter, std::string_view o075) {
   return !(voLetter == vo::kOrcamento && o075 == "N");
+}
+
+bool creditLimitHolds(const CheckInput& in) {
+  return positive(in.creditLimit) && restrictionChecksApply(in.vo, in.o075) && !released(in.liberado) &&
+         in.bloqueado != "L";
+}
+
+std::string creditExcessMessage(std::int64_t orcamento) {
+  return "Excesso do limite de crédito. Venda exige autorização ! Orçamento " + std::to_string(orcamento);
 }
 
 bool passwordRequired(std::string_view sellerO044, std::string_view sellerO038, std::string_view voLetter,

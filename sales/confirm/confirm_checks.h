@@ -52,6 +52,7 @@ struct CheckInput {
   std::string tabela;  // the price-table box
   // The client and what the debt query found.
   std::string bloqueio;
+  Decimal creditLimit;  // CREDITO, 0 for none
   bool creditExcess = false;
   bool overdue = false;
   ItemSums sums;
@@ -91,6 +92,12 @@ bool passwordRequired(std::string_view sellerO044, std::string_view sellerO038, 
 
 // A quote with CONFIGURA.O075 "N" skips the credit, overdue, discount and margin rows.
 bool restrictionChecksApply(std::string_view vo, std::string_view o075);
+
+// The client's credit limit holds for this order: it has one, the order is
+// checked for it, and no release lets it pass. The posting checks it again
+// under the client's lock (sale_posting.h).
+bool creditLimitHolds(const CheckInput& in);
+std::string creditExcessMessage(std::int64_t orcamento);
 
 // The discount excess: an order whose net value is below what the company's
 // maximum discount allows (any discount when that is 0), or one of whose sale

@@ -4,6 +4,7 @@
 #include "platform/db/error.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/transaction.h"
+#include "sales/confirm/client_debt.h"
 #include "sales/confirm/confirm_checks.h"
 #include "sales/confirm/posting_parts.h"
 
@@ -27,6 +28,11 @@ PostedSale postOnce(db::Transaction& tr, const PostingRequest& r) {
   const std::vector<posting::Line> lines = posting::readLines(tr, r.orcamento, r.itemOrder);
   if (lines.empty()) return nothingPosted(Outcome::QuoteGone);
   if (posting::stampOf(lines, r.orcamento, header->total) != r.expected) return nothingPosted(Outcome::LinesChanged);
+  if (r.creditLimit) {
+    lockClient(tr, header->codcli);
+    if (readDebt(tr, header->codcli, r.today).open + header->totalliq > *r.creditLimit)
+      return nothingPosted(Outcome::CreditExceeded);
+  }
 
   const posting::Switches switches = posting::readSwitches(tr);
   const std::optional<posting::Condition> condition = posting::readCondition(tr, header->codpagto);

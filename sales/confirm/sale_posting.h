@@ -10,17 +10,21 @@
 //   1. the quote's header is locked and its lines read again, so two
 //      terminals confirming one quote give one sale: the second finds the
 //      header or its lines gone, or the lines changed since its totals, and
-//      posts nothing;
+//      posts nothing; when the client's credit limit holds, the client is
+//      locked and his debt read again, so two sales confirmed at once for one
+//      client pass the limit together only if both fit;
 //   2. the number, the lines, stock (moved by relative updates, never written
 //      back from a value read earlier), titles and cash entries are written;
 //   3. the header and lines are read for the print, the quote is removed;
 //   4. commit-retaining. A lock held by another terminal's posting undoes the
 //      unit and runs it again after a pause (lock_retry.h).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/base/datetime.h"
+#include "platform/base/decimal.h"
 #include "platform/db/lock_retry.h"
 #include "sales/confirm/order_print.h"
 #include "sales/totals/lines_stamp.h"
@@ -50,6 +54,8 @@ struct PostingRequest {
   LinesStamp expected;                         // the lines as the totals pass left them
   std::string itemOrder = "itensorca.codigo";  // ORDER BY of the lines and the print
   bool readPrint = false;                      // read the header and lines for the print
+  // The client's credit limit when it holds for this order (creditLimitHolds).
+  std::optional<Decimal> creditLimit;
 };
 
 struct PostedSale {
@@ -59,6 +65,7 @@ struct PostedSale {
     LinesChanged,  // the lines differ from those the totals pass left
     NoNumber,      // the sale number could not be drawn
     InUse,         // another terminal's posting held the rows through every retry
+    CreditExceeded,  // the client's debt with this sale passes his limit, read under his lock
   };
   Outcome outcome = Outcome::Posted;
   std::int64_t pedido = 0;

@@ -17,6 +17,7 @@
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "sales/confirm/client_debt.h"
 #include "sales/confirm/confirm_checks.h"
 #include "sales/confirm/order_print.h"
 #include "sales/confirm/sale_posting.h"
@@ -67,23 +68,6 @@ std::vector<PricedLine> readPricedLines(db::Transaction& tr, std::int64_t orcame
   for (; !q.eof(); q.next())
     lines.push_back({q["VD"].asString(), q["UNITARIO"].asDecimal(), q["UNITARIO2"].asDecimal()});
   return lines;
-}
-
-// What the client owes: titles open and due before yesterday, and titles
-// open in portfolios that count against the credit limit.
-struct Debt {
-  Decimal overdue, open;
-};
-Debt readDebt(db::Transaction& tr, std::int64_t client) {
-  db::Query q(tr, "vermarg");
-  q.setSql(std::string("select coalesce(sum(iif(contarec.vencto<:vontem, contarec.valor, 0)), 0) atraso, "
-                       "coalesce(sum(iif(carteira.opcao1='S', contarec.valor, 0)), 0) aberto from contarec left join "
-                       "carteira on carteira.codigo=contarec.cartbanco where contarec.codcli=:vcli and ") +
-           std::string(finance::kOpenTitle));
-  q.paramByName("vontem").setAsDate(addDays(today(), -1));
-  q.paramByName("vcli").setAsInteger(client);
-  q.open();
-  return {q["ATRASO"].asDecimal(), q["ABERTO"].asDecimal()};
 }
 
 struct SellerRights {
@@ -146,7 +130,8 @@ class TFormvenda::Confirmation {
       // A standard quote stays to be sold again; at the counter a quote stays.
       const bool remove = (!counter.showing && w_.visible() && f("RCP").asString() != rcp::kPadrao) ||
                           (counter.showing && counterOperation != kQuoteOperation);
-      if (!post(remove)) return;
+      const std::optional<Decimal> limit = creditLimitHolds(in) ? std::optional(in.creditLimit) : std::nullopt;
+      if (!post(remove, limit)) return;
     }
     print();
     w_.confirmed_ = true;
@@ -215,7 +200,8 @@ class TFormvenda::Confirmation {
     const bool refusesDebtors = client.fieldByName("INADI").asString() == "S";
     const Decimal limit = client.fieldByName("CREDITO").asDecimal();
     if (!refusesDebtors && !(limit > Decimal())) return;
-    const Debt debt = readDebt(tr_, in.codcli);
+    const Debt debt = readDebt(tr_, in.codcli, today());
+    in.creditLimit = limit;
     in.creditExcess = limit > Decimal() && debt.open + in.totalliq > limit;
     in.overdue = refusesDebtors && debt.overdue > Decimal();
     w_.editHeader();
@@ -285,7 +271,7 @@ class TFormvenda::Confirmation {
 
   // The sale as one unit. The header's own changes are stored first, waiting
   // out another terminal's posting of the same quote.
-  bool post(bool removeQuote) {
+  bool post(bool removeQuote, const std::optional<Decimal>& creditLimit) {
     try {
       if (!runWithLockRetry({}, [&] { core::postPending(h_); })) {
         dialogs_.message(kInUse);
@@ -313,6 +299,7 @@ class TFormvenda::Confirmation {
     r.expected = w_.sales.totalsStamp;
     r.itemOrder = w_.sales.vordemitens;
     r.readPrint = static_cast<bool>(w_.session.sales.printOrder);
+    r.creditLimit = creditLimit;
     const PostedSale sale = postSale(tr_, r);
     switch (sale.outcome) {
       case PostedSale::Outcome::Posted:
@@ -325,6 +312,9 @@ class TFormvenda::Confirmation {
         return refuse(kNoNumber);
       case PostedSale::Outcome::InUse:
         return refuse(kInUse);
+      case PostedSale::Outcome::CreditExceeded:
+        block(creditExcessMessage(r.orcamento));
+        return false;
     }
     w_.sales.vultimavenda = sale.pedido;
     const std::string condicao = print_.condicao;

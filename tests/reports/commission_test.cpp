@@ -80,7 +80,7 @@ TEST_F(CommissionTest, ThePayOffNeedsTheUsersOwnPasswordAndAnAnswer) {
     else
       dialogs.expectMessage("Senha inválida");
     use([&](TFormrelatorios& w) {
-      prepare(w, kSeller, &CommissionPanel::gpodata);
+      prepare(w, kSeller, &CommissionPanel::gpocart);
       CommissionPanel& p = *w.commission;
       p.cop4.setChecked(true);
       EXPECT_TRUE(p.ese.visible());
@@ -89,18 +89,51 @@ TEST_F(CommissionTest, ThePayOffNeedsTheUsersOwnPasswordAndAnAnswer) {
       EXPECT_EQ(p.ese.text(), "") << "the password never stays in the edit";
     });
     EXPECT_EQ(reports.vquitacomissao, "n") << "the pay-off holds for its own run only";
-    EXPECT_EQ(runs.size(), c.answer ? 1u : 0u);
+    EXPECT_EQ(runs.size(), c.answer ? 3u : 0u);
     if (c.answer) {
       EXPECT_EQ(runs.front().options.at("vquitacomissao"), c.flag);
     }
   }
   // Without a seller nothing runs.
+  const std::size_t before = runs.size();
   dialogs.expectMessage("Escolha o vendedor");
   use([&](TFormrelatorios& w) {
     prepare(w, 0, &CommissionPanel::gpodata);
     ASSERT_TRUE(w.commission->BitBtn5.userClick());
   });
-  EXPECT_TRUE(runs.size() <= 1u);
+  EXPECT_EQ(runs.size(), before);
+}
+
+// "Quitar comissão" with the password and "Sim": "Tipo de carteira" pays off
+// as it prints; every other basis says it pays nothing and prints unpaid.
+TEST_F(CommissionTest, EachBasisSaysWhetherItPaysOff) {
+  struct Case {
+    forms::RadioButton CommissionPanel::*basis;
+    bool pays;
+  } const cases[] = {
+      {&CommissionPanel::gpocart, true},     {&CommissionPanel::gpodata, false},
+      {&CommissionPanel::optabitens, false}, {&CommissionPanel::oppedquita, false},
+      {&CommissionPanel::opdtbaixa, false},  {&CommissionPanel::opgpocomi, false},
+      {&CommissionPanel::optitlib, false},   {&CommissionPanel::opdiftab, false},
+  };
+  for (const Case& c : cases) {
+    runs.clear();
+    dialogs.expectQuestion("Deseja realmente Quitar as comissões após a impressão ?", forms::DialogResult::Yes);
+    if (!c.pays) dialogs.expectMessage(kBasisPaysNothing);
+    const bool settledBasis = c.basis == &CommissionPanel::oppedquita || c.basis == &CommissionPanel::opdtbaixa;
+    if (settledBasis) dialogs.expectInput("01/03/2024");
+    use([&](TFormrelatorios& w) {
+      prepare(w, kSeller, c.basis);
+      SCOPED_TRACE(static_cast<int>(w.commission->basis()));
+      CommissionPanel& p = *w.commission;
+      p.cop4.setChecked(true);
+      p.ese.setText("x");
+      ASSERT_TRUE(p.BitBtn5.userClick());
+    });
+    dialogs.verifyAllConsumed();
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs.front().options.at("vquitacomissao"), c.pays ? "s" : "n");
+  }
 }
 
 TEST_F(CommissionTest, EachBasisPreviewsItsLayoutsInOrder) {

@@ -353,5 +353,50 @@ TEST_F(PostingTest, OneQuoteConfirmedOnTwoTerminalsGivesOneSale) {
   EXPECT_EQ(stock(kCimento), "99.000");
 }
 
+// João owes 4.950,00 of a limit of 6.950,00; quotes of 1.650,00 confirmed at
+// once on two terminals. Terminal 2's posting has passed its check and holds
+// the client when this one checks: this one waits for it, reads the debt
+// again and is refused. One sale; the client owes 6.600,00.
+TEST_F(PostingTest, TwoSalesConfirmedAtOnceDoNotPassTheClientsLimitTogether) {
+  exec("update clientes set credito=6950 where codigo=2");
+  exec("insert into contarec (codcli, valor, vencto, cartbanco, pedido) values (2, 4950, :d, 1, 9001)",
+       {{"d", addDays(today(), 20)}});
+  const std::string instalments =
+      "total=1650, totalliq=1650, vc01=current_date+30, vc02=current_date+60, vc03=current_date+90, vl01=550, "
+      "vl02=550, vl03=550";
+  quote(kThree, {{kCimento, "165", "10"}}, instalments, 700);
+  quote(kThree, {{kCimento, "165", "10"}}, instalments, 701);
+  db::Database other("terminal2");
+  other.setDatabaseName(file.path());
+  other.open();
+  db::Transaction& tr2 = other.defaultTransaction();
+  const auto request = [&](std::int64_t code) {
+    PostingRequest r;
+    r.orcamento = code;
+    r.saleDate = r.today = today();
+    r.terminal = "01-Caixa";
+    r.removeQuote = true;
+    r.expected = readLinesStamp(conexao.IB_TVKTAB, code, dec("1650"));
+    r.creditLimit = dec("6950");
+    return r;
+  };
+  db::execute(tr2, "update clientes set codigo=codigo where codigo=2");  // terminal 2 at its check
+  bool secondRan = false;
+  PostedSale second;
+  RetryPolicy meanwhile;
+  meanwhile.sleep = [&](std::chrono::milliseconds) {
+    if (secondRan) return;
+    secondRan = true;
+    second = postSale(tr2, request(701));  // terminal 2 goes on and commits
+  };
+  const PostedSale first = postSale(conexao.IB_TVKTAB, request(700), meanwhile);
+  if (!secondRan) second = postSale(tr2, request(701));
+  EXPECT_EQ(second.outcome, PostedSale::Outcome::Posted);
+  EXPECT_EQ(first.outcome, PostedSale::Outcome::CreditExceeded);
+  conexao.IB_TVKTAB.commitRetaining();
+  EXPECT_EQ(text("select sum(valor) || '' from contarec where codcli=2"), "6600.00");
+  EXPECT_EQ(count("select count(*) from orcamento where codigo=700"), 1) << "the refused quote stays";
+}
+
 }  // namespace
 }  // namespace lumenar::sales::test

@@ -208,6 +208,32 @@ TEST_F(SettleTest, ReceiptIntoAPortfolioThatSettlesAtOnce) {
   EXPECT_EQ(text("select list(codigo || bloqueio) from clientes where bloqueio='I'"), "1I") << "the first client only";
 }
 
+// A commission paid off while its title was open stays paid whatever the
+// cashier leaves in the dialog's "Comissão" box; a pending one takes it.
+TEST_F(SettleTest, AReceiptKeepsACommissionPaidOffBeforeIt) {
+  struct Case {
+    const char* box;  // the dialog's "Comissão"; empty leaves it as it opens
+    const char* paidAfter;
+    const char* pendingAfter;
+  } const cases[] = {{"", "Q", "P"}, {"Pendente", "Q", "P"}, {"Bloqueado", "Q", "B"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    exec("update contarec set baixa=null, codcaixa=null, quitacomissao='Q' where codigo=1001");
+    exec("update contarec set baixa=null, codcaixa=null, quitacomissao='P' where codigo=1002");
+    mark({1001, 1002});
+    receive([&](TFrmRecebeCx& d) {
+      if (*c.box) {
+        ASSERT_TRUE(d.statuscomi.userSelectText(c.box));
+      }
+      ASSERT_TRUE(d.vcar.userSelectText("Caixa Loja"));
+      dialogs.expectQuestion(kPrintQuestion, DialogResult::No);
+      ASSERT_TRUE(d.BitBtn1.userClick());
+    });
+    EXPECT_EQ(text("select quitacomissao from contarec where codigo=1001 and baixa is not null"), c.paidAfter);
+    EXPECT_EQ(text("select quitacomissao from contarec where codigo=1002 and baixa is not null"), c.pendingAfter);
+  }
+}
+
 TEST_F(SettleTest, AReceiptIntoAPortfolioThatWaitsForTheBankLeavesTheTitlesOpen) {
   mark({1001, 1002});
   receive([&](TFrmRecebeCx& d) {

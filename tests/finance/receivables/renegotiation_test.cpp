@@ -2,6 +2,9 @@
 #include "tests/support/decimals.h"
 #include "core/funcoes/stock_balance_preview.h"
 #include "finance/receivables/renegotiation.h"
+#include "finance/titles/receivable_title.h"
+#include "platform/db/database.h"
+#include "platform/db/error.h"
 #include "platform/db/statement.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
 
@@ -206,6 +209,77 @@ TEST_F(RenegotiationTest, AConditionChangedAndBackKeepsReturnsAndTheStockWithThe
     ASSERT_EQ(run({.conditionRulesStock = true}, 5).outcome, Renegotiation::Done);
     checkStep(moving);
   }
+}
+
+// A commission paid off on open titles stays paid on the instalments that
+// replace them; paid and unpaid titles together are refused.
+TEST_F(RenegotiationTest, TheNewTitlesCarryWhetherTheCommissionWasPaid) {
+  struct Case {
+    const char* letters;  // of 57, 58 and 59
+    Renegotiation outcome;
+    const char* newStatus;
+  } const cases[] = {
+      {"QQQ", Renegotiation::Done, "Q"},
+      {"PBP", Renegotiation::Done, "P"},
+      {"QPQ", Renegotiation::MixedCommission, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.letters);
+    exec("delete from contarec where pedido=1203");
+    for (std::int64_t k = 0; k < 3; ++k) {
+      title(57 + k, 1203, 10, instalmentLabel(static_cast<int>(k + 1), 3).c_str());
+      exec("update contarec set quitacomissao=:q, comissao=5 where codigo=:c",
+           {{"q", std::string(1, c.letters[k])}, {"c", 57 + k}});
+    }
+    mark({57, 58, 59});
+    EXPECT_EQ(run().outcome, c.outcome);
+    if (c.outcome == Renegotiation::Done) {
+      EXPECT_EQ(column("select distinct quitacomissao from contarec where pedido=1203"),
+                std::vector<std::string>{c.newStatus});
+    } else {
+      EXPECT_FALSE(renegotiationMessage(c.outcome).empty());
+      EXPECT_EQ(column("select list(quitacomissao, '') from (select quitacomissao from contarec where pedido=1203 "
+                       "order by codigo)"),
+                std::vector<std::string>{c.letters})
+          << "nothing changed";
+    }
+    exec("update contarec set selecionai=null");
+  }
+}
+
+// Another workstation settles a marked title while the run writes the new
+// instalments: it meets the run's lock, so the run never deletes a title
+// settled after its check and the client owes what he owed.
+TEST_F(RenegotiationTest, ATitleSettledElsewhereDuringTheRunIsNotDeleted) {
+  mark({57, 58});
+  tr().commitRetaining();
+  db::Database other("outro");
+  other.setDatabaseName(file.path());
+  other.open();
+  db::Transaction& elsewhere = other.defaultTransaction();
+  bool tried = false, refused = false;
+  const DueDateRule settleMeanwhile = [&](std::string_view, std::string_view, Date d, std::string_view,
+                                          std::string_view, std::string_view) {
+    if (!tried) {
+      tried = true;
+      try {
+        db::execute(elsewhere, "update contarec set baixa=current_date where codigo=58");
+        elsewhere.commit();
+      } catch (const db::DbError& e) {
+        refused = e.isLockConflict();
+        elsewhere.rollback();
+      }
+    }
+    return d;
+  };
+  const Actor who{1, "Administrador", "01-Caixa", {today(), {}}};
+  const RenegotiationResult r = renegotiate(tr(), 1, 5, {}, who, settleMeanwhile, {});
+  ASSERT_TRUE(tried);
+  EXPECT_TRUE(refused) << "the other workstation's settlement meets the lock";
+  EXPECT_EQ(r.outcome, Renegotiation::Done);
+  tr().commitRetaining();
+  EXPECT_EQ(count("select count(*) from contarec where baixa is not null"), 0) << "no settlement was lost";
+  EXPECT_EQ(column("select sum(valor) from contarec where pedido=1203"), std::vector<std::string>{"300"});
 }
 
 }  // namespace

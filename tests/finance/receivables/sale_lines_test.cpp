@@ -54,6 +54,26 @@ TEST_F(SaleLinesTest, SplitKeepsTheReturnedQuantityOnTheFirstPartFirst) {
   }
 }
 
+// A line of 10 x 10,00 at 5% split 4 + 6 earns 5,00 as before, in the
+// status it had, and the margin bases see the whole purchase value.
+TEST_F(SaleLinesTest, SplitLinesEarnWhatTheLineEarned) {
+  for (const char* status : {"P", "Q"}) {
+    const std::int64_t line = addLine("10", "0");
+    exec("update itenspedido set comissao=5, comissaostatus=:s, itemvlcompra=70 where codigo=:c",
+         {{"s", std::string(status)}, {"c", line}});
+    const std::int64_t added = splitLine(tr(), *readLine(tr(), line), dec("4"), dec("6"));
+    const db::NamedValues both{{"a", line}, {"b", added}};
+    EXPECT_EQ(db::toDecimal(value("select sum(total * comissao / 100) from itenspedido where codigo in (:a, :b)",
+                                  both),
+                            2),
+              dec("5.00"))
+        << status;
+    EXPECT_EQ(text("select list(distinct comissaostatus) from itenspedido where codigo in (:a, :b)", both), status);
+    EXPECT_EQ(db::toDecimal(value("select itemvlcompra from itenspedido where codigo=:c", {{"c", line}}), 2), dec("28.00"));
+    EXPECT_EQ(db::toDecimal(value("select itemvlcompra from itenspedido where codigo=:c", {{"c", added}}), 2), dec("42.00"));
+  }
+}
+
 TEST_F(SaleLinesTest, SplitRefusesWhatDoesNotCoverTheLineOrAReturnedLine) {
   const SaleLine l = *readLine(tr(), addLine("10", "7"));
   EXPECT_FALSE(canSplit(l, dec("4"), dec("5")));

@@ -691,6 +691,46 @@ TEST_F(RendererTest, ABoxOpensOverTheWindowInFrontAndLeavesItThere) {
   desk.hide();
 }
 
+// The box over the login closes while its OK shows the menu: the window
+// system hands the focus back to the login (the "second window activated"
+// of a window manager), then gives it to the menu the program asked for. The
+// forms follow each activation once; they do not answer it by asking for
+// their own, which made the two windows take the focus from each other for
+// ever, each reloading as it went.
+TEST_F(RendererTest, AnActivationByTheWindowSystemIsFollowedNotAnswered) {
+  Form login(app, "TFormacesso");
+  login.setBounds(0, 0, 300, 200);
+  Form menu(app, "TFormprincipal");
+  menu.setBounds(320, 0, 300, 200);
+  int loginActivations = 0, menuActivations = 0;
+  // Hidden windows take no activation: what stops the two windows when they
+  // hand the focus to each other without end.
+  const auto count = [&](int& activations) {
+    if (++activations < 10) return;
+    login.hide();
+    menu.hide();
+  };
+  login.OnActivate = [&] { count(loginActivations); };
+  menu.OnActivate = [&] { count(menuActivations); };
+  login.show();
+  QApplication::processEvents();
+  ASSERT_EQ(loginActivations, 1);
+
+  QWidget box;
+  box.show();
+  box.activateWindow();
+  QApplication::processEvents();
+  box.hide();
+  windows.window(login).activateWindow();  // the window manager's choice, not yet delivered
+  menu.show();
+  QApplication::processEvents();
+  EXPECT_LE(loginActivations, 2);
+  EXPECT_LE(menuActivations, 2);
+  EXPECT_EQ(app.activeForm(), &menu);
+  menu.hide();
+  login.hide();
+}
+
 // A proportional picture larger than its box is shrunk to it, keeping its
 // shape, also without stretching (the counter sale's logo showed only its
 // top); a smaller one keeps its size unless stretched.
