@@ -155,7 +155,9 @@ void compareWithIsqlScripts(benchmark::State& state, Script&& script, int runs, 
     state.SetIterationTime(took);
   }
   reportComparison(state, mine, theirs, count);
-  reportCpuComparison(state, mineCpu, theirsCpu / oursRuns, count);
+  // Both sides' processor time covers all oursRuns runs of an iteration;
+  // the wall times above are of one run each.
+  reportCpuComparison(state, mineCpu / oursRuns, theirsCpu / oursRuns, count);
   isql.report(state);
 }
 

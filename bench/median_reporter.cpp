@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
 #include <string_view>
 
 namespace lumenar::bench {
@@ -18,6 +19,30 @@ bool measuredByAll(const std::vector<const Run*>& runs, const WorkedOut& w) {
 }
 
 }  // namespace
+
+std::string cpuBeyondWall(const Run& run) {
+  // A tenth for the clocks' own granularity and the process's other threads
+  // (the reporter's, the engine's housekeeping) waking meanwhile.
+  constexpr double kSlack = 1.10;
+  const double threads = has(run, "threads") ? run.counters.at("threads").value : 1;
+  for (const CpuBesideWall& p : kCpuBesideWall) {
+    if (!has(run, p.cpu) || !has(run, p.wall)) continue;
+    const double cpu = run.counters.at(p.cpu).value;
+    const double wall = run.counters.at(p.wall).value;
+    if (wall > 0 && cpu > wall * threads * kSlack)
+      return std::string(p.cpu) + " " + std::to_string(cpu) + " passes " + p.wall + " " + std::to_string(wall) +
+             " on " + std::to_string(static_cast<int>(threads)) + " thread(s): the two were measured over different spans";
+  }
+  return {};
+}
+
+void failWhereCpuBeyondWall(Run& run) {
+  if (run.error_occurred) return;
+  const std::string why = cpuBeyondWall(run);
+  if (why.empty()) return;
+  run.error_occurred = true;
+  run.error_message = why;
+}
 
 Run medianRow(const std::vector<Run>& repetitions, Run median) {
   std::vector<const Run*> measured;
@@ -53,8 +78,13 @@ void MedianReporter::ReportRuns(const std::vector<Run>& runs) {
   const bool aggregates = !runs.empty() && runs.front().run_type == Run::RT_Aggregate;
   if (!aggregates) {
     flush(true);  // the repetitions before them came without aggregates
-    for (const Run& r : runs) failed = failed || r.error_occurred;
     repetitions_ = runs;
+    // Each repetition is checked, not the median row: that one sets the
+    // processor time of one repetition beside the wall time of another.
+    for (Run& r : repetitions_) {
+      failWhereCpuBeyondWall(r);
+      failed = failed || r.error_occurred;
+    }
     return;
   }
   const std::vector<Run> repetitions = repetitions_;

@@ -34,12 +34,37 @@ inline constexpr WorkedOut kWorkedOut[] = {
     {"cpu_ratio", {"ours_cpu_us", "ref_cpu_us"}},
     {"cpu_ratio", {"ours_cpu_s", "ref_cpu_s"}},
     {"mem_margin_mb", {"ref_mb", "start_mb", "ours_mb"}},
+    {"export_over_mb", {"export_mb", "preview_mb"}},  // heavy reports: what the save adds to the preview
 };
+
+// Processor time beside the wall time it was measured with: a side's
+// processor time can pass its wall time only by the threads it ran on
+// ("threads" counter; 1 when the benchmark names none, its engine working on
+// the thread that calls it). A row that says more measured the two over
+// different spans, and its ratio says nothing.
+struct CpuBesideWall {
+  const char* cpu;
+  const char* wall;
+};
+inline constexpr CpuBesideWall kCpuBesideWall[] = {
+    {"ours_cpu_us", "ours_us"},
+    {"ref_cpu_us", "ref_us"},
+    {"ours_cpu_s", "ours_s"},
+    {"ref_cpu_s", "ref_s"},
+};
+
+// Why a run's processor and wall times cannot both be right; empty when
+// they can.
+std::string cpuBeyondWall(const Run& run);
 
 // The row that stands for a benchmark's repetitions: the library's median row
 // with each worked-out figure, and the figures it comes from, taken from the
 // repetition whose figure is the median (failed repetitions left out).
 Run medianRow(const std::vector<Run>& repetitions, Run median);
+
+// A repetition whose times contradict each other is reported as failed,
+// with the reason (cpuBeyondWall).
+void failWhereCpuBeyondWall(Run& run);
 
 class MedianReporter : public benchmark::ConsoleReporter {
  public:

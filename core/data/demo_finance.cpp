@@ -18,7 +18,7 @@ struct Condition {
   double interest;               // percent added to the prices
   std::string_view paymentForm;  // NF-e/SAT code: 01 cash, 05 store credit, 15 bank slip
   Holder holder;
-  bool outsideCreditLimit;  // OPPAG10: cash sales do not use up the client's credit
+  bool outsideCreditLimit;  // OPPAG10, ticked as a shop ticks it on cash; no road reads it (docs/limits.md)
 };
 
 // A sale's condition is also its invoice's nature of operation: its name is

@@ -1,6 +1,9 @@
 #include "core/data/migrations.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -91,20 +94,26 @@ constexpr AddedColumn kAddedColumns[] = {
     {"ITENSORCA", "SELECIONA"},
 };
 
-void addColumn(db::Transaction& tr, const AddedColumn& c) {
-  const bool present = !db::isNull(db::selectValue(
-      tr, "select first 1 1 from rdb$relation_fields where rdb$relation_name = :t and rdb$field_name = :c",
-      {{"t", std::string(c.table)}, {"c", std::string(c.column)}}));
-  tr.commit();
+// False when the column is still missing afterwards.
+bool addColumn(db::Transaction& tr, const AddedColumn& c) {
+  const auto present = [&] {
+    const bool found = !db::isNull(db::selectValue(
+        tr, "select first 1 1 from rdb$relation_fields where rdb$relation_name = :t and rdb$field_name = :c",
+        {{"t", std::string(c.table)}, {"c", std::string(c.column)}}));
+    tr.commit();
+    return found;
+  };
   const schema::Table* table = schema::findTable(c.table);
   const schema::Column* column = table ? schema::findColumn(*table, c.column) : nullptr;
-  if (present || !column) return;
+  if (present() || !column) return true;
   try {
     db::execute(tr, std::string("alter table ") + c.table + " add " + c.column + " " + schema::sqlType(*column));
     tr.commit();
+    return true;
   } catch (const db::DbError&) {
-    // Another workstation starting at once added it.
+    // Another workstation starting at once added it, or the table is held.
     tr.rollback();
+    return present();
   }
 }
 
@@ -144,35 +153,94 @@ void reserveStockAdjustmentOrder(db::Transaction& tr) {
 // Tables declared after the database was made, those without a generator of
 // their own (a record the program writes by plain SQL). Two workstations
 // starting at once: the second one's create fails and finds the table made.
-void addMissingTables(db::Transaction& tr) {
+// False when a table is still missing afterwards.
+bool addMissingTables(db::Transaction& tr) {
+  bool whole = true;
   for (const schema::Table& table : schema::tables()) {
     if (!table.generator.empty()) continue;
-    const bool present = !db::isNull(db::selectValue(
-        tr, "select first 1 1 from rdb$relations where rdb$relation_name = :t", {{"t", std::string(table.name)}}));
-    tr.commit();
-    if (present) continue;
+    const auto present = [&] {
+      const bool found = !db::isNull(db::selectValue(
+          tr, "select first 1 1 from rdb$relations where rdb$relation_name = :t", {{"t", std::string(table.name)}}));
+      tr.commit();
+      return found;
+    };
+    if (present()) continue;
     try {
       db::execute(tr, schema::createTableStatement(table));
       tr.commit();
     } catch (const db::DbError&) {
       tr.rollback();
+      whole = whole && present();
     }
   }
+  return whole;
+}
+
+// What this version's steps bring a database to: every table, column and
+// index the schema declares and every step above. A database stamped with
+// it needs none of the schema steps, which read the catalogue a few dozen
+// times; a restored older copy, or one an older version stamped, runs them
+// again. A new step that changes data without changing the schema raises
+// kDataSteps, so databases stamped before it take it once.
+constexpr int kDataSteps = 1;
+constexpr std::string_view kStampPrefix = "Lumenar schema ";
+
+std::string schemaStamp() {
+  std::string all = std::to_string(kDataSteps);
+  for (const schema::Table& table : schema::tables()) {
+    all += schema::createTableStatement(table);
+    for (const schema::Index& index : table.indexes) all += schema::createIndexStatement(table, index);
+  }
+  for (const WiderColumn& c : kWiderColumns) all += std::string(c.table) + c.column + std::to_string(c.length);
+  for (const FinerColumn& c : kFinerColumns)
+    all += std::string(c.table) + c.column + std::to_string(c.precision) + std::to_string(c.scale);
+  for (const AddedColumn& c : kAddedColumns) all += std::string(c.table) + c.column;
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a: the same on every build
+  for (unsigned char ch : all) hash = (hash ^ ch) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return std::string(kStampPrefix) + hex;
+}
+
+// The stamp lives in the database's own comment: no table of the shop's
+// carries it, and a restore brings back the stamp of the copy restored.
+std::string storedStamp(db::Transaction& tr) {
+  const db::Value v = db::selectValue(tr, "select rdb$description from rdb$database");
+  tr.commit();
+  return db::isNull(v) ? std::string() : db::toText(v);
 }
 
 }  // namespace
 
+bool schemaIsCurrent(db::Database& db) {
+  db::Transaction tr(db, "versao");
+  return storedStamp(tr) == schemaStamp();
+}
+
 void migrateDatabase(db::Database& db, int passwordIterations) {
   db::Transaction tr(db, "migracao");
-  for (const WiderColumn& c : kWiderColumns) widenColumn(tr, c);
-  for (const FinerColumn& c : kFinerColumns) refineColumn(tr, c);
-  for (const AddedColumn& c : kAddedColumns) addColumn(tr, c);
-  recordInvoiceEnvironments(tr);
+  const std::string stamp = schemaStamp();
+  if (storedStamp(tr) != stamp) {
+    for (const WiderColumn& c : kWiderColumns) widenColumn(tr, c);
+    for (const FinerColumn& c : kFinerColumns) refineColumn(tr, c);
+    bool whole = true;
+    for (const AddedColumn& c : kAddedColumns) whole = addColumn(tr, c) && whole;
+    recordInvoiceEnvironments(tr);
+    whole = addMissingTables(tr) && whole;
+    recordHeldFates(tr);
+    addMissingIndexes(tr);
+    whole = missingIndexCount(tr) == 0 && whole;
+    reserveStockAdjustmentOrder(tr);
+    // A step the server refused (a table held by another workstation) is
+    // tried again at the next connection: the stamp waits for it.
+    if (whole) {
+      db::execute(tr, "comment on database is '" + stamp + "'");
+      tr.commit();
+    }
+  }
+  // Not a schema step: a password written as typed by any road (a copy of
+  // the users from elsewhere) is hashed at the next start whatever the stamp.
   hashPlainPasswords(tr, passwordIterations);
-  addMissingTables(tr);
-  recordHeldFates(tr);
-  addMissingIndexes(tr);
-  reserveStockAdjustmentOrder(tr);
 }
 
 }  // namespace lumenar::core

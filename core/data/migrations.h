@@ -1,8 +1,10 @@
 #pragma once
 // Changes that bring a database made by an older version of the program up to
 // what this one expects. The data module runs them each time it connects;
-// every step looks before it changes anything, so on an up-to-date database
-// they only read, and a second run changes nothing.
+// every step looks before it changes anything, and a second run changes
+// nothing. A database the steps brought up to date carries this version's
+// stamp in its comment: on such a database the schema steps are skipped and
+// only step 2 reads the users.
 //
 // Steps:
 //   1. VENDEDOR.SENHA widened from CHAR(6) to VARCHAR(100), room for a hash;
@@ -40,5 +42,8 @@ namespace lumenar::core {
 // Runs the steps in a transaction of their own, committed after each step.
 // Throws db::DbError; a step that failed leaves the database as before it.
 void migrateDatabase(db::Database& db, int passwordIterations = security::kDefaultIterations);
+
+// Whether the database carries this version's stamp (every schema step done).
+bool schemaIsCurrent(db::Database& db);
 
 }  // namespace lumenar::core

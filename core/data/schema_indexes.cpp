@@ -39,4 +39,13 @@ std::vector<std::string> addMissingIndexes(db::Transaction& tr) {
   return added;
 }
 
+std::size_t missingIndexCount(db::Transaction& tr) {
+  const std::set<std::string> present = existingIndexes(tr);
+  tr.commit();
+  std::size_t missing = 0;
+  for (const schema::Table& table : schema::tables())
+    for (const schema::Index& index : table.indexes) missing += present.contains(std::string(index.name)) ? 0 : 1;
+  return missing;
+}
+
 }  // namespace lumenar::core

@@ -94,7 +94,7 @@ void TFormproduto::designValuesPage() {
   remember(costControls_, g.edit("Preço de Tabela", "PRECOTABELA"), g);
   g.edit("US$ / EU / Indices", "DESC5", 2);
   const char* discounts[] = {"DESC1", "DESC2", "DESC3", "DESC4", "DESC6", "DESC7"};
-  for (int i = 0; i < 6; ++i) g.edit("Desc/Acresc." + std::to_string(i + 1), discounts[i]);
+  for (int i = 0; i < 6; ++i) g.edit("Desconto/Acresc." + std::to_string(i + 1), discounts[i]);
   g.edit("IPI", "IPI");
   g.check("NF", "CALCIPI");
   forms::DBCheckBox& real = g.check("R$", "IPIREAL");

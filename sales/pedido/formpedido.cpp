@@ -34,13 +34,19 @@ void setVisibleIfPresent(report::Report& r, std::initializer_list<const char*> n
 TFormpedido::TFormpedido(core::Session& s, SalesState& sales)
     : Form(s.app, "TFormpedido"), session(s), sales_(sales), context_(s, sales) {
   setCaption("Pedidos");
+  installHooks();
+}
+
+// The layouts are parsed at the first print, not at start: the window lives
+// from the start, and most runs of the program print no order at all.
+void TFormpedido::ensureLayouts() {
+  if (!layouts_.empty()) return;
   for (const pedido::BuiltInLayout& layout : pedido::builtInLayouts()) {
     auto r = std::make_unique<report::Report>(report::parseLayout(layout.json));
     pedido::bindSources(*r, context_);
     if (layout.install) layout.install(*r, context_);
     layouts_.emplace(layout.name, std::move(r));
   }
-  installHooks();
 }
 
 TFormpedido::~TFormpedido() {
@@ -64,6 +70,7 @@ void TFormpedido::installHooks() {
 void TFormpedido::show(report::Report& r) { report::preview::preview(session.app, r, true, "Pedidos"); }
 
 report::Report& TFormpedido::layout(std::string_view name) {
+  ensureLayouts();
   const auto it = layouts_.find(name);
   if (it == layouts_.end()) throw report::ReportError("layout " + std::string(name) + " unknown");
   return *it->second;
@@ -168,6 +175,7 @@ void TFormpedido::prepareCommon() {
   const std::string extras =
       formatMoney(pedido::number(c.header(), "DESCONTO") + pedido::number(c.header(), "VALORFRETE"));
   const bool carrier = pedido::integer(c.header(), "ENTREGADOR") > 0;
+  ensureLayouts();
   for (auto& [name, rp] : layouts_) {
     report::Report& r = *rp;
     for (const char* col : {"lpeddesc1", "lpeddesc3", "lpeddesc4"})

@@ -65,6 +65,7 @@ class TFormpedido : public forms::Form {
   static double cupomvbtxtHeight(int espacocupom, int items);
 
   report::Report& layout(std::string_view name);
+  void ensureLayouts();
 
   core::Session& session;
 

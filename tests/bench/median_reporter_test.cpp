@@ -138,6 +138,8 @@ void expectNear(double printed, double expected, const char* what) {
   EXPECT_NEAR(printed, expected, std::abs(expected) * 1e-4) << what;
 }
 
+// Each repetition's processor time within its wall time, as measured ones
+// are (a made-up one beyond it fails the run: see the last test).
 // The counter sale's shape: five repetitions whose medians taken one by one
 // print ours_us 79k beside ref_us 47.7k (1.66 apart) with ratio 0.686, and a
 // cpu_ratio of another repetition again.
@@ -146,9 +148,9 @@ const std::vector<Figures> kCounter = {
      {"ref_cpu_us", 50000}, {"cpu_ratio", 1.2}, {"steps", 162}, {"isql_us", 9000}},
     {{"ours_us", 30000}, {"ref_us", 47700}, {"ratio", 30000.0 / 47700}, {"ours_cpu_us", 20000},
      {"ref_cpu_us", 40000}, {"cpu_ratio", 0.5}, {"steps", 163}, {"isql_us", 12000}},
-    {{"ours_us", 90000}, {"ref_us", 30000}, {"ratio", 3.0}, {"ours_cpu_us", 70000}, {"ref_cpu_us", 35000},
+    {{"ours_us", 90000}, {"ref_us", 30000}, {"ratio", 3.0}, {"ours_cpu_us", 56000}, {"ref_cpu_us", 28000},
      {"cpu_ratio", 2.0}, {"steps", 161}, {"isql_us", 7000}},
-    {{"ours_us", 100000}, {"ref_us", 40000}, {"ratio", 2.5}, {"ours_cpu_us", 50000}, {"ref_cpu_us", 62500},
+    {{"ours_us", 100000}, {"ref_us", 40000}, {"ratio", 2.5}, {"ours_cpu_us", 30000}, {"ref_cpu_us", 37500},
      {"cpu_ratio", 0.8}, {"steps", 162}, {"isql_us", 8000}},
     {{"ours_us", 60000}, {"ref_us", 100000}, {"ratio", 0.6}, {"ours_cpu_us", 45000}, {"ref_cpu_us", 50000},
      {"cpu_ratio", 0.9}, {"steps", 164}, {"isql_us", 10000}},
@@ -158,13 +160,13 @@ const std::vector<Figures> kCounter = {
 const std::vector<Figures> kHeavy = {
     {{"ours_s", 12}, {"ref_s", 10}, {"ratio", 1.2}, {"ours_cpu_s", 11}, {"ref_cpu_s", 10}, {"cpu_ratio", 1.1},
      {"ours_mb", 150}, {"ref_mb", 89}, {"start_mb", 50}, {"mem_margin_mb", 39}, {"pages", 900}},
-    {{"ours_s", 9}, {"ref_s", 10}, {"ratio", 0.9}, {"ours_cpu_s", 10.5}, {"ref_cpu_s", 10}, {"cpu_ratio", 1.05},
+    {{"ours_s", 10}, {"ref_s", 10}, {"ratio", 1.0}, {"ours_cpu_s", 10.5}, {"ref_cpu_s", 10}, {"cpu_ratio", 1.05},
      {"ours_mb", 120}, {"ref_mb", 100}, {"start_mb", 48}, {"mem_margin_mb", 78}, {"pages", 901}},
-    {{"ours_s", 20}, {"ref_s", 10}, {"ratio", 2.0}, {"ours_cpu_s", 13}, {"ref_cpu_s", 13}, {"cpu_ratio", 1.0},
+    {{"ours_s", 20}, {"ref_s", 10}, {"ratio", 2.0}, {"ours_cpu_s", 10}, {"ref_cpu_s", 10}, {"cpu_ratio", 1.0},
      {"ours_mb", 150}, {"ref_mb", 80}, {"start_mb", 52}, {"mem_margin_mb", 32}, {"pages", 899}},
     {{"ours_s", 15}, {"ref_s", 15}, {"ratio", 1.0}, {"ours_cpu_s", 12}, {"ref_cpu_s", 8}, {"cpu_ratio", 1.5},
      {"ours_mb", 140}, {"ref_mb", 95}, {"start_mb", 50}, {"mem_margin_mb", 55}, {"pages", 900}},
-    {{"ours_s", 11}, {"ref_s", 5.5}, {"ratio", 2.0 - 1e-9}, {"ours_cpu_s", 9}, {"ref_cpu_s", 10}, {"cpu_ratio", 0.9},
+    {{"ours_s", 11}, {"ref_s", 5.5}, {"ratio", 2.0 - 1e-9}, {"ours_cpu_s", 4.5}, {"ref_cpu_s", 5}, {"cpu_ratio", 0.9},
      {"ours_mb", 125}, {"ref_mb", 90}, {"start_mb", 51}, {"mem_margin_mb", 66}, {"pages", 902}},
 };
 
@@ -178,7 +180,9 @@ void expectWorkedOutFromThePrintedFigures(const PrintedRow& r) {
       if (r.counters.count(f)) from.push_back(r.counters.at(f));
     if (from.size() != w.from.size()) continue;
     SCOPED_TRACE(w.figure);
-    const double expected = from.size() == 2 ? from[0] / from[1] : from[0] + from[1] + 50 - from[2];
+    const double expected = std::string(w.figure) == "export_over_mb" ? from[0] - from[1]
+                            : from.size() == 2                        ? from[0] / from[1]
+                                                                      : from[0] + from[1] + 50 - from[2];
     expectNear(r.counters.at(w.figure), expected, "the figure is worked out from the ones printed beside it");
   }
 }
@@ -231,7 +235,7 @@ TEST(MedianReporter, EvenCountsSingleRunsAndFailuresPrintWhatWasMeasured) {
   EXPECT_DOUBLE_EQ(median.counters.at("ratio").value, 79000.0 / 115200) << "0.629, 0.686, 2.5, 3.0: the lower middle";
   EXPECT_DOUBLE_EQ(median.counters.at("ours_us").value, 79000);
   EXPECT_DOUBLE_EQ(median.counters.at("cpu_ratio").value, 0.8);
-  EXPECT_DOUBLE_EQ(median.counters.at("ref_cpu_us").value, 62500);
+  EXPECT_DOUBLE_EQ(median.counters.at("ref_cpu_us").value, 37500);
 
   const std::vector<Repetition> single = repetitions("BM_Single", {kCounter[2]});
   std::vector<Repetition> failing = repetitions("BM_Failing", {kCounter[0], kCounter[1]});
@@ -245,6 +249,59 @@ TEST(MedianReporter, EvenCountsSingleRunsAndFailuresPrintWhatWasMeasured) {
   expectNear(s.counters.at("ours_us"), 90000, "ours_us");
   expectWorkedOutFromThePrintedFigures(s);
   EXPECT_NE(p.text.find("isql-fb failed: status 1"), std::string::npos);
+}
+
+// What a save adds to the preview's peak is printed with the two peaks it
+// comes from, of one repetition: medians taken counter by counter would
+// print 120 and 120 beside -10.
+TEST(MedianReporter, TheSavesMemoryIsPrintedWithThePeaksItCameFrom) {
+  const std::vector<Figures> saves = {
+      {{"ours_s", 10}, {"ref_s", 10}, {"ratio", 1.0}, {"preview_mb", 120}, {"export_mb", 110}, {"export_over_mb", -10}},
+      {{"ours_s", 10}, {"ref_s", 10}, {"ratio", 1.0}, {"preview_mb", 100}, {"export_mb", 120}, {"export_over_mb", 20}},
+      {{"ours_s", 10}, {"ref_s", 10}, {"ratio", 1.0}, {"preview_mb", 130}, {"export_mb", 135}, {"export_over_mb", 5}},
+  };
+  const std::vector<Repetition> reps = repetitions("BM_Totalizacao", saves);
+  const Printed p = report({reps, aggregates(reps)});
+  SCOPED_TRACE(p.text);
+  const PrintedRow& r = row(p, "BM_Totalizacao_median");
+  expectWorkedOutFromThePrintedFigures(r);
+  expectNear(r.counters.at("export_over_mb"), 5, "export_over_mb");
+  expectNear(r.counters.at("preview_mb"), 130, "preview_mb");
+  expectNear(r.counters.at("export_mb"), 135, "export_mb");
+}
+
+// A side's processor time beyond its wall time on the threads it ran on
+// means the two were measured over different spans (all of an iteration's
+// runs against one of them): such a row fails, naming the figures; one
+// within its threads prints as it ran.
+TEST(MedianReporter, ProcessorTimeBeyondItsWallTimeFailsTheRow) {
+  struct Case {
+    Figures figures;
+    bool fails;
+  };
+  const Case cases[] = {
+      {{{"ours_us", 1410}, {"ref_us", 1047}, {"ratio", 1.347}, {"ours_cpu_us", 49930}, {"ref_cpu_us", 1043},
+        {"cpu_ratio", 47.88}},
+       true},
+      {{{"ours_us", 1410}, {"ref_us", 1047}, {"ratio", 1.347}, {"ours_cpu_us", 1400}, {"ref_cpu_us", 29000},
+        {"cpu_ratio", 0.048}},
+       true},
+      {{{"ours_s", 2}, {"ref_s", 2}, {"ratio", 1.0}, {"ours_cpu_s", 7}, {"ref_cpu_s", 2}, {"cpu_ratio", 3.5}}, true},
+      {{{"ours_us", 1410}, {"ref_us", 1047}, {"ratio", 1.347}, {"ours_cpu_us", 1450}, {"ref_cpu_us", 1000},
+        {"cpu_ratio", 1.45}},
+       false},
+      {{{"ours_s", 2}, {"ref_s", 2}, {"ratio", 1.0}, {"ours_cpu_s", 7}, {"ref_cpu_s", 2}, {"cpu_ratio", 3.5},
+        {"threads", 4}},
+       false},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Repetition> single = repetitions("BM_Case", {c.figures});
+    const Printed p = report({single});
+    EXPECT_EQ(p.failed, c.fails) << p.text;
+    EXPECT_EQ(p.text.find("measured over different spans") != std::string::npos, c.fails) << p.text;
+    const std::vector<Repetition> three = repetitions("BM_Three", {c.figures, c.figures, c.figures});
+    EXPECT_EQ(report({three, aggregates(three)}).failed, c.fails) << "with repetitions too";
+  }
 }
 
 }  // namespace

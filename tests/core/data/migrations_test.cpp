@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <cctype>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/data/conexao.h"
 #include "core/data/migrations.h"
@@ -17,6 +19,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
+#include "platform/db/statement_log.h"
 #include "platform/db/transaction.h"
 #include "tests/support/test_db.h"
 
@@ -322,6 +325,77 @@ TEST_F(MigrationTest, AnOlderDatabaseGetsTheRemittanceNumberOfItsTitles) {
               "0 R1-1512-01.REM")
         << run;
   }
+}
+
+// Every start of a current database runs the steps: once they brought it up
+// to date, a start reads its stamp and the users, and sends no statement
+// that reads or changes the schema. A database whose stamp is another
+// version's (a restored copy, a column an older program dropped) runs them.
+TEST_F(MigrationTest, ASecondStartOnACurrentDatabaseRunsNoSchemaStatement) {
+  const auto schemaStatements = [&] {
+    db::StatementLog log;
+    {
+      db::StatementLog::Scope scope(log);
+      migrateDatabase(db, kFast);
+    }
+    std::vector<std::string> found;
+    for (const db::LoggedStep& step : log.steps) {
+      if (step.kind != db::LoggedStep::Kind::Prepare) continue;
+      std::string sql = step.sql;
+      for (char& c : sql) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (const char* word : {"rdb$relation", "rdb$indices", "rdb$fields", "alter ", "create ", "gen_id"})
+        if (sql.find(word) != std::string::npos) found.push_back(step.sql);
+    }
+    return found;
+  };
+  EXPECT_FALSE(schemaIsCurrent(db));
+  EXPECT_FALSE(schemaStatements().empty()) << "the first start brings the database up to date";
+  EXPECT_TRUE(schemaIsCurrent(db));
+  EXPECT_EQ(columnType(), "VARCHAR(100)");
+  for (int start = 0; start < 2; ++start) EXPECT_EQ(schemaStatements(), std::vector<std::string>{}) << start;
+
+  // A copy an older version stamped, or one whose stamp went with a restore.
+  for (const char* stamp : {"'Lumenar schema 0000000000000000'", "null"}) {
+    {
+      db::Transaction ddl(db);
+      db::execute(ddl, "alter table carteira drop cvt");
+      ddl.commit();
+      db::execute(ddl, "alter table carteira add cvt varchar(10)");
+      ddl.commit();
+      db::execute(ddl, std::string("comment on database is ") + stamp);
+      ddl.commit();
+    }
+    EXPECT_FALSE(schemaIsCurrent(db)) << stamp;
+    migrateDatabase(db, kFast);
+    EXPECT_EQ(columnType("CARTEIRA", "CVT"), "VARCHAR(20)") << stamp;
+    EXPECT_TRUE(schemaIsCurrent(db)) << stamp;
+  }
+}
+
+// A step the server refuses now leaves the stamp off, so the next start
+// tries it again: an index whose column the database lacks until it is
+// given back.
+TEST_F(MigrationTest, AStepRefusedLeavesTheDatabaseUnstampedUntilItIsDone) {
+  {
+    db::Transaction ddl(db);
+    db::execute(ddl, "drop index ix_contarec_arqrem");
+    ddl.commit();
+    db::execute(ddl, "alter table contarec drop arqrem");
+    ddl.commit();
+  }
+  for (int start = 0; start < 2; ++start) {
+    migrateDatabase(db, kFast);
+    EXPECT_FALSE(present("rdb$indices", "rdb$index_name", "IX_CONTAREC_ARQREM")) << start;
+    EXPECT_FALSE(schemaIsCurrent(db)) << start;
+  }
+  {
+    db::Transaction ddl(db);
+    db::execute(ddl, "alter table contarec add arqrem varchar(15)");
+    ddl.commit();
+  }
+  migrateDatabase(db, kFast);
+  EXPECT_TRUE(present("rdb$indices", "rdb$index_name", "IX_CONTAREC_ARQREM"));
+  EXPECT_TRUE(schemaIsCurrent(db));
 }
 
 TEST_F(MigrationTest, DataModuleMigratesWhenItConnects) {
