@@ -86,6 +86,15 @@ std::string payableSettlementNote(const std::string& notes, const Actor& who) {
                     0, kObs);
 }
 
+std::vector<std::int64_t> purchasePayables(db::Transaction& tr, std::int64_t pedido) {
+  db::Query q(tr, "contascompra");
+  q.setSql("select codigo from contapag where pedido=:vped order by codigo");
+  q.setParam("vped", pedido);
+  std::vector<std::int64_t> codes;
+  for (q.open(); !q.eof(); q.next()) codes.push_back(q.fieldByName("CODIGO").asInt64());
+  return codes;
+}
+
 std::vector<std::int64_t> payablesToSettle(db::Transaction& tr, const std::string& terminal,
                                            std::optional<std::int64_t> current) {
   db::Query q(tr, "abaixar");

@@ -41,6 +41,9 @@ std::optional<PayableSnapshot> readPayable(db::Transaction& tr, std::int64_t cod
 // the user's name, the date and the time, cut to the column's 200 characters.
 std::string payableSettlementNote(const std::string& notes, const Actor& who);
 
+// The payables of a purchase, by code.
+std::vector<std::int64_t> purchasePayables(db::Transaction& tr, std::int64_t pedido);
+
 // The payables "Baixar" takes: those this terminal marked, else the one
 // current in the list.
 std::vector<std::int64_t> payablesToSettle(db::Transaction& tr, const std::string& terminal,

@@ -339,5 +339,31 @@ TEST_F(CtapagTest, ThePaymentDateIsNotTypedOnTheEditPage) {
   }
 }
 
+// A payable a cheque pays is not deleted under it, alone or with its purchase:
+// the cheque would then settle a bill that no longer exists.
+TEST_F(CtapagTest, APayableACheckPaysIsNotDeleted) {
+  exec("insert into bancario (codigo, nome, valordeb, pedido, cheque) values (1, 'Cheque', 316.67, 202, 901)");
+  const std::string refusal =
+      "A conta a pagar 202 é paga pelo lançamento bancário 1 (cheque 901): exclua aquele lançamento antes de excluir "
+      "a conta. Nada foi excluído.";
+  TFormctapag& f = open();
+  listAll();
+  go(202);
+  dialogs.expectMessage(refusal);
+  f.btnexcluir.userClick();
+  go(201);
+  dialogs.expectQuestion(kAsk, DialogResult::Yes)
+      .expectMessage(kPartOfPurchase)
+      .expectQuestion(kWholePurchase, DialogResult::Yes);
+  f.btnexcluir.userClick();
+  f.dbmotivocancela.setKeyValue(std::int64_t{70});
+  dialogs.expectMessage(refusal);
+  f.btnconf.userClick();
+  EXPECT_FALSE(f.tmotivo.visible());
+  EXPECT_EQ(count("select count(*) from contapag where pedido=2001"), 3);
+  EXPECT_EQ(count("select count(*) from itenscompra where pedido=2001"), 2);
+  EXPECT_EQ(count("select count(*) from caixa"), 0);
+}
+
 }  // namespace
 }  // namespace lumenar::finance::test
