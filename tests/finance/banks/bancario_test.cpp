@@ -441,5 +441,46 @@ TEST_F(BancarioTest, AChequeThatPaidItsBillIsNotDeleted) {
   }
 }
 
+// "Estorno" of the payable a movement pays, by the payable's state: settled,
+// or open while a cash desk paid it through a portfolio the bank settles
+// later (CODCAIXA set, its cash entry held), it is reopened and what left
+// the cash comes back; open and untouched, nothing is done.
+TEST_F(BancarioTest, ThePayablesReversalGivesBackWhatTheDeskPaid) {
+  struct Case {
+    const char* name;
+    const char* payable;  // the state of payable 301
+    bool paidAtDesk;      // a cash entry of 250,00 paid it
+    const char* message;
+    const char* givenBack;  // the credit written back for 301
+  } const cases[] = {
+      {"settled, no money through the cash", "baixa='2024-05-06', codcaixa=1", false, "Estorno efetuado com sucesso",
+       ""},
+      {"open, paid at the desk through a bank portfolio", "baixa=null, codcaixa=1", true,
+       "Estorno efetuado com sucesso", "250"},
+      {"open, untouched", "baixa=null, codcaixa=null", false, "Esta conta não está baixada", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("delete from caixa");
+    exec(std::string("update contapag set ") + c.payable + " where codigo=301");
+    if (c.paidAtDesk)
+      exec("insert into caixa (descricao, debito, credito, registro, banco, carteira) values ('Fornecedor', 250, 0, "
+           "301, 5, 4)");
+    conexao.IB_TVKTAB.commitRetaining();
+    TFormbancario& f = open(1);
+    wholeYear(f);
+    ASSERT_TRUE(f.pesquisa());
+    goTo(401);
+    ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kContaPagar));
+    dialogs.expectMessage(c.message);
+    ASSERT_TRUE(f.btestornopag.userClick());
+    EXPECT_EQ(text("select sum(credito) from caixa where registro=301 and descricao starting with 'Baixa Cta pagar'"),
+              c.givenBack);
+    EXPECT_EQ(text("select coalesce(baixa, '') || '/' || coalesce(codcaixa, 0) from contapag where codigo=301"), "/0")
+        << "open, nobody holds it paid";
+    f.close();
+  }
+}
+
 }  // namespace
 }  // namespace lumenar::finance::test
