@@ -234,7 +234,8 @@ void TFormctapag::btnestornoClick() {
   const std::int64_t codigo = currentPayable();
   if (codigo == 0) return;
   const int row = qpagar.recNo();
-  switch (reversePayable(dm().IB_TVKTAB, codigo, actor())) {
+  const PayableReverted reverted = reversePayable(dm().IB_TVKTAB, codigo, actor());
+  switch (reverted.outcome) {
     case PayableReversal::Missing:
       reopenList(row);
       return;
@@ -245,7 +246,7 @@ void TFormctapag::btnestornoClick() {
       break;
   }
   postRecord();
-  dialogs.message("Baixa cancelada. Verifique se há lançamentos no caixa desta operação");
+  dialogs.message(payableReversalText(reverted.givenBack));
   reopenList(row);
 }
 

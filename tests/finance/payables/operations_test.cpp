@@ -217,10 +217,16 @@ TEST_F(CtapagTest, EstornoReopensASettledPayableAndRefusesAnOpenOne) {
   dialogs.expectMessage("Esta conta não está baixada");
   f.btnestorno.userClick();
   go(206);
-  dialogs.expectMessage("Baixa cancelada. Verifique se há lançamentos no caixa desta operação");
+  dialogs.expectMessage("Baixa cancelada. Nenhum valor havia saído pelo caixa.");
   f.btnestorno.userClick();
   EXPECT_EQ(column("baixa", 206) + column("codcaixa", 206), "");
   EXPECT_EQ(f.qpagar.fieldByName("CODIGO").asInt64(), 206);
+  // Paid at the desk: the window says the money is back, so nobody reverses it twice.
+  exec("update contapag set baixa='2024-05-05', codcaixa=1 where codigo=206");
+  exec("insert into caixa (descricao, debito, credito, registro) values ('Conta de luz', 120, 0, 206)");
+  dialogs.expectMessage("Baixa cancelada. 120,00 voltaram ao caixa: não há lançamento a estornar.");
+  f.btnestorno.userClick();
+  EXPECT_EQ(count("select count(*) from caixa where credito=120 and registro=206"), 1);
 }
 
 TEST_F(CtapagTest, SupplierChangeMovesTheItemsOfARealPurchaseOnly) {
