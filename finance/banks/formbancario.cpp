@@ -7,6 +7,7 @@
 #include "core/window_place.h"
 #include "finance/banks/bank_list.h"
 #include "finance/titles/desk_receipt.h"
+#include "finance/titles/payable_movements.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/db/savepoint.h"
@@ -223,6 +224,11 @@ void TFormbancario::btexcluirClick() {
   if (!save()) return;
   if (!d.active() || d.isEmpty()) {
     dialogs.message("Todos os registros já foram excluídos");
+    return;
+  }
+  const std::string refusal = movementDeletionRefusal(session.conexao.IB_TVKTAB, currentCode(d));
+  if (!refusal.empty()) {
+    dialogs.message(refusal);
     return;
   }
   if (!dialogs.confirm("Deseja realmente excluir esse item ?")) return;

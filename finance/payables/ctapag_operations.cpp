@@ -11,6 +11,7 @@
 #include "finance/payables/formctapag.h"
 #include "finance/receivables/session_actor.h"
 #include "finance/state.h"
+#include "finance/titles/payable_movements.h"
 #include "finance/titles/payable_writer.h"
 #include "finance/titles/purchase_number.h"
 #include "platform/base/number_format.h"
@@ -97,6 +98,11 @@ void TFormctapag::btnexcluirClick() {
     dialogs.message("Não é permitido excluir pedido número 1");
     return;
   }
+  const std::int64_t one[] = {codigo};
+  if (const std::optional<PayingMovement> paying = movementPaying(tr, one)) {
+    dialogs.message(payableDeletionRefusal(*paying));
+    return;
+  }
   if (!dialogs.confirm("Deseja realmente excluir esse item ?")) return;
   if (!postRecord()) return;
   if (purchaseItemCount(tr, p->pedido) == 0) {
@@ -139,6 +145,12 @@ void TFormctapag::btnconfClick() {
     return;
   }
   const std::int64_t motivo = db::toInt64(dbmotivocancela.keyValue());
+  if (const std::optional<PayingMovement> paying =
+          movementPaying(dm().IB_TVKTAB, purchasePayables(dm().IB_TVKTAB, pendingDeletion_->pedido))) {
+    endMotiveWait();
+    dialogs.message(payableDeletionRefusal(*paying));
+    return;
+  }
   deleteWholePurchase(dm().IB_TVKTAB, *pendingDeletion_, motivo, actor(), stockRecount(session));
   const int row = qpagar.recNo();
   endMotiveWait();
@@ -222,7 +234,8 @@ void TFormctapag::btnestornoClick() {
   const std::int64_t codigo = currentPayable();
   if (codigo == 0) return;
   const int row = qpagar.recNo();
-  switch (reversePayable(dm().IB_TVKTAB, codigo, actor())) {
+  const PayableReverted reverted = reversePayable(dm().IB_TVKTAB, codigo, actor());
+  switch (reverted.outcome) {
     case PayableReversal::Missing:
       reopenList(row);
       return;
@@ -233,7 +246,7 @@ void TFormctapag::btnestornoClick() {
       break;
   }
   postRecord();
-  dialogs.message("Baixa cancelada. Verifique se há lançamentos no caixa desta operação");
+  dialogs.message(payableReversalText(reverted.givenBack));
   reopenList(row);
 }
 

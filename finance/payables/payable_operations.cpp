@@ -7,6 +7,7 @@
 #include "finance/titles/cash_entry.h"
 #include "finance/titles/cash_giveback.h"
 #include "platform/base/codepage.h"
+#include "platform/base/number_format.h"
 #include "platform/db/query.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
@@ -86,6 +87,15 @@ std::string payableSettlementNote(const std::string& notes, const Actor& who) {
                     0, kObs);
 }
 
+std::vector<std::int64_t> purchasePayables(db::Transaction& tr, std::int64_t pedido) {
+  db::Query q(tr, "contascompra");
+  q.setSql("select codigo from contapag where pedido=:vped order by codigo");
+  q.setParam("vped", pedido);
+  std::vector<std::int64_t> codes;
+  for (q.open(); !q.eof(); q.next()) codes.push_back(q.fieldByName("CODIGO").asInt64());
+  return codes;
+}
+
 std::vector<std::int64_t> payablesToSettle(db::Transaction& tr, const std::string& terminal,
                                            std::optional<std::int64_t> current) {
   db::Query q(tr, "abaixar");
@@ -128,15 +138,20 @@ std::vector<PayableSnapshot> settlePayables(db::Transaction& tr, const std::vect
   return settled;
 }
 
-PayableReversal reversePayable(db::Transaction& tr, std::int64_t codigo, const Actor& who) {
+PayableReverted reversePayable(db::Transaction& tr, std::int64_t codigo, const Actor& who) {
   const std::optional<PayableSnapshot> p = readPayable(tr, codigo);
-  if (!p) return PayableReversal::Missing;
+  if (!p) return {PayableReversal::Missing, {}};
   // Paid at the cash desk into a portfolio the bank settles later, a payable
   // stays open while its money has left: reversing it brings that back.
-  if (!p->baixa && heldEntries(tr, TitleSide::Payable, codigo).empty()) return PayableReversal::Open;
-  reopenTitle(tr, TitleSide::Payable, codigo, paymentGivenBackBy(p->pedido, codigo, who.userCode, who.terminal,
-                                                                 who.now));
-  return PayableReversal::Done;
+  if (!p->baixa && heldEntries(tr, TitleSide::Payable, codigo).empty()) return {PayableReversal::Open, {}};
+  const GivenBack given = reopenTitle(
+      tr, TitleSide::Payable, codigo, paymentGivenBackBy(p->pedido, codigo, who.userCode, who.terminal, who.now));
+  return {PayableReversal::Done, given.total};
+}
+
+std::string payableReversalText(const Decimal& givenBack) {
+  if (givenBack.isZero()) return "Baixa cancelada. Nenhum valor havia saído pelo caixa.";
+  return "Baixa cancelada. " + formatMoney(givenBack) + " voltaram ao caixa: não há lançamento a estornar.";
 }
 
 std::int64_t purchaseItemCount(db::Transaction& tr, std::int64_t pedido) {

@@ -41,6 +41,9 @@ std::optional<PayableSnapshot> readPayable(db::Transaction& tr, std::int64_t cod
 // the user's name, the date and the time, cut to the column's 200 characters.
 std::string payableSettlementNote(const std::string& notes, const Actor& who);
 
+// The payables of a purchase, by code.
+std::vector<std::int64_t> purchasePayables(db::Transaction& tr, std::int64_t pedido);
+
 // The payables "Baixar" takes: those this terminal marked, else the one
 // current in the list.
 std::vector<std::int64_t> payablesToSettle(db::Transaction& tr, const std::string& terminal,
@@ -53,10 +56,16 @@ std::vector<PayableSnapshot> settlePayables(db::Transaction& tr, const std::vect
                                             const Actor& who);
 
 enum class PayableReversal { Done, Missing, Open };
+struct PayableReverted {
+  PayableReversal outcome = PayableReversal::Missing;
+  Decimal givenBack;  // what came back to the cash
+};
 // Reopens a settled payable, or one whose money left through the cash desk
 // while it stays open: BAIXA and CODCAIXA cleared, the entries its payment
 // wrote given back once each (none when it wrote none); the notes stay.
-PayableReversal reversePayable(db::Transaction& tr, std::int64_t codigo, const Actor& who);
+PayableReverted reversePayable(db::Transaction& tr, std::int64_t codigo, const Actor& who);
+// What the window says of a reversal done: the money it gave back, if any.
+std::string payableReversalText(const Decimal& givenBack);
 
 // Items of a purchase (0 for the reserved numbers).
 std::int64_t purchaseItemCount(db::Transaction& tr, std::int64_t pedido);

@@ -9,6 +9,7 @@
 #include "finance/receivables/formctarec.h"
 #include "finance/receivables/sale_line_operations.h"
 #include "finance/receivables/session_actor.h"
+#include "finance/titles/desk_receipt.h"
 #include "platform/db/error.h"
 #include "platform/db/savepoint.h"
 #include "platform/forms/application.h"
@@ -203,6 +204,11 @@ void TFormctarec::btnexcClick() {
     case LineDeletion::TitleShort:
       dialogs.message(
           "O título atual não cobre o valor do item: escolha um título em aberto do pedido com valor suficiente.");
+      return;
+    case LineDeletion::ReceivedAtDesk:
+      dialogs.message(receivedAtDeskText({currentTitle()},
+                                         ": faça o estorno do recebimento antes de excluir o item. Nada foi excluído.",
+                                         {}));
       return;
     default:
       break;

@@ -4,6 +4,7 @@
 
 #include "finance/titles/cash_entry.h"
 #include "finance/titles/commission_rule.h"
+#include "finance/titles/desk_receipt.h"
 #include "platform/base/codepage.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -150,6 +151,7 @@ LineDeletion deleteLine(db::Transaction& tr, std::int64_t lineCode, std::int64_t
   const db::Value baixa = db::selectValue(tr, "select baixa from contarec where codigo=:vcod", {{"vcod", title}});
   const bool open = db::isNull(baixa) || db::toDate(baixa) < makeDate(1900, 1, 1);
   if (!t || t->pedido != line->pedido || !open || t->valor < line->total) return LineDeletion::TitleShort;
+  if (!receivedAtDesk(tr, std::span(&title, 1)).empty()) return LineDeletion::ReceivedAtDesk;
 
   const std::string name =
       db::toText(db::selectValue(tr, "select nome from produtos where codigo=:vcod", {{"vcod", line->produto}}));

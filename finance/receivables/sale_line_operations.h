@@ -50,10 +50,12 @@ bool deliveryConfirmed(const SaleLine& line);
 void setPickup(db::Transaction& tr, std::int64_t line);
 void setDelivery(db::Transaction& tr, std::int64_t line, Date when);
 
-enum class LineDeletion { Done, Missing, Invoiced, TitleShort };
+enum class LineDeletion { Done, Missing, Invoiced, TitleShort, ReceivedAtDesk };
 // Deletes the line, takes its total from the title (which must be open, of the
 // line's sale and worth at least the total), logs "Item exc ..." in the cash
-// ledger and recomputes the product's stock.
+// ledger and recomputes the product's stock. A title whose money a cash desk
+// or the counter already took (desk_receipt.h) keeps its value: the money
+// would stay in the cash for a smaller bill.
 LineDeletion deleteLine(db::Transaction& tr, std::int64_t line, std::int64_t title, const Actor& who,
                         const std::function<void(std::int64_t)>& recalc);
 

@@ -317,13 +317,19 @@ TEST_F(BancarioTest, DeletingAMovementAsksAndNeedsTheRight) {
   f.close();
   TFormbancario& g = open(1);
   wholeYear(g);
+  // Cheque 1235 was cleared and paid payable 302: it stays (see below).
   g.edcheque.setText("1235");
+  ASSERT_TRUE(g.pesquisa());
+  dialogs.expectMessage(std::nullopt);
+  g.btexcluir.userClick();
+  EXPECT_EQ(count("select count(*) from bancario where codigo=404"), 1);
+  g.edcheque.setText("1234");
   ASSERT_TRUE(g.pesquisa());
   dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::No);
   g.btexcluir.userClick();
   dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::Yes);
   g.btexcluir.userClick();
-  EXPECT_EQ(count("select count(*) from bancario where codigo=404"), 0);
+  EXPECT_EQ(count("select count(*) from bancario where codigo=401"), 0);
   dialogs.expectMessage("Todos os registros já foram excluídos");
   g.btexcluir.userClick();
 }
@@ -396,6 +402,83 @@ TEST_F(BancarioTest, TheClearingDateIsNotTypedOnTheEditPage) {
     f.btok.userClick();
     EXPECT_EQ(text(sql, {{"c", c.movement}}), before);
     EXPECT_EQ(text("select coalesce(baixa, '') from contapag where codigo=301"), "");
+  }
+}
+
+// Deleting a cheque that pays a payable: a pending one goes (the bill is
+// open again, no money left); one the bank cleared, or whose payable it
+// settled, stays with the reason, and nothing is asked.
+TEST_F(BancarioTest, AChequeThatPaidItsBillIsNotDeleted) {
+  struct Case {
+    const char* name;
+    const char* movement;  // the state of movement 401 (cheque 1234 paying 301)
+    const char* payable;   // the state of payable 301
+    const char* refusal;   // empty: asked and deleted
+  } const cases[] = {
+      {"cleared by the bank", "baixa='2024-03-20'", "baixa=null",
+       "O lançamento bancário 401 (cheque 1234) já foi compensado e pagou a conta a pagar 301: não pode ser "
+       "excluído."},
+      {"its payable settled", "baixa=null", "baixa='2024-03-20'",
+       "O lançamento bancário 401 (cheque 1234) paga a conta a pagar 301, que já está baixada: faça o estorno da "
+       "conta antes de excluir o lançamento."},
+      {"pending, its payable open", "baixa=null", "baixa=null", ""},
+  };
+  TFormbancario& f = open(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec(std::string("update bancario set ") + c.movement + " where codigo=401");
+    exec(std::string("update contapag set ") + c.payable + " where codigo=301");
+    conexao.IB_TVKTAB.commitRetaining();
+    wholeYear(f);
+    f.edcheque.setText("1234");
+    ASSERT_TRUE(f.pesquisa());
+    if (*c.refusal)
+      dialogs.expectMessage(c.refusal);
+    else
+      dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::Yes);
+    f.btexcluir.userClick();
+    EXPECT_EQ(count("select count(*) from bancario where codigo=401"), *c.refusal ? 1 : 0);
+  }
+}
+
+// "Estorno" of the payable a movement pays, by the payable's state: settled,
+// or open while a cash desk paid it through a portfolio the bank settles
+// later (CODCAIXA set, its cash entry held), it is reopened and what left
+// the cash comes back; open and untouched, nothing is done.
+TEST_F(BancarioTest, ThePayablesReversalGivesBackWhatTheDeskPaid) {
+  struct Case {
+    const char* name;
+    const char* payable;  // the state of payable 301
+    bool paidAtDesk;      // a cash entry of 250,00 paid it
+    const char* message;
+    const char* givenBack;  // the credit written back for 301
+  } const cases[] = {
+      {"settled, no money through the cash", "baixa='2024-05-06', codcaixa=1", false, "Estorno efetuado com sucesso",
+       ""},
+      {"open, paid at the desk through a bank portfolio", "baixa=null, codcaixa=1", true,
+       "Estorno efetuado com sucesso", "250"},
+      {"open, untouched", "baixa=null, codcaixa=null", false, "Esta conta não está baixada", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("delete from caixa");
+    exec(std::string("update contapag set ") + c.payable + " where codigo=301");
+    if (c.paidAtDesk)
+      exec("insert into caixa (descricao, debito, credito, registro, banco, carteira) values ('Fornecedor', 250, 0, "
+           "301, 5, 4)");
+    conexao.IB_TVKTAB.commitRetaining();
+    TFormbancario& f = open(1);
+    wholeYear(f);
+    ASSERT_TRUE(f.pesquisa());
+    goTo(401);
+    ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kContaPagar));
+    dialogs.expectMessage(c.message);
+    ASSERT_TRUE(f.btestornopag.userClick());
+    EXPECT_EQ(text("select sum(credito) from caixa where registro=301 and descricao starting with 'Baixa Cta pagar'"),
+              c.givenBack);
+    EXPECT_EQ(text("select coalesce(baixa, '') || '/' || coalesce(codcaixa, 0) from contapag where codigo=301"), "/0")
+        << "open, nobody holds it paid";
+    f.close();
   }
 }
 

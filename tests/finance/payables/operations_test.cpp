@@ -217,10 +217,16 @@ TEST_F(CtapagTest, EstornoReopensASettledPayableAndRefusesAnOpenOne) {
   dialogs.expectMessage("Esta conta não está baixada");
   f.btnestorno.userClick();
   go(206);
-  dialogs.expectMessage("Baixa cancelada. Verifique se há lançamentos no caixa desta operação");
+  dialogs.expectMessage("Baixa cancelada. Nenhum valor havia saído pelo caixa.");
   f.btnestorno.userClick();
   EXPECT_EQ(column("baixa", 206) + column("codcaixa", 206), "");
   EXPECT_EQ(f.qpagar.fieldByName("CODIGO").asInt64(), 206);
+  // Paid at the desk: the window says the money is back, so nobody reverses it twice.
+  exec("update contapag set baixa='2024-05-05', codcaixa=1 where codigo=206");
+  exec("insert into caixa (descricao, debito, credito, registro) values ('Conta de luz', 120, 0, 206)");
+  dialogs.expectMessage("Baixa cancelada. 120,00 voltaram ao caixa: não há lançamento a estornar.");
+  f.btnestorno.userClick();
+  EXPECT_EQ(count("select count(*) from caixa where credito=120 and registro=206"), 1);
 }
 
 TEST_F(CtapagTest, SupplierChangeMovesTheItemsOfARealPurchaseOnly) {
@@ -337,6 +343,32 @@ TEST_F(CtapagTest, ThePaymentDateIsNotTypedOnTheEditPage) {
       listAll();
     }
   }
+}
+
+// A payable a cheque pays is not deleted under it, alone or with its purchase:
+// the cheque would then settle a bill that no longer exists.
+TEST_F(CtapagTest, APayableACheckPaysIsNotDeleted) {
+  exec("insert into bancario (codigo, nome, valordeb, pedido, cheque) values (1, 'Cheque', 316.67, 202, 901)");
+  const std::string refusal =
+      "A conta a pagar 202 é paga pelo lançamento bancário 1 (cheque 901): exclua aquele lançamento antes de excluir "
+      "a conta. Nada foi excluído.";
+  TFormctapag& f = open();
+  listAll();
+  go(202);
+  dialogs.expectMessage(refusal);
+  f.btnexcluir.userClick();
+  go(201);
+  dialogs.expectQuestion(kAsk, DialogResult::Yes)
+      .expectMessage(kPartOfPurchase)
+      .expectQuestion(kWholePurchase, DialogResult::Yes);
+  f.btnexcluir.userClick();
+  f.dbmotivocancela.setKeyValue(std::int64_t{70});
+  dialogs.expectMessage(refusal);
+  f.btnconf.userClick();
+  EXPECT_FALSE(f.tmotivo.visible());
+  EXPECT_EQ(count("select count(*) from contapag where pedido=2001"), 3);
+  EXPECT_EQ(count("select count(*) from itenscompra where pedido=2001"), 2);
+  EXPECT_EQ(count("select count(*) from caixa"), 0);
 }
 
 }  // namespace

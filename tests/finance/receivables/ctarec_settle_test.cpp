@@ -1,6 +1,9 @@
 // "Baixar" with its receipt e-mail, "Estorno" and "Excluir" of the
 // receivables window.
 #include "core/staff/print_requests.h"
+#include "finance/titles/cash_entry.h"
+#include "finance/titles/cash_giveback.h"
+#include "finance/titles/cash_shares.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/mail/smtp_client.h"
@@ -361,6 +364,37 @@ TEST_F(SettleTest, AWholeSaleGoesOnlyAfterItsMotive) {
   EXPECT_EQ(text("select descricao||'/'||motivo||'/'||obs from caixa where descricao like 'Ped Exc%'"),
             "Ped Exc Ped 1203/58/User 1 Administra/70/01-Caixa Administrador");
   EXPECT_TRUE(f.dbreceber.enabled());
+}
+
+// A sale deleted whose title a cash desk received together with another
+// sale's (one entry of 150,00: 100,00 for 57, 50,00 for 60): the entry stays
+// as the clerk handled it, the deleted title's share comes back, and the
+// other sale's title keeps its money.
+TEST_F(SettleTest, AWholeSaleDeletedGivesBackItsShareOfABatch) {
+  CashEntry batch;
+  batch.credito = Decimal::fromScaled(15000, 2);
+  batch.debito = Decimal::fromScaled(0, 2);
+  batch.descricao = "Cliente A";
+  batch.registro = 57;
+  const std::int64_t entry[] = {insertCashEntry(conexao.IB_TVKTAB, batch)};
+  const TitleShare shares[] = {{57, Decimal::fromScaled(10000, 2)}, {60, Decimal::fromScaled(5000, 2)}};
+  recordShares(conexao.IB_TVKTAB, TitleSide::Receivable, entry, shares);
+  exec("update contarec set baixa='2024-06-01', codcaixa=1 where codigo in (57, 60)");
+  conexao.IB_TVKTAB.commitRetaining();
+  TFormctarec& f = open();
+  listAll();
+  go(58);
+  dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::Yes)
+      .expectMessage(std::nullopt)
+      .expectQuestion(std::nullopt, DialogResult::Yes);
+  f.btnexcrec.userClick();
+  f.dbmotivocancela.setKeyValue(db::Value{std::int64_t{70}});
+  dialogs.expectMessage("Pedido excluído !!");
+  f.btnconf.userClick();
+  EXPECT_EQ(count("select count(*) from caixa where descricao='Cliente A' and credito=150"), 1) << "the batch stays";
+  EXPECT_EQ(text("select sum(debito) from caixa where registro=57 and descricao starting with 'Ped Esto'"), "100");
+  EXPECT_EQ(heldEntries(conexao.IB_TVKTAB, TitleSide::Receivable, 60).size(), 1u);
+  EXPECT_EQ(text("select sum(credito - debito) from caixa"), "50") << "the other sale's money alone";
 }
 
 TEST_F(SettleTest, ClosingWithoutAMotiveDeletesNothing) {

@@ -145,6 +145,21 @@ TEST_F(SaleLinesTest, DeletingALineIsRefusedForAnInvoicedSaleOrATitleThatCannotC
   EXPECT_TRUE(recounted.empty());
 }
 
+// A title the counter or a cash desk received keeps its value: the line
+// stays, and so do the stock and the cash.
+TEST_F(SaleLinesTest, DeletingALineIsRefusedWhenItsTitleWasReceivedAtTheDesk) {
+  const std::int64_t line = addLine("3", "0");
+  Actor who{1, "Administrador", "01-Caixa", {makeDate(2024, 7, 1), {}}};
+  exec("update contarec set codcaixa=1 where codigo=57");
+  EXPECT_EQ(deleteLine(tr(), line, 57, who, recalc()), LineDeletion::ReceivedAtDesk);
+  EXPECT_EQ(count("select count(*) from itenspedido where codigo=:c", {{"c", line}}), 1);
+  EXPECT_EQ(titleCol("valor", 57), "100");
+  EXPECT_EQ(count("select count(*) from caixa where descricao starting with 'Item exc'"), 0);
+  EXPECT_TRUE(recounted.empty());
+  exec("update contarec set codcaixa=1, baixa=null where codigo=58");
+  EXPECT_EQ(deleteLine(tr(), line, 58, who, recalc()), LineDeletion::ReceivedAtDesk);
+}
+
 TEST_F(SaleLinesTest, CostRefreshSharesTheSaleCostOverTheInstalments) {
   exec("delete from itenspedido where pedido=1203");
   exec("update produtos set custo=10 where codigo=500");
