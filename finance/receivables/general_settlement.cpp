@@ -7,6 +7,7 @@
 #include "finance/receivables/row_values.h"
 #include "finance/titles/cash_entry.h"
 #include "finance/titles/desk_receipt.h"
+#include "finance/titles/fiscal_hold.h"
 #include "finance/titles/receivable_title.h"
 #include "platform/base/codepage.h"
 #include "platform/base/number_format.h"
@@ -185,9 +186,7 @@ GeneralSettlementResult settleGeneral(db::Transaction& tr, std::span<const std::
     entry.credito = result.booked;
     result.cashEntry = insertCashEntry(tr, entry);
   }
-  if (how.terminal)
-    db::execute(tr, "update contarec set selecionai=null where selecionai=:vtermi",
-                {{"vtermi", std::int64_t{*how.terminal}}});
+  if (how.terminal) releaseTerminalMarks(tr, *how.terminal, ReleasedMarks::Titles);
   return result;
 }
 
