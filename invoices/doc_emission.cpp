@@ -109,7 +109,8 @@ void TFormdoc::btnnfeClick() {
     return;
   }
   // The draft's orders may have gone to another terminal's NF-e since N.F.
-  if (const std::string held = finance::fiscalHoldRefusal(tr, session.state.vterminal, finance::titlesMarkedBy(tr, me));
+  if (const std::string held = finance::fiscalHoldRefusal(tr, session.state.vterminal, finance::titlesMarkedBy(tr, me),
+                                                          finance::FiscalDocument::DeskInvoice);
       !held.empty()) {
     dialogs().message(held);
     return;

@@ -9,6 +9,7 @@
 #include "core/layout/design_parts.h"
 #include "core/motivo/code_table_call.h"
 #include "finance/titles/fiscal_hold.h"
+#include "finance/titles/fiscal_numbers.h"
 #include "invoices/desk_tools.h"
 #include "invoices/formdoc.h"
 #include "invoices/order_marks.h"
@@ -140,8 +141,15 @@ void TFormdoc::dbcupomExit() {
     dialogs().message(kBadCoupon);
     return;
   }
-  // A coupon typed for a sale is a fiscal document of it, as one the SAT issues.
+  // A coupon typed for a sale is a fiscal document of it, as one the SAT
+  // issues; one the SAT authorised is never typed over nor cleared here.
   const finance::OrderTitle title{qcontarec.fieldByName("CODIGO").asInt64(), qcontarec.fieldByName("PEDIDO").asInt64()};
+  if (const std::string kept = finance::couponChangeRefusal(session.conexao.IB_TVKTAB, title.pedido, title.codigo);
+      !kept.empty()) {
+    dialogs().message(kept);
+    dbcupom.setText(stored);
+    return;
+  }
   if (*cupom > 0) {
     const std::string held = finance::fiscalHoldRefusal(session.conexao.IB_TVKTAB, session.state.vterminal, {&title, 1},
                                                         finance::FiscalDocument::Coupon);

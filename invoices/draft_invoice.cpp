@@ -180,7 +180,8 @@ bool lockDraft(db::Transaction& tr, std::int64_t draftKey) {
 DraftResult proxnf(db::Transaction& tr, const DraftRequest& req) {
   DraftResult out;
   // Neither this terminal nor the orders it marked may wait for the state.
-  if (std::string held = finance::fiscalHoldRefusal(tr, req.terminal, finance::titlesMarkedBy(tr, req.terminalNumber));
+  if (std::string held = finance::fiscalHoldRefusal(tr, req.terminal, finance::titlesMarkedBy(tr, req.terminalNumber),
+                                                    finance::FiscalDocument::DeskInvoice);
       !held.empty()) {
     out.outcome = DraftOutcome::AwaitingState;
     out.message = std::move(held);

@@ -8,6 +8,8 @@
 #include "core/invoice_environment.h"
 #include "core/invoice_recipient.h"
 #include "core/routines/text_routines.h"
+#include "finance/titles/fiscal_hold.h"
+#include "finance/titles/trimmed.h"
 #include "invoices/draft_invoice.h"
 #include "invoices/invoice_lines.h"
 #include "invoices/issued_key.h"
@@ -264,9 +266,13 @@ IssueResult issueDraft(db::Transaction& tr, const IssueRequest& req) {
     }
     chave = *key;
     // The receivables the emission will bind carry the key from now on: they
-    // belong to this invoice until the state has answered for it.
-    db::execute(tr, "update contarec set chavenfe=:c where selecionai=:t",
-                {{"c", chave}, {"t", std::int64_t{req.terminalNumber}}});
+    // belong to this invoice, and its write-back finds them by it, whatever
+    // becomes of the marks. A title of an NF-e that stands keeps that NF-e.
+    db::execute(tr,
+                "update contarec c set c.chavenfe=:c where c.selecionai=:t and not exists (select 1 from notas n "
+                "where n.chave=c.chavenfe and coalesce(n.cancelada,'') not in ('S','X') and "
+                "coalesce(n.protocolo,'') not starting with :denied)",
+                {{"c", chave}, {"t", std::int64_t{req.terminalNumber}}, {"denied", finance::deniedProtocol("")}});
   }
   db::execute(tr, "update notas set nota=:n,seleciona=:vterm,cancelada=null,chave=:c where codigo=:k",
               {{"n", number},
@@ -306,9 +312,7 @@ void returnToDraft(db::Transaction& tr, const Issued& issued, std::string_view t
     unit.rollback();
     return;
   }
-  if (!issued.chave.empty())
-    db::execute(tr, "update contarec set chavenfe=null where selecionai=:t and chavenfe=:c",
-                {{"t", std::int64_t{issued.terminalNumber}}, {"c", issued.chave}});
+  if (!issued.chave.empty()) db::execute(tr, "update contarec set chavenfe=null where chavenfe=:c", {{"c", issued.chave}});
   if (issued.chargedReceivable != 0)
     db::execute(tr, "update contarec set contarec.valor=contarec.valor-:vvl where contarec.codigo=:vcod",
                 {{"vvl", issued.charge}, {"vcod", issued.chargedReceivable}});
@@ -337,7 +341,7 @@ namespace {
 bool writeBackOnce(db::Transaction& tr, const WriteBackRequest& req) {
   db::Savepoint unit(tr);
   db::Query n(tr, "writeback");
-  n.setSql("select nota,emissao,empresa,valornota from notas where codigo=:k with lock");
+  n.setSql("select nota,emissao,empresa,valornota,chave from notas where codigo=:k with lock");
   n.setParam("k", req.key);
   n.open();
   if (n.isEmpty()) {
@@ -348,18 +352,33 @@ bool writeBackOnce(db::Transaction& tr, const WriteBackRequest& req) {
   const db::Value emissao = n.fieldByName("EMISSAO").value();
   const db::Value empresa = n.fieldByName("EMPRESA").value();
   const Decimal valor = moneyOf(n, "VALORNOTA") + req.fcpst;
+  const std::string issuedKey = finance::trimmed(n.fieldByName("CHAVE").asString());
   n.close();
   const std::int64_t me = req.terminal;
+  // An NF-e's sale is the receivables carrying the key the emission stored
+  // and the lines the terminal marked in their orders, which no road
+  // releases before this write-back; a paper invoice's, the terminal's marks.
+  const bool byKey = !issuedKey.empty();
+  const db::NamedValues keyParam = byKey ? db::NamedValues{{"vkey", issuedKey}} : db::NamedValues{};
+  const auto plus = [](db::NamedValues values, const db::NamedValues& more) {
+    values.insert(values.end(), more.begin(), more.end());
+    return values;
+  };
+  const std::string titles = byKey ? "contarec.chavenfe=:vkey" : "contarec.selecionai=:vter";
+  // The lines first: the titles' key becomes the state's answer's.
+  const std::string lines = byKey ? " and i.pedido in (select c.pedido from contarec c where c.chavenfe=:vkey)" : "";
+  db::execute(tr,
+              "update itenspedido i set i.empresa=:vemp,i.nota=:vnf,i.baixa=:vbx where i.selecionai=:vsel" + lines +
+                  lineFilter(req.lineFilter) + " and (i.nota=0 or i.nota is null) and i.imprime=:vim1",
+              plus({{"vemp", empresa}, {"vnf", nota}, {"vbx", emissao}, {"vsel", me}, {"vim1", std::string("S")}},
+                   keyParam));
+  db::execute(tr, "update itenspedido i set i.selecionai=null,i.imprime=:vimp where i.selecionai=:vsel2" + lines,
+              plus({{"vimp", std::string("N")}, {"vsel2", me}}, keyParam));
   db::execute(tr,
               "update contarec set contarec.nota=:vnot,contarec.dtnota=:vdtnf,contarec.chavenfe=:vchave,"
-              "contarec.empresa=:vemp,contarec.selecionai=null where contarec.selecionai=:vter",
-              {{"vnot", nota}, {"vdtnf", emissao}, {"vchave", req.chave}, {"vemp", empresa}, {"vter", me}});
-  db::execute(tr,
-              std::string("update itenspedido i set i.empresa=:vemp,i.nota=:vnf,i.baixa=:vbx where i.selecionai=:vsel") +
-                  lineFilter(req.lineFilter) + " and (i.nota=0 or i.nota is null) and i.imprime=:vim1",
-              {{"vemp", empresa}, {"vnf", nota}, {"vbx", emissao}, {"vsel", me}, {"vim1", std::string("S")}});
-  db::execute(tr, "update itenspedido set selecionai=null,imprime=:vimp where selecionai=:vsel2",
-              {{"vimp", std::string("N")}, {"vsel2", me}});
+              "contarec.empresa=:vemp,contarec.selecionai=null where " + titles,
+              plus({{"vnot", nota}, {"vdtnf", emissao}, {"vchave", req.chave}, {"vemp", empresa}},
+                   byKey ? keyParam : db::NamedValues{{"vter", me}}));
   db::execute(tr, "update notas set notas.chave=:vchave,notas.protocolo=:vprot,notas.valornota=:vlnfe where notas.codigo=:vcod",
               {{"vchave", req.chave}, {"vprot", req.protocolo}, {"vlnfe", valor}, {"vcod", req.key}});
   tr.commitRetaining();

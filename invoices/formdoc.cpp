@@ -10,6 +10,7 @@
 #include "core/login/formlogin.h"
 #include "core/state.h"
 #include "core/window_place.h"
+#include "finance/titles/fiscal_numbers.h"
 #include "finance/titles/terminal_marks.h"
 #include "invoices/draft_invoice.h"
 #include "invoices/emission.h"
@@ -213,6 +214,8 @@ void TFormdoc::FormActivate() {
   d.contarec.setSql("select * from contarec where contarec.codigo=:vcod");
   d.contarec.paramByName("vcod").setAsInteger(-1);
   d.contarec.open();
+  // "Nota" of the "Documento" page edits the title on this data set.
+  finance::guardFiscalNumbers(d.contarec);
   for (db::Query* q : std::initializer_list<db::Query*>{&d.itenspedido, &d.colabora, &d.Condpagto, &d.grupocta,
                                                         &d.ctagrupo, &d.subctagrupo, &d.banco, &d.boleto})
     if (!q->active()) q->open();

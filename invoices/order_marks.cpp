@@ -56,7 +56,7 @@ std::string terminalMarkRefusal(db::Transaction& tr, std::string_view terminal) 
     return "O terminal " + name + " tem o mesmo número do terminal " + db::toText(other) +
            ": renomeie um deles para selecionar pedidos.";
   // Its marks belong to an issued invoice until the state has answered for it.
-  return finance::fiscalHoldRefusal(tr, terminal);
+  return finance::fiscalHoldRefusal(tr, terminal, {}, finance::FiscalDocument::DeskInvoice);
 }
 
 MarkOutcome toggleOrderMark(db::Transaction& tr, const OrderMark& m) {
@@ -81,11 +81,6 @@ void unmarkReceivable(db::Transaction& tr, std::int64_t receivable, int terminal
   unit.endedByCommit();
 }
 
-void clearTerminalMarks(db::Transaction& tr, int terminal) {
-  db::execute(tr, "update contarec set contarec.selecionai=null where contarec.selecionai=:vsel2",
-              {{"vsel2", std::int64_t{terminal}}});
-  db::execute(tr, "update itenspedido set itenspedido.selecionai=null where itenspedido.selecionai=:vsel2",
-              {{"vsel2", std::int64_t{terminal}}});
-}
+void clearTerminalMarks(db::Transaction& tr, int terminal) { finance::releaseTerminalMarks(tr, terminal); }
 
 }  // namespace lumenar::invoices

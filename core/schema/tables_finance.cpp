@@ -282,8 +282,8 @@ constexpr Column kRemessaarq[] = {
 
 // Cash entries by settlement date, by bank and portfolio over a period and
 // by the title they name (a reversal looks for what the title's money went
-// through); titles by client, by sale, by issue date, by the terminal mark and by the
-// remittance file that carried them.
+// through); titles by client, by sale, by issue date, by the terminal mark, by the
+// remittance file that carried them and by the NF-e key they carry.
 constexpr Index kCaixaIndexes[] = {
     {"IX_CAIXA_BAIXA", "BAIXA"},
     {"IX_CAIXA_BANCO", "BANCO, CARTEIRA, BAIXA"},
@@ -300,6 +300,7 @@ constexpr Index kContarecIndexes[] = {
     {"IX_CONTAREC_EMISSAO", "EMISSAO"},
     {"IX_CONTAREC_SELECIONAI", "SELECIONAI"},
     {"IX_CONTAREC_ARQREM", "ARQREM"},
+    {"IX_CONTAREC_CHAVENFE", "CHAVENFE"},
 };
 constexpr Index kRemessaarqIndexes[] = {
     {"IX_REMESSAARQ_ARQUIVO", "ARQUIVO"},

@@ -17,6 +17,7 @@
 #include "finance/cash/settle_common.h"
 #include "finance/titles/cash_shares.h"
 #include "finance/titles/commission_rule.h"
+#include "finance/titles/fiscal_hold.h"
 #include "finance/titles/title_writer.h"
 #include "platform/base/codepage.h"
 #include "platform/db/statement.h"
@@ -133,8 +134,7 @@ void TFormcaixa::baixar() {
   cash.tender.reset();
   if (settle::configSwitch(tr, "O056") == "S" && dialogs().confirm("Imprimir Cupom/SAT ?"))
     core::openWindow(session, session.menuWindows.sat);
-  db::execute(tr, "update contarec set selecionai=null where selecionai=:vtermi", {{"vtermi", n}});
-  db::execute(tr, "update itenspedido set selecionai=null where selecionai=:vtermi", {{"vtermi", n}});
+  releaseTerminalMarks(tr, static_cast<int>(n));
   tr.commitRetaining();
   reopenAt(qreceber, row);
   refreshSelectedTotal();

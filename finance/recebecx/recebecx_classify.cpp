@@ -77,13 +77,14 @@ Classification TFrmRecebeCx::classify(const ClassifyRequest& request) {
   // Interest belongs to receipts alone.
   for (forms::Control* c : std::initializer_list<forms::Control*>{&lejur, &ejur, &erecjur}) c->setEnabled(receipt());
   vlpago.setText("0");
-  if (receipt()) {
-    ejur.setText(formatWithMask(kInterest, request.interest));
-    erecjur.setText(formatWithMask(kInterest, request.total + request.interest.rescaled(2)));
+  // Disabled, the interest boxes show none rather than a receipt's before.
+  const Decimal interest = receipt() ? request.interest : Decimal();
+  ejur.setText(formatWithMask(kInterest, interest));
+  erecjur.setText(formatWithMask(kInterest, receipt() ? request.total + interest.rescaled(2) : Decimal()));
+  if (receipt())
     erec.setText(formatMoney(request.total));
-  } else if (request.kind == SettlementKind::Payment) {
+  else if (request.kind == SettlementKind::Payment)
     epg.setText(formatMoney(request.total));
-  }
   showModal();
 
   Classification c;

@@ -192,6 +192,7 @@ void TFormctarec::btnexcClick() {
   const std::int64_t line = currentLine();
   if (line == 0) return;
   if (!dialogs.confirm("Realmente deseja excluir o item " + qitens.fieldByName("NOME").asString())) return;
+  if (refusedForFiscalDocument(currentTitle())) return;
   LineDeletion outcome = LineDeletion::Missing;
   if (!inUnit([&] {
         outcome = deleteLine(dm().IB_TVKTAB, line, currentTitle(), actor(), stockRecount(session));

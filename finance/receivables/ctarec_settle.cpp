@@ -11,6 +11,7 @@
 #include "finance/receivables/receipt_mail.h"
 #include "finance/receivables/session_actor.h"
 #include "finance/state.h"
+#include "finance/titles/fiscal_hold.h"
 #include "core/login/login_text.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -222,6 +223,7 @@ void TFormctarec::btnexcrecClick() {
   const int row = qrecebe.recNo();
   if (!dialogs.confirm("Deseja realmente excluir esse item ?")) return;
   db::Transaction& tr = dm().IB_TVKTAB;
+  if (refusedForFiscalDocument(title)) return;
   switch (planDeletion(tr, title)) {
     case DeletionPlan::Missing:
       reopenList(row);
@@ -265,13 +267,26 @@ void TFormctarec::btnconfClick() {
   const std::int64_t motivo = db::toInt64(dbmotivocancela.keyValue());
   db::Transaction& tr = dm().IB_TVKTAB;
   const int row = qrecebe.active() ? qrecebe.recNo() : 0;
+  // An NF-e may have gone out for the sale while the motive was chosen.
+  if (refusedForFiscalDocument(pendingDeletion_->codigo)) {
+    endMotiveWait();
+    return;
+  }
   // Lines, titles, cash entries, stock and the log go together or not at all.
   db::Savepoint unit(tr);
   deleteWholeSale(tr, *pendingDeletion_, motivo, actor(), stockRecount(session));
-  unit.release();
+  tr.commitRetaining();
+  unit.endedByCommit();
   endMotiveWait();
   dialogs.message("Pedido excluído !!");
   reopenList(row);
+}
+
+bool TFormctarec::refusedForFiscalDocument(std::int64_t title) {
+  db::Transaction& tr = dm().IB_TVKTAB;
+  const std::string refused = fiscalDeletionRefusal(tr, titlesOf(tr, {&title, 1}));
+  if (!refused.empty()) session.app.dialogs().message(refused);
+  return !refused.empty();
 }
 
 void TFormctarec::setWaitingForMotive(bool waiting) {

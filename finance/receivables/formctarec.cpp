@@ -14,6 +14,7 @@
 #include "finance/receivables/session_actor.h"
 #include "finance/state.h"
 #include "finance/titles/fiscal_hold.h"
+#include "finance/titles/fiscal_numbers.h"
 #include "finance/titles/terminal_marks.h"
 #include "platform/base/number_format.h"
 #include "platform/base/paths.h"
@@ -227,6 +228,8 @@ void TFormctarec::FormActivate() {
   d.contarec.setSql("select * from CONTAREC where codigo=:vcod");
   d.contarec.paramByName("vcod").setAsInteger(1);
   d.contarec.open();
+  // "N. Nota", "Chave NF-e" and "Chave SAT" edit the title on this data set.
+  guardFiscalNumbers(d.contarec);
 
   framereceber.setActivePageIndex(kControles);
   applyRights();

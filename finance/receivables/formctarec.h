@@ -462,6 +462,8 @@ class TFormctarec : public forms::Form {
   // Ends the wait for a sale deletion's motive: hides the box, enables the rest.
   void endMotiveWait();
   void setWaitingForMotive(bool waiting);
+  // Tells why the title's sale may not be deleted for its NF-e; true then.
+  bool refusedForFiscalDocument(std::int64_t title);
 
   // The current sale line's code; 0 when the page lists none.
   std::int64_t currentLine();

@@ -9,6 +9,7 @@
 #include "finance/titles/cash_shares.h"
 #include "finance/titles/commission_rule.h"
 #include "finance/titles/desk_receipt.h"
+#include "finance/titles/fiscal_hold.h"
 #include "finance/titles/receivable_title.h"
 #include "platform/base/codepage.h"
 #include "platform/base/number_format.h"
@@ -194,9 +195,7 @@ GeneralSettlementResult settleGeneral(db::Transaction& tr, std::span<const std::
     for (const GeneralSettlementResult::Line& l : result.settled) shares.push_back({l.codigo, cents(l.paid)});
     recordShares(tr, TitleSide::Receivable, std::span<const std::int64_t>(&*result.cashEntry, 1), shares);
   }
-  if (how.terminal)
-    db::execute(tr, "update contarec set selecionai=null where selecionai=:vtermi",
-                {{"vtermi", std::int64_t{*how.terminal}}});
+  if (how.terminal) releaseTerminalMarks(tr, *how.terminal, ReleasedMarks::Titles);
   return result;
 }
 

@@ -70,7 +70,9 @@ std::vector<Marked> readMarked(db::Transaction& tr, int terminal) {
     m.quitacomissao = textOf(q, "QUITACOMISSAO");
     const db::Field& emissao = q.fieldByName("EMISSAO");
     if (!emissao.isNull()) m.emissao = emissao.asDate();
-    m.invoiced = m.nota > 0 || intOf(q, "CUPOM") > 0;
+    // A key without a number is an NF-e whose write-back finds the sale by
+    // it: the titles stay until the state has answered.
+    m.invoiced = m.nota > 0 || intOf(q, "CUPOM") > 0 || !textOf(q, "CHAVENFE").empty();
     const db::Field& baixa = q.fieldByName("BAIXA");
     m.settled = !baixa.isNull() && baixa.asDate() >= makeDate(1900, 1, 1);
     m.received = intOf(q, "RECEBIDO") == 1;

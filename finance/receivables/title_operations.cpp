@@ -14,6 +14,7 @@
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "finance/receivables/row_values.h"
+#include "finance/titles/fiscal_hold.h"
 
 namespace lumenar::finance {
 namespace {
@@ -68,12 +69,7 @@ void toggleTitlesAndLines(db::Transaction& tr, std::span<const std::int64_t> tit
                      plan.unmarkSales);
 }
 
-void clearTerminalMarks(db::Transaction& tr, int terminal) {
-  db::execute(tr, "update contarec set contarec.selecionai=null where contarec.selecionai=:vtermi",
-              {{"vtermi", std::int64_t{terminal}}});
-  db::execute(tr, "update itenspedido set itenspedido.selecionai=null where itenspedido.selecionai=:vtermi",
-              {{"vtermi", std::int64_t{terminal}}});
-}
+void clearTerminalMarks(db::Transaction& tr, int terminal) { releaseTerminalMarks(tr, terminal); }
 
 std::string settlementNote(const Actor& who) {
   return "Bx User " + std::to_string(who.userCode) + " " + toBr(who.now.date) + " " + timeText(who.now.time);

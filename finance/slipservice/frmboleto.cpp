@@ -7,6 +7,7 @@
 #include "core/funcoes/funcoes.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/state.h"
+#include "finance/titles/fiscal_hold.h"
 #include "finance/titles/terminal_marks.h"
 #include "platform/base/settings.h"
 #include "platform/db/statement.h"
@@ -174,7 +175,7 @@ void TfrmBoleto::FormClose() {
     return;
   }
   db::Transaction& tr = session.conexao.IB_TVKTAB;
-  db::execute(tr, "update contarec set selecionai=null where selecionai=:vsel2", {{"vsel2", std::int64_t{*terminal}}});
+  releaseTerminalMarks(tr, *terminal, ReleasedMarks::Titles);
   tr.commitRetaining();
   ctarec.state.vfiltro.clear();
   ctarec.pesqcta();

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "finance/titles/terminal_marks.h"
+#include "finance/titles/trimmed.h"
 #include "platform/base/codepage.h"
 #include "platform/base/modulo11.h"
 #include "platform/db/key_list.h"
@@ -25,24 +26,24 @@ constexpr const char* kIssuedSelect =
     "select n.codigo,n.empresa,n.nota,n.chave,n.protocolo,n.seleciona,n.emissao from notas n where "
     "coalesce(n.cancelada,'') not in ('S','X') and char_length(trim(n.chave))=44 ";
 
-std::string trimmed(std::string s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 // 44 digits whose last is the modulo-11 digit of the others.
 bool validKey(std::string_view k) {
   if (k.size() != 44 || k.find_first_not_of("0123456789") != std::string_view::npos) return false;
   return modulo11Digit(k.substr(0, 43), 9) == k[43] - '0';
 }
 
-// The keys that marked receivables without an invoice number carry: each an
-// emission whose write-back did not run. Read through the marks' index.
-std::set<std::string> markedKeys(db::Transaction& tr, const std::string& where, const db::NamedValues& params) {
-  db::Query q(tr, "markedkeys");
-  q.setSql("select distinct c.chavenfe from contarec c where c.selecionai>0 and (c.nota is null or c.nota=0) and "
-           "c.chavenfe is not null " + where);
+// Whether a receivable carrying the key lacks the invoice's number: the
+// write-back of that emission did not run. Read through the key's index.
+bool unbound(db::Transaction& tr, const std::string& key, std::int64_t nota) {
+  return !db::isNull(db::selectValue(
+      tr, "select first 1 codigo from contarec where chavenfe=:k and coalesce(nota,0)<>:n", {{"k", key}, {"n", nota}}));
+}
+
+// The keys receivables carry without an invoice number: each an emission
+// whose write-back did not run, whatever became of its terminal's marks.
+std::set<std::string> unboundKeys(db::Transaction& tr, const std::string& where, const db::NamedValues& params) {
+  db::Query q(tr, "unboundkeys");
+  q.setSql("select distinct c.chavenfe from contarec c where c.chavenfe>'' and (c.nota is null or c.nota=0) " + where);
   for (const auto& [name, value] : params) q.setParam(name, value);
   std::set<std::string> keys;
   for (q.open(); !q.eof(); q.next())
@@ -50,8 +51,7 @@ std::set<std::string> markedKeys(db::Transaction& tr, const std::string& where, 
   return keys;
 }
 
-std::vector<PendingNfe> read(db::Transaction& tr, const std::string& where, const db::NamedValues& params,
-                             const std::set<std::string>& marked) {
+std::vector<PendingNfe> read(db::Transaction& tr, const std::string& where, const db::NamedValues& params) {
   db::Query q(tr, "pendingnfe");
   q.setSql(std::string(kIssuedSelect) + where);
   for (const auto& [name, value] : params) q.setParam(name, value);
@@ -66,17 +66,18 @@ std::vector<PendingNfe> read(db::Transaction& tr, const std::string& where, cons
     p.protocolo = trimmed(q.fieldByName("PROTOCOLO").asString());
     p.seleciona = trimmed(q.fieldByName("SELECIONA").asString());
     if (!q.fieldByName("EMISSAO").isNull()) p.emissao = q.fieldByName("EMISSAO").asDate();
-    p.awaitingWriteBack = marked.contains(p.chave);
     out.push_back(p);
   }
+  q.close();
+  for (PendingNfe& p : out) p.awaitingWriteBack = unbound(tr, p.chave, p.nota);
   return out;
 }
 
-// The invoices of the keys the marks carry.
-std::vector<PendingNfe> ofMarkedKeys(db::Transaction& tr, const std::set<std::string>& marked) {
+// The invoices of these keys.
+std::vector<PendingNfe> ofKeys(db::Transaction& tr, const std::set<std::string>& keys) {
   std::vector<PendingNfe> out;
-  for (const std::string& k : marked)
-    for (PendingNfe& p : read(tr, "and n.chave=:k", {{"k", k}}, marked)) out.push_back(std::move(p));
+  for (const std::string& k : keys)
+    for (PendingNfe& p : read(tr, "and n.chave=:k", {{"k", k}})) out.push_back(std::move(p));
   return out;
 }
 
@@ -106,17 +107,31 @@ std::vector<std::pair<PendingNfe, std::int64_t>> invoicesOf(db::Transaction& tr,
   db::selectForKeys(tr, "select pedido,chavenfe from contarec where chavenfe is not null and codigo in (:keys)", lone,
                     take);
   std::vector<std::pair<PendingNfe, std::int64_t>> out;
-  if (keys.empty()) return out;
-  const std::set<std::string> marked = markedKeys(tr, "", {});
   for (const auto& [k, pedido] : keys)
-    for (PendingNfe& p : read(tr, "and n.chave=:k", {{"k", k}}, marked)) out.emplace_back(std::move(p), pedido);
+    for (PendingNfe& p : read(tr, "and n.chave=:k", {{"k", k}})) out.emplace_back(std::move(p), pedido);
   return out;
 }
 
+std::string saleName(std::int64_t pedido, const char* order, const char* title) {
+  return pedido >= kFirstSale ? order + std::to_string(pedido) : title;
+}
+
 std::string standingNfeMessage(const PendingNfe& p, std::int64_t pedido) {
-  const std::string sale = pedido >= kFirstSale ? "O pedido " + std::to_string(pedido) : "O título";
-  return sale + " já tem a NF-e autorizada da nota " + std::to_string(p.nota) + " (chave " + p.chave +
-         "): uma venda com NF-e não recebe também o cupom S@T.";
+  return saleName(pedido, "O pedido ", "O título") + " já tem a NF-e autorizada da nota " + std::to_string(p.nota) +
+         " (chave " + p.chave + "): uma venda com NF-e não recebe também o cupom S@T.";
+}
+
+// The hold of a sale whose NF-e awaits the state, on whichever terminal.
+std::string saleAwaitingMessage(const PendingNfe& p, std::int64_t pedido) {
+  return "A nota " + std::to_string(p.nota) + " (chave " + p.chave + ")" + saleName(pedido, " do pedido ", " do título") +
+         (p.seleciona.empty() ? "" : ", emitida no terminal " + p.seleciona + ",") +
+         " aguarda a resposta da SEFAZ: consulte-a na tela da NF-e, página \"Pendentes\", antes de emitir outro "
+         "documento fiscal desta venda, selecioná-la ou excluí-la.";
+}
+
+std::string standingDeletionMessage(const PendingNfe& p, std::int64_t pedido) {
+  return saleName(pedido, "O pedido ", "O título") + " tem a NF-e autorizada da nota " + std::to_string(p.nota) +
+         " (chave " + p.chave + "): a exclusão só será possível após o cancelamento da nota.";
 }
 
 }  // namespace
@@ -138,9 +153,8 @@ std::vector<PendingNfe> pendingNfes(db::Transaction& tr, std::string_view termin
     where += "and n.emissao>=:vdesde ";
     params.emplace_back("vdesde", *since);
   }
-  const std::set<std::string> marked = markedKeys(tr, "", {});
-  std::vector<PendingNfe> out = read(tr, where, params, marked);
-  for (PendingNfe& p : ofMarkedKeys(tr, marked)) {
+  std::vector<PendingNfe> out = read(tr, where, params);
+  for (PendingNfe& p : ofKeys(tr, unboundKeys(tr, "", {}))) {
     const bool listed = std::any_of(out.begin(), out.end(), [&](const PendingNfe& o) { return o.codigo == p.codigo; });
     const bool wanted = (terminalMark.empty() || p.seleciona == terminalMark) && (!since || !p.emissao || *p.emissao >= *since);
     if (!listed && wanted) out.push_back(std::move(p));
@@ -152,7 +166,7 @@ std::vector<PendingNfe> pendingNfes(db::Transaction& tr, std::string_view termin
 }
 
 std::optional<PendingNfe> pendingNfe(db::Transaction& tr, std::int64_t codigo) {
-  std::optional<PendingNfe> p = first(read(tr, "and n.codigo=:k", {{"k", codigo}}, markedKeys(tr, "", {})));
+  std::optional<PendingNfe> p = first(read(tr, "and n.codigo=:k", {{"k", codigo}}));
   if (p && !awaits(*p)) return std::nullopt;
   return p;
 }
@@ -160,14 +174,14 @@ std::optional<PendingNfe> pendingNfe(db::Transaction& tr, std::int64_t codigo) {
 std::optional<PendingNfe> awaitingState(db::Transaction& tr, std::string_view terminal) {
   if (const std::optional<int> n = terminalNumber(terminal))
     if (std::optional<PendingNfe> p =
-            first(ofMarkedKeys(tr, markedKeys(tr, "and c.selecionai=:t", {{"t", std::int64_t{*n}}}))))
+            first(ofKeys(tr, unboundKeys(tr, "and c.selecionai=:t", {{"t", std::int64_t{*n}}}))))
       return p;
   return first(pendingNfes(tr, draftMark(terminal)));
 }
 
 std::string awaitingStateMessage(const PendingNfe& p) {
   return "A nota " + std::to_string(p.nota) + " (chave " + p.chave + ") aguarda a resposta da SEFAZ" +
-         (p.awaitingWriteBack ? " e o seu pedido continua selecionado" : "") +
+         (p.awaitingWriteBack ? " e o seu número ainda não foi gravado no pedido" : "") +
          ": consulte-a na tela da NF-e, página \"Pendentes\", antes de selecionar ou liberar outro pedido neste "
          "terminal.";
 }
@@ -190,14 +204,35 @@ std::vector<OrderTitle> titlesOf(db::Transaction& tr, std::span<const std::int64
 
 std::string fiscalHoldRefusal(db::Transaction& tr, std::string_view terminal, std::span<const OrderTitle> titles,
                               FiscalDocument document) {
-  if (const std::optional<PendingNfe> held = awaitingState(tr, terminal)) return awaitingStateMessage(*held);
+  if (document == FiscalDocument::DeskInvoice)
+    if (const std::optional<PendingNfe> held = awaitingState(tr, terminal)) return awaitingStateMessage(*held);
   const std::vector<std::pair<PendingNfe, std::int64_t>> invoices = invoicesOf(tr, titles);
   for (const auto& [p, pedido] : invoices)
-    if (awaits(p)) return awaitingStateMessage(p);
+    if (awaits(p)) return saleAwaitingMessage(p, pedido);
   if (document == FiscalDocument::Coupon)
     for (const auto& [p, pedido] : invoices)
       if (!isDeniedProtocol(p.protocolo)) return standingNfeMessage(p, pedido);
   return {};
+}
+
+std::string fiscalDeletionRefusal(db::Transaction& tr, std::span<const OrderTitle> titles) {
+  const std::vector<std::pair<PendingNfe, std::int64_t>> invoices = invoicesOf(tr, titles);
+  for (const auto& [p, pedido] : invoices)
+    if (awaits(p)) return saleAwaitingMessage(p, pedido);
+  for (const auto& [p, pedido] : invoices)
+    if (!isDeniedProtocol(p.protocolo)) return standingDeletionMessage(p, pedido);
+  return {};
+}
+
+void releaseTerminalMarks(db::Transaction& tr, int terminal, ReleasedMarks which) {
+  const db::NamedValues me{{"vtermi", std::int64_t{terminal}}};
+  db::execute(tr, "update contarec set selecionai=null where selecionai=:vtermi", me);
+  if (which == ReleasedMarks::Titles) return;
+  db::execute(tr,
+              "update itenspedido i set i.selecionai=null where i.selecionai=:vtermi and not exists (select 1 from "
+              "contarec c where c.pedido=i.pedido and c.pedido>=:vsale and c.chavenfe>'' and (c.nota is null or "
+              "c.nota=0))",
+              {{"vtermi", std::int64_t{terminal}}, {"vsale", kFirstSale}});
 }
 
 }  // namespace lumenar::finance

@@ -1,20 +1,25 @@
 #pragma once
-// What holds a sale's fiscal documents. The desk stores an NF-e's key with
-// the invoice's number before anything is sent, so until the state has
-// answered for that key the sale may already have its fiscal document:
-//   - the terminal that issued it marks nothing else (its marks belong to
-//     the invoice until the desk's write-back ran), and
+// What holds a sale's fiscal documents. The desk stores an NF-e's key on
+// the receivables it binds, with the invoice's number, before anything is
+// sent, so until the state has answered for that key (and the number is
+// written on the sale, which "Pendentes" of the NF-e window finishes, finding
+// the sale by that key) the sale may already have its fiscal document:
 //   - the orders whose receivables carry the key take no other fiscal
-//     document, and no mark for one, on any terminal.
-// "Pendentes" of the NF-e window settles the invoice. Besides, an order whose
-// NF-e stands (authorised and not cancelled) never takes a CF-e SAT coupon
-// as well: the coupon-then-NF-e road (CFOP 5929/6929 referencing the coupon)
-// is the only way one sale has both.
+//     document, no mark for one and no deletion, on any terminal, and
+//   - the documents desk of the terminal that issued it drafts nothing else
+//     (its marks built the invoice; the desk builds the next from them).
+// Besides, an order whose NF-e stands (authorised and not cancelled) never
+// takes a CF-e SAT coupon as well (the coupon-then-NF-e road, CFOP 5929/6929
+// referencing the coupon, is the only way one sale has both) and is not
+// deleted; a denied NF-e is no document of its sale.
 //
 // Every road that issues a fiscal document for an order or marks one for it
 // asks fiscalHoldRefusal and refuses with its message: the documents desk's
 // marks, "N.F." and emission, its typed coupon, the cash desk's marks and
-// the SAT window's coupon.
+// the SAT window's coupon; every deletion of a sale, a title or a line asks
+// fiscalDeletionRefusal; every road that releases a terminal's marks goes
+// through releaseTerminalMarks; fiscal_numbers.h keeps the numbers a device
+// or the state authorised from being replaced.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -35,8 +40,8 @@ struct PendingNfe {
   std::int64_t codigo = 0, empresa = 0, nota = 0;
   std::string chave, protocolo, seleciona;
   std::optional<Date> emissao;
-  // The terminal's marks still stand on receivables carrying the key: the
-  // desk's write-back did not run.
+  // Receivables carrying the key lack the invoice's number: the write-back
+  // did not run.
   bool awaitingWriteBack = false;
 };
 
@@ -53,7 +58,7 @@ std::string draftMark(std::string_view terminal);
 
 // The invoice that holds this terminal (by its name) while its NF-e awaits
 // the state: the one its marks belong to, else any it issued whose key has
-// no answer yet.
+// no answer yet or whose number is not yet on its sale.
 std::optional<PendingNfe> awaitingState(db::Transaction& tr, std::string_view terminal);
 std::string awaitingStateMessage(const PendingNfe& p);
 
@@ -75,12 +80,30 @@ std::vector<OrderTitle> titlesOf(db::Transaction& tr, std::span<const std::int64
 enum class FiscalDocument {
   Any,     // an NF-e or a paper invoice, or a mark for either or a coupon
   Coupon,  // a CF-e SAT coupon, recorded or issued
+  // An invoice the documents desk drafts or emits from this terminal's
+  // marks, or a mark the desk sets for one: the terminal's own NF-e
+  // awaiting the state holds it as well.
+  DeskInvoice,
 };
 
 // Why this terminal may not issue the document for these receivables' orders
-// or mark them for one; empty when it may. With no titles, the terminal's
-// own hold alone.
+// or mark them for one; empty when it may. Only the sales whose NF-e awaits
+// are held (the write-back finds its sale by the key, whatever became of the
+// terminal's marks); for the desk's invoice, and the desk's marks for one,
+// the terminal's own waiting NF-e holds too.
 std::string fiscalHoldRefusal(db::Transaction& tr, std::string_view terminal, std::span<const OrderTitle> titles = {},
                               FiscalDocument document = FiscalDocument::Any);
+
+// Why these receivables' sales, or a title, a line or a sold item of theirs,
+// may not be deleted: an NF-e of theirs awaits the state or stands
+// (authorised and not cancelled). Empty when they may; a denied NF-e is no
+// document of the sale.
+std::string fiscalDeletionRefusal(db::Transaction& tr, std::span<const OrderTitle> titles);
+
+enum class ReleasedMarks { TitlesAndLines, Titles };
+// Clears a terminal's marks: every receivable's and, unless only titles are
+// asked, every sale line's but those of a sale whose NF-e has not been
+// written back yet (its write-back binds the lines the terminal marked).
+void releaseTerminalMarks(db::Transaction& tr, int terminal, ReleasedMarks which = ReleasedMarks::TitlesAndLines);
 
 }  // namespace lumenar::finance

@@ -36,7 +36,11 @@ void TFormitensvda::btndelClick() {
   if (code == 0) return;
   forms::Dialogs& dialogs = session.app.dialogs();
   if (dialogs.confirm("Realmente deseja excluir o item " + listedText("NPROD"))) {
-    if (listedInt("NOTA") > 0 || listedInt("CUPOM") > 0) {
+    const finance::OrderTitle order{0, listedInt("PEDIDO")};
+    const std::string held = finance::fiscalDeletionRefusal(session.conexao.IB_TVKTAB, {&order, 1});
+    if (!held.empty()) {
+      dialogs.message(held);
+    } else if (listedInt("NOTA") > 0 || listedInt("CUPOM") > 0) {
       dialogs.message(kInvoiced);
     } else {
       db::DataSet& line = session.conexao.itenspedido;

@@ -155,7 +155,10 @@ TEST_F(PendingTest, TheOrderStaysWithItsInvoiceUntilTheStateAnswers) {
   EXPECT_EQ(marked(), 7);
   // Another terminal takes neither the order nor a fiscal document for it.
   const finance::OrderTitle ofTheOrder{0, 500}, ofAnother{0, 501};
-  EXPECT_EQ(finance::fiscalHoldRefusal(conexao.IB_TVKTAB, "02-Caixa", {&ofTheOrder, 1}), why);
+  const std::string sale = finance::fiscalHoldRefusal(conexao.IB_TVKTAB, "02-Caixa", {&ofTheOrder, 1});
+  EXPECT_NE(sale.find("(chave " + chave + ") do pedido 500, emitida no terminal 01-Vendas, aguarda a resposta da SEFAZ"),
+            std::string::npos)
+      << sale;
   EXPECT_EQ(finance::fiscalHoldRefusal(conexao.IB_TVKTAB, "02-Caixa", {&ofAnother, 1}), "");
   // The next draft of the company takes the next number: the held one is not in the way.
   DraftRequest other = again;

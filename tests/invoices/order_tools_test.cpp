@@ -9,6 +9,7 @@
 #include "invoices/desk_slips.h"
 #include "invoices/order_cancel.h"
 #include "platform/base/datetime.h"
+#include "platform/base/modulo11.h"
 #include "platform/db/database.h"
 #include "platform/forms/observer.h"
 #include "platform/forms/scripted_dialogs.h"
@@ -31,6 +32,12 @@ struct OtherAttachment {
 };
 
 std::string lastMessage(const forms::ScriptedDialogs& d) { return d.shown().back().text; }
+
+// The key of company 1's NF-e 9, its check digit computed.
+const std::string kWaitingKey = [] {
+  const std::string body = "3526032481635900010855001000000009100000001";
+  return body + std::to_string(modulo11Digit(body, 9));
+}();
 
 // The positions a progress bar goes through.
 struct ProgressSteps : forms::Observer {
@@ -121,6 +128,15 @@ TEST_F(OrderToolsTest, ARefusedCancellationWritesNothing) {
          markOrderOf(70);
          exec("update itenspedido set nota=88 where pedido=700 and produto=900");
        }, true, kInvoicedOrder},
+      // The order's receivables carry the key of an NF-e this terminal issued.
+      {"an NF-e awaiting the state, its number not yet on the order", [&] {
+         markOrderOf(70);
+         exec("insert into notas (empresa,nota,chave,seleciona,emissao) values (1,9,'" + kWaitingKey +
+              "','05-Balcao',current_date)");
+         exec("update contarec set chavenfe='" + kWaitingKey + "' where pedido=700");
+       }, false, "A nota 9 (chave " + kWaitingKey + ") aguarda a resposta da SEFAZ e o seu número ainda não foi "
+                 "gravado no pedido: consulte-a na tela da NF-e, página \"Pendentes\", antes de selecionar ou liberar "
+                 "outro pedido neste terminal."},
       {"one of two receivables", [&] {
          listAll();
          gotoTitle(70);
@@ -158,7 +174,8 @@ TEST_F(OrderToolsTest, ARefusedCancellationWritesNothing) {
     EXPECT_EQ(count("select estoque from produtos where codigo=900"), 10);
     desk->BitBtn23Click();
     exec("update itenspedido set nota=0 where pedido=700");
-    exec("update contarec set selecionai=null where selecionai=1");
+    exec("update contarec set selecionai=null,chavenfe=null where pedido=700 or selecionai=1");
+    exec("delete from notas where nota=9");
     exec("update itenspedido set selecionai=null where selecionai=1");
   }
 }

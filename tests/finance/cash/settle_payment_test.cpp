@@ -47,6 +47,31 @@ TEST_F(SettleTest, PaymentSettlesThePayablesFromTheDialogsPortfolioAndDate) {
       << "a payment touches no receivable";
 }
 
+// A receipt with interest given up, then a payment on the same desk: the
+// dialog's interest boxes, disabled for the payment, show none of the receipt's.
+TEST_F(SettleTest, APaymentShowsNoInterestOfTheReceiptBefore) {
+  mark({1001, 1002});
+  receive([&](TFrmRecebeCx& d) {
+    EXPECT_EQ(d.ejur.text(), "5,00");
+    dialogs.expectMessage(kGiveUp);
+    ASSERT_TRUE(d.BitBtn2.userClick());
+  });
+  exec("update contarec set selecionai=null");
+  markPayables({2001});
+  std::string ejur, erecjur;
+  app.setModalHandler("TFrmRecebeCx", [&](forms::Form& f) {
+    auto& d = dynamic_cast<TFrmRecebeCx&>(f);
+    EXPECT_FALSE(d.ejur.enabled());
+    ejur = d.ejur.text();
+    erecjur = d.erecjur.text();
+    dialogs.expectMessage(kGiveUp);
+    ASSERT_TRUE(d.BitBtn2.userClick());
+  });
+  withDesk(payBaixar);
+  EXPECT_EQ(ejur, "0,00");
+  EXPECT_EQ(erecjur, "0,00");
+}
+
 TEST_F(SettleTest, AGivenUpPaymentSettlesNothing) {
   markPayables({2001});
   app.setModalHandler("TFrmRecebeCx", [&](forms::Form& f) {

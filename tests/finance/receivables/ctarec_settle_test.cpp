@@ -355,6 +355,14 @@ TEST_F(SettleTest, AWholeSaleGoesOnlyAfterItsMotive) {
   f.dbmotivocancela.setKeyValue(db::Value{std::int64_t{70}});
   dialogs.expectMessage("Pedido excluído !!");
   f.btnconf.userClick();
+  {
+    // Told deleted, the sale is gone for another workstation too.
+    db::Database other("outro");
+    other.setDatabaseName(file.path());
+    other.open();
+    EXPECT_EQ(db::toText(db::selectValue(other.defaultTransaction(), "select count(*) from contarec where pedido=1203")),
+              "0");
+  }
   EXPECT_FALSE(f.tmotivo.visible());
   EXPECT_EQ(count("select count(*) from contarec where pedido=1203"), 0);
   EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203"), 0);

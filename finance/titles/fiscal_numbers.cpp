@@ -1,0 +1,100 @@
+#include "finance/titles/fiscal_numbers.h"
+
+#include <stdexcept>
+
+#include "finance/titles/sale_number.h"
+#include "finance/titles/trimmed.h"
+#include "platform/db/dataset.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+namespace lumenar::finance {
+namespace {
+
+std::int64_t number(db::Field* f) { return f && !f->isNull() ? f->asInt64() : 0; }
+std::string text(db::Field* f) { return f && !f->isNull() ? trimmed(f->asString()) : std::string(); }
+
+// What a stored receivable carries.
+struct Stored {
+  std::int64_t nota = 0, cupom = 0;
+  std::string chavenfe, chavesat;
+};
+
+std::string couponMessage(const std::string& who, std::int64_t cupom, const std::string& chave) {
+  return who + " tem o cupom " + std::to_string(cupom) + " autorizado pelo S@T (chave " + chave +
+         "): o número do cupom só sai da venda com o registro do seu cancelamento.";
+}
+
+// Whether an invoice neither draft nor cancelled has this key.
+bool issuedInvoice(db::Transaction& tr, const std::string& chave) {
+  return !chave.empty() &&
+         !db::isNull(db::selectValue(
+             tr, "select first 1 codigo from notas where chave=:k and coalesce(cancelada,'') not in ('S','X')",
+             {{"k", chave}}));
+}
+
+// Whether the open record would post another value of the column.
+bool changes(db::DataSet& d, const char* column, std::int64_t stored) {
+  db::Field* f = d.findField(column);
+  return f && number(f) != stored;
+}
+bool changes(db::DataSet& d, const char* column, const std::string& stored) {
+  db::Field* f = d.findField(column);
+  return f && text(f) != stored;
+}
+
+}  // namespace
+
+std::string couponChangeRefusal(db::Transaction& tr, std::int64_t pedido, std::int64_t receivable) {
+  const bool sale = pedido > kStockAdjustmentOrder;
+  db::Query q(tr, "authorisedcoupon");
+  q.setSql(std::string("select first 1 cupom,chavesat from contarec where ") +
+           (sale ? "pedido=:k" : "codigo=:k") + " and coalesce(cupom,0)<>0 and chavesat>'' order by codigo");
+  q.setParam("k", sale ? pedido : receivable);
+  q.open();
+  if (q.isEmpty()) return {};
+  return couponMessage(sale ? "O pedido " + std::to_string(pedido) : "O título " + std::to_string(receivable),
+                       q.fields()[0]->asInt64(), trimmed(q.fields()[1]->asString()));
+}
+
+std::string titleNumbersRefusal(db::Transaction& tr, db::DataSet& title) {
+  if (title.state() != db::DataSetState::Edit) return {};
+  const std::int64_t codigo = number(title.findField("CODIGO"));
+  db::Query q(tr, "storednumbers");
+  q.setSql("select nota,cupom,chavenfe,chavesat from contarec where codigo=:c");
+  q.setParam("c", codigo);
+  q.open();
+  if (q.isEmpty()) return {};
+  const Stored s{number(q.findField("NOTA")), number(q.findField("CUPOM")), text(q.findField("CHAVENFE")),
+                 text(q.findField("CHAVESAT"))};
+  q.close();
+  const std::string who = "O título " + std::to_string(codigo);
+  std::string refused;
+  // The refused columns get their stored values back: the record's other
+  // changes still post.
+  const auto putBack = [&](const char* column, db::Value stored) {
+    if (db::Field* f = title.findField(column)) f->setValue(std::move(stored));
+  };
+  if (s.cupom != 0 && !s.chavesat.empty() && (changes(title, "CUPOM", s.cupom) || changes(title, "CHAVESAT", s.chavesat))) {
+    refused = couponMessage(who, s.cupom, s.chavesat);
+    putBack("CUPOM", s.cupom);
+    putBack("CHAVESAT", s.chavesat);
+  }
+  if ((changes(title, "NOTA", s.nota) || changes(title, "CHAVENFE", s.chavenfe)) && issuedInvoice(tr, s.chavenfe)) {
+    refused = who + " pertence à NF-e de chave " + s.chavenfe +
+              ": o número e a chave da nota só saem do título com o cancelamento da nota.";
+    putBack("NOTA", s.nota);
+    putBack("CHAVENFE", s.chavenfe);
+  }
+  return refused;
+}
+
+void guardFiscalNumbers(db::DataSet& titles) {
+  titles.beforePost = [](db::DataSet& d) {
+    if (const std::string refused = titleNumbersRefusal(d.transaction(), d); !refused.empty())
+      throw std::runtime_error(refused);
+  };
+}
+
+}  // namespace lumenar::finance

@@ -1,0 +1,35 @@
+#pragma once
+// The numbers a device or the state authorised for a sale: a CF-e SAT
+// coupon's (CUPOM, with the device's key in CHAVESAT) and an NF-e's (NOTA,
+// with CHAVENFE the key of an invoice neither draft nor cancelled). Each is
+// the sale's until its cancellation is recorded (the SAT window's record of a
+// cancelled coupon, the invoice register's cancellation): no typed field
+// clears or replaces it, and no title posted from a window's controls loses
+// it. A coupon typed without a device's key stays the clerk's to correct.
+#include <cstdint>
+#include <string>
+
+namespace lumenar::db {
+class DataSet;
+class Transaction;
+}  // namespace lumenar::db
+
+namespace lumenar::finance {
+
+// Why a coupon number typed for the order (in orders 0 and 1, for the
+// receivable alone) may not replace what it carries; empty when it may.
+std::string couponChangeRefusal(db::Transaction& tr, std::int64_t pedido, std::int64_t receivable);
+
+// Why the receivable in the data set's open record may not be posted as it
+// stands: it would clear or replace an authorised coupon's or NF-e's number
+// or key. Empty when it may (a new record always may). When refused, those
+// columns of the record get their stored values back.
+std::string titleNumbersRefusal(db::Transaction& tr, db::DataSet& title);
+
+// Makes a data set of whole receivables refuse such a post: before anything
+// is written it throws the refusal, which the window's box shows; the record
+// stays open with the numbers as stored and its other changes, posted as the
+// window posts it next.
+void guardFiscalNumbers(db::DataSet& titles);
+
+}  // namespace lumenar::finance
