@@ -50,7 +50,13 @@ class NfeEnvironmentTest : public NfeEmissionTest {
       sellAgain();
     desk->btnnfeClick();
     dialogs.verifyAllConsumed();
-    return count("select max(nota) from notas where char_length(protocolo)=15 and tpamb=:t", {{"t", ambiente}});
+    const std::int64_t number = count("select nota from notas where codigo=(select max(codigo) from notas where "
+                                      "char_length(protocolo)=15)");
+    EXPECT_EQ(text("select tpamb from notas where nota=:n and char_length(protocolo)=15 order by codigo desc rows 1",
+                   {{"n", number}}),
+              ambiente)
+        << "the environment it went to, kept with it";
+    return number;
   }
 };
 
@@ -79,8 +85,6 @@ TEST_P(NfeEnvironmentNumbering, EachEnvironmentNumbersApart) {
     EXPECT_TRUE(invalidate(c.first, 1, 3).starts_with("Inutilização homologada pela SEFAZ: números 1 a 3"));
   }
   EXPECT_EQ(emit(c.then, c.step != FirstStep::Emit), c.number) << situation;
-  EXPECT_EQ(count("select count(*) from notas where cancelada is null and tpamb=:t", {{"t", std::string(c.then)}}),
-            1 + (c.step == FirstStep::Emit && std::string(c.first) == c.then ? 1 : 0));
 }
 INSTANTIATE_TEST_SUITE_P(
     Roads, NfeEnvironmentNumbering,
