@@ -724,13 +724,21 @@ TEST_F(NfeFolderTest, GerarUniNFeWritesOneWholeRequestAndWaitsForThePickUp) {
   for (int i = 42, weight = 2; i >= 0; --i, weight = weight == 9 ? 2 : weight + 1) sum += (other[i] - '0') * weight;
   other += std::to_string(sum % 11 < 2 ? 0 : 11 - sum % 11);
   fs::remove(envio / (key + "-nfe.xml"));  // the outside program took it
-  std::ofstream(storedXmlFolder(1) / (other + "-nfe.xml"), std::ios::binary) << "<nfeProc/>";
-  dialogs.expectMessage("A NF-e " + std::to_string(std::stoll(key.substr(25, 9))) + " série 1 já foi enviada com "
-                        "a chave " + other + ": consulte essa chave antes de enviar outra.");
-  w->btngernfe.click();
-  dialogs.verifyAllConsumed();
-  EXPECT_EQ(invoices.vchavenfe, other);
-  EXPECT_TRUE(w->btngernfe.enabled());
+  const std::string refused = "A NF-e " + std::to_string(std::stoll(key.substr(25, 9))) +
+                              " série 1 já foi enviada com a chave " + other +
+                              ": consulte essa chave antes de enviar outra.";
+  // Kept authorised ("-nfe.xml") or denied ("-den.xml"): either holds the number.
+  for (const char* kept : {"-nfe.xml", "-den.xml"}) {
+    SCOPED_TRACE(kept);
+    for (const char* gone : {"-nfe.xml", "-den.xml"}) fs::remove(storedXmlFolder(1) / (other + gone));
+    std::ofstream(storedXmlFolder(1) / (other + kept), std::ios::binary) << "<nfeProc/>";
+    invoices.vchavenfe.clear();
+    dialogs.expectMessage(refused);
+    w->btngernfe.click();
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(invoices.vchavenfe, other);
+    EXPECT_TRUE(w->btngernfe.enabled());
+  }
 }
 
 struct PickUpCase {
