@@ -1366,10 +1366,9 @@ class NfeKill : public NfeEmissionTest, public ::testing::WithParamInterface<Kil
 TEST_P(NfeKill, OneNfePerSaleAfterARestart) {
   const KillCase& c = GetParam();
   const fs::path out = dataRoot() / (std::string("kill-") + c.name + ".out");
-  const auto& pki = fiscal::testing::testPki();
   const pid_t child = spawnChild(out, {std::string("LUMENAR_NFE_KILL_AT=") + c.at, "LUMENAR_NFE_KILL_MOCK=" + mockUrl(),
                                        "LUMENAR_NFE_KILL_LOG=" + log_->string(), "LUMENAR_NFE_KILL_CA=" + caPem(),
-                                       "LUMENAR_NFE_KILL_A1=" + pki.a1Pfx.string()});
+                                       "LUMENAR_NFE_KILL_A1=" + shopA1().string()});
   ASSERT_GT(child, 0);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
