@@ -1028,6 +1028,21 @@ class NfeEpecTest : public NfeFolderTest {
   }
 };
 
+// The EPEC goes out under the issuer too: settings signing with another
+// company's certificate are told and nothing is built.
+TEST_F(NfeEpecTest, AnEpecUnderAnotherCompanysCertificateIsRefused) {
+  companySettings(1, "31572604000136", fiscal::testing::testPki().a1Pfx.string());
+  auto w = window();
+  w->btnLoad.click();
+  w->rdAmbiente.setItemIndex(1);
+  dialogs.expectMessage();
+  w->btnDataSetDpec.click();
+  dialogs.verifyAllConsumed();
+  const std::string said = dialogs.shown().back().text;
+  EXPECT_NE(said.find("é do CNPJ 12345678000195"), std::string::npos) << said;
+  EXPECT_EQ(w->mmXML.text(), "");
+}
+
 TEST_F(NfeEpecTest, TheTestNfeIsAValidEpecContingencyNfeOfHomologationOnly) {
   auto w = window();
   dialogs.expectMessage(kProducaoAlerta);
