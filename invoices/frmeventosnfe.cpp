@@ -229,6 +229,18 @@ void TfrmEventosNFe::edtEnviarCCeClick() {
     return;
   }
   const std::string key = edtChaveCCe.text();
+  // The state takes no letter for a cancelled NF-e: one this workstation
+  // keeps as cancelled, or the database records so, is told and not sent.
+  const std::optional<StoredNfe> kept = validAccessKey(key) ? storedNfe(folderOfKey(key), key) : std::nullopt;
+  const bool cancelled =
+      (kept && kept->fate == NfeFate::Cancelled) ||
+      !db::isNull(db::selectValue(nfeWindow.session.conexao.IB_TVKTAB,
+                                  "select first 1 1 from notas where chave=:c and cancelada='S'", {{"c", key}}));
+  if (cancelled) {
+    dialogs().message("A NF-e da chave " + key +
+                      " foi cancelada: a SEFAZ não aceita carta de correção de NF-e cancelada. " + kEventoNaoEnviado);
+    return;
+  }
   nfe::TqelNFe* author = eventAuthor(key);
   if (!author) return;
   std::string retorno;

@@ -260,3 +260,45 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace lumenar::invoices::test
+
+namespace lumenar::invoices::test {
+namespace {
+
+class NfeCancelledLetter : public NfeEmissionTest, public ::testing::WithParamInterface<bool> {};
+
+// The state takes no correction letter for a cancelled NF-e: a key the
+// database records as cancelled, or this workstation keeps so (its invoice
+// gone with a restored copy), is told and nothing is sent.
+TEST_P(NfeCancelledLetter, ACorrectionLetterForACancelledNfeIsNotSent) {
+  const bool keptOnly = GetParam();
+  scenario("{}");
+  prepare();
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  const std::string key = text("select chave from notas where char_length(protocolo)=15");
+  ASSERT_TRUE(inEventsOf(key, [&](TfrmEventosNFe& e) {
+    e.pgcEventos.setActivePageIndex(TfrmEventosNFe::kCancelar);
+    cancelRegistered(e, "2026-12-14T11:05:00", "1");
+  }));
+  dialogs.verifyAllConsumed();
+  if (keptOnly) {
+    exec("delete from notas");
+    conexao.IB_TVKTAB.commitRetaining();
+  }
+  const std::size_t letters = received("<tpEvento>110110").size();
+  ASSERT_TRUE(inEventsOf(key, [&](TfrmEventosNFe& e) {
+    typeLetter(e);
+    e.edtChaveCCe.setText(key);
+    e.edtSequenciaCCe.setText("1");
+    dialogs.expectMessage("A NF-e da chave " + key +
+                          " foi cancelada: a SEFAZ não aceita carta de correção de NF-e cancelada. " + kEventoNaoEnviado);
+    e.edtEnviarCCe.click();
+  }));
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(received("<tpEvento>110110").size(), letters);
+}
+INSTANTIATE_TEST_SUITE_P(Where, NfeCancelledLetter, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "keptOnly" : "inTheDatabase"); });
+
+}  // namespace
+}  // namespace lumenar::invoices::test
