@@ -10,6 +10,7 @@
 
 #include "core/data/conexao.h"
 #include "invoices/frmexemplo.h"
+#include "invoices/issuer_check.h"
 #include "invoices/key_company.h"
 #include "invoices/nfe_consulta.h"
 #include "invoices/nfe_generation.h"
@@ -88,6 +89,17 @@ nfe::TqelNFe* TfrmEventosNFe::issuerComponent(const std::string& key, std::strin
     otherCompany_ = owner->codigo;
   }
   return other_.get();
+}
+
+nfe::TqelNFe* TfrmEventosNFe::eventAuthor(const std::string& key) {
+  nfe::TqelNFe* author = issuerComponent(key, kEventoNaoEnviado);
+  if (!author) return nullptr;
+  const std::int64_t company = author == nfeWindow.nfe.get() ? nfeWindow.company() : otherCompany_;
+  const std::optional<std::string> contradiction =
+      issuerContradiction(nfeWindow.session.conexao.IB_TVKTAB, company, *author, key);
+  if (!contradiction) return author;
+  dialogs().message(*contradiction);
+  return nullptr;
 }
 
 void TfrmEventosNFe::fillFromInvoice() {
@@ -191,7 +203,7 @@ void TfrmEventosNFe::btnCancelarNFeClick() {
   const std::string key = edtChaveCancelamento.text();
   const std::string number = validAccessKey(key) ? std::to_string(std::stoll(key.substr(25, 9))) : key;
   if (!dialogs().confirm("Deseja realmente cancelar a NFe ? " + number, "Atenção")) return;
-  nfe::TqelNFe* author = issuerComponent(key, kEventoNaoEnviado);
+  nfe::TqelNFe* author = eventAuthor(key);
   if (!author) return;
   std::string retorno;
   author->CancelarNFeEvento(key, edtProtocoloAutorizacao.text(), retorno, "1", cbbFusoCancela.text(), 1,
@@ -217,7 +229,19 @@ void TfrmEventosNFe::edtEnviarCCeClick() {
     return;
   }
   const std::string key = edtChaveCCe.text();
-  nfe::TqelNFe* author = issuerComponent(key, kEventoNaoEnviado);
+  // The state takes no letter for a cancelled NF-e: one this workstation
+  // keeps as cancelled, or the database records so, is told and not sent.
+  const std::optional<StoredNfe> kept = validAccessKey(key) ? storedNfe(folderOfKey(key), key) : std::nullopt;
+  const bool cancelled =
+      (kept && kept->fate == NfeFate::Cancelled) ||
+      !db::isNull(db::selectValue(nfeWindow.session.conexao.IB_TVKTAB,
+                                  "select first 1 1 from notas where chave=:c and cancelada='S'", {{"c", key}}));
+  if (cancelled) {
+    dialogs().message("A NF-e da chave " + key +
+                      " foi cancelada: a SEFAZ não aceita carta de correção de NF-e cancelada. " + kEventoNaoEnviado);
+    return;
+  }
+  nfe::TqelNFe* author = eventAuthor(key);
   if (!author) return;
   std::string retorno;
   author->EnviarCCe(key, edtCorrecaoCCe.text(), retorno, cbbFusoCCe.text(), std::stoi(seq), edtIdCCe.text(),

@@ -165,6 +165,9 @@ class TfrmEventosNFe : public forms::Form {
   // window's own component, which refuses it.
   // refused: what the message says was not done.
   nfe::TqelNFe* issuerComponent(const std::string& key, std::string_view refused);
+  // The component an event of the key goes out with, once its settings
+  // agree with the issuer (issuer_check.h); nullptr when refused, told.
+  nfe::TqelNFe* eventAuthor(const std::string& key);
   // The stored letter of the CC-e page's key, handed to its company's component.
   void printLetter(const std::function<void(nfe::TqelNFe&, const std::string&)>& print);
   // The "Cód. UF" and the authorisation protocol the last key typed gave.

@@ -17,6 +17,7 @@
 #include "core/routines/text_routines.h"
 #include "invoices/formdoc.h"
 #include "invoices/frmexemplo.h"
+#include "invoices/issuer_check.h"
 #include "invoices/nfe_fill.h"
 #include "invoices/nfe_generation.h"
 #include "invoices/nfe_tx2.h"
@@ -261,6 +262,11 @@ void TfrmExemplo::btnDataSetDpecClick() {
   e.paisagem = f("NNF2") == "2";
   if (e.cnpj.size() != 14) {
     dialogs().message("O CNPJ das configurações é inválido: use \"Carregar Configs.\".");
+    return;
+  }
+  if (const std::optional<std::string> contradiction =
+          issuerContradiction(session.conexao.IB_TVKTAB, company_, *nfe)) {
+    dialogs().message(*contradiction);
     return;
   }
   if (e.cMun.size() != 7 || e.uf.size() != 2 || e.xMun.empty()) {

@@ -133,7 +133,9 @@ void TfrmExemplo::btngernfeClick() {
   };
   std::string other = clash(requestFolder(), "-nfe.xml");
   for (int back = 0; back < 2 && other.empty(); ++back) other = clash(resultFolder(back), "-procNFe.xml");
-  if (other.empty()) other = clash(storedFolder(), "-nfe.xml");
+  // A denied NF-e holds its number as an authorised one does.
+  for (const char* kept : {"-nfe.xml", "-den.xml"})
+    if (other.empty()) other = clash(storedFolder(), kept);
   if (!other.empty()) {
     // The state may hold the number under that key: the desk keeps it.
     state.vchavenfe = other;

@@ -10,6 +10,7 @@
 #include "invoices/draft_invoice.h"
 #include "invoices/formdoc.h"
 #include "invoices/frmexemplo.h"
+#include "invoices/issuer_check.h"
 #include "invoices/nfe_consulta.h"
 #include "invoices/nfe_pending.h"
 #include "invoices/nfe_generation.h"
@@ -228,6 +229,11 @@ bool TfrmExemplo::emitir() {
     numberPassed_ = false;
     edtNumeroRecibo.setText("");
     btnLoadClick();
+    if (const std::optional<std::string> contradiction =
+            passed == 0 ? issuerContradiction(session.conexao.IB_TVKTAB, company_, *nfe) : std::nullopt) {
+      dialogs().message(*contradiction);
+      return false;
+    }
     btnGerarClick();
     if (generatedKey_.empty()) break;
     if (!passStoredNumber()) {

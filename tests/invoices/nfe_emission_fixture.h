@@ -104,9 +104,7 @@ class NfeEmissionTest : public NfeTest {
     fs::create_directories(programDir());
     std::ofstream(programDir() / "nfeServidoresHom1.ini", std::ios::binary) << servers;
     std::ofstream(programDir() / "nfeServidoresProd1.ini", std::ios::binary) << servers;
-    companySettings(1, "31572604000136",
-                    killStep() ? killEnv("LUMENAR_NFE_KILL_A1") : fiscal::testing::testPki().a1Pfx.string(),
-                    ambiente);
+    companySettings(1, "31572604000136", killStep() ? killEnv("LUMENAR_NFE_KILL_A1") : shopA1().string(), ambiente);
   }
   // A company's settings file: its CNPJ and A1, the servers files of company 1.
   static void companySettings(int company, const std::string& cnpj, const std::string& a1,
@@ -122,6 +120,8 @@ class NfeEmissionTest : public NfeTest {
                            : fiscal::sealSecret(fiscal::testing::kA1Password)) +
                "\r\n";
   }
+  // Company 1's own A1: the state refuses a message signed for another CNPJ.
+  static fs::path shopA1() { return fiscal::testing::a1PfxFor("LOJA CENTRO LTDA:31572604000136"); }
   static void scenario(const std::string& json) { std::ofstream(log_->string() + ".cenario") << json; }
 
   // The desk's emission of an NF-e the state authorises only after the

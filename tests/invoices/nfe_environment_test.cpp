@@ -1,8 +1,9 @@
-// Production and homologation kept apart, as the state keeps them, on the
-// shop's roads against the mock SEFAZ (which holds each number in the
-// environment of the request that used it): the desk's numbering after a
-// first NF-e in the other environment, "Inutilizar" of a number the other
-// environment used, and every protocol "Inutilizar" reports kept.
+// The issuer's data on the shop's roads against the mock SEFAZ (which holds
+// each number in the environment of the request that used it): production
+// and homologation kept apart, as the state keeps them (the desk's numbering
+// after a first NF-e in the other environment, "Inutilizar" of a number the
+// other environment used, every protocol "Inutilizar" reports kept), and the
+// settings checked against the issuer at each use.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,7 +51,13 @@ class NfeEnvironmentTest : public NfeEmissionTest {
       sellAgain();
     desk->btnnfeClick();
     dialogs.verifyAllConsumed();
-    return count("select max(nota) from notas where char_length(protocolo)=15 and tpamb=:t", {{"t", ambiente}});
+    const std::int64_t number = count("select nota from notas where codigo=(select max(codigo) from notas where "
+                                      "char_length(protocolo)=15)");
+    EXPECT_EQ(text("select tpamb from notas where nota=:n and char_length(protocolo)=15 order by codigo desc rows 1",
+                   {{"n", number}}),
+              ambiente)
+        << "the environment it went to, kept with it";
+    return number;
   }
 };
 
@@ -79,8 +86,6 @@ TEST_P(NfeEnvironmentNumbering, EachEnvironmentNumbersApart) {
     EXPECT_TRUE(invalidate(c.first, 1, 3).starts_with("Inutilização homologada pela SEFAZ: números 1 a 3"));
   }
   EXPECT_EQ(emit(c.then, c.step != FirstStep::Emit), c.number) << situation;
-  EXPECT_EQ(count("select count(*) from notas where cancelada is null and tpamb=:t", {{"t", std::string(c.then)}}),
-            1 + (c.step == FirstStep::Emit && std::string(c.first) == c.then ? 1 : 0));
 }
 INSTANTIATE_TEST_SUITE_P(
     Roads, NfeEnvironmentNumbering,
@@ -157,6 +162,143 @@ INSTANTIATE_TEST_SUITE_P(
                       KeptCase{"seriesOneThenSeriesTwo", {"1", "1"}, {"1", "2"}, true},
                       KeptCase{"theSameAgain", {"1", "1"}, {"1", "1"}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lumenar::invoices::test
+
+namespace lumenar::invoices::test {
+namespace {
+
+enum class Use { Emission, Cancellation, CorrectionLetter };
+enum class Change { CompanyCnpj, SettingsCnpj, CompanyState, Certificate };
+struct IssuerCase {
+  const char* name;
+  Use use;
+  Change change;
+  const char* told;  // what the message names
+};
+void PrintTo(const IssuerCase& c, std::ostream* os) { *os << c.name; }
+class NfeIssuer : public NfeEmissionTest, public ::testing::WithParamInterface<IssuerCase> {};
+
+// The issuer is the company's row (the key's CNPJ for an event): settings
+// whose CNPJ, state or certificate contradict it are told where they are
+// used, naming what to correct, and nothing goes to the state.
+TEST_P(NfeIssuer, ASettingContradictingTheIssuerIsToldWhereItIsUsedAndNothingGoes) {
+  const IssuerCase& c = GetParam();
+  scenario("{}");
+  std::string key;
+  if (c.use != Use::Emission) {
+    prepare();
+    desk->btnnfeClick();
+    dialogs.verifyAllConsumed();
+    key = text("select chave from notas where char_length(protocolo)=15");
+    ASSERT_EQ(key.size(), 44u);
+  }
+  switch (c.change) {
+    case Change::CompanyCnpj:
+      exec("update empresa set cnpj='31.572.604/0002-17' where codigo=1");
+      break;
+    case Change::SettingsCnpj:
+      companySettings(1, "31572604000217", shopA1().string());
+      break;
+    case Change::CompanyState:
+      exec("update empresa set estado='RJ' where codigo=1");
+      break;
+    case Change::Certificate:
+      companySettings(1, "31572604000136", fiscal::testing::testPki().a1Pfx.string());
+      break;
+  }
+  conexao.IB_TVKTAB.commitRetaining();
+  const std::size_t sent = received("<envEvento").size() + received("<enviNFe").size();
+  std::string said;
+  if (c.use == Use::Emission) {
+    prepare();
+    dialogs.expectMessage();  // the contradiction
+    dialogs.expectMessage(kNoNfe);
+    desk->btnnfeClick();
+    dialogs.verifyAllConsumed();
+    said = dialogs.shown()[dialogs.shown().size() - 2].text;
+  } else {
+    ASSERT_TRUE(inEventsOf(key, [&](TfrmEventosNFe& e) {
+      if (c.use == Use::Cancellation) {
+        e.pgcEventos.setActivePageIndex(TfrmEventosNFe::kCancelar);
+        e.edtJustificativaCancelamento.setText("Venda desfeita a pedido do cliente");
+        e.cbbFusoCancela.setText("-03:00");
+        e.edtDataHoraCancela.setText("2026-12-14T11:05:00");
+        dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes);
+        dialogs.expectMessage();
+        e.btnCancelarNFe.click();
+      } else {
+        typeLetter(e);
+        e.edtSequenciaCCe.setText("1");
+        dialogs.expectMessage();
+        e.edtEnviarCCe.click();
+      }
+      said = dialogs.shown().back().text;
+    }));
+    dialogs.verifyAllConsumed();
+  }
+  EXPECT_NE(said.find(c.told), std::string::npos) << said;
+  EXPECT_NE(said.find("Nada foi enviado."), std::string::npos) << said;
+  EXPECT_EQ(received("<envEvento").size() + received("<enviNFe").size(), sent) << "nothing goes to the state";
+}
+INSTANTIATE_TEST_SUITE_P(
+    EachUse, NfeIssuer,
+    ::testing::Values(
+        IssuerCase{"emissionCompanyCnpj", Use::Emission, Change::CompanyCnpj,
+                   "CNPJ 31572604000136 em vez de 31572604000217"},
+        IssuerCase{"emissionCompanyState", Use::Emission, Change::CompanyState, "UF SP em vez de RJ"},
+        IssuerCase{"emissionCertificate", Use::Emission, Change::Certificate, "é do CNPJ 12345678000195"},
+        IssuerCase{"cancellationSettingsCnpj", Use::Cancellation, Change::SettingsCnpj,
+                   "CNPJ 31572604000217 em vez de 31572604000136"},
+        IssuerCase{"cancellationCompanyState", Use::Cancellation, Change::CompanyState, "UF SP em vez de RJ"},
+        IssuerCase{"cancellationCertificate", Use::Cancellation, Change::Certificate, "é do CNPJ 12345678000195"},
+        IssuerCase{"letterSettingsCnpj", Use::CorrectionLetter, Change::SettingsCnpj,
+                   "CNPJ 31572604000217 em vez de 31572604000136"},
+        IssuerCase{"letterCertificate", Use::CorrectionLetter, Change::Certificate, "é do CNPJ 12345678000195"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lumenar::invoices::test
+
+namespace lumenar::invoices::test {
+namespace {
+
+class NfeCancelledLetter : public NfeEmissionTest, public ::testing::WithParamInterface<bool> {};
+
+// The state takes no correction letter for a cancelled NF-e: a key the
+// database records as cancelled, or this workstation keeps so (its invoice
+// gone with a restored copy), is told and nothing is sent.
+TEST_P(NfeCancelledLetter, ACorrectionLetterForACancelledNfeIsNotSent) {
+  const bool keptOnly = GetParam();
+  scenario("{}");
+  prepare();
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  const std::string key = text("select chave from notas where char_length(protocolo)=15");
+  ASSERT_TRUE(inEventsOf(key, [&](TfrmEventosNFe& e) {
+    e.pgcEventos.setActivePageIndex(TfrmEventosNFe::kCancelar);
+    cancelRegistered(e, "2026-12-14T11:05:00", "1");
+  }));
+  dialogs.verifyAllConsumed();
+  if (keptOnly) {
+    exec("delete from notas");
+    conexao.IB_TVKTAB.commitRetaining();
+  }
+  const std::size_t letters = received("<tpEvento>110110").size();
+  ASSERT_TRUE(inEventsOf(key, [&](TfrmEventosNFe& e) {
+    typeLetter(e);
+    e.edtChaveCCe.setText(key);
+    e.edtSequenciaCCe.setText("1");
+    dialogs.expectMessage("A NF-e da chave " + key +
+                          " foi cancelada: a SEFAZ não aceita carta de correção de NF-e cancelada. " + kEventoNaoEnviado);
+    e.edtEnviarCCe.click();
+  }));
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(received("<tpEvento>110110").size(), letters);
+}
+INSTANTIATE_TEST_SUITE_P(Where, NfeCancelledLetter, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "keptOnly" : "inTheDatabase"); });
 
 }  // namespace
 }  // namespace lumenar::invoices::test

@@ -724,13 +724,21 @@ TEST_F(NfeFolderTest, GerarUniNFeWritesOneWholeRequestAndWaitsForThePickUp) {
   for (int i = 42, weight = 2; i >= 0; --i, weight = weight == 9 ? 2 : weight + 1) sum += (other[i] - '0') * weight;
   other += std::to_string(sum % 11 < 2 ? 0 : 11 - sum % 11);
   fs::remove(envio / (key + "-nfe.xml"));  // the outside program took it
-  std::ofstream(storedXmlFolder(1) / (other + "-nfe.xml"), std::ios::binary) << "<nfeProc/>";
-  dialogs.expectMessage("A NF-e " + std::to_string(std::stoll(key.substr(25, 9))) + " série 1 já foi enviada com "
-                        "a chave " + other + ": consulte essa chave antes de enviar outra.");
-  w->btngernfe.click();
-  dialogs.verifyAllConsumed();
-  EXPECT_EQ(invoices.vchavenfe, other);
-  EXPECT_TRUE(w->btngernfe.enabled());
+  const std::string refused = "A NF-e " + std::to_string(std::stoll(key.substr(25, 9))) +
+                              " série 1 já foi enviada com a chave " + other +
+                              ": consulte essa chave antes de enviar outra.";
+  // Kept authorised ("-nfe.xml") or denied ("-den.xml"): either holds the number.
+  for (const char* kept : {"-nfe.xml", "-den.xml"}) {
+    SCOPED_TRACE(kept);
+    for (const char* gone : {"-nfe.xml", "-den.xml"}) fs::remove(storedXmlFolder(1) / (other + gone));
+    std::ofstream(storedXmlFolder(1) / (other + kept), std::ios::binary) << "<nfeProc/>";
+    invoices.vchavenfe.clear();
+    dialogs.expectMessage(refused);
+    w->btngernfe.click();
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(invoices.vchavenfe, other);
+    EXPECT_TRUE(w->btngernfe.enabled());
+  }
 }
 
 struct PickUpCase {
@@ -1019,6 +1027,21 @@ class NfeEpecTest : public NfeFolderTest {
     });
   }
 };
+
+// The EPEC goes out under the issuer too: settings signing with another
+// company's certificate are told and nothing is built.
+TEST_F(NfeEpecTest, AnEpecUnderAnotherCompanysCertificateIsRefused) {
+  companySettings(1, "31572604000136", fiscal::testing::testPki().a1Pfx.string());
+  auto w = window();
+  w->btnLoad.click();
+  w->rdAmbiente.setItemIndex(1);
+  dialogs.expectMessage();
+  w->btnDataSetDpec.click();
+  dialogs.verifyAllConsumed();
+  const std::string said = dialogs.shown().back().text;
+  EXPECT_NE(said.find("é do CNPJ 12345678000195"), std::string::npos) << said;
+  EXPECT_EQ(w->mmXML.text(), "");
+}
 
 TEST_F(NfeEpecTest, TheTestNfeIsAValidEpecContingencyNfeOfHomologationOnly) {
   auto w = window();
@@ -1358,10 +1381,9 @@ class NfeKill : public NfeEmissionTest, public ::testing::WithParamInterface<Kil
 TEST_P(NfeKill, OneNfePerSaleAfterARestart) {
   const KillCase& c = GetParam();
   const fs::path out = dataRoot() / (std::string("kill-") + c.name + ".out");
-  const auto& pki = fiscal::testing::testPki();
   const pid_t child = spawnChild(out, {std::string("LUMENAR_NFE_KILL_AT=") + c.at, "LUMENAR_NFE_KILL_MOCK=" + mockUrl(),
                                        "LUMENAR_NFE_KILL_LOG=" + log_->string(), "LUMENAR_NFE_KILL_CA=" + caPem(),
-                                       "LUMENAR_NFE_KILL_A1=" + pki.a1Pfx.string()});
+                                       "LUMENAR_NFE_KILL_A1=" + shopA1().string()});
   ASSERT_GT(child, 0);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
