@@ -5,6 +5,7 @@
 
 #include "core/routines/text_routines.h"
 #include "finance/receivables/remittance_movement.h"
+#include "finance/slips/collection_terms.h"
 #include "finance/slips/compensation.h"
 #include "finance/slips/slip_report.h"
 #include "finance/titles/desk_receipt.h"
@@ -110,6 +111,13 @@ std::string accountSettings(db::Transaction& tr, const Title& first, const SlipP
   if (!slipBank) return slips::bankRefusal(number);
   const std::string layout = portfolio.text("TIPOREMESSA");
   if (layout != "CNAB400" && layout != "FEBRABAN240") return layoutRefusal(portfolio.text("NOME"), layout);
+  // The slip says what the file tells the bank: a kind or term the bank's
+  // layout refuses is refused here too, before a slip promises it.
+  const slips::TermsCheck terms = slips::checkPortfolioTerms(
+      number, layout,
+      {portfolio.text("OPCAO4"), portfolio.number("PROTESTO").rescaled(0).raw(), portfolio.text("CONF04") == "1",
+       portfolio.text("REGISTRO") == "S", portfolio.text("CONF03"), portfolio.text("CONF04")});
+  if (!terms.refusals.empty()) return terms.refusals.front().remittanceMessage(portfolio.text("NOME"));
   const std::string o083 = trim(db::toText(db::selectValue(tr, "select first 1 o083 from configura")));
   if (o083 != "S" && o083 != "N")
     return "Defina se NOSSONUMERO será por banco ou por carteira (opção 83 conf. do Sistema)";

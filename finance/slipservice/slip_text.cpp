@@ -4,6 +4,7 @@
 
 #include "core/routines/text_routines.h"
 #include "finance/receivables/batch_edits.h"
+#include "finance/slips/collection_terms.h"
 #include "platform/base/number_format.h"
 
 namespace lumenar::finance::slipservice {
@@ -96,8 +97,11 @@ std::vector<std::string> slipBlock(const SlipTitle& t, const SlipPortfolio& p, c
     l.push_back("TituloDataMulta=" + toBr(start));
   }
   l.emplace_back();
-  l.push_back(p.protesto < 1 ? "TituloMensagem01='"
-                             : "TituloMensagem01=Protestar apos " + std::to_string(p.protesto) + " dias do vencimento");
+  // The slip speaks of a protest only where the kind protests: "3 - Não
+  // Protestar." keeps its days in the register and protests nothing.
+  const bool protests = !slips::protestInstruction(p.codantes, {}, p.opcao4, p.protesto).empty();
+  l.push_back(!protests ? "TituloMensagem01='"
+                        : "TituloMensagem01=Protestar apos " + std::to_string(p.protesto) + " dias do vencimento");
   l.push_back(t.desconto >= Decimal() ? "TituloMensagem02='"
                                       : "TituloMensagem02=Conceder desconto de R$ " + formatMoney(t.desconto.abs()) +
                                             " ate " + toBr(t.vencto));

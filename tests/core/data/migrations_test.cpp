@@ -303,14 +303,17 @@ TEST_F(MigrationTest, AnOlderDatabaseGetsEachNfesEnvironmentAndEachHeldKeysFate)
   std::filesystem::remove_all(folder);
 }
 
-// A database made before titles kept their remittance's number gets the
-// column, empty on the titles already sent, and the titles' index by file.
+// A database made before titles kept their remittance's number (and the
+// number a bank that numbers the slips gave back) gets the columns, empty on
+// the titles already sent, and the titles' index by file.
 TEST_F(MigrationTest, AnOlderDatabaseGetsTheRemittanceNumberOfItsTitles) {
   {
     db::Transaction ddl(db);
     db::execute(ddl, "drop index ix_contarec_arqrem");
     ddl.commit();
     db::execute(ddl, "alter table contarec drop numrem");
+    ddl.commit();
+    db::execute(ddl, "alter table contarec drop nossonumbanco");
     ddl.commit();
     db::execute(ddl, "insert into contarec (codigo, condpagto, arqrem) values (1, 1, 'R1-1512-01.REM')");
     ddl.commit();
@@ -319,6 +322,7 @@ TEST_F(MigrationTest, AnOlderDatabaseGetsTheRemittanceNumberOfItsTitles) {
   for (int run = 0; run < 2; ++run) {
     migrateDatabase(db, kFast);
     EXPECT_TRUE(present("rdb$relation_fields", "rdb$field_name", "NUMREM")) << run;
+    EXPECT_TRUE(present("rdb$relation_fields", "rdb$field_name", "NOSSONUMBANCO")) << run;
     EXPECT_TRUE(present("rdb$indices", "rdb$index_name", "IX_CONTAREC_ARQREM")) << run;
     db::Transaction tr(db);
     EXPECT_EQ(db::toText(db::selectValue(tr, "select coalesce(numrem, 0) || ' ' || arqrem from contarec")),

@@ -67,11 +67,24 @@ TEST_F(SlipsTest, AccountChecksStopTheRunBeforeAnyNumber) {
       {"update banco set nossonumerobco=null where codigo=1", "Defina o numero de sequência na carteira ou no banco"},
       {"update contarec set bancocart=2",
        "Esta versão emite boletos dos bancos 001, 033, 104, 237, 341, 748 e 756; o banco 399 não está disponível."},
+      // The slip promises no protest the remittance would refuse
+      // (237-bradesco-cnab400-cobranca.txt, "157 a 160 - 1ª / 2ª Instrução":
+      // 06 protestar, 07 negativar, "mínimo 5 dias"; no working days).
+      {"update carteira set opcao4='2', protesto=30 where codigo=1",
+       "A carteira Cobrança tem o tipo de protesto \"2 - Protestar Dias Úteis.\", mas o arquivo remessa CNAB400 do "
+       "Bradesco não leva esse tipo: o banco tem só as instruções 06 (protestar), 05 (protesto falimentar) e 07 "
+       "(negativar), em dias corridos (manual CNAB 400 do Bradesco (4008-524-0121), p. 20, posições 157 a 160): "
+       "corrija o campo \"Tipos de Protesto\" no cadastro da carteira."},
+      {"update carteira set opcao4='8', protesto=4 where codigo=1",
+       "A carteira Cobrança tem 4 dias de protesto, mas o Bradesco aceita de 5 a 99 dias para negativar, ou 0 para "
+       "não negativar: corrija o campo \"Dias Protesto\" no cadastro da carteira."},
+      {"update carteira set opcao4='1', protesto=5 where codigo=1", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setup);
     exec("update contarec set nossonumero=null, dtboleto=null, bancocart=1");
-    exec("update carteira set tiporemessa='CNAB400', nossonumchr='00000099', banco=1 where codigo=1");
+    exec("update carteira set tiporemessa='CNAB400', nossonumchr='00000099', banco=1, opcao4=null, protesto=0 "
+         "where codigo=1");
     exec("update banco set nossonumerobco='0000000' where codigo=1");
     exec("update configura set o083='S'");
     exec(c.setup);

@@ -576,6 +576,23 @@ TEST_F(ReturnRunTest, TheBanksNumberFromItsFirstReturnNamesTheTitleAfterwards) {
     run({"00000004567", "5", "06", 10000}, "", "Titulos baixados, confira!");
     EXPECT_EQ(baixa(57), "10/03/2026");
     EXPECT_EQ(text("select nossonumbanco from contarec where codigo=57"), "00000004567");
+
+    // The confirmation and the payment in one file, both under the code: the
+    // number is kept once and the payment settles the title.
+    exec("update contarec set nossonumbanco=null, baixa=null where codigo=57");
+    conexao.IB_TVKTAB.commitRetaining();
+    fs::remove_all(mapPath(kRemittanceFolder));
+    const ReturnFile both =
+        returnFileByManual(layout.layout, {{"00000004567", "5", "02", 0}, {"00000004567", "5", "06", 10000}});
+    std::string bytes = both.bytes;
+    for (int line : both.detailLines) bytes = withField(bytes, line, layout.from, layout.to, "57");
+    retorno(returnFile(bytes), "99/99/9999",
+            "Títulos baixados: 1. Linhas não usadas: 1; veja " +
+                (mapPath(kRemittanceFolder) / ("Ret-" + dayMonth(today()) + "-01.TXT")).string() + ".");
+    EXPECT_EQ(baixa(57), "10/03/2026");
+    EXPECT_NE(report().find("nosso número 00000004567 (guardado no título 57): ocorrência 02"), std::string::npos)
+        << report();
+    EXPECT_NE(report().find("nosso número 00000004567: ocorrência 06"), std::string::npos) << report();
   }
 }
 

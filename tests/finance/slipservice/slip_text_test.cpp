@@ -19,6 +19,39 @@ TEST(SlipTextTest, InterestAndFineStartOnTheFirstWeekdayAfterTheDueDate) {
   for (const Case& c : cases) EXPECT_EQ(chargeStart(c.due), c.start) << toBr(c.due);
 }
 
+// The slip's first message speaks of a protest only where the portfolio's
+// kind protests ("3 - Não Protestar." and "9" protest nothing, whatever the days).
+TEST(SlipTextTest, TheProtestMessageFollowsTheKind) {
+  struct Case {
+    const char* kind;
+    int days;
+    const char* message;
+  } const cases[] = {
+      {"", 30, "TituloMensagem01=Protestar apos 30 dias do vencimento"},
+      {"1", 30, "TituloMensagem01=Protestar apos 30 dias do vencimento"},
+      {"1", 0, "TituloMensagem01='"},
+      {"3", 30, "TituloMensagem01='"},
+      {"9", 30, "TituloMensagem01='"},
+  };
+  for (const Case& c : cases) {
+    SlipPortfolio p;
+    p.codantes = "237";
+    p.opcao4 = c.kind;
+    p.protesto = c.days;
+    SlipTitle t;
+    t.vencto = makeDate(2026, 3, 10);
+    t.parcela = "01/01";
+    const std::vector<std::string> block = slipBlock(t, p, "00000000057", makeDate(2026, 3, 1));
+    bool found = false;
+    for (const std::string& line : block)
+      if (line.rfind("TituloMensagem01=", 0) == 0) {
+        found = true;
+        EXPECT_EQ(line, c.message) << "kind \"" << c.kind << "\" " << c.days;
+      }
+    EXPECT_TRUE(found);
+  }
+}
+
 TEST(SlipTextTest, TheDocumentNumberStepRaisesOnlyAWholeNumber) {
   struct Case {
     const char* in;

@@ -1,0 +1,49 @@
+// The bank's nosso número of a title it numbers (NOSSONUMBANCO) names the
+// title in every later return: it is written by the return that first names
+// the title by its code (return_titles.cpp, once) and cleared with the slip
+// (batch_edits.cpp). Every road to the column in the program's sources is
+// listed here; a new statement, data set or bound control that writes it
+// fails this test until it goes through those two.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace lumenar::finance::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(BankNumberRoads, OnlyTheReturnKeepsTheBanksNumberAndOnlyCancellingTheSlipClearsIt) {
+  const std::set<std::string> roads = {
+      "core/schema/tables_finance.cpp",          // declared
+      "core/data/migrations.cpp",                // added to older databases
+      "finance/receivables/return_titles.cpp",   // read, and kept once from a return
+      "finance/receivables/batch_edits.cpp",     // cleared with the slip
+  };
+  const fs::path root(LUMENAR_SOURCE_DIR);
+  std::set<std::string> found;
+  for (const char* folder : {"app", "core", "finance", "invoices", "nfe_model", "nfe_services", "platform",
+                             "registrations", "reports", "sales", "sat"}) {
+    if (!fs::exists(root / folder)) continue;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root / folder)) {
+      const std::string ext = e.path().extension().string();
+      if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      std::ifstream in(e.path(), std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      std::string lower = text.str();
+      std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+      if (lower.find("nossonumbanco") != std::string::npos) found.insert(fs::relative(e.path(), root).string());
+    }
+  }
+  EXPECT_EQ(found, roads);
+}
+
+}  // namespace
+}  // namespace lumenar::finance::test
