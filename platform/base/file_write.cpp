@@ -106,7 +106,12 @@ class TempFile {
     const int fd = fd_;
     fd_ = -1;
     int error = exactMode && ::fchmod(fd, *exactMode) != 0 ? errno : 0;
-    if (error == 0 && path_.empty()) error = giveHiddenName(fd);
+    if (error == 0 && path_.empty()) {
+      // On the disk whole before it has a name: a kill during the flush,
+      // the longest step, still leaves nothing.
+      if (::fsync(fd) != 0 && errno != EINVAL) error = errno;
+      if (error == 0) error = giveHiddenName(fd);
+    }
     error = finish(fd, error);
     if (error != 0) throw FileWriteError(reportAs_, error);
   }

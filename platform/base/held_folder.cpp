@@ -14,6 +14,15 @@
 
 namespace lumenar {
 namespace fs = std::filesystem;
+namespace {
+
+// Whether the folder open as fd is still the one the path names.
+bool stillTheFolderAt(int fd, const fs::path& p) {
+  struct stat a {}, b {};
+  return ::fstat(fd, &a) == 0 && ::lstat(p.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
 
 HeldFolder::HeldFolder(const fs::path& parent, const std::string& prefix, std::string_view suffix,
                        const fs::path& reportAs) {
@@ -25,12 +34,20 @@ HeldFolder::HeldFolder(const fs::path& parent, const std::string& prefix, std::s
       if (errno == EEXIST) continue;
       throw FileWriteError(reportAs, errno);
     }
+    // Until it is locked, a sweep of another process may take the new
+    // folder for a leftover and remove it: then another name is tried.
     lock_ = ::open(candidate.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (lock_ < 0 && errno == ENOENT) continue;
     if (lock_ < 0 || ::flock(lock_, LOCK_EX) != 0) {
       const int error = errno;
       if (lock_ >= 0) ::close(lock_);
       ::rmdir(candidate.c_str());
       throw FileWriteError(reportAs, error);
+    }
+    if (!stillTheFolderAt(lock_, candidate)) {
+      ::close(lock_);
+      lock_ = -1;
+      continue;
     }
     path_ = candidate;
     return;
@@ -56,7 +73,7 @@ void sweepLeftFolders(const fs::path& parent, const std::string& prefix, std::st
     // Only a folder itself, never a link: whatever a link names stays.
     const int fd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) fs::remove_all(p, ec);
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillTheFolderAt(fd, p)) fs::remove_all(p, ec);
     ::close(fd);
   }
 }

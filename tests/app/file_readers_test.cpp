@@ -28,7 +28,6 @@
 #include "platform/report/layout_json.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_schema.h"
-#include "sales/locacao/palm_export.h"
 #include "sat/device/pedidos_mfe.h"
 #include "sat/device/tqel_cfe_sat.h"
 #include "sat/window/session_numbers.h"
@@ -141,11 +140,6 @@ TEST_F(FileReaders, APipeADeviceOrAHugeFileIsRefusedAtOnceNamingIt) {
        [this] { return net::caBundleProblem((root / "autoridades.pem").string()); }},
       {"the administrator's password file", [this] { return root / "senha.txt"; },
        [this] { return app::readAdminPassword((root / "senha.txt").string()).error; }},
-      {"a handheld export replacing its old file", [this] { return root / "palm" / "cadcli.txt"; },
-       [this] {
-         sales::exchange::writePalmFiles(root / "palm", {"cli", "dup", "pro", "tpg"});
-         return std::string("gravado");
-       }},
   };
   for (const Reader& r : readers) {
     for (const test::Unreadable kind : test::kUnreadableFiles) {

@@ -1,6 +1,11 @@
 // The PalmTop exchange: the four exported files read back field by field
 // with the device's layout, and the import of clients, orders, items and
 // notes checked whole before it writes.
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
 #include "tests/sales/locacao_fixture.h"
 
 namespace lumenar::sales::test {
@@ -153,6 +158,18 @@ TEST_F(PalmTest, AFileNameOrAnUnwritableFileLeavesNoFile) {
   ASSERT_TRUE(f.btex.userClick());
   for (const char* name : {"cadcli.txt", "caddup.txt", "cadpro.txt"})
     EXPECT_FALSE(std::filesystem::exists(folder() / name)) << name;
+
+  // A pipe where an old file stands is refused naming it, never opened (a
+  // pipe nobody writes would hold the export), and the files beside it stay.
+  std::filesystem::remove_all(folder() / "cadtpg.txt");
+  std::ofstream(folder() / "cadcli.txt") << "antigo";
+  ASSERT_EQ(::mkfifo((folder() / "caddup.txt").c_str(), 0600), 0);
+  dialogs.expectError("Não foi possível gravar " + (folder() / "caddup.txt").string() +
+                      ": não é um arquivo comum (é uma pasta, um dispositivo ou uma fila)");
+  ASSERT_TRUE(f.btex.userClick());
+  std::ifstream kept(folder() / "cadcli.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "antigo");
+  EXPECT_FALSE(std::filesystem::exists(folder() / "cadpro.txt"));
 }
 
 // The device's import layouts, by position.

@@ -64,7 +64,9 @@ std::string saveReport(const PageModel& model, const std::string& path, const st
   std::string ext = lowerExtension(target);
   if (ext == ".png") {
     // The pages replace the old set as one: all of them or none, and the
-    // pages of a longer earlier save go with it.
+    // pages of a longer earlier save go with it. A report without pages
+    // leaves the old set alone.
+    if (model.pageCount() == 0) return target.string();
     FileSet pages(target);
     for (int i = 0; i < model.pageCount(); ++i)
       pages.add(numbered(target, i), [&](const ByteSink& out) { render::writePng(model, i, out, pngDpi); });
