@@ -6,9 +6,10 @@
 // first sale takes every marked title and the lines of the others, each logged
 // "Ped Reneg ...".
 //
-// The run is one unit (its own savepoint): the new titles are written parked
-// under the terminal number + 999, the marked ones deleted, and the new ones
-// then take the terminal number. A refusal, at whatever group, leaves every
+// The run is one unit (its own savepoint): the marked titles are locked, then
+// checked; the new titles, paid commission when every title they replace had
+// it paid, are written parked under the terminal number + 999, the checked
+// ones deleted, and the new ones then take the terminal number. A refusal, at whatever group, leaves every
 // row as it was; a failure throws with the unit undone. Nothing is committed.
 #include <cstdint>
 #include <functional>

@@ -22,4 +22,8 @@ std::int64_t newSaleNumber(db::Transaction& tr) {
   return number == kStockAdjustmentOrder ? drawNumber(tr) : number;
 }
 
+void retakeSaleNumber(db::Transaction& tr, std::int64_t number) {
+  db::execute(tr, "insert into seqvenda (codigo, venda) values (:vcod, 1)", {{"vcod", number}});
+}
+
 }  // namespace lumenar::finance

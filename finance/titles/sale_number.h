@@ -20,4 +20,10 @@ inline constexpr std::int64_t kStockAdjustmentOrder = 1;
 // Inserts the row on the caller's transaction and gives the number (above 1).
 std::int64_t newSaleNumber(db::Transaction& tr);
 
+// Writes again the row of a number drawn earlier whose row went with an
+// undone unit: a posting run again after a lock conflict keeps its number,
+// and one given up leaves the number taken, without lines, where every
+// terminal sees it.
+void retakeSaleNumber(db::Transaction& tr, std::int64_t number);
+
 }  // namespace lumenar::finance

@@ -20,8 +20,9 @@ PostedSale nothingPosted(Outcome why) {
 }
 
 // One run of the unit, on the open savepoint; Posted leaves the work to be
-// committed, any other outcome to be undone.
-PostedSale postOnce(db::Transaction& tr, const PostingRequest& r) {
+// committed, any other outcome to be undone. The sale number is drawn by the
+// first run that gets that far and taken again by the runs after it.
+PostedSale postOnce(db::Transaction& tr, const PostingRequest& r, std::optional<std::int64_t>& number) {
   PostedSale sale;
   const std::optional<posting::Header> header = posting::lockHeader(tr, r.orcamento);
   if (!header) return nothingPosted(Outcome::QuoteGone);
@@ -42,7 +43,11 @@ PostedSale postOnce(db::Transaction& tr, const PostingRequest& r) {
   const std::string prop = posting::readSellerProp(tr, header->vendedor);
 
   try {
-    sale.pedido = finance::newSaleNumber(tr);
+    if (number)
+      finance::retakeSaleNumber(tr, *number);
+    else
+      number = finance::newSaleNumber(tr);
+    sale.pedido = *number;
   } catch (const db::DbError& e) {
     if (e.isLockConflict() || e.isConnectionLost()) throw;
     return nothingPosted(Outcome::NoNumber);
@@ -60,13 +65,20 @@ PostedSale postOnce(db::Transaction& tr, const PostingRequest& r) {
 
 PostedSale postSale(db::Transaction& tr, const PostingRequest& request, const RetryPolicy& policy) {
   PostedSale sale;
+  std::optional<std::int64_t> number;
   const bool ran = runWithLockRetry(policy, [&] {
     db::Savepoint unit(tr);
-    sale = postOnce(tr, request);
+    sale = postOnce(tr, request, number);
     if (sale.outcome != Outcome::Posted) return;
     tr.commitRetaining();
     unit.endedByCommit();
   });
+  // A number drawn for a sale that was then given up stays taken: no number
+  // goes missing without a trace.
+  if (number && (!ran || sale.outcome != Outcome::Posted)) {
+    finance::retakeSaleNumber(tr, *number);
+    tr.commitRetaining();
+  }
   if (!ran) return nothingPosted(Outcome::InUse);
   return sale;
 }

@@ -398,5 +398,59 @@ TEST_F(PostingTest, TwoSalesConfirmedAtOnceDoNotPassTheClientsLimitTogether) {
   EXPECT_EQ(count("select count(*) from orcamento where codigo=700"), 1) << "the refused quote stays";
 }
 
+// A posting meets another terminal's change of a product's stock after it
+// drew its number. Run again once that terminal is done, the sale keeps the
+// number; given up, the number stays taken without lines. No number goes
+// missing without a trace.
+TEST_F(PostingTest, ANumberDrawnBeforeARetryIsKeptOrLeftVisible) {
+  struct Case {
+    const char* name;
+    bool releasedDuringThePause;
+    PostedSale::Outcome outcome;
+  } const cases[] = {
+      {"run again", true, PostedSale::Outcome::Posted},
+      {"given up", false, PostedSale::Outcome::InUse},
+  };
+  db::Database other("terminal2");
+  other.setDatabaseName(file.path());
+  other.open();
+  db::Transaction& tr2 = other.defaultTransaction();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    quote(kThree, {{kCimento, "1", "10"}});
+    totalled();
+    conexao.IB_TVKTAB.commitRetaining();
+    const std::int64_t next = count("select gen_id(seqvenda, 0) + 1 from rdb$database");
+    db::execute(tr2, "update produtos set estoque=estoque where codigo=101");  // the other terminal's change
+    PostingRequest r;
+    r.orcamento = kQuote;
+    r.saleDate = r.today = today();
+    r.terminal = "01-Caixa";
+    r.removeQuote = true;
+    r.expected = sales.totalsStamp;
+    RetryPolicy pause;
+    pause.total = std::chrono::milliseconds(c.releasedDuringThePause ? 10000 : 30);
+    pause.sleep = [&](std::chrono::milliseconds) {
+      if (c.releasedDuringThePause) tr2.commit();
+    };
+    const PostedSale sale = postSale(conexao.IB_TVKTAB, r, pause);
+    if (tr2.active()) tr2.rollback();
+    EXPECT_EQ(sale.outcome, c.outcome);
+    if (c.outcome == PostedSale::Outcome::Posted) {
+      EXPECT_EQ(sale.pedido, next);
+    }
+    tr2.start();
+    EXPECT_EQ(db::toInt64(db::selectValue(tr2, "select count(*) from seqvenda where codigo=:n", {{"n", next}})), 1)
+        << "the number is there for every terminal";
+    EXPECT_EQ(count("select gen_id(seqvenda, 0) from rdb$database"), next) << "one number drawn";
+    tr2.commit();
+    exec("delete from itenspedido");
+    exec("delete from contarec where orcamento=700");
+    exec("delete from orcamento where codigo=700");
+    exec("delete from itensorca where orcamento=700");
+    conexao.IB_TVKTAB.commitRetaining();
+  }
+}
+
 }  // namespace
 }  // namespace lumenar::sales::test

@@ -87,6 +87,20 @@ TEST_F(GeneralSettlementTest, TheAmountSettlesTitlesInListOrderAndSplitsTheOneIt
   }
 }
 
+// The release of a blocked commission leaves a line whose commission was
+// paid paid: it is not paid again.
+TEST_F(GeneralSettlementTest, AReleaseKeepsALinesPaidCommissionPaid) {
+  exec("update contarec set quitacomissao='B', selecionai=1 where codigo=57");
+  exec("update itenspedido set comissaostatus='Q' where codigo=(select min(codigo) from itenspedido where "
+       "pedido=1203)");
+  listClientA();
+  settle("100,00");  // 57 whole
+  EXPECT_EQ(col("quitacomissao", 57), "L");
+  EXPECT_EQ(text("select list(comissaostatus, '') from (select comissaostatus from itenspedido where pedido=1203 "
+                 "order by codigo)"),
+            "QL");
+}
+
 TEST_F(GeneralSettlementTest, ReleasesBlockedCommissionsAndClearsTheTerminalsMarksInTheSameUnit) {
   exec("update contarec set quitacomissao='B', selecionai=1 where codigo in (57, 59)");
   exec("update contarec set selecionai=2 where codigo=60");
