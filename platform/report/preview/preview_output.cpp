@@ -64,7 +64,7 @@ std::string saveReport(const PageModel& model, const std::string& path, const st
   if (ext == ".png") {
     for (int i = 0; i < model.pageCount(); ++i) render::savePng(model, i, numbered(target, i).string(), pngDpi);
   } else if (ext == ".txt") {
-    writeFileAtomically(target, [&](const ByteSink& out) { writePlainText(model, out); });
+    writeFileAtomically(target, [&](const ByteSink& out) { writePlainText(model, out, textGridOf(model)); });
   } else if (ext == ".html" || ext == ".htm") {
     writeFileAtomically(target, [&](const ByteSink& out) { writeHtml(model, out, title); });
   } else if (ext == ".csv") {
