@@ -133,46 +133,39 @@ std::vector<std::string> csvFaults(const PageModel& m, const std::string& csv) {
   return faults;
 }
 
-TEST(SavedLayouts, EveryLineOfEveryPageIsALineOfTheSavedText) {
-  const std::vector<fs::path> files = test::layoutFiles();
-  ASSERT_GT(files.size(), 100u);
+using Check = std::vector<std::string> (*)(const PageModel&, const std::string&);
+
+// Saves every layout, filled, through the preview as the file named, and
+// gives each layout's first fault with how many it has; counts the layouts
+// that ran to a second page.
+std::string savedFaults(const std::string& name, Check check, int& twoPages) {
   const fs::path dir = lumenar::test::scratchRoot() / "saved-layouts";
   fs::create_directories(dir);
-  int twoPages = 0;
-  std::vector<std::string> faults;
+  const std::vector<fs::path> files = test::layoutFiles();
+  EXPECT_GT(files.size(), 100u);
+  std::string faults;
   for (const fs::path& file : files) {
-    SCOPED_TRACE(file.filename().string());
     test::FilledLayout filled(loadLayout(file));
     const PageModel m = filled.run();
     twoPages += m.pageCount() > 1;
-    const fs::path saved = preview::saveReport(m, (dir / "relatorio.txt").string());
-    const std::vector<std::string> found = textFaults(m, lumenar::test::readFile(saved));
-    if (!found.empty()) faults.push_back(file.filename().string() + ": " + found.front() + " (" +
-                                         std::to_string(found.size()) + " lines)");
+    const fs::path saved = preview::saveReport(m, (dir / name).string());
+    const std::vector<std::string> found = check(m, lumenar::test::readFile(saved));
+    if (!found.empty())
+      faults += file.filename().string() + ": " + found.front() + " (" + std::to_string(found.size()) + ")\n";
   }
-  std::string all;
-  for (const std::string& f : faults) all += f + "\n";
-  EXPECT_TRUE(faults.empty()) << faults.size() << " of " << files.size() << " layouts:\n" << all;
-  EXPECT_GT(twoPages, static_cast<int>(files.size()) / 2) << "most layouts run to a second page";
   fs::remove_all(dir);
+  return faults;
+}
+
+TEST(SavedLayouts, EveryLineOfEveryPageIsALineOfTheSavedText) {
+  int twoPages = 0;
+  EXPECT_EQ(savedFaults("relatorio.txt", textFaults, twoPages), "");
+  EXPECT_GT(twoPages, static_cast<int>(test::layoutFiles().size()) / 2) << "most layouts run to a second page";
 }
 
 TEST(SavedLayouts, TheSpreadsheetHoldsEveryPagesHeaderAndFooter) {
-  const fs::path dir = lumenar::test::scratchRoot() / "saved-layouts-csv";
-  fs::create_directories(dir);
-  std::vector<std::string> faults;
-  for (const fs::path& file : test::layoutFiles()) {
-    test::FilledLayout filled(loadLayout(file));
-    const PageModel m = filled.run();
-    const fs::path saved = preview::saveReport(m, (dir / "relatorio.csv").string());
-    const std::vector<std::string> found = csvFaults(m, lumenar::test::readFile(saved));
-    if (!found.empty()) faults.push_back(file.filename().string() + ": " + found.front() + " (" +
-                                         std::to_string(found.size()) + " texts)");
-  }
-  std::string all;
-  for (const std::string& f : faults) all += f + "\n";
-  EXPECT_TRUE(faults.empty()) << faults.size() << " layouts:\n" << all;
-  fs::remove_all(dir);
+  int twoPages = 0;
+  EXPECT_EQ(savedFaults("relatorio.csv", csvFaults, twoPages), "");
 }
 
 }  // namespace
