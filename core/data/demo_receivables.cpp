@@ -7,9 +7,11 @@
 #include "core/data/demo_rows.h"
 #include "core/data/demo_steps.h"
 #include "platform/base/datetime.h"
+#include "platform/db/query.h"
 
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 namespace lumenar::core::demo {
 namespace {
@@ -50,6 +52,14 @@ void insertTitle(db::Transaction& tr, const DemoKeys& keys, const Sale& sale, st
              {"COMISSAO", Decimal::fromInt(3)},
              {"PEDINTERNO", text("01-Caixa")},
              {"NOTA", std::int64_t{0}}};
+  // The account classes of the condition, as a confirmed sale's titles take them.
+  db::Query classes(tr, "democlasses");
+  classes.setSql("select grupo, conta, subconta from condpagto where codigo=:c");
+  classes.setParam("c", sale.condition);
+  classes.open();
+  for (const auto& [column, from] : {std::pair{"GRUPOCTA", "GRUPO"}, std::pair{"CTAGRUPO", "CONTA"},
+                                     std::pair{"SUBCTAGPO", "SUBCONTA"}})
+    row.emplace_back(column, classes.fieldByName(from).value());
   if (paid) {
     row.emplace_back("BAIXA", addDays(today(), dueInDays));
     row.emplace_back("CODCAIXA", keys.admin);

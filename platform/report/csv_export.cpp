@@ -39,10 +39,18 @@ std::string cell(const std::string& text) {
   return out + "\"";
 }
 
-bool wanted(const BandPrint& b) {
-  if (b.kind == BandKind::PageFooter) return false;
-  if (b.kind == BandKind::PageHeader || b.kind == BandKind::ColumnHeader) return b.page == 0;
-  return true;
+bool heading(BandKind kind) { return kind == BandKind::PageHeader || kind == BandKind::ColumnHeader; }
+
+// What a page's header says but for its page number: a page whose header says
+// something else (the next client's name) gets its headings again.
+std::string headerSays(const PageModel& model, const PageItems& items) {
+  std::string says;
+  for (const PageItem& item : items)
+    if (const auto* t = std::get_if<TextItem>(&item.shape);
+        t && item.bandPrint >= 0 && model.bands.kindOf(static_cast<std::size_t>(item.bandPrint)) == BandKind::PageHeader &&
+        !model.pageCounters.contains(item.element))
+      says += t->text + '\x1f';
+  return says;
 }
 
 }  // namespace
@@ -53,15 +61,19 @@ void writeCsv(const PageModel& model, const ByteSink& sink) {
   // gives the prints in their order.
   sink("\xEF\xBB\xBF");
   std::string out;  // one page's lines
+  std::string said;  // by the page header written last
   for (int p = 0; p < model.pageCount(); ++p) {
     const PageItems items = model.itemsOf(p);
+    const std::string says = headerSays(model, items);
+    const bool headings = p == 0 || says != said;
+    if (headings) said = says;
     std::map<int, std::map<long, std::vector<const TextItem*>>> lines;
     for (const PageItem& item : items)
       if (const auto* t = std::get_if<TextItem>(&item.shape); t && item.bandPrint >= 0)
         lines[item.bandPrint][std::lround(t->rect.y)].push_back(t);
     out.clear();
     for (auto& [band, rows] : lines) {
-      if (!wanted(model.bands[static_cast<std::size_t>(band)])) continue;
+      if (!headings && heading(model.bands.kindOf(static_cast<std::size_t>(band)))) continue;
       for (auto& [top, texts] : rows) {
         std::stable_sort(texts.begin(), texts.end(),
                          [](const TextItem* x, const TextItem* y) { return x->rect.x < y->rect.x; });

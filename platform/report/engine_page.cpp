@@ -312,6 +312,7 @@ void Engine::put(Band& band, BandContent& content, double x, double y, int recNo
   }
   for (const auto& [at, templ] : content.pageTemplates) {
     const std::size_t item = content.first + at;
+    model_.pageCounters.emplace(page.items[item].element);
     std::string text = templ;
     const std::string number = std::to_string(pageNumber());
     for (std::size_t pos; (pos = text.find("{page}")) != std::string::npos;) text.replace(pos, 6, number);

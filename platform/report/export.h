@@ -13,17 +13,27 @@
 namespace lumenar::report {
 
 // A monospace grid of the page's size: 10 characters an inch across, 6 lines
-// an inch down by default; a text that starts outside the paper is left out. Each text goes to the row of its middle and to the column of its
-// left edge (right-aligned texts end at the column of their right edge,
-// centred ones centre on the middle). Rotated texts and pictures are left out;
-// horizontal lines become dashes when asked. Pages end with a form feed;
-// trailing blanks and blank lines at a page's end are dropped.
+// an inch down by default; a text that starts outside the paper is left out.
+// Texts whose glyphs share a band across the page make one line, on the row
+// of its middle, or on the row after the line before when the grid would put
+// both on one row, so no line of the page is lost. Each text starts at the
+// column of its left edge (right-aligned texts end at the column of their
+// right edge, centred ones centre on the middle), or a blank after the text
+// before it on its line when that one reaches further: every text is written
+// whole, never over another. Rotated texts and pictures are left out;
+// horizontal lines become dashes, on a line of their own, when asked. Pages
+// end with a form feed; trailing blanks and blank lines at a page's end are
+// dropped.
 struct TextGrid {
   double charWidth = kUnitsPerInch / 10;
   double lineHeight = kUnitsPerInch / 6;
   bool drawLines = false;
 };
 void writePlainText(const PageModel& model, const ByteSink& out, const TextGrid& grid = {});
+// The grid a report is saved on: lines as close as its detail bands (6 to 8
+// an inch), columns as wide as a digit of its commonest font (10 to 17 an
+// inch).
+TextGrid textGridOf(const PageModel& model);
 std::string toPlainText(const PageModel& model, const TextGrid& grid = {});
 
 // One absolutely positioned block per page, pictures inlined.
@@ -34,8 +44,11 @@ std::string toHtml(const PageModel& model, const std::string& title = {});
 // ';' (quoted when needed); numbers as printed ("1.234,56", "-0,50"). A text a
 // spreadsheet would take for a formula (starting with =, +, -, @, a tab or a
 // carriage return) goes in as text, behind an apostrophe. Page headers and
-// column headers appear once, page footers not at all. UTF-8 with a byte order
-// mark, which spreadsheet programs read as UTF-8.
+// column headers appear on the first page and again wherever the page header
+// says something new besides its page number (a page per client names the
+// client above the client's rows); page footers, totals included, appear on
+// every page. UTF-8 with a byte order mark, which spreadsheet programs read as
+// UTF-8.
 void writeCsv(const PageModel& model, const ByteSink& out);
 std::string toCsv(const PageModel& model);
 

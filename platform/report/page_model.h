@@ -156,8 +156,9 @@ class BandPrints {
   bool empty() const { return prints_.empty(); }
   BandPrint operator[](std::size_t i) const;
   BandPrint at(std::size_t i) const;  // throws std::out_of_range
-  // The band's name alone, without making the whole print.
+  // The band's name and kind alone, without making the whole print.
   const std::string& nameOf(std::size_t i) const { return shapes_[prints_[i].shape].name; }
+  BandKind kindOf(std::size_t i) const { return shapes_[prints_[i].shape].kind; }
   int pageOf(std::size_t i) const;
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, prints_.size()}; }
@@ -203,6 +204,9 @@ struct PageModel {
   std::vector<Page> pages;
   BandPrints bands;
   std::shared_ptr<PageTable> table;  // what the items point into; copies of the model share it
+  // The elements whose text counts pages ("Pág. 2/5"): a page header that
+  // differs from the last one only in them says the same.
+  std::set<std::string, std::less<>> pageCounters;
 
   int pageCount() const { return static_cast<int>(pages.size()); }
   // A page's items, packed or not (0-based; throws std::out_of_range).

@@ -1,51 +1,28 @@
-#include "platform/base/codepage.h"
-#include "platform/report/export.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "platform/base/codepage.h"
+#include "platform/report/export.h"
 
 namespace lumenar::report {
 
 namespace {
 
-using Row = std::vector<std::string>;  // one UTF-8 character per cell
-
-// The page's own grid: as many lines and columns as fit on the paper. A text
-// that starts off the paper (a handler's stray coordinates) is left out, so no
-// item's coordinates decide how much is allocated; one that starts on it is
-// written whole, as the monospace columns may be narrower than the font's.
-class Grid {
- public:
-  Grid(const Page& page, const TextGrid& g)
-      : rows_(cells(page.height, g.lineHeight)), cols_(cells(page.width, g.charWidth)) {}
-
-  void write(int row, int col, std::string_view text) {
-    col = std::max(col, 0);
-    if (row < 0 || row >= rows_ || col >= cols_) return;
-    if (lines_.size() <= static_cast<std::size_t>(row)) lines_.resize(static_cast<std::size_t>(row) + 1);
-    Row& r = lines_[static_cast<std::size_t>(row)];
-    for (std::size_t i = 0; i < text.size(); ++col) {
-      const std::size_t n = utf8CharSize(text, i);
-      if (r.size() <= static_cast<std::size_t>(col)) r.resize(static_cast<std::size_t>(col) + 1, " ");
-      r[static_cast<std::size_t>(col)] = std::string(text.substr(i, n));
-      i += n;
-    }
-  }
-  std::vector<Row>& lines() { return lines_; }
-
- private:
-  static int cells(double length, double cell) {
-    if (!(length > 0) || !(cell > 0)) return 0;
-    return static_cast<int>(std::min(std::ceil(length / cell), 1e6));
-  }
-  int rows_;
-  int cols_;
-  std::vector<Row> lines_;
+// One text (or dash line) bound for the grid: where the page shows it.
+struct Placed {
+  double middle = 0;  // of the text's glyphs, down the page
+  double height = 0;  // of the text's glyphs
+  int column = 0;     // where the text starts on the grid
+  std::string text;
 };
 
 // An item's cell, clamped so coordinates far off the page stay far off.
 int cell(double position, double size) {
   return static_cast<int>(std::clamp(std::round(position / size), -1e9, 1e9));
+}
+
+int rowOf(double middle, const TextGrid& g) {
+  return static_cast<int>(std::clamp(std::floor(middle / g.lineHeight), -1e9, 1e9));
 }
 
 int column(const TextItem& t, const TextGrid& g) {
@@ -57,12 +34,60 @@ int column(const TextItem& t, const TextGrid& g) {
   }
 }
 
-int row(const TextItem& t, const TextGrid& g) {
-  const double textHeight = std::min(t.rect.h, t.font->size * kUnitsPerPoint * 1.17);
+Placed placed(const TextItem& t, const TextGrid& g) {
+  const double height = std::min(t.rect.h, t.font->size * kUnitsPerPoint * 1.17);
   double top = t.rect.y;
-  if (t.valign == VAlign::Middle) top += (t.rect.h - textHeight) / 2;
-  if (t.valign == VAlign::Bottom) top = t.rect.bottom() - textHeight;
-  return static_cast<int>(std::clamp(std::floor((top + textHeight / 2) / g.lineHeight), -1e9, 1e9));
+  if (t.valign == VAlign::Middle) top += (t.rect.h - height) / 2;
+  if (t.valign == VAlign::Bottom) top = t.rect.bottom() - height;
+  return {top + height / 2, height, column(t, g), t.text};
+}
+
+// The texts of a page as the grid takes them: those that start on the paper,
+// top to bottom, then left to right.
+std::vector<Placed> textsOf(const Page& page, const TextGrid& g) {
+  const int rows = page.height > 0 && g.lineHeight > 0 ? static_cast<int>(std::ceil(page.height / g.lineHeight)) : 0;
+  const int cols = page.width > 0 && g.charWidth > 0 ? static_cast<int>(std::ceil(page.width / g.charWidth)) : 0;
+  std::vector<Placed> out;
+  for (const PageItem& item : PageItems(page)) {
+    Placed p;
+    if (const auto* t = std::get_if<TextItem>(&item.shape); t && t->rotation == 0 && !t->text.empty()) {
+      p = placed(*t, g);
+    } else if (const auto* l = std::get_if<LineItem>(&item.shape); l && g.drawLines && l->y1 == l->y2) {
+      const int from = std::max(cell(std::min(l->x1, l->x2), g.charWidth), 0);
+      const int to = std::min(cell(std::max(l->x1, l->x2), g.charWidth), cell(page.width, g.charWidth));
+      if (to <= from) continue;
+      p = {l->y1, 0, from, std::string(static_cast<std::size_t>(to - from), '-')};
+    } else {
+      continue;
+    }
+    const int row = rowOf(p.middle, g);
+    if (row < 0 || row >= rows || p.column >= cols) continue;
+    out.push_back(std::move(p));
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Placed& a, const Placed& b) { return a.middle < b.middle; });
+  return out;
+}
+
+// Texts whose glyphs share a band across the page read as one line; a dash
+// line is a line of its own.
+bool sameLine(const Placed& anchor, const Placed& t) {
+  return std::abs(t.middle - anchor.middle) < std::min(anchor.height, t.height) / 2;
+}
+
+// Writes one line of texts, left to right: a text that would cover the one
+// before it moves right, a blank apart, so every text stays whole.
+std::string lineOf(std::vector<Placed>::iterator from, std::vector<Placed>::iterator to) {
+  std::stable_sort(from, to, [](const Placed& a, const Placed& b) { return a.column < b.column; });
+  std::string line;
+  int used = 0;  // columns written so far
+  for (auto t = from; t != to; ++t) {
+    const int at = t == from ? std::max(t->column, 0) : std::max(t->column, used + 1);
+    line.append(static_cast<std::size_t>(at - used), ' ');
+    line += t->text;
+    used = at + static_cast<int>(utf8Length(t->text));
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
 }
 
 }  // namespace
@@ -70,29 +95,23 @@ int row(const TextItem& t, const TextGrid& g) {
 void writePlainText(const PageModel& model, const ByteSink& out, const TextGrid& g) {
   std::string text;  // one page's
   for (const Page& page : model.pages) {
-    Grid paper(page, g);
-    for (const PageItem& item : PageItems(page)) {
-      if (const auto* t = std::get_if<TextItem>(&item.shape)) {
-        if (t->rotation == 0) paper.write(row(*t, g), column(*t, g), t->text);
-      } else if (const auto* l = std::get_if<LineItem>(&item.shape); l && g.drawLines && l->y1 == l->y2) {
-        const int from = std::max(cell(std::min(l->x1, l->x2), g.charWidth), 0);
-        const int to = std::min(cell(std::max(l->x1, l->x2), g.charWidth), cell(page.width, g.charWidth));
-        paper.write(static_cast<int>(std::clamp(std::floor(l->y1 / g.lineHeight), -1e9, 1e9)), from,
-                    std::string(static_cast<std::size_t>(std::max(to - from, 0)), '-'));
-      }
-    }
-    std::vector<Row>& grid = paper.lines();
-    while (!grid.empty()) {
-      Row& last = grid.back();
-      while (!last.empty() && last.back() == " ") last.pop_back();
-      if (!last.empty()) break;
-      grid.pop_back();
-    }
+    std::vector<Placed> texts = textsOf(page, g);
     text.clear();
-    for (Row& r : grid) {
-      while (!r.empty() && r.back() == " ") r.pop_back();
-      for (const std::string& c : r) text += c;
-      text += '\n';
+    int row = -1;  // the grid row written last
+    for (auto first = texts.begin(); first != texts.end();) {
+      auto last = first + 1;
+      while (last != texts.end() && sameLine(*first, *last)) ++last;
+      // Each line of the page keeps a row of its own: one the grid would put
+      // on a row already written goes to the next.
+      const int at = std::max(rowOf(first->middle, g), row + 1);
+      const std::string line = lineOf(first, last);
+      if (!line.empty()) {
+        text.append(static_cast<std::size_t>(at - row - 1), '\n');
+        text += line;
+        text += '\n';
+        row = at;
+      }
+      first = last;
     }
     text += '\f';
     out(text);

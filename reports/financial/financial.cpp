@@ -206,7 +206,7 @@ report::Layout financialLayout(const FinancialLayout& entry) {
     e.push_back(label(f, sub, {middle - 60, y, centre + 120, 12}, "", 0, false, report::HAlign::Center));
     y += 12;
   }
-  report::Element when = report::makeSystem("emissao", {width - middle, 0, middle, 12}, "{date} {time:hh:nn}");
+  report::Element when = report::makeSystem("impressao", {width - middle, 0, middle, 12}, "{date} {time:hh:nn}");
   when.align = report::HAlign::Right;
   when.font = f;
   e.push_back(when);

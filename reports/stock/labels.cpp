@@ -69,6 +69,17 @@ void barcode(report::PrintEvent& ev, const std::string& code, std::vector<std::s
   setText(ev, "textobarras", code);
 }
 
+// The label layouts are drawn for 107 mm paper; on the narrower paper a shop
+// sets, an element reaching past the printable width ends at it, so a
+// right-aligned "Volume 1 / 3" ends at the label's edge.
+void keepOnPaper(report::Layout& l) {
+  const double width = l.page.contentWidth();
+  l.forEachBand([width](report::Band& b) {
+    for (report::Element& e : b.elements)
+      if (e.rect.right() > width) e.rect.w = std::max(width - e.rect.x, 0.0);
+  });
+}
+
 }  // namespace
 
 std::string shelfLabelLayout(int model) {
@@ -202,8 +213,10 @@ report::Report shelfLabelsReport(const ProductLabelsRequest& request, const std:
 
 report::Report productionLabelsReport(const ProductionLabelsRequest& request, const CompanyBlock& company) {
   report::Report r(stockLayout(request.model == 2 ? "relproduetq2" : "relproduetq"));
-  if (request.paperWidthMm > 0 && request.paperHeightMm > 0)
+  if (request.paperWidthMm > 0 && request.paperHeightMm > 0) {
     r.layout().page.setSizeMm(request.paperWidthMm, request.paperHeightMm);
+    keepOnPaper(r.layout());
+  }
   r.element("empnome").text = company.nome;
   r.element("empfone").text = company.fone;
   if (request.model == 2) {

@@ -46,7 +46,7 @@ void addStockHeader(report::Layout& layout, std::string_view pagePrefix) {
       small(report::makeSystem("pagina", {w - 150, 14, 150, 12}, std::string(pagePrefix) + "{page}/{pages}"), 8);
   pagina.align = report::HAlign::Right;
   auto& e = header->elements;
-  e.insert(e.begin(), {small(report::makeLabel("marca", {0, 0, 150, 10}, "Lumenar"), 6),
+  e.insert(e.begin(), {small(report::makeLabel("programa", {0, 0, 150, 10}, "Lumenar"), 6),
                        small(report::makeLabel("suporte", {0, 11, 150, 10}, ""), 6), empnome, titulo, emissao,
                        pagina});
 }

@@ -666,6 +666,7 @@ TEST_F(ForecastLayoutTest, TheDailySalesPanelPrintsBothPassesWithTheirConditions
   const std::string march = "select c.valor from contarec c join condpagto p on p.codigo=c.condpagto where "
                             "c.emissao between '2024-03-01' and '2024-03-31' and p.receita=";
   EXPECT_EQ(texts(shown[0], "pedido"), (Texts{"900", "900", "902"})) << "one line per title";
+  EXPECT_EQ(texts(shown[0], "emissao"), (Texts{"05/03/2024", "05/03/2024", "20/03/2024"})) << "each line's emission";
   EXPECT_EQ(texts(shown[0], "totvda"), Texts{sqlSum(march + "'S'", "valor", financial::kMoney)});
   EXPECT_EQ(texts(shown[0], "totrec"), Texts{"100,10"});
   const char* const balance = "##,###,##0.00;-##,###,##0.00;0.00";

@@ -14,25 +14,13 @@
 #include "platform/report/layout.h"
 #include "platform/report/layout_json.h"
 #include "platform/report/render/render.h"
+#include "tests/reports/layout_files.h"
 #include "tests/support/gui_app.h"
 
 namespace lumenar::report {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The layout files of every subsystem ("<subsystem>/.../layouts/<name>.json").
-std::vector<fs::path> layoutFiles() {
-  std::vector<fs::path> files;
-  for (const char* top : {"core", "finance", "invoices", "registrations", "reports", "sales", "sat", "nfe_model"}) {
-    const fs::path dir = fs::path(LUMENAR_SOURCE_ROOT) / top;
-    if (!fs::exists(dir)) continue;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
-      if (e.path().extension() == ".json" && e.path().parent_path().filename() == "layouts") files.push_back(e.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 std::string read(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -75,7 +63,7 @@ bool printsText(const Element& e) {
 TEST(LayoutCaptions, EveryCaptionAndDateStaysClearOfItsNeighbours) {
   test::ensureGuiApplication();
   const TextMetrics& metrics = render::fontMetrics();
-  const std::vector<fs::path> files = layoutFiles();
+  const std::vector<fs::path> files = test::layoutFiles();
   ASSERT_GT(files.size(), 100u);
   std::vector<std::string> faults;
   for (const fs::path& file : files) {

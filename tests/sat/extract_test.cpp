@@ -232,6 +232,24 @@ TEST_F(Extrato, ExportsPdfHtmlAndText) {
   EXPECT_NE(plano.find("3526 0311 1111 1111 1111 5900 0001 2300 0045 1234 5672"), std::string::npos) << plano;
 }
 
+// A three-line note of the taxpayer on the 55 mm coupon: every line in its
+// text extract and in its PDF, and the items' column heading whole.
+TEST_F(Extrato, The55mmExtractsKeepEveryLineOfTheNoteAndTheWholeHeading) {
+  std::string xml = venda();
+  const std::string nota = "Obrigado pela preferência|Volte sempre";
+  xml.replace(xml.find(nota), nota.size(), nota + "|Até a próxima");
+  TqelCFeSat sat;
+  const fs::path txt = root_ / "nota.txt";
+  sat.ExportarCFeSAT(xml, "Templates\\Impressao\\retrato55mm.rtm", 3, txt.string());
+  const fs::path pdf = root_ / "nota.pdf";
+  sat.ExportarCFeSAT(xml, "Templates\\Impressao\\retrato55mm.rtm", 1, pdf.string());
+  const std::string pdfTexto = lumenar::test::pdfText(pdf);
+  for (const std::string& saida : {ler(txt), pdfTexto})
+    for (const char* linha : {"Obrigado pela preferência", "Volte sempre", "Até a próxima"})
+      EXPECT_NE(saida.find(linha), std::string::npos) << linha << "\n" << saida;
+  EXPECT_NE(pdfTexto.find("VL ITEM R$"), std::string::npos) << pdfTexto;
+}
+
 TEST_F(Extrato, ExportFormatOtherThanTwoOrThreeIsPdf) {
   for (const char* formato : {"", "FormatoExportacao=7\r\n"}) {
     TqelCFeSatPrint p;

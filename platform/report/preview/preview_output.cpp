@@ -74,7 +74,7 @@ std::string saveReport(const PageModel& model, const std::string& path, const st
       pages.drop(numbered(target, i));
     pages.publish();
   } else if (ext == ".txt") {
-    writeFileAtomically(target, [&](const ByteSink& out) { writePlainText(model, out); });
+    writeFileAtomically(target, [&](const ByteSink& out) { writePlainText(model, out, textGridOf(model)); });
   } else if (ext == ".html" || ext == ".htm") {
     writeFileAtomically(target, [&](const ByteSink& out) { writeHtml(model, out, title); });
   } else if (ext == ".csv") {

@@ -12,6 +12,10 @@ QFont toQFont(const Font& f, double deviceDpi, double targetDpi) {
   q.setItalic(f.italic);
   q.setUnderline(f.underline);
   q.setKerning(false);
+  // A spacing of 100 % leaves every advance as it is and turns the font's
+  // ligatures off: "fi" stays two letters in a saved PDF's text, so a search
+  // for "Cofins" finds it.
+  q.setLetterSpacing(QFont::PercentageSpacing, 100);
   return q;
 }
 

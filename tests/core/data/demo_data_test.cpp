@@ -120,6 +120,14 @@ TEST_F(DemoDataTest, ReportsFindAYearOfTitlesAndCheques) {
             count("select count(*) from produtos where valor1 > 0"));
 }
 
+// Each receivable carries an account group, as a confirmed sale's titles take
+// their condition's, so the daily sales and the forecasts count the titles
+// the cash flow counts, none left "Sem classificação".
+TEST_F(DemoDataTest, EveryReceivableHasAnAccountGroup) {
+  EXPECT_EQ(count("select count(*) from contarec c join grupocta g on g.codigo = c.grupocta"),
+            count("select count(*) from contarec"));
+}
+
 // The finance report panels find a seller marked for the accumulation and
 // one not, invoiced lines with a PIS situation, a quote with its taxes and a
 // returned line, and an open purchase order in three instalments.

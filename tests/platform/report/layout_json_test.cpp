@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/report/export.h"
 #include "platform/report/layout_json.h"
@@ -174,6 +175,45 @@ TEST(LayoutJson, MistakesAreReportedWithWhereTheyAre) {
   }
 }
 
+// A page per client, the client named in the page header and the page's
+// total in its footer: each client's rows follow the heading that names the
+// client, the headings again on a new client's page but not on a page that
+// only counts on, and every page's total a row.
+TEST(ReportExports, SpreadsheetRowsFollowThePageHeaderTheyWerePrintedUnder) {
+  MemoryTable rows({"CLIENTE", "VALOR"});
+  for (const auto& [client, valor] : {std::pair{"100 Ana", "10.00"}, std::pair{"100 Ana", "20.00"},
+                                      std::pair{"101 Bia", "5.50"}})
+    rows.append({std::string(client), *Decimal::parse(valor)});
+  Layout l;
+  l.page.setSizeMm(100, 33);  // room for one row between the header and the footer
+  l.page.setMarginsMm(5, 5, 5, 5);
+  l.dataSource = "rows";
+  l.pageHeaders.push_back(makeBand(BandKind::PageHeader, "cab", 20,
+                                   {makeField("cliente", {0, 0, 200, 16}, "CLIENTE"),
+                                    makeSystem("pag", {250, 0, 100, 16}, "Pág. {page}/{pages}")}));
+  l.columnHeaders.push_back(
+      makeBand(BandKind::ColumnHeader, "colunas", 18, {makeLabel("lvalor", {0, 0, 100, 16}, "Valor")}));
+  Section client;
+  client.name = "cliente";
+  client.keyFields = {"CLIENTE"};
+  client.newPageBefore = true;
+  client.body.details.push_back(
+      makeBand(BandKind::Detail, "det", 20, {makeField("valor", {0, 0, 100, 16}, "VALOR", "#,##0.00")}));
+  l.body.sections.push_back(std::move(client));
+  l.pageFooters.push_back(makeBand(BandKind::PageFooter, "rodape", 20,
+                                   {makeLabel("ltotal", {0, 0, 60, 16}, "Total"),
+                                    makeSum("total", {70, 0, 100, 16}, "VALOR", "#,##0.00", SumScope::Page)}));
+  Report r(std::move(l));
+  r.setData("rows", rows);
+  const PageModel m = r.run();
+  ASSERT_EQ(m.pageCount(), 3) << "Ana's two rows take two pages";
+  EXPECT_EQ(toCsv(m),
+            "\xEF\xBB\xBF"
+            "100 Ana;Pág. 1/3\r\nValor\r\n10,00\r\nTotal;10,00\r\n"
+            "20,00\r\nTotal;20,00\r\n"
+            "101 Bia;Pág. 3/3\r\nValor\r\n5,50\r\nTotal;5,50\r\n");
+}
+
 TEST(ReportExports, SpreadsheetAndHtmlCarryWhatThePagesShow) {
   const PageModel m = occurrences(40);
   const std::string csv = toCsv(m);
@@ -183,7 +223,7 @@ TEST(ReportExports, SpreadsheetAndHtmlCarryWhatThePagesShow) {
   std::size_t headers = 0;
   for (std::size_t at = 0; (at = csv.find("Data;Valor;Ocorrência", at)) != std::string::npos; ++at) ++headers;
   EXPECT_EQ(headers, 1u) << "column headers once";
-  EXPECT_EQ(csv.find("Pag.:"), std::string::npos) << "no page footers";
+  EXPECT_NE(csv.find("Pag.:"), std::string::npos) << "page footers are rows too";
 
   // Texts a spreadsheet would run as formulas go in as text; numbers stay numbers.
   PageModel cells;

@@ -9,8 +9,11 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/report/render/render.h"
 #include "platform/report/report.h"
@@ -212,6 +215,79 @@ TEST_F(ReportRender, FontMetricsMeasureTheRealFont) {
   Font bold = f;
   bold.bold = true;
   EXPECT_GT(fm.width(bold, "Ação"), fm.width(f, "Ação"));
+}
+
+// Where pdftotext -bbox finds each word of a PDF page: its left and right
+// edges and its top, in points.
+struct PdfWord {
+  double xMin = 0, xMax = 0, yMin = 0;
+  std::string text;
+};
+
+std::vector<PdfWord> pdfWords(const std::string& bbox) {
+  std::vector<PdfWord> words;
+  auto number = [&](std::size_t from, const char* key) {
+    const std::size_t at = bbox.find(key, from) + std::strlen(key);
+    return std::strtod(bbox.c_str() + at, nullptr);
+  };
+  for (std::size_t at = 0; (at = bbox.find("<word ", at)) != std::string::npos;) {
+    PdfWord w{number(at, "xMin=\""), number(at, "xMax=\""), number(at, "yMin=\""), {}};
+    const std::size_t open = bbox.find('>', at) + 1;
+    const std::size_t close = bbox.find("</word>", open);
+    w.text = bbox.substr(open, close - open);
+    words.push_back(w);
+    at = close;
+  }
+  return words;
+}
+
+// Long texts in elements of several widths, each with a neighbour right
+// after it: each text stops at its element's edge in the PDF (its start
+// kept), a figure is drawn whole, and "fi" stays two letters in the text.
+TEST_F(ReportRender, ATextStopsAtTheEdgeOfItsElement) {
+  struct Row {
+    std::string text;
+    double width;
+    HAlign align;
+    bool whole;
+    bool inside = true;  // stays within its element
+  };
+  std::vector<Row> rows;
+  for (const char* text : {"Cobrança simples BB 30 dias", "Ferragens e Parafusos São Sebastião Comércio Ltda ME",
+                           "Base do Cofins e PIS"})
+    for (double width : {30.0, 75.0, 140.0, 500.0})
+      for (HAlign align : {HAlign::Left, HAlign::Right})
+        rows.push_back({text, width, align, width == 500.0});
+  rows.push_back({"1.234.567,89", 20, HAlign::Right, true, false});
+  PageModel m;
+  m.pages.push_back({794, 1123, {}});
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Rect r{100, 20 + static_cast<double>(i) * 20, rows[i].width, 16};
+    m.pages[0].items.push_back({TextItem{r, rows[i].text, {}, {}, rows[i].align}, -1, "texto"});
+    m.pages[0].items.push_back({TextItem{{r.right() + 2, r.y, 30, 16}, "Z", {}, {}}, -1, "vizinho"});
+  }
+  const fs::path pdf = scratch() / "cortes.pdf";
+  render::writePdf(m, pdf.string(), "Cortes");
+  if (command("command -v pdftotext").empty()) FAIL() << "pdftotext (poppler-utils) is not installed";
+  const std::vector<PdfWord> words = pdfWords(command("pdftotext -bbox '" + pdf.string() + "' - 2>&1"));
+  constexpr double kPoints = 72.0 / kUnitsPerInch;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Row& row = rows[i];
+    SCOPED_TRACE(row.text + " in " + std::to_string(row.width));
+    const double top = (20 + static_cast<double>(i) * 20) * kPoints, right = (100 + row.width) * kPoints;
+    std::string shown;
+    for (const PdfWord& w : words) {
+      if (w.yMin < top - 2 || w.yMin > top + 10 || w.text == "Z") continue;
+      if (row.inside) {
+        EXPECT_LE(w.xMax, right + 0.5) << w.text;
+        EXPECT_GE(w.xMin, 100 * kPoints - 0.5) << w.text;
+      }
+      shown += (shown.empty() ? "" : " ") + w.text;
+    }
+    EXPECT_FALSE(shown.empty());
+    if (row.whole) EXPECT_EQ(shown, row.text);
+    else EXPECT_EQ(row.text.rfind(shown, 0), 0u) << shown;
+  }
 }
 
 }  // namespace

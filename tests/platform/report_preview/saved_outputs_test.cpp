@@ -179,7 +179,7 @@ TEST_F(SavedOutputs, EachFileSavedIsTheWholeOutputByteForByte) {
     std::string whole;
   };
   const Case cases[] = {
-      {"precos.txt", toPlainText(m)},
+      {"precos.txt", toPlainText(m, textGridOf(m))},
       {"precos.html", toHtml(m, "Preços")},
       {"precos.csv", toCsv(m)},
   };

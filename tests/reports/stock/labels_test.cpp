@@ -135,6 +135,11 @@ TEST_F(StockLayoutsTest, ProductionLabelsPrintAVolumePerOrderTypeAndVolume) {
     const report::PageModel bare = shown(session.reports.etiquetasProducao, request);
     EXPECT_TRUE(bare.texts("bditem", "nome1").empty()) << "no item lines";
     EXPECT_EQ(bare.printsOf("bordainferior").size(), 3u) << "a bottom line on every label";
+    for (const report::Page& page : bare.pages)
+      for (const report::PageItem& item : page.items)
+        if (const auto* t = std::get_if<report::TextItem>(&item.shape)) {
+          EXPECT_LE(t->rect.right(), page.width - report::mmToUnits(2) + 0.5) << t->text << " inside the 100 mm label";
+        }
   }
 
   // Rows the layout cannot lay out: the user is told, nothing shows, and the
