@@ -14,6 +14,7 @@
 #include "core/login/login_text.h"
 #include "core/state.h"
 #include "core/window_place.h"
+#include "finance/titles/fiscal_numbers.h"
 #include "invoices/accounting_file.h"
 #include "invoices/doc_search.h"
 #include "invoices/invoice_file.h"
@@ -71,6 +72,8 @@ TFormnota::TFormnota(core::Session& s)
       transportadora(s.conexao.IB_TVKTAB, "transportadora"),
       csosn(s.conexao.IB_TVKTAB, "csosn") {
   nota.setSql("select * from notas where codigo=:vcod");
+  // An issued NF-e's number, company, key and protocol are the state's.
+  finance::guardInvoiceNumbers(nota);
   // Plain joins: an item whose product lacks a brand or group still lists,
   // with the quantity it bills.
   qitens.setSql("select itenspedido.*," + core::billedQuantityColumn("itenspedido") +
@@ -87,6 +90,7 @@ TFormnota::TFormnota(core::Session& s)
                  "produtos.codigo=itenspedido.produto where itenspedido.codigo=:vcod");
   proddet.setSql("select codigo,classificacaofiscal,codbarra1,codipi,ipireal from produtos where codigo=:vcod");
   nfproblema.setSql(kFiscalRecordSql);
+  finance::guardInvoiceNumbers(nfproblema);
   // A row typed on the fiscal-record grid is its own short unit.
   nfproblema.afterPost = [this](db::DataSet&) { session.conexao.IB_TVKTAB.commitRetaining(); };
   empresa.setSql("select codigo,nome from empresa order by empresa.nome");

@@ -90,6 +90,31 @@ std::string titleNumbersRefusal(db::Transaction& tr, db::DataSet& title) {
   return refused;
 }
 
+std::string invoiceNumbersRefusal(db::Transaction& tr, db::DataSet& invoice) {
+  if (invoice.state() != db::DataSetState::Edit) return {};
+  db::Query q(tr, "storedinvoice");
+  q.setSql("select nota,chave from notas where codigo=:c and coalesce(cancelada,'') not in ('S','X') and "
+           "char_length(trim(chave))=44");
+  q.setParam("c", number(invoice.findField("CODIGO")));
+  q.open();
+  if (q.isEmpty()) return {};
+  const std::int64_t nota = number(q.findField("NOTA"));
+  const std::string chave = text(q.findField("CHAVE"));
+  q.close();
+  if (!changes(invoice, "NOTA", nota) && !changes(invoice, "CHAVE", chave)) return {};
+  if (db::Field* f = invoice.findField("NOTA")) f->setValue(nota);
+  if (db::Field* f = invoice.findField("CHAVE")) f->setValue(chave);
+  return "A nota " + std::to_string(nota) + " é a NF-e de chave " + chave +
+         ": o número e a chave só mudam com o cancelamento da nota.";
+}
+
+void guardInvoiceNumbers(db::DataSet& invoices) {
+  invoices.beforePost = [](db::DataSet& d) {
+    if (const std::string refused = invoiceNumbersRefusal(d.transaction(), d); !refused.empty())
+      throw std::runtime_error(refused);
+  };
+}
+
 void guardFiscalNumbers(db::DataSet& titles) {
   titles.beforePost = [](db::DataSet& d) {
     if (const std::string refused = titleNumbersRefusal(d.transaction(), d); !refused.empty())

@@ -32,4 +32,9 @@ std::string titleNumbersRefusal(db::Transaction& tr, db::DataSet& title);
 // window posts it next.
 void guardFiscalNumbers(db::DataSet& titles);
 
+// The same of an issued NF-e's record (NOTAS, neither draft nor cancelled,
+// with its key): its number and key.
+std::string invoiceNumbersRefusal(db::Transaction& tr, db::DataSet& invoice);
+void guardInvoiceNumbers(db::DataSet& invoices);
+
 }  // namespace lumenar::finance

@@ -236,5 +236,43 @@ TEST_F(FiscalHoldTest, AnAuthorisedNumberIsNeverTypedOverNorCleared) {
   }
 }
 
+// The invoice register's record of an issued NF-e keeps its number and key;
+// a cancelled one's, or a record without a key, may be typed over.
+TEST_F(FiscalHoldTest, AnIssuedNfesRecordKeepsItsNumberAndKey) {
+  invoice(50, Fate::Authorised, {});
+  invoice(51, Fate::Cancelled, {});
+  exec("insert into notas (empresa,nota) values (1,52)");
+  db::DataSet n(*tr, "nota", "NOTAS", "CODIGO");
+  n.setSql("select * from notas where nota=:n");
+  guardInvoiceNumbers(n);
+  const struct {
+    std::int64_t nota;
+    const char* column;
+    db::Value value;
+    bool refused;
+  } cases[] = {{50, "NOTA", db::Value{std::int64_t{60}}, true},
+               {50, "CHAVE", db::Value{std::string()}, true},
+               {50, "NOME", db::Value{std::string("Outro")}, false},
+               {51, "NOTA", db::Value{std::int64_t{61}}, false},
+               {52, "NOTA", db::Value{std::int64_t{62}}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.nota) + " " + c.column);
+    n.close();
+    n.setParam("n", c.nota);
+    n.open();
+    ASSERT_FALSE(n.isEmpty());
+    const std::string key = text("select coalesce(chave,'') from notas where nota=:n", {{"n", c.nota}});
+    n.edit();
+    n.fieldByName(c.column).setValue(c.value);
+    if (c.refused) {
+      EXPECT_THROW(n.post(), std::runtime_error);
+      EXPECT_NO_THROW(n.post());
+      EXPECT_EQ(text("select coalesce(chave,'') from notas where nota=:n", {{"n", c.nota}}), key);
+    } else {
+      EXPECT_NO_THROW(n.post());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lumenar::finance

@@ -183,7 +183,7 @@ constexpr Road kRoads[] = {
     {"finance/receivables/ctarec_design.cpp", 3, "guardFiscalNumbers", "finance/receivables/formctarec.cpp", "N. Nota, Chave NF-e, Chave SAT"},
     {"invoices/doc_design.cpp", 1, "guardFiscalNumbers", "invoices/formdoc.cpp", "the Documento page's Nota"},
     {"finance/payables/ctapag_design.cpp", 1, nullptr, nullptr, "CONTAPAG's NOTA"},
-    {"invoices/formnota_design.cpp", 1, "numberIssued", "invoices/formnota.cpp", "the invoice register's number"},
+    {"invoices/formnota_design.cpp", 1, "guardInvoiceNumbers", "invoices/formnota.cpp", "the invoice register's number"},
     {"reports/fiscal_files/efd.cpp", 1, nullptr, nullptr, "a reader"},
     {"reports/stock/load_sheets.cpp", 1, nullptr, nullptr, "a report's memo"},
 };

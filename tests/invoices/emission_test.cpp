@@ -107,6 +107,18 @@ TEST_F(EmissionTest, NoKeyLeavesADraftAndUndoesTheCharge) {
   EXPECT_EQ(invoices.draftKey, key);
 }
 
+// A marked title that belongs to an authorised NF-e keeps its number and
+// key: the emission binds the others.
+TEST_F(EmissionTest, ATitleOfAnAuthorisedNfeKeepsItsNumberAndKey) {
+  exec("insert into notas (empresa,nota,chave,protocolo,emissao) values (1,77,'" + kOtherKey +
+       "','135240000000077',current_date)");
+  exec("update contarec set nota=77,chavenfe='" + kOtherKey + "' where codigo=3");
+  conexao.IB_TVKTAB.commitRetaining();
+  desk->btnnfeClick();
+  EXPECT_EQ(text("select nota||' '||chavenfe from contarec where codigo=3"), "77 " + kOtherKey);
+  EXPECT_EQ(count("select count(*) from contarec where pedido=500 and nota=1 and chavenfe='" + kKey + "'"), 2);
+}
+
 TEST_F(EmissionTest, AKeyWithoutProtocolIsStoredAndTold) {
   returnProtocol.clear();
   dialogs.expectMessage(kNoProtocol);
