@@ -45,11 +45,12 @@ bool heading(BandKind kind) { return kind == BandKind::PageHeader || kind == Ban
 // something else (the next client's name) gets its headings again.
 std::string headerSays(const PageModel& model, const PageItems& items) {
   std::string says;
-  for (const PageItem& item : items)
-    if (const auto* t = std::get_if<TextItem>(&item.shape);
-        t && item.bandPrint >= 0 && model.bands.kindOf(static_cast<std::size_t>(item.bandPrint)) == BandKind::PageHeader &&
-        !model.pageCounters.contains(item.element))
+  for (const PageItem& item : items) {
+    const auto* t = std::get_if<TextItem>(&item.shape);
+    if (t && item.bandPrint >= 0 && !model.pageCounters.contains(item.element) &&
+        model.bands.kindOf(static_cast<std::size_t>(item.bandPrint)) == BandKind::PageHeader)
       says += t->text + '\x1f';
+  }
   return says;
 }
 

@@ -20,8 +20,8 @@ const Font* commonestFont(const PageModel& model) {
   std::map<const Font*, int> uses;
   for (const PageItem& item : PageItems(model.pages.front()))
     if (const auto* t = std::get_if<TextItem>(&item.shape)) ++uses[&*t->font];
-  const auto most = std::max_element(uses.begin(), uses.end(),
-                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+  const auto most =
+      std::max_element(uses.begin(), uses.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   return most == uses.end() ? nullptr : most->first;
 }
 

@@ -22,7 +22,7 @@ namespace lumenar::test {
 
 class FilledLayout {
  public:
-  static constexpr int kRows = 90;  // a listing's main source
+  static constexpr int kRows = 90;   // a listing's main source
   static constexpr int kLinked = 3;  // each other source, walked once per record
 
   explicit FilledLayout(report::Layout layout) : report_(std::move(layout)) {
@@ -40,7 +40,8 @@ class FilledLayout {
         if (e.field.empty()) continue;
         Kind& k = kinds_[e.field];
         room_.try_emplace(e.field, e.rect.w, e.font);
-        if (e.mask.find("dd") != std::string::npos || e.mask.find("yy") != std::string::npos) k = Kind::Date;
+        if (e.mask.find("dd") != std::string::npos || e.mask.find("yy") != std::string::npos)
+          k = Kind::Date;
         else if (k != Kind::Date && (e.kind == report::ElementKind::Sum || e.mask.find('0') != std::string::npos))
           k = Kind::Number;
       }
@@ -89,9 +90,8 @@ class FilledLayout {
     std::string text = "Parafuso sextavado zincado com porca e arruela lisa inox";
     const auto room = room_.find(field);
     if (n % 7 != 3 && room != room_.end())
-      while (text.size() > 1 &&
-             report::approximateMetrics().width(room->second.second, text + " " + std::to_string(n)) >
-                 room->second.first)
+      while (text.size() > 1 && report::approximateMetrics().width(room->second.second,
+                                                                   text + " " + std::to_string(n)) > room->second.first)
         text.pop_back();
     return text + " " + std::to_string(n);
   }
@@ -99,11 +99,15 @@ class FilledLayout {
   db::Value value(const std::string& field, Kind kind, int row, bool secondClient) const {
     const int n = keys_.count(field) ? 100 + (secondClient ? 1 : 0) : row + 1;
     switch (kind) {
-      case Kind::Date: return makeDate(2026, keys_.count(field) ? 11 + (secondClient ? 1 : 0) : 12, 1 + n % 28);
-      case Kind::Number: return *Decimal::parse(std::to_string(n * 1037) + ".45");
-      case Kind::Text: break;
+      case Kind::Date:
+        return makeDate(2026, keys_.count(field) ? 11 + (secondClient ? 1 : 0) : 12, 1 + n % 28);
+      case Kind::Number:
+        return *Decimal::parse(std::to_string(n * 1037) + ".45");
+      case Kind::Text:
+        break;
     }
-    return keys_.count(field) ? "Cliente " + std::to_string(n) + " Comércio de Materiais Elétricos Ltda" : name(field, n);
+    if (keys_.count(field)) return "Cliente " + std::to_string(n) + " Comércio de Materiais Elétricos Ltda";
+    return name(field, n);
   }
 
   report::Report report_;

@@ -79,8 +79,10 @@ std::string difference(std::vector<std::string> shown, const std::string& saved)
   std::string missing;
   for (const std::string& t : shown) {
     const std::size_t at = rest.find(t);
-    if (at == std::string::npos) missing += " [" + t + "]";
-    else rest.replace(at, t.size(), " ");
+    if (at == std::string::npos)
+      missing += " [" + t + "]";
+    else
+      rest.replace(at, t.size(), " ");
   }
   rest = squeezed(rest);
   if (!rest.empty() && rest != " ") missing += " extra [" + rest.substr(rest.front() == ' ') + "]";
