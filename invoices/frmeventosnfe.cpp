@@ -229,6 +229,8 @@ void TfrmEventosNFe::edtEnviarCCeClick() {
     return;
   }
   const std::string key = edtChaveCCe.text();
+  nfe::TqelNFe* author = eventAuthor(key);
+  if (!author) return;
   // The state takes no letter for a cancelled NF-e: one this workstation
   // keeps as cancelled, or the database records so, is told and not sent.
   const std::optional<StoredNfe> kept = validAccessKey(key) ? storedNfe(folderOfKey(key), key) : std::nullopt;
@@ -241,8 +243,6 @@ void TfrmEventosNFe::edtEnviarCCeClick() {
                       " foi cancelada: a SEFAZ não aceita carta de correção de NF-e cancelada. " + kEventoNaoEnviado);
     return;
   }
-  nfe::TqelNFe* author = eventAuthor(key);
-  if (!author) return;
   std::string retorno;
   author->EnviarCCe(key, edtCorrecaoCCe.text(), retorno, cbbFusoCCe.text(), std::stoi(seq), edtIdCCe.text(),
                     edtCOrgao.text(), edtDataHoraCCe.text());

@@ -45,7 +45,7 @@ constexpr ExpectedTable kExpected[] = {
     {"SEQVENDA", "CODIGO", "SEQVENDA", 2},
     {"SEQCOMPRA", "CODIGO", "SEQCOMPRA", 2},
     {"ITENSCOMPRA", "CODIGO", "GEN_ITENSCOMPRA_ID", 32},
-    {"NOTAS", "CODIGO", "GEN_NOTA_ID", 66},
+    {"NOTAS", "CODIGO", "GEN_NOTA_ID", 67},
     {"ENTREGAS", "CODIGO", "", 19},
     {"ENCOMENDAS", "CODIGO", "", 13},
     {"ASSISTENCIA", "CODIGO", "OS", 26},
