@@ -50,7 +50,7 @@ TEST(CommissionRuleTest, ASplitLineSharesItsPurchaseValueWithoutLosingACent) {
 
 // Every program file that names the paid mark (QUITACOMISSAO of a title,
 // COMISSAOSTATUS of a sale line), and what it does with it.
-enum class Road {
+enum class CommissionRoad {
   Reads,       // lists, reports, searches, the pay-off's own selection
   Declares,    // the table's declaration, a record's field, demo rows of a fresh database
   Births,      // a new title or sale line: the system's default letter
@@ -59,37 +59,37 @@ enum class Road {
   UserChoice,  // the status box of the receivables window: the user's own letter
 };
 
-const std::map<std::string, Road>& roads() {
-  static const std::map<std::string, Road> table{
-      {"core/data/demo_cash.cpp", Road::Declares},
-      {"core/data/demo_receivables.cpp", Road::Declares},
-      {"core/data/demo_reports.cpp", Road::Declares},
-      {"core/schema/tables_documents.cpp", Road::Declares},
-      {"core/schema/tables_finance.cpp", Road::Declares},
-      {"core/staff/colabora_commission.cpp", Road::Reads},
-      {"finance/cash/settle_receipt.cpp", Road::Carries},
-      {"finance/receivables/batch_edits.cpp", Road::UserChoice},
-      {"finance/receivables/ctarec_titles.cpp", Road::UserChoice},
-      {"finance/receivables/formctarec.cpp", Road::Reads},
-      {"finance/receivables/general_settlement.cpp", Road::Carries},
-      {"finance/receivables/general_settlement.h", Road::Reads},
-      {"finance/receivables/receivables_search.cpp", Road::Reads},
-      {"finance/receivables/renegotiation.cpp", Road::Carries},
-      {"finance/receivables/sale_line_operations.cpp", Road::Carries},
-      {"finance/state.h", Road::Declares},
-      {"finance/titles/commission_rule.h", Road::Declares},
-      {"finance/titles/receivable_title.h", Road::Declares},
-      {"finance/titles/title_writer.cpp", Road::Births},
-      {"finance/titles/title_writer.h", Road::Declares},
-      {"reports/financial/commission_items.cpp", Road::Reads},
-      {"reports/financial/commission_paid.cpp", Road::Reads},
-      {"reports/financial/commission_titles.cpp", Road::PaysOff},
-      {"reports/financial/forecast_previsao.cpp", Road::Reads},
-      {"reports/panels/commission_query.cpp", Road::Reads},
-      {"reports/panels/forecast_query.cpp", Road::Reads},
-      {"sales/confirm/posting_lines.cpp", Road::Births},
-      {"sales/confirm/posting_titles.cpp", Road::Births},
-      {"sales/os/service_finalize.cpp", Road::Births},
+const std::map<std::string, CommissionRoad>& roads() {
+  static const std::map<std::string, CommissionRoad> table{
+      {"core/data/demo_cash.cpp", CommissionRoad::Declares},
+      {"core/data/demo_receivables.cpp", CommissionRoad::Declares},
+      {"core/data/demo_reports.cpp", CommissionRoad::Declares},
+      {"core/schema/tables_documents.cpp", CommissionRoad::Declares},
+      {"core/schema/tables_finance.cpp", CommissionRoad::Declares},
+      {"core/staff/colabora_commission.cpp", CommissionRoad::Reads},
+      {"finance/cash/settle_receipt.cpp", CommissionRoad::Carries},
+      {"finance/receivables/batch_edits.cpp", CommissionRoad::UserChoice},
+      {"finance/receivables/ctarec_titles.cpp", CommissionRoad::UserChoice},
+      {"finance/receivables/formctarec.cpp", CommissionRoad::Reads},
+      {"finance/receivables/general_settlement.cpp", CommissionRoad::Carries},
+      {"finance/receivables/general_settlement.h", CommissionRoad::Reads},
+      {"finance/receivables/receivables_search.cpp", CommissionRoad::Reads},
+      {"finance/receivables/renegotiation.cpp", CommissionRoad::Carries},
+      {"finance/receivables/sale_line_operations.cpp", CommissionRoad::Carries},
+      {"finance/state.h", CommissionRoad::Declares},
+      {"finance/titles/commission_rule.h", CommissionRoad::Declares},
+      {"finance/titles/receivable_title.h", CommissionRoad::Declares},
+      {"finance/titles/title_writer.cpp", CommissionRoad::Births},
+      {"finance/titles/title_writer.h", CommissionRoad::Declares},
+      {"reports/financial/commission_items.cpp", CommissionRoad::Reads},
+      {"reports/financial/commission_paid.cpp", CommissionRoad::Reads},
+      {"reports/financial/commission_titles.cpp", CommissionRoad::PaysOff},
+      {"reports/financial/forecast_previsao.cpp", CommissionRoad::Reads},
+      {"reports/panels/commission_query.cpp", CommissionRoad::Reads},
+      {"reports/panels/forecast_query.cpp", CommissionRoad::Reads},
+      {"sales/confirm/posting_lines.cpp", CommissionRoad::Births},
+      {"sales/confirm/posting_titles.cpp", CommissionRoad::Births},
+      {"sales/os/service_finalize.cpp", CommissionRoad::Births},
   };
   return table;
 }
@@ -126,10 +126,10 @@ TEST(CommissionRoadsTest, EveryWriterOfThePaidMarkGoesThroughTheRule) {
         continue;
       }
       const bool writesOwnLetter = std::regex_search(text, sets);
-      const bool ownLetterAllowed = road->second == Road::PaysOff || road->second == Road::UserChoice;
+      const bool ownLetterAllowed = road->second == CommissionRoad::PaysOff || road->second == CommissionRoad::UserChoice;
       EXPECT_TRUE(!writesOwnLetter || ownLetterAllowed)
           << file << " sets the paid mark itself: a paid commission would be paid again; use commission::keepPaid";
-      if (road->second == Road::Carries) {
+      if (road->second == CommissionRoad::Carries) {
         EXPECT_NE(text.find("commission::"), std::string::npos) << file << " carries the mark past the rule";
       }
     }
