@@ -177,6 +177,9 @@ constexpr Road kRoads[] = {
     {"reports/panels/renegotiation.cpp", 1, nullptr, nullptr, "a renegotiation draft's titles"},
     // Maintenance and data fixes.
     {"core/maintenance/purges.cpp", 2, nullptr, nullptr, "old rows and dropped drafts"},
+    // The environment an NF-e went to the state in: no number, key or mark.
+    {"core/data/invoice_environments.cpp", 1, nullptr, nullptr, "an older invoice's environment"},
+    {"invoices/issue_environment.cpp", 1, nullptr, nullptr, "the environment an NF-e is issued in"},
     {"core/maintenance/sale_line_repairs.cpp", 1, nullptr, nullptr, "a number copied where none is"},
     {"core/maintenance/bulk_corrections.cpp", 1, nullptr, nullptr, "the recipient's RG"},
     // Bound controls.

@@ -83,8 +83,9 @@ const std::map<std::string, int> kRoadsAskingTheRule = {
     {"finance/cash/settle_document.cpp", 1},
     // Closing the day: null amounts written as 0,00.
     {"finance/cash/caixa_fechar.cpp", 3},
-    // The general settlement: settles what the shares of its entry record.
-    {"finance/receivables/general_settlement.cpp", 2},
+    // The general settlement: settles what the shares of its entry record,
+    // and releases the commission of the titles it settled (no money).
+    {"finance/receivables/general_settlement.cpp", 3},
     // "Baixar" of the receivables window: money moves through no cash book.
     {"finance/receivables/title_operations.cpp", 1},
     // "Baixar" of the payables window, likewise; paidAwaiting refuses a paid one.

@@ -273,7 +273,7 @@ TEST_F(RenegotiationTest, ATitleSettledElsewhereDuringTheRunIsNotDeleted) {
     return d;
   };
   const Actor who{1, "Administrador", "01-Caixa", {today(), {}}};
-  const RenegotiationResult r = renegotiate(tr(), 1, 5, {}, who, settleMeanwhile, {});
+  const RenegotiationResult r = renegotiate(tr(), 1, 5, {}, who, settleMeanwhile);
   ASSERT_TRUE(tried);
   EXPECT_TRUE(refused) << "the other workstation's settlement meets the lock";
   EXPECT_EQ(r.outcome, Renegotiation::Done);
