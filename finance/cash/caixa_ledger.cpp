@@ -12,6 +12,7 @@
 #include "finance/cash/formcaixa.h"
 #include "finance/cash/lancacaixa.h"
 #include "finance/titles/cash_entry.h"
+#include "finance/titles/ledger_guard.h"
 #include "platform/base/datetime.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
@@ -51,6 +52,14 @@ void TFormcaixa::postPending(db::Query& q) {
 bool TFormcaixa::postLedger() {
   db::DataSet& caixa = session.conexao.caixa;
   if (!editing(caixa)) return true;
+  // A title's entry keeps its amounts: they come back as stored, and the
+  // cashier sees them before anything is posted.
+  if (const std::string refused = titleEntryPostRefusal(session.conexao.IB_TVKTAB, caixa); !refused.empty()) {
+    dialogs().message(refused);
+    PageCaixa.setActivePageIndex(kEntryPage);
+    protectDescription();
+    return false;
+  }
   const bool unclassified = caixa.fieldByName("PAGTO").asInt64() == 0 || caixa.fieldByName("BANCO").asInt64() == 0 ||
                             caixa.fieldByName("CARTEIRA").asInt64() == 0;
   if (caixa.fieldByName("MOTIVO").asInt64() == kDirectEntry && unclassified &&
@@ -132,6 +141,12 @@ void TFormcaixa::btnexccxClick() {
     return;
   }
   if (editing(caixa)) caixa.cancel();
+  if (const std::string refused =
+          titleEntryRefusal(session.conexao.IB_TVKTAB, caixa.fieldByName("CODIGO").asInt64());
+      !refused.empty()) {
+    dialogs().message(refused);
+    return;
+  }
   const bool direct = caixa.fieldByName("MOTIVO").asInt64() == kDirectEntry;
   if (!direct) {
     dialogs().message("Não é um lançamento direto no caixa. Favor cancelar a baixa");

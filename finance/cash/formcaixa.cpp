@@ -9,6 +9,7 @@
 #include "core/window_place.h"
 #include "finance/cash/cash_state.h"
 #include "finance/cash/labelled_box.h"
+#include "finance/titles/ledger_guard.h"
 #include "platform/forms/application.h"
 
 namespace lumenar::finance {
@@ -74,6 +75,8 @@ TFormcaixa::TFormcaixa(core::Session& s, CashDeskState& state)
   designReversals();
   designComanda();
   bindData();
+  // The entry page's amounts and "Excluir" leave a title's entries alone.
+  guardTitleCash(s.conexao.caixa);
   connectEvents();
   installHooks();
   installCopyHooks();

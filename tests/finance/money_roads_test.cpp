@@ -164,5 +164,55 @@ TEST(MoneyRoads, NoWindowTypesATitlesSettlement) {
   EXPECT_GE(titleControls, 4) << "the payables', receivables' and bank window's fields are found";
 }
 
+// The windows whose controls type a cash entry's amounts (CREDITO, DEBITO) or
+// that delete whole entries through a data set, each with the file that puts
+// the ledger's guard (finance/titles/ledger_guard.h) on that data set: an
+// entry that moved a title's money keeps its amounts and stays.
+const std::map<std::string, std::string> kGuardedLedgers = {
+    // "Laç.do Caixa", the entry page.
+    {"finance/cash/formcaixa.cpp", "finance/cash/formcaixa.cpp"},
+    // "Excluir" of the ledger.
+    {"finance/cash/caixa_ledger.cpp", "finance/cash/formcaixa.cpp"},
+};
+// The classification dialog types the amounts of the entries its own
+// settlement is writing, in that settlement's unit, before their shares are
+// recorded (cash_shares.h): no entry of the book's past.
+const char* const kSettlementsOwnEntries[] = {"finance/recebecx/frmrecebecx.cpp"};
+
+TEST(MoneyRoads, NoWindowChangesTheMoneyOfATitlesCashEntry) {
+  static const std::regex bound(
+      R"re(\{&\w+,\s*"(CREDITO|DEBITO)"\}|setDataField\("(CREDITO|DEBITO)"\)|(\.edit|\.lookup|\.bind)\([^;]*"(CREDITO|DEBITO)")re");
+  static const std::regex removes(R"(\b\w*(caixa|ledger|lanc)\w*\.remove\(\))");
+  int found = 0;
+  for (const auto& [file, text] : sources()) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const bool deletes = std::regex_search(lines[i], removes);
+      if (!deletes && !std::regex_search(lines[i], bound)) continue;
+      if (std::find(std::begin(kSettlementsOwnEntries), std::end(kSettlementsOwnEntries), file) !=
+          std::end(kSettlementsOwnEntries))
+        continue;
+      // The data set a table of controls is bound to follows the table.
+      std::string source;
+      static const std::regex after(R"(setDataSource\(&([\w.]+))");
+      for (std::size_t j = i; j < std::min(lines.size(), i + 8) && source.empty(); ++j) {
+        std::smatch m;
+        if (std::regex_search(lines[j], m, after)) source = m[1];
+      }
+      if (source.empty()) source = sourceOf(lines, i);
+      std::transform(source.begin(), source.end(), source.begin(), ::tolower);
+      if (!deletes && source.find("caixa") == std::string::npos) continue;  // another table's credit
+      ++found;
+      const auto guarded = kGuardedLedgers.find(file);
+      EXPECT_TRUE(guarded != kGuardedLedgers.end() &&
+                  read(fs::path(LUMENAR_SOURCE_ROOT) / guarded->second).find("guardTitleCash(") != std::string::npos)
+          << file << ":" << i + 1 << " changes or deletes cash entries without the ledger's guard (guardTitleCash)";
+    }
+  }
+  EXPECT_GE(found, 2) << "the entry page's amounts and the ledger's deletion are found";
+}
+
 }  // namespace
 }  // namespace lumenar::finance

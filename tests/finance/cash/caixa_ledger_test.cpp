@@ -114,6 +114,77 @@ TEST_F(CashTest, DeleteTable) {
   });
 }
 
+// The entry page and "Excluir" on the entries that moved a title's money: a
+// batch receipt carrying its titles' shares, a counter sale's receipt, a
+// payment, a reversal. Their amounts come back as stored and they stay, with
+// a message naming the titles and "Estorno"; a free entry (a direct one, or
+// one naming a title that no longer exists) is still the cashier's.
+TEST_F(CashTest, AnEntryThatMovedATitlesMoneyIsNeitherChangedNorDeletedOnTheLedger) {
+  const auto refusal = [](const char* entry, const char* titles, bool one) {
+    return std::string("O lançamento ") + entry + (one ? " é do " : " é dos ") + titles +
+           ": o valor não é alterado nem o lançamento excluído aqui. Para desfazê-lo use o \"Estorno\" " +
+           (one ? "do título." : "de cada título.");
+  };
+  exec("insert into caixa (codigo, descricao, credito, debito, registro) values (3101, 'Recebimento', 1050, 0, 1001)");
+  exec("insert into caixatitulo (caixa, lado, titulo, valor) values (3101, 'R', 1001, 1000)");
+  exec("insert into caixatitulo (caixa, lado, titulo, valor) values (3101, 'R', 1005, 50)");
+  exec("insert into caixa (codigo, descricao, credito, debito, registro) values (3102, 'Venda balcão', 300, 0, 1003)");
+  exec("insert into caixa (codigo, descricao, credito, debito, registro) values (3103, 'Aluguel', 0, 500, 2001)");
+  exec("insert into caixa (codigo, descricao, credito, debito, registro, motivo) values "
+       "(3104, 'Baixa efetuada cancelada 123/1005', 0, 50, 1005, 70)");
+  exec("insert into caixa (codigo, descricao, credito, debito, registro) values (3105, 'Sobra', 20, 0, 9999)");
+  struct Case {
+    const char* entry;
+    forms::DBEdit TFormcaixa::*amount;  // the amount typed over
+    const char* stored;
+    std::string refusal;  // empty: a free entry
+  } const cases[] = {
+      {"3101", &TFormcaixa::dbcredito, "1050.00", refusal("3101", "títulos a receber 1001, 1005", false)},
+      {"3102", &TFormcaixa::dbcredito, "300.00", refusal("3102", "título a receber 1003", true)},
+      {"3103", &TFormcaixa::dbdebito, "500.00", refusal("3103", "título a pagar 2001", true)},
+      {"3104", &TFormcaixa::dbdebito, "50.00", refusal("3104", "título a receber 1005", true)},
+      {"3105", &TFormcaixa::dbcredito, "20.00", ""},
+  };
+  withDesk([&](TFormcaixa& w) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.entry);
+      const db::NamedValues code{{"c", std::stoll(c.entry)}};
+      const std::string amount =
+          "select (coalesce(credito, 0) + coalesce(debito, 0)) || '' from caixa where codigo=:c";
+      ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
+      findEntry(w, std::stoll(c.entry));
+      ASSERT_TRUE(w.BitBtn29.userClick());
+      ASSERT_TRUE((w.*c.amount).userType("1,00"));
+      if (!c.refusal.empty()) dialogs.expectMessage(c.refusal);
+      ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
+      if (!c.refusal.empty()) {
+        EXPECT_EQ(w.PageCaixa.activePageIndex(), 3) << "the cashier sees the amount come back";
+        const char* column = c.amount == &TFormcaixa::dbcredito ? "CREDITO" : "DEBITO";
+        EXPECT_EQ(conexao.caixa.fieldByName(column).asDecimal().rescaled(2).toString(), c.stored);
+        ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
+      }
+      EXPECT_EQ(text(amount, code), c.refusal.empty() ? "1.00" : c.stored);
+
+      dialogs.expectQuestion(kDelete, DialogResult::Yes);
+      if (c.refusal.empty())
+        dialogs.expectMessage(kNotDirect).expectQuestion(kDelete, DialogResult::Yes);
+      else
+        dialogs.expectMessage(c.refusal);
+      ASSERT_TRUE(w.btnexccx.userClick());
+      EXPECT_EQ(count("select count(*) from caixa where codigo=:c", code), c.refusal.empty() ? 0 : 1);
+    }
+    // The guard holds on the data set too, whatever posts or deletes it.
+    ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
+    findEntry(w, 3102);
+    EXPECT_THROW(conexao.caixa.remove(), std::runtime_error);
+    conexao.caixa.edit();
+    conexao.caixa.fieldByName("CREDITO").setAsDecimal(Decimal::fromScaled(100, 2));
+    EXPECT_THROW(conexao.caixa.post(), std::runtime_error);
+    conexao.caixa.cancel();
+    EXPECT_EQ(text("select credito || '' from caixa where codigo=3102"), "300.00");
+  });
+}
+
 TEST_F(CashTest, WithoutO002NeitherButtonNorKeyDeletes) {
   exec("update vendedor set o002='N' where cod=1");
   funcoes->LoadUserByCode(kAna);

@@ -1,0 +1,35 @@
+#pragma once
+// The cash ledger's own page edits and deletes entries. An entry that moved a
+// title's money (a receipt or payment of one or several titles, the counter
+// sale's, a reversal) is the title's: changing its amount or deleting it
+// there would leave the title settled on money the cash book no longer shows,
+// or let a later reversal give back what was never there. Such an entry
+// keeps its money and stays in the book; the title's "Estorno" is the road
+// that gives it back. A free entry (typed at the desk, or naming no title
+// that still exists) stays the cashier's to correct.
+#include <cstdint>
+#include <string>
+
+namespace lumenar::db {
+class DataSet;
+class Transaction;
+}  // namespace lumenar::db
+
+namespace lumenar::finance {
+
+// Why the entry's money may not be changed or the entry deleted on the
+// ledger: it names the titles it belongs to and the road to use. Empty for
+// a free entry.
+std::string titleEntryRefusal(db::Transaction& tr, std::int64_t entry);
+
+// The same for the open record of a data set over whole cash entries: a new
+// record, or an edit leaving CREDITO and DEBITO as stored, may be posted.
+// When refused, the two columns get their stored values back.
+std::string titleEntryPostRefusal(db::Transaction& tr, db::DataSet& ledger);
+
+// Makes a data set of whole cash entries refuse such a post or the deletion
+// of such an entry: before anything is written it throws the refusal, which
+// the window's box shows.
+void guardTitleCash(db::DataSet& ledger);
+
+}  // namespace lumenar::finance
