@@ -46,15 +46,21 @@ void TFormbancario::btbaixaClick() {
     dialogs.message("Lançamento já baixado");
     return;
   }
-  const std::int64_t payable =
-      db::toInt64(db::selectValue(tr, "select coalesce(pedido, 0) from bancario where codigo=:c", {{"c", code}}));
+  db::Query movement(tr, "movimento");
+  movement.setSql("select coalesce(pedido, 0) pedido, coalesce(valordeb, 0) valordeb from bancario where codigo=:c");
+  movement.setParam("c", code);
+  movement.open();
+  const std::int64_t payable = movement.fieldByName("PEDIDO").asInt64();
+  const Decimal amount = movement.fieldByName("VALORDEB").asDecimal().rescaled(2);
+  movement.close();
   if (payable > 0) {
-    // Money that already left for the payable by another road (the cash
-    // desk, another movement) does not leave again through this one.
+    // The payable's other roads (the cash desk, other movements) and this
+    // one add up to its value at most: a part of a bill clears, a second
+    // payment of it does not.
     const PayablePayment paid = payablePayment(tr, payable, code);
-    if (paid.by == PayablePayment::By::CashDesk || paid.by == PayablePayment::By::BankMovement) {
+    if (paid.paid + amount > paid.value) {
       unit.rollback();
-      dialogs.message(payablePaymentRefusal(payable, paid) + " Este lançamento não foi baixado.");
+      dialogs.message(payableAmountRefusal(payable, paid, amount) + " Este lançamento não foi baixado.");
       return;
     }
   }

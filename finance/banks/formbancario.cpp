@@ -109,18 +109,27 @@ bool TFormbancario::save(bool confirming) {
 
 // A movement that pays a payable (PEDIDO, typed or taken from the payables
 // window) is money leaving for it: refused when the payable is settled, was
-// paid at the cash desk or has another movement. The payable is locked first,
-// so a cash desk paying it on another workstation meanwhile meets the lock.
+// paid at the cash desk, or when its debit passes what the payable's other
+// movements left to pay (a bill is paid in parts, never beyond its value).
+// The payable is locked first, so a cash desk paying it on another
+// workstation meanwhile meets the lock.
 bool TFormbancario::payableStillToPay() {
   db::DataSet& d = session.conexao.bancario;
   const db::Field& pedido = d.fieldByName("PEDIDO");
   if (pedido.isNull() || pedido.asInt64() <= 0) return true;
   const std::int64_t payable = pedido.asInt64();
   const std::int64_t self = d.state() == db::DataSetState::Insert ? 0 : orZero(d.fieldByName("CODIGO"));
+  const Decimal amount = d.fieldByName("VALORDEB").isNull() ? Decimal() : d.fieldByName("VALORDEB").asDecimal();
   db::Transaction& tr = session.conexao.IB_TVKTAB;
-  if (self != 0 && db::toInt64(db::selectValue(tr, "select coalesce(pedido, 0) from bancario where codigo=:c",
-                                               {{"c", self}})) == payable)
-    return true;  // the movement already paid this payable: an edit of its other fields
+  if (self != 0) {
+    db::Query stored(tr, "pagava");
+    stored.setSql("select coalesce(pedido, 0) pedido, coalesce(valordeb, 0) valordeb from bancario where codigo=:c");
+    stored.setParam("c", self);
+    stored.open();
+    if (!stored.isEmpty() && stored.fieldByName("PEDIDO").asInt64() == payable &&
+        stored.fieldByName("VALORDEB").asDecimal() == amount)
+      return true;  // the movement already paid this payable: an edit of its other fields
+  }
   forms::Dialogs& dialogs = session.app.dialogs();
   db::Savepoint unit(tr);
   try {
@@ -131,7 +140,7 @@ bool TFormbancario::payableStillToPay() {
                     " está em uso por outro usuário. Lançamento não salvo.");
     return false;
   }
-  const std::string refusal = payablePaymentRefusal(payable, payablePayment(tr, payable, self));
+  const std::string refusal = payableAmountRefusal(payable, payablePayment(tr, payable, self), amount);
   if (refusal.empty()) {
     unit.release();  // the lock stays with the movement until the window commits it
     return true;
@@ -187,20 +196,23 @@ void TFormbancario::btnovoClick() {
   std::optional<core::Session::FinanceWindows::CurrentPayable> payable;
   const auto& f = session.finance;
   if (f.ctapagVisible && f.ctapagVisible() && f.ctapagCurrent) payable = f.ctapagCurrent();
+  // A payable paid in part gets a movement for what is left of it.
+  Decimal left;
   if (payable) {
-    const std::string refusal =
-        payablePaymentRefusal(payable->codigo, payablePayment(dm.IB_TVKTAB, payable->codigo, 0));
+    const PayablePayment paid = payablePayment(dm.IB_TVKTAB, payable->codigo, 0);
+    const std::string refusal = payablePaymentRefusal(payable->codigo, paid);
     if (!refusal.empty()) {
       session.app.dialogs().message(refusal);
       return;
     }
+    left = payable->valor - paid.paid;
   }
   d.append();
   if (payable) {
     d.fieldByName("PEDIDO").setAsInteger(payable->codigo);
     d.fieldByName("BANCO").setAsInteger(payable->bancocart);
     d.fieldByName("CARTEIRA").setAsInteger(payable->cartbanco);
-    d.fieldByName("VALORDEB").setAsDecimal(payable->valor);
+    d.fieldByName("VALORDEB").setAsDecimal(left);
     d.fieldByName("NOME").setAsString(payable->nome);
   } else {
     if (banco) d.fieldByName("BANCO").setAsInteger(banco);

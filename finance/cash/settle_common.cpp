@@ -73,6 +73,13 @@ std::vector<MarkedNote> markedNotes(db::Transaction& tr, Marked table, const db:
   return rows;
 }
 
+std::string alreadyPaidRefusal(db::Transaction& tr, Marked table, const db::Value& mark) {
+  std::vector<std::int64_t> codes;
+  for (const MarkedNote& t : markedNotes(tr, table, mark)) codes.push_back(t.codigo);
+  const TitleSide side = table == Marked::Receivables ? TitleSide::Receivable : TitleSide::Payable;
+  return paidAwaitingRefusal(side, paidAwaiting(tr, side, codes));
+}
+
 std::vector<std::int64_t> unitEntries(db::Transaction& tr, std::int64_t first, std::int64_t last) {
   db::Query q(tr, "lancamentos");
   q.setSql(

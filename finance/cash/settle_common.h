@@ -31,13 +31,6 @@ class Dialogs;
 namespace lumenar::finance::settle {
 
 inline constexpr const char* kAlreadySettled = "Conta já baixada ou não foi selecionado pedido";
-// An open receivable whose money a cash entry already holds (the counter sale
-// took it, or the cash desk received it into a portfolio the bank settles).
-inline constexpr const char* kAlreadyReceived = "Este título já foi recebido no caixa";
-// The same on the payables' side: a payable the cash desk paid through a
-// portfolio the bank settles later, or a bank movement (a cheque) pays.
-inline constexpr const char* kAlreadyPaid =
-    "Esta conta já foi paga (no caixa ou por lançamento bancário) e fica em aberto até a compensação da carteira";
 inline constexpr const char* kSelectionChanged =
     "A seleção mudou durante a baixa (outro terminal alterou os títulos selecionados). Nada foi baixado: confira "
     "a seleção e baixe novamente.";
@@ -74,6 +67,12 @@ MarkedRows markedRows(db::Transaction& tr, Marked table, const db::Value& mark);
 // Locks the marked rows against other terminals until the unit ends (a lock
 // conflict throws) and reads them again.
 MarkedRows lockMarkedRows(db::Transaction& tr, Marked table, const db::Value& mark);
+
+// Why the terminal's marked titles are not paid or received: the open ones
+// whose money already moved, named (an open receivable a cash entry holds,
+// the counter sale's or a receipt into a portfolio the bank settles; a
+// payable the desk paid so, or bank movements pay in full).
+std::string alreadyPaidRefusal(db::Transaction& tr, Marked table, const db::Value& mark);
 
 // Clears the mark from the rows of this mark that are settled; gives how many.
 std::int64_t releaseSettledMarks(db::Transaction& tr, Marked table, const db::Value& mark);

@@ -3,8 +3,10 @@
 // the payables are settled on the dialog's date when the portfolio it chose
 // settles at once, each payable's OBS gets the stamp, and the marks are
 // cleared, all in one unit (settle_common.h). Given up, nothing stays and the
-// marks are kept. A payable already paid and awaiting its portfolio (by this
-// desk or a bank movement) is refused. A payment never touches the receivables.
+// marks are kept. A payable paid in part (a cheque for some of it) is paid
+// for what is left of it; one already paid in full and awaiting its
+// portfolio (by this desk or bank movements) is refused by its number. A
+// payment never touches the receivables.
 #include "core/data/conexao.h"
 #include "core/state.h"
 #include "finance/cash/cash_classifier.h"
@@ -13,6 +15,7 @@
 #include "finance/cash/formcaixa.h"
 #include "finance/cash/settle_common.h"
 #include "finance/titles/cash_shares.h"
+#include "finance/titles/desk_receipt.h"
 #include "platform/base/codepage.h"
 #include "platform/db/statement.h"
 #include "platform/forms/dialogs.h"
@@ -22,6 +25,23 @@ namespace {
 
 constexpr std::size_t kObs = 200;  // CONTAPAG.OBS
 constexpr const char* kMarkedPayables = " and contapag.seleciona=:vtermi order by fornecedor.nome,contapag.vencto";
+
+// What is left to pay of each payable the terminal marked (all of it, or
+// what cheques paying part of it left), and what those cheques paid.
+struct LeftToPay {
+  std::vector<TitleShare> shares;
+  Decimal total = Decimal::fromScaled(0, 2), byBank = Decimal::fromScaled(0, 2);
+};
+LeftToPay leftToPay(db::Transaction& tr, const std::string& terminal) {
+  LeftToPay left;
+  for (const settle::MarkedNote& t : settle::markedNotes(tr, settle::Marked::Payables, terminal)) {
+    const PayablePayment paid = payablePayment(tr, t.codigo, 0);
+    left.shares.push_back({t.codigo, paid.remaining()});
+    left.total += paid.remaining();
+    left.byBank += paid.byBank;
+  }
+  return left;
+}
 
 }  // namespace
 
@@ -44,7 +64,7 @@ void TFormcaixa::baixarPagar() {
     return;
   }
   if (start.received > 0) {
-    dialogs().message(settle::kAlreadyPaid);
+    dialogs().message(settle::alreadyPaidRefusal(tr, settle::Marked::Payables, terminal));
     return;
   }
   if (!pay(start)) {
@@ -74,21 +94,22 @@ bool TFormcaixa::pay(const settle::MarkedRows& start) {
     if (d.caixa.active()) d.caixa.refresh();
   };
   return settle::runUnit(tr, dialogs(), reread, [&] {
-    cash.vvalorlanc = start.total;
+    const LeftToPay left = leftToPay(tr, terminal);
+    const Decimal due = left.total;
+    cash.vvalorlanc = due;
     qpagar.first();
     const std::optional<std::int64_t> entry = lancacaixa("deb");
     if (!entry) return false;
     const Classification c = classifier->classify(
-        ClassifyRequest{.kind = SettlementKind::Payment, .entry = *entry, .total = start.total, .interest = Decimal()});
+        ClassifyRequest{.kind = SettlementKind::Payment, .entry = *entry, .total = due, .interest = Decimal()});
     if (!c.completed) return false;
-    if (settle::lockMarkedRows(tr, settle::Marked::Payables, terminal) != start) {
+    // A cheque saved for one of them meanwhile changes what is left.
+    if (settle::lockMarkedRows(tr, settle::Marked::Payables, terminal) != start ||
+        leftToPay(tr, terminal).byBank != left.byBank) {
       dialogs().message(settle::kSelectionChanged);
       return false;
     }
-    std::vector<TitleShare> shares;
-    for (qpagar.first(); !qpagar.eof(); qpagar.next())
-      shares.push_back({qpagar.fieldByName("CODIGO").asInt64(), qpagar.fieldByName("VALOR").asDecimal()});
-    recordShares(tr, TitleSide::Payable, settle::unitEntries(tr, *entry, c.lastEntry), shares);
+    recordShares(tr, TitleSide::Payable, settle::unitEntries(tr, *entry, c.lastEntry), left.shares);
     const std::string note = settle::settlementStamp(settle::settler(tr, session.state.authenticatedUserCode),
                                                      Timestamp{today(), timeNow()});
     // Paid through a portfolio that settles later, the payable stays open

@@ -2,7 +2,9 @@
 
 #include <set>
 
+#include "finance/titles/cash_giveback.h"
 #include "platform/base/capped_list.h"
+#include "platform/base/number_format.h"
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
 
@@ -21,8 +23,10 @@ std::string openSql(const char* table) {
 
 std::string paidAwaitingSql(TitleSide side) {
   if (side == TitleSide::Receivable) return "(contarec.codcaixa > 0 and " + openSql("contarec") + ")";
+  // The desk pays what is left, so a payable it paid is paid in full.
   return "(" + openSql("contapag") +
-         " and (contapag.codcaixa > 0 or exists (select 1 from bancario where bancario.pedido=contapag.codigo)))";
+         " and (contapag.codcaixa > 0 or (select coalesce(sum(bancario.valordeb), 0) from bancario where "
+         "bancario.pedido=contapag.codigo) >= contapag.valor))";
 }
 
 std::vector<std::int64_t> paidAwaiting(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles) {
@@ -62,12 +66,28 @@ std::string receivedAtDeskRefusal(const std::vector<std::int64_t>& titles) {
       "emitido: desmarque-os e emita os demais.");
 }
 
+std::string paidAwaitingRefusal(TitleSide side, const std::vector<std::int64_t>& titles) {
+  if (side == TitleSide::Receivable)
+    return receivedAtDeskText(titles, " e fica em aberto até a compensação da carteira: não é recebido de novo.",
+                              " e ficam em aberto até a compensação da carteira: não são recebidos de novo.");
+  if (titles.empty()) return {};
+  CappedList named(kTitlesNamed);
+  for (std::int64_t t : titles) named.add(std::to_string(t));
+  const std::string how = " (no caixa ou por lançamento bancário) e ";
+  if (titles.size() == 1)
+    return "A conta a pagar " + named.joined() + " já foi paga" + how +
+           "fica em aberto até a compensação da carteira: não é paga de novo.";
+  return "As contas a pagar " + named.joined() + " já foram pagas" + how +
+         "ficam em aberto até a compensação da carteira: não são pagas de novo.";
+}
+
 PayablePayment payablePayment(db::Transaction& tr, std::int64_t payable, std::int64_t besidesMovement) {
   db::Query q(tr, "pagamento");
   q.setSql("select iif(" + openSql("contapag") +
-           ", 1, 0) aberta, coalesce(codcaixa, 0) caixa, (select first 1 b.codigo || '/' || coalesce(b.cheque, 0) from "
-           "bancario b where b.pedido=contapag.codigo and b.codigo<>:vmov order by b.codigo) movimento from contapag "
-           "where codigo=:vcod");
+           ", 1, 0) aberta, coalesce(codcaixa, 0) caixa, coalesce(valor, 0) valor, (select first 1 b.codigo || '/' || "
+           "coalesce(b.cheque, 0) from bancario b where b.pedido=contapag.codigo and b.codigo<>:vmov order by "
+           "b.codigo) movimento, (select coalesce(sum(b.valordeb), 0) from bancario b where b.pedido=contapag.codigo "
+           "and b.codigo<>:vmov) banco from contapag where codigo=:vcod");
   q.setParam("vcod", payable);
   q.setParam("vmov", besidesMovement);
   q.open();
@@ -77,16 +97,22 @@ PayablePayment payablePayment(db::Transaction& tr, std::int64_t payable, std::in
     return paid;
   }
   const std::string movement = q.fieldByName("MOVIMENTO").asString();
-  if (q.fieldByName("ABERTA").asInt64() == 0) {
-    paid.by = PayablePayment::By::Settled;
-  } else if (q.fieldByName("CAIXA").asInt64() > 0) {
-    paid.by = PayablePayment::By::CashDesk;
-  } else if (!movement.empty()) {
-    paid.by = PayablePayment::By::BankMovement;
+  paid.value = q.fieldByName("VALOR").asDecimal().rescaled(2);
+  paid.byBank = paid.paid = q.fieldByName("BANCO").asDecimal().rescaled(2);
+  const bool open = q.fieldByName("ABERTA").asInt64() == 1, atDesk = q.fieldByName("CAIXA").asInt64() > 0;
+  q.close();
+  for (const HeldEntry& h : heldEntries(tr, TitleSide::Payable, payable)) paid.paid += h.amount;
+  if (!movement.empty()) {
     const std::size_t slash = movement.find('/');
     paid.movement = std::stoll(movement.substr(0, slash));
     paid.cheque = std::stoll(movement.substr(slash + 1));
   }
+  if (!open)
+    paid.by = PayablePayment::By::Settled;
+  else if (atDesk)
+    paid.by = PayablePayment::By::CashDesk;
+  else if (paid.movement != 0 && paid.remaining() <= Decimal())
+    paid.by = PayablePayment::By::BankMovement;
   return paid;
 }
 
@@ -108,6 +134,16 @@ std::string payablePaymentRefusal(std::int64_t payable, const PayablePayment& pa
              ": não recebe outro pagamento. Cancele aquele lançamento para pagá-la de outra forma.";
   }
   return {};
+}
+
+std::string payableAmountRefusal(std::int64_t payable, const PayablePayment& paid, const Decimal& amount) {
+  if (std::string refused = payablePaymentRefusal(payable, paid); !refused.empty()) return refused;
+  if (amount <= paid.remaining()) return {};
+  const std::string paidSoFar = paid.paid.isZero() ? std::string()
+                                                     : " e já tem " + formatMoney(paid.paid) + " pagos: restam " +
+                                                           formatMoney(paid.remaining());
+  return "A conta a pagar " + std::to_string(payable) + " vale " + formatMoney(paid.value) + paidSoFar +
+         ". Um pagamento de " + formatMoney(amount) + " passaria do valor da conta.";
 }
 
 }  // namespace lumenar::finance

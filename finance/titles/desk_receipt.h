@@ -3,8 +3,15 @@
 // settles it. A receivable: a cash desk received it into a portfolio the bank
 // clears later, so BAIXA waits for the compensation while CODCAIXA names who
 // took the money. A payable, the same rule on the other side: a cash desk
-// paid it through such a portfolio (CODCAIXA names who paid), or a bank
-// movement (a cheque, BANCARIO.PEDIDO) pays it and the bank clears it later.
+// paid it through such a portfolio (CODCAIXA names who paid), or bank
+// movements (cheques, BANCARIO.PEDIDO) pay all of it and the bank clears
+// them later.
+//
+// A payable may be paid in parts: two post-dated cheques, or a cheque and
+// the rest at the cash desk. What counts is how much moved: the bank
+// movements that pay it and the cash it holds (cash_giveback.h) add up and
+// never pass its value; what is left is always payable, and the desk pays
+// exactly that.
 //
 // One rule on every road to such a title: it may be settled as its portfolio
 // compensates it (a settlement that writes no money: the receivables' and
@@ -18,6 +25,7 @@
 #include <vector>
 
 #include "finance/titles/title_side.h"
+#include "platform/base/decimal.h"
 
 namespace lumenar::db {
 class Transaction;
@@ -46,16 +54,28 @@ std::string receivedAtDeskRefusal(const std::vector<std::int64_t>& titles);
 std::string receivedAtDeskText(const std::vector<std::int64_t>& titles, const std::string& oneTitle,
                                const std::string& severalTitles);
 
+// The titles' open ones whose money already moved, as a cash desk's refusal
+// names them: "A conta a pagar 6 já foi paga ..." / "O título 23 já foi
+// recebido no caixa ...". Empty for none.
+std::string paidAwaitingRefusal(TitleSide side, const std::vector<std::int64_t>& titles);
+
 // What already pays a payable, besides one bank movement of its own (the one
 // being saved or settled; 0 for none).
 struct PayablePayment {
   enum class By { Nothing, Settled, CashDesk, BankMovement, Missing };
-  By by = By::Nothing;
-  std::int64_t movement = 0;  // BankMovement: the movement (BANCARIO.CODIGO)
+  By by = By::Nothing;        // BankMovement: the movements pay all of it
+  std::int64_t movement = 0;  // the first movement paying it (BANCARIO.CODIGO), 0 for none
   std::int64_t cheque = 0;    // and its cheque number, 0 for none
+  Decimal value;              // the payable's value
+  Decimal paid;               // what moved for it: its movements and the cash it holds
+  Decimal byBank;             // of which its movements
+  Decimal remaining() const { return value - paid; }
 };
 PayablePayment payablePayment(db::Transaction& tr, std::int64_t payable, std::int64_t besidesMovement);
 // Why a road that would pay the payable again refuses; empty for Nothing.
 std::string payablePaymentRefusal(std::int64_t payable, const PayablePayment& paid);
+// Why a payment of this amount is refused: the above, or more than what is
+// left of the payable's value. Empty when it may be paid.
+std::string payableAmountRefusal(std::int64_t payable, const PayablePayment& paid, const Decimal& amount);
 
 }  // namespace lumenar::finance

@@ -33,8 +33,11 @@ using test_app::Workstation;
 
 constexpr const char* kDemoCompany = test_app::kDemoCompany;
 constexpr const char* kPrintReceipt = "Baixa efetuada. Deseja imprimir recibo ?";
-constexpr const char* kAlreadyPaid =
-    "Esta conta já foi paga (no caixa ou por lançamento bancário) e fica em aberto até a compensação da carteira";
+// The desk's refusal of a payable paid and awaiting its portfolio, naming it.
+std::string alreadyPaid(std::int64_t payable) {
+  return "A conta a pagar " + std::to_string(payable) +
+         " já foi paga (no caixa ou por lançamento bancário) e fica em aberto até a compensação da carteira";
+}
 
 enum class Road { DeskOwn, DeskBank, Baixar, Batch, Cheque };
 
@@ -206,7 +209,7 @@ TEST_P(PaidOnceOnEveryRoad, ASecondRoadNeverPaysAgain) {
   const bool settles = pair.second == Road::Baixar || pair.second == Road::Batch;
   if (pair.second == Road::DeskOwn || pair.second == Road::DeskBank) {
     EXPECT_TRUE(shop().dialogs.toldSince(told, settledFirst ? finance::settle::kAlreadySettled
-                                                            : kAlreadyPaid))
+                                                            : alreadyPaid(payable)))
         << testing::PrintToString(shop().dialogs.messagesSince(told));
   }
   if (pair.second == Road::Cheque) {

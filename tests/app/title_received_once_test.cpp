@@ -320,7 +320,7 @@ std::string toldOf(Road road, bool bank, std::int64_t title) {
   switch (road) {
     case Road::DeskBaixar:
     case Road::DeskItens:
-      return bank ? finance::settle::kAlreadyReceived : finance::settle::kAlreadySettled;
+      return bank ? received : finance::settle::kAlreadySettled;
     case Road::BaixaGeral:
       return bank ? received : "Não há títulos em aberto na lista";
     case Road::BaixaGeralClient:

@@ -78,7 +78,7 @@ TEST(BalcaoRender, ASalePaidAtTheCounterIsNotReceivedAgainAtTheCashDesk) {
     bool settled;
   } const cases[] = {
       {"own portfolio", false, "Conta já baixada ou não foi selecionado pedido", true},
-      {"bank portfolio", true, "Este título já foi recebido no caixa", false},
+      {"bank portfolio", true, "já foi recebido no caixa e fica em aberto", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,11 +128,16 @@ TEST(BalcaoRender, ASalePaidAtTheCounterIsNotReceivedAgainAtTheCashDesk) {
     });
     ASSERT_TRUE(demo.session().menu1->bt1.userClick());
     ASSERT_GT(pedido, 0);
-    const std::vector<std::string> messages = demo.dialogs.texts(forms::DialogKind::Message);
-    EXPECT_NE(std::find(messages.begin(), messages.end(), c.refusal), messages.end());
-    EXPECT_FALSE(classified) << "the cash desk must not take the money again";
     const std::int64_t title =
         db::toInt64(db::selectValue(tr, "select max(codigo) from contarec where pedido=:p", {{"p", pedido}}));
+    // The refusal names the title it refuses.
+    const std::string refusal =
+        c.bankPortfolio ? "O título " + std::to_string(title) + " " + c.refusal : std::string(c.refusal);
+    const std::vector<std::string> messages = demo.dialogs.texts(forms::DialogKind::Message);
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                            [&](const std::string& m) { return m.rfind(refusal, 0) == 0; }))
+        << testing::PrintToString(messages);
+    EXPECT_FALSE(classified) << "the cash desk must not take the money again";
     EXPECT_EQ(db::toInt64(db::selectValue(tr, "select count(*) from caixa where registro=:t", {{"t", title}})), 1)
         << "one cash entry for the money";
     EXPECT_EQ(db::isNull(db::selectValue(tr, "select baixa from contarec where codigo=:t", {{"t", title}})),

@@ -27,7 +27,7 @@ namespace {
 
 constexpr const char* kPaintShop = "Bela Vista Tintas e Ferragens Ltda";
 constexpr const char* kAlreadySettled = "Conta já baixada ou não foi selecionado pedido";
-constexpr const char* kAlreadyReceived = "Este título já foi recebido no caixa";
+constexpr const char* kAlreadyReceived =" já foi recebido no caixa e fica em aberto até a compensação da carteira: não é recebido de novo.";
 constexpr const char* kReturn = "Devolução";
 
 // The cashier of the paint shop at the counter's terminal, with her password.
@@ -160,8 +160,13 @@ TEST_P(CounterRefund, TheCounterBooksEachInstalmentOnceAndLeavesNothingToReceive
   EXPECT_EQ(pending.size(), c.bankPortfolio ? 1u : 0u) << "the client's pending titles";
   EXPECT_FALSE(receivedAgain) << "the cash desk does not take or give the money again";
   const std::vector<std::string> messages = demo.dialogs.texts(forms::DialogKind::Message);
-  EXPECT_NE(std::find(messages.begin(), messages.end(), c.bankPortfolio ? kAlreadyReceived : kAlreadySettled),
-            messages.end());
+  // The refusal names the title it refuses.
+  const std::string refused =
+      c.bankPortfolio
+          ? "O título " + text(tr, "select codigo from contarec where pedido=:p", sale) + kAlreadyReceived
+          : std::string(kAlreadySettled);
+  EXPECT_NE(std::find(messages.begin(), messages.end(), refused), messages.end())
+      << testing::PrintToString(messages);
   EXPECT_EQ(text(tr, "select count(*) from caixa where registro in (select codigo from contarec where pedido=:p)",
                  sale),
             "1")

@@ -106,6 +106,7 @@ TEST_F(BancarioTest, SearchByChequeAloneOrByTheFiltersInEachOrder) {
 TEST_F(BancarioTest, NewMovementTakesThePayableInViewOrTheCurrentBankAndPortfolio) {
   // Payable 502 has no movement yet; 301 is paid by cheque 1234 (movement 401).
   core::Session::FinanceWindows::CurrentPayable payable{502, 3, 2, Decimal::fromScaled(1000, 2), "Compra"};
+  exec("update contapag set valor=1000 where codigo=502");
   bool visible = true;
   session.finance.ctapagVisible = [&] { return visible; };
   session.finance.ctapagCurrent = [&] { return std::optional(payable); };
@@ -153,6 +154,90 @@ TEST_F(BancarioTest, NewMovementTakesThePayableInViewOrTheCurrentBankAndPortfoli
   EXPECT_EQ(d.state(), db::DataSetState::Insert) << "kept for the user to correct";
   EXPECT_EQ(count("select count(*) from bancario where pedido=302"), 1);
   d.cancel();
+}
+
+// A bill paid in parts: cheques for a payable (560,00) add up to its value
+// and never pass it. "Novo" on the payable in view offers what is left of it;
+// a cheque of more than that is not saved, one for exactly the rest is; then
+// nothing is left and no further cheque is offered. Each cheque clears on its
+// own "Baixa", and the payable's own "Baixa" settles it.
+TEST_F(BancarioTest, ABillIsPaidInPartsByChequesUpToItsValue) {
+  payable(601, "Material", "560", 5, 4, "null");
+  struct Case {
+    const char* name;
+    const char* first;   // the first cheque's debit
+    const char* second;  // the second's, typed over the rest "Novo" offers
+    const char* offered;  // what "Novo" offers for the second
+    const char* refusal;  // on the second's "OK"; nullptr: saved
+  } const cases[] = {
+      {"two halves", "280,00", "280,00", "280,00", nullptr},
+      {"unequal parts", "100,00", "460,00", "460,00", nullptr},
+      {"one cent over the value", "280,00", "280,01", "280,00",
+       "A conta a pagar 601 vale 560,00 e já tem 280,00 pagos: restam 280,00. Um pagamento de 280,01 passaria do "
+       "valor da conta. Lançamento não salvo."},
+      {"one cent over, the first alone", "560,01", nullptr, nullptr,
+       "A conta a pagar 601 vale 560,00. Um pagamento de 560,01 passaria do valor da conta. Lançamento não salvo."},
+  };
+  core::Session::FinanceWindows::CurrentPayable inView{601, 5, 4, Decimal::fromScaled(56000, 2), "Material"};
+  session.finance.ctapagVisible = [] { return true; };
+  session.finance.ctapagCurrent = [&] { return std::optional(inView); };
+  db::DataSet& d = conexao.bancario;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("delete from bancario where pedido=601");
+    exec("update contapag set baixa=null where codigo=601");
+    conexao.IB_TVKTAB.commitRetaining();
+    TFormbancario& f = open();
+    wholeYear(f);
+    f.dtfim.setDate(today());  // the new cheques stay listed as they are read again
+    ASSERT_TRUE(f.pesquisa());
+    int cheque = 901;
+    const auto newCheque = [&](const char* debit, const char* refusal) {
+      ASSERT_TRUE(f.findControl("dbVALORDEB")->userType(debit));
+      ASSERT_TRUE(f.findControl("dbCHEQUE")->userType(std::to_string(cheque++)));
+      if (refusal) dialogs.expectMessage(refusal);
+      f.btok.userClick();
+      if (refusal) {
+        EXPECT_EQ(d.state(), db::DataSetState::Insert) << "kept for the clerk to correct";
+        d.cancel();
+      }
+    };
+    f.btnovoClick();
+    EXPECT_EQ(d.fieldByName("VALORDEB").asDecimal(), Decimal::fromScaled(56000, 2));
+    newCheque(c.first, c.second ? nullptr : c.refusal);
+    if (c.second) {
+      f.btnovoClick();
+      EXPECT_EQ(d.fieldByName("VALORDEB").asDecimal().formatBr(2), c.offered) << "what is left";
+      newCheque(c.second, c.refusal);
+    }
+    const std::int64_t saved = c.refusal ? (c.second ? 1 : 0) : 2;
+    EXPECT_EQ(count("select count(*) from bancario where pedido=601"), saved);
+    if (c.refusal) {
+      f.close();
+      continue;
+    }
+    EXPECT_EQ(text("select sum(valordeb) from bancario where pedido=601"), "560");
+    dialogs.expectMessage("A conta a pagar 601 já é paga pelo lançamento bancário " +
+                          text("select min(codigo) from bancario where pedido=601") +
+                          " (cheque 901): não recebe outro pagamento. Cancele aquele lançamento para pagá-la de "
+                          "outra forma.");
+    f.btnovoClick();
+    EXPECT_EQ(d.state(), db::DataSetState::Browse) << "nothing is left to pay";
+    // Each cheque clears: neither is a second payment of the bill.
+    for (const std::string& code : {text("select min(codigo) from bancario where pedido=601"),
+                                    text("select max(codigo) from bancario where pedido=601")}) {
+      ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kControles));
+      goTo(std::stoll(code));
+      dialogs.expectMessage("Conta baixada com sucesso")
+          .expectMessage("Baixe agora o pedido do contas a pagar referente ao cheque");
+      f.btbaixa.userClick();
+      EXPECT_EQ(text("select baixa from bancario where codigo=" + code), toBr(today()));
+    }
+    dialogs.expectMessage("Conta baixada com sucesso");
+    f.btbaixapag.userClick();
+    EXPECT_EQ(text("select baixa from contapag where codigo=601"), toBr(today()));
+    f.close();
+  }
 }
 
 // What "OK" saves: a new movement needs a value (leaving it drops it); an

@@ -115,29 +115,104 @@ TEST_F(SettleTest, APayableWaitingForItsPortfolioIsNotPaidAgain) {
             "- 1 -");
   EXPECT_EQ(money("select sum(debito) from caixa where registro=2001"), "100,00");
 
-  constexpr const char* kPaid =
-      "Esta conta já foi paga (no caixa ou por lançamento bancário) e fica em aberto até a compensação da carteira";
   struct Case {
     const char* what;
     std::int64_t payable;
     std::vector<const char*> setup;
-    const char* refusal;  // nullptr: paid
+    bool refused;
   } const cases[] = {
-      {"paid at the desk, waiting", 2001, {}, kPaid},
+      {"paid at the desk, waiting", 2001, {}, true},
       {"a cheque pays it", 2002,
-       {"insert into bancario (codigo, nome, valordeb, pedido) values (9001, 'Cheque', 50, 2002)"}, kPaid},
+       {"insert into bancario (codigo, nome, valordeb, pedido) values (9001, 'Cheque', 50, 2002)"}, true},
       {"a cashier's code of 0", 2002, {"delete from bancario", "update contapag set codcaixa=0 where codigo=2002"},
-       nullptr},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const char* sql : c.setup) exec(sql);
     markPayables({c.payable});
     const std::int64_t entries = count("select count(*) from caixa");
-    dialogs.expectMessage(c.refusal ? c.refusal : "Baixa efetuada !!");
+    // The refusal names the payable it refuses.
+    dialogs.expectMessage(c.refused ? "A conta a pagar " + std::to_string(c.payable) +
+                                          " já foi paga (no caixa ou por lançamento bancário) e fica em aberto até a "
+                                          "compensação da carteira: não é paga de novo."
+                                    : std::string("Baixa efetuada !!"));
     withDesk(payBaixar);
-    EXPECT_EQ(count("select count(*) from caixa"), entries + (c.refusal ? 0 : 1));
+    EXPECT_EQ(count("select count(*) from caixa"), entries + (c.refused ? 0 : 1));
     exec("update contapag set seleciona=null");
+  }
+}
+
+// A bill paid in parts: the cheques that pay part of a payable and the desk
+// add up to its value. The desk pays what the cheques left (its entry and
+// its share of it), and a payable whose cheques pay all of it, or that the
+// desk already paid, is refused by its number; a reversal gives back what the
+// desk paid and no more.
+TEST_F(SettleTest, APayablePaidInPartsIsPaidForWhatIsLeft) {
+  exec("insert into cancelamotivo (codigo, tipo, nome) values (71, 'Ped', 'Erro de digitação')");
+  struct Case {
+    const char* what;
+    std::vector<const char*> cheques;  // debits of bank movements paying payable 2001 (100,00)
+    const char* portfolio;             // the desk's first payment; the second follows on the same payable
+    const char* paidAtDesk;            // the desk's entry for 2001, "": refused
+    bool secondRefused;                // paying 2001 again at the desk
+  } const cases[] = {
+      {"a cheque, then the desk", {"40"}, "Caixa Loja", "60,00", false},
+      {"two cheques, then the desk", {"40", "60"}, "Caixa Loja", "", false},
+      {"a cheque, then the desk through a portfolio that settles later, then the desk", {"40"}, "Cobrança", "60,00",
+       true},
+      {"the desk through a portfolio that settles later, then the desk", {}, "Cobrança", "100,00", true},
+  };
+  const std::string refusal =
+      "A conta a pagar 2001 já foi paga (no caixa ou por lançamento bancário) e fica em aberto até a compensação da "
+      "carteira: não é paga de novo.";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    exec("delete from caixatitulo");
+    exec("delete from caixa where registro=2001");
+    exec("delete from bancario");
+    exec("update contapag set baixa=null, codcaixa=null, seleciona=null where codigo=2001");
+    int n = 0;
+    for (const char* debit : c.cheques)
+      exec("insert into bancario (codigo, nome, cheque, valordeb, pedido) values (:c, 'Cheque', :c, :v, 2001)",
+           {{"c", 9001 + n++}, {"v", std::string(debit)}});
+    markPayables({2001});
+    std::string asked;
+    inDialog([&](TFrmRecebeCx& d) {
+      asked = amount(d, "DEBITO");
+      ASSERT_TRUE(d.vcar.userSelectText(c.portfolio));
+      ASSERT_TRUE(d.BitBtn1.userClick());
+    });
+    dialogs.expectMessage(*c.paidAtDesk ? std::string("Baixa efetuada !!") : refusal);
+    withDesk(payBaixar);
+    EXPECT_EQ(asked, *c.paidAtDesk ? c.paidAtDesk : "") << "the desk is asked for what is left";
+    EXPECT_EQ(money("select coalesce(sum(debito), 0) from caixa where registro=2001"),
+              *c.paidAtDesk ? c.paidAtDesk : "0,00");
+    EXPECT_EQ(money("select coalesce(sum(valor), 0) from caixatitulo where titulo=2001 and lado='P'"),
+              *c.paidAtDesk ? c.paidAtDesk : "0,00")
+        << "the title's share is what it took";
+    if (!*c.paidAtDesk) continue;
+
+    // Paying it again at the desk.
+    exec("update contapag set seleciona=null");
+    markPayables({2001});
+    dialogs.expectMessage(c.secondRefused ? refusal : std::string(kRefused));
+    withDesk(payBaixar);
+    EXPECT_EQ(money("select sum(debito) from caixa where registro=2001"), c.paidAtDesk) << "no money leaves again";
+
+    // The desk's "Estorno" gives back what the desk paid; the cheques stay.
+    exec("update contapag set seleciona=null");
+    markPayables({2001});
+    dialogs.expectMessage("Documento cancelado a baixa");
+    withDesk([](TFormcaixa& w) {
+      ASSERT_TRUE(w.PageCaixa.userSelectPage(1));
+      ASSERT_TRUE(w.btnestornop.userClick());
+      ASSERT_TRUE(w.dbmotivo2.userSelectText("Erro de digitação"));
+      ASSERT_TRUE(w.BitBtn43.userClick());
+    });
+    EXPECT_EQ(money("select sum(credito) from caixa where registro=2001 and motivo=71"), c.paidAtDesk);
+    EXPECT_EQ(money("select sum(debito) - sum(credito) from caixa where registro=2001"), "0,00");
+    EXPECT_EQ(count("select count(*) from bancario where pedido=2001"), static_cast<std::int64_t>(c.cheques.size()));
   }
 }
 

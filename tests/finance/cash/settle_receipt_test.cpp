@@ -321,7 +321,7 @@ TEST_F(SettleTest, RefusalsLeaveNoEntryAndClearTheMarks) {
     const char* message;
   } const cases[] = {{"a settled title among the marks", {1001, 1005}, kRefused},
                      {"nothing marked", {}, kRefused},
-                     {"a title received at the counter", {1001, 1003}, "Este título já foi recebido no caixa"}};
+                     {"a title received at the counter", {1001, 1003}, "O título 1003 já foi recebido no caixa e fica em aberto até a compensação da carteira: não é recebido de novo."}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     mark(c.titles);
