@@ -6,6 +6,7 @@
 #include "finance/banks/formbancario.h"
 #include "finance/titles/cash_giveback.h"
 #include "finance/titles/desk_receipt.h"
+#include "finance/titles/payable_movements.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/db/savepoint.h"
@@ -15,10 +16,11 @@
 
 namespace lumenar::finance {
 
-std::optional<std::int64_t> TFormbancario::guardedWrite(const std::string& sql, const db::NamedValues& params) {
+std::optional<std::int64_t> TFormbancario::guardedWrite(
+    const std::function<std::int64_t(db::Transaction&)>& write) {
   db::Transaction& tr = session.conexao.IB_TVKTAB;
   try {
-    return db::execute(tr, sql, params);
+    return write(tr);
   } catch (const db::DbError& e) {
     if (!e.isLockConflict()) throw;
     session.app.dialogs().message("Registro em uso por outro usuário. Nada foi alterado.");
@@ -37,8 +39,7 @@ void TFormbancario::btbaixaClick() {
   // while it is pending, locked against other workstations.
   db::Savepoint unit(tr);
   const std::optional<std::int64_t> settled =
-      guardedWrite("update bancario set baixa=:vbx where bancario.codigo=:vcod and bancario.baixa is null",
-                   {{"vbx", today()}, {"vcod", code}});
+      guardedWrite([&](db::Transaction& t) { return clearMovement(t, code, today()); });
   if (!settled) return;
   if (*settled == 0) {
     unit.rollback();
@@ -92,10 +93,8 @@ void TFormbancario::btbaixapagClick() {
   const std::int64_t code = payableToChange();
   if (code == 0) return;
   forms::Dialogs& dialogs = session.app.dialogs();
-  const std::optional<std::int64_t> settled = guardedWrite(
-      "update contapag set baixa=:vbx where contapag.codigo=:vcod and (contapag.baixa is null or "
-      "contapag.baixa <= '1900-01-01')",
-      {{"vbx", today()}, {"vcod", code}});
+  const std::optional<std::int64_t> settled =
+      guardedWrite([&](db::Transaction& t) { return settlePaidPayable(t, code, today()); });
   achacta.refresh();
   if (!settled) return;
   dialogs.message(*settled ? "Conta baixada com sucesso" : "Esta conta já está baixada");

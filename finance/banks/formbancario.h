@@ -15,6 +15,7 @@
 // Writes become durable when the window closes (commit-retaining), as the
 // list's edits do.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -114,7 +115,7 @@ class TFormbancario : public forms::Form {
   bool payableStillToPay();
   // One guarded write on a row the list may show as it was: gives the rows
   // it changed, or nothing after telling that another workstation holds it.
-  std::optional<std::int64_t> guardedWrite(const std::string& sql, const db::NamedValues& params);
+  std::optional<std::int64_t> guardedWrite(const std::function<std::int64_t(db::Transaction&)>& write);
   bool may(const char* flag) const;
   MovementSearchInput searchInput();
   void openPayable();

@@ -18,6 +18,7 @@
 #include "finance/cash/formcaixa.h"
 #include "finance/cash_reports/cash_reports.h"
 #include "finance/state.h"
+#include "finance/titles/cash_entry.h"
 #include "platform/base/number_format.h"
 #include "platform/db/error.h"
 #include "platform/db/savepoint.h"
@@ -80,12 +81,11 @@ FinanceState& financeState(core::Session& session) {
   return *session.financeState;
 }
 
-// "update caixa set credito=0 where credito is null", and the same for DEBITO.
+// Empty amounts read as 0,00, unless another workstation holds an entry.
 void zeroEmptyAmounts(db::Transaction& tr) {
   try {
     db::Savepoint unit(tr);
-    db::execute(tr, "update caixa set credito=0 where credito is null");
-    db::execute(tr, "update caixa set debito=0 where debito is null");
+    zeroEmptyCashAmounts(tr);
     tr.commitRetaining();
     unit.endedByCommit();
   } catch (const db::DbError& e) {

@@ -11,17 +11,14 @@
 #include "finance/cash/cash_state.h"
 #include "finance/cash/formcaixa.h"
 #include "finance/cash/settle_common.h"
-#include "platform/base/codepage.h"
+#include "finance/titles/cash_entry.h"
 #include "platform/db/dataset.h"
-#include "platform/db/statement.h"
 #include "platform/forms/dialogs.h"
 #include "platform/report/data.h"
 #include "platform/report/render/render.h"
 
 namespace lumenar::finance {
 namespace {
-
-constexpr std::size_t kObs = 200;  // CAIXA.OBS
 
 bool isSettled(db::Field& baixa) { return !baixa.isNull() && baixa.asDate() > makeDate(1900, 1, 1); }
 
@@ -49,13 +46,9 @@ void TFormcaixa::baixarCaixa() {
         ClassifyRequest{.kind = SettlementKind::Document, .entry = entry, .total = Decimal(), .interest = Decimal()});
     if (!c.completed) return false;
     const Timestamp now{today(), timeNow()};
-    const std::string obs = db::toText(db::selectValue(tr, "select obs from caixa where codigo=:c", {{"c", entry}}));
-    db::execute(tr, "update caixa set baixa=:vbai, obs=:vobs where codigo=:c",
-                {{"vbai", cash.dtabx},
-                 {"vobs", utf8Substr(obs + " " + toBr(now.date) + " " + toIso(now.time) + " Usuário " +
-                                         std::to_string(session.state.authenticatedUserCode),
-                                     0, kObs)},
-                 {"c", entry}});
+    settleCashEntry(tr, entry, cash.dtabx,
+                    " " + toBr(now.date) + " " + toIso(now.time) + " Usuário " +
+                        std::to_string(session.state.authenticatedUserCode));
     tr.commitRetaining();
     return true;
   });

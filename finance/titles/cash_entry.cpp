@@ -41,4 +41,15 @@ std::int64_t insertCashEntry(db::Transaction& tr, const CashEntry& e) {
        {"obs", e.obs.empty() ? db::Value{} : db::Value{utf8Substr(e.obs, 0, kObs)}}}));
 }
 
+void settleCashEntry(db::Transaction& tr, std::int64_t entry, Date day, const std::string& stamp) {
+  const std::string obs = db::toText(db::selectValue(tr, "select obs from caixa where codigo=:c", {{"c", entry}}));
+  db::execute(tr, "update caixa set baixa=:vbai, obs=:vobs where codigo=:c",
+              {{"vbai", day}, {"vobs", utf8Substr(obs + stamp, 0, kObs)}, {"c", entry}});
+}
+
+void zeroEmptyCashAmounts(db::Transaction& tr) {
+  db::execute(tr, "update caixa set credito=0 where credito is null");
+  db::execute(tr, "update caixa set debito=0 where debito is null");
+}
+
 }  // namespace lumenar::finance

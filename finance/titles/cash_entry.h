@@ -44,4 +44,12 @@ struct CashEntry {
 // Inserts the entry; gives its CODIGO.
 std::int64_t insertCashEntry(db::Transaction& tr, const CashEntry& entry);
 
+// Settles a pending entry on the day (BAIXA), its notes followed by the
+// stamp. Its amounts stay as they are. Does not commit.
+void settleCashEntry(db::Transaction& tr, std::int64_t entry, Date day, const std::string& stamp);
+
+// Writes 0,00 where an entry's CREDITO or DEBITO is empty, as the closing
+// reads them. Does not commit.
+void zeroEmptyCashAmounts(db::Transaction& tr);
+
 }  // namespace lumenar::finance

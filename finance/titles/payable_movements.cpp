@@ -52,4 +52,16 @@ std::string movementDeletionRefusal(db::Transaction& tr, std::int64_t movement) 
   return {};
 }
 
+std::int64_t clearMovement(db::Transaction& tr, std::int64_t movement, Date day) {
+  return db::execute(tr, "update bancario set baixa=:vbx where bancario.codigo=:vcod and bancario.baixa is null",
+                     {{"vbx", day}, {"vcod", movement}});
+}
+
+std::int64_t settlePaidPayable(db::Transaction& tr, std::int64_t payable, Date day) {
+  return db::execute(tr,
+                     "update contapag set baixa=:vbx where contapag.codigo=:vcod and (contapag.baixa is null or "
+                     "contapag.baixa <= '1900-01-01')",
+                     {{"vbx", day}, {"vcod", payable}});
+}
+
 }  // namespace lumenar::finance

@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 
+#include "platform/base/datetime.h"
+
 namespace lumenar::db {
 class Transaction;
 }
@@ -27,5 +29,13 @@ std::string payableDeletionRefusal(const PayingMovement& paying);
 
 // Why the movement may not be deleted; empty when it may.
 std::string movementDeletionRefusal(db::Transaction& tr, std::int64_t movement);
+
+// The bank cleared the movement on the day: gives 1, or 0 when it was
+// cleared already. Does not commit.
+std::int64_t clearMovement(db::Transaction& tr, std::int64_t movement, Date day);
+// The bank window's payable "Baixa": the movements that pay it are its
+// money, so the settlement writes none. Gives 1, or 0 when it was settled
+// already (a date after 01/01/1900). Does not commit.
+std::int64_t settlePaidPayable(db::Transaction& tr, std::int64_t payable, Date day);
 
 }  // namespace lumenar::finance

@@ -79,10 +79,6 @@ const std::map<std::string, int> kRoadsAskingTheRule = {
     {"finance/banks/replacement.cpp", 1},
     // The data set's own post: the controls bound to it are held by the test below.
     {"platform/db/dataset.cpp", 1},
-    // A pending ledger entry settled: an entry of no title.
-    {"finance/cash/settle_document.cpp", 1},
-    // Closing the day: null amounts written as 0,00.
-    {"finance/cash/caixa_fechar.cpp", 3},
     // The general settlement: settles what the shares of its entry record,
     // and releases the commission of the titles it settled (no money).
     {"finance/receivables/general_settlement.cpp", 3},
@@ -90,8 +86,6 @@ const std::map<std::string, int> kRoadsAskingTheRule = {
     {"finance/receivables/title_operations.cpp", 1},
     // "Baixar" of the payables window, likewise; paidAwaiting refuses a paid one.
     {"finance/payables/payable_operations.cpp", 1},
-    // The bank window's "Baixa": the movement and the payable it pays, once.
-    {"finance/banks/bancario_settle.cpp", 2},
     // A cheque deposited settles the receivable it pays; given back, reopens it.
     {"finance/cheques/cheque_operations.cpp", 2},
     // A bank return settles the title the bank received.
