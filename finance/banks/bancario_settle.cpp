@@ -58,10 +58,10 @@ void TFormbancario::btbaixaClick() {
     // The payable's other roads (the cash desk, other movements) and this
     // one add up to its value at most: a part of a bill clears, a second
     // payment of it does not.
-    const PayablePayment paid = payablePayment(tr, payable, code);
-    if (paid.paid + amount > paid.value) {
+    if (const std::string over = payableOverpayment(payable, payablePayment(tr, payable, code), amount);
+        !over.empty()) {
       unit.rollback();
-      dialogs.message(payableAmountRefusal(payable, paid, amount) + " Este lançamento não foi baixado.");
+      dialogs.message(over + " Este lançamento não foi baixado.");
       return;
     }
   }

@@ -138,6 +138,10 @@ std::string payablePaymentRefusal(std::int64_t payable, const PayablePayment& pa
 
 std::string payableAmountRefusal(std::int64_t payable, const PayablePayment& paid, const Decimal& amount) {
   if (std::string refused = payablePaymentRefusal(payable, paid); !refused.empty()) return refused;
+  return payableOverpayment(payable, paid, amount);
+}
+
+std::string payableOverpayment(std::int64_t payable, const PayablePayment& paid, const Decimal& amount) {
   if (amount <= paid.remaining()) return {};
   const std::string paidSoFar = paid.paid.isZero() ? std::string()
                                                      : " e já tem " + formatMoney(paid.paid) + " pagos: restam " +

@@ -74,8 +74,11 @@ struct PayablePayment {
 PayablePayment payablePayment(db::Transaction& tr, std::int64_t payable, std::int64_t besidesMovement);
 // Why a road that would pay the payable again refuses; empty for Nothing.
 std::string payablePaymentRefusal(std::int64_t payable, const PayablePayment& paid);
-// Why a payment of this amount is refused: the above, or more than what is
-// left of the payable's value. Empty when it may be paid.
+// Why a payment of this amount would pass the payable's value, whatever
+// paid the rest; empty when it fits what is left.
+std::string payableOverpayment(std::int64_t payable, const PayablePayment& paid, const Decimal& amount);
+// Why a payment of this amount is refused: payablePaymentRefusal, or the
+// above. Empty when it may be paid.
 std::string payableAmountRefusal(std::int64_t payable, const PayablePayment& paid, const Decimal& amount);
 
 }  // namespace lumenar::finance

@@ -240,6 +240,59 @@ TEST_F(BancarioTest, ABillIsPaidInPartsByChequesUpToItsValue) {
   }
 }
 
+// A cheque and the cash desk pay one bill (560,00) together: the desk paid
+// its part through a portfolio the bank settles later (the payable open,
+// CODCAIXA set, its entry held). The cheque clears when the two add up to the
+// value at most, and is refused when they would pass it; the payable's
+// "Estorno" gives back exactly what the desk paid, and the cheque stays.
+TEST_F(BancarioTest, AChequeAndTheDeskPayOneBillTogether) {
+  struct Case {
+    const char* name;
+    const char* desk;  // what the desk paid
+    bool clears;
+  } const cases[] = {
+      {"the desk paid the rest", "280", true},
+      {"the desk paid one cent more than the rest", "280.01", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("delete from caixa where registro=601");
+    exec("delete from contapag where codigo=601");
+    payable(601, "Material", "560", 5, 4, "null");
+    exec("update contapag set codcaixa=1 where codigo=601");
+    exec("insert into caixa (descricao, credito, debito, registro, banco, carteira) values ('Material', 0, :v, 601, "
+         "5, 4)",
+         {{"v", std::string(c.desk)}});
+    exec("delete from bancario where codigo=1601");
+    movement(1601, "Cheque Material", "cheque=901, valordeb=280, cadastro='2024-06-01', banco=5, carteira=4, pedido=601");
+    conexao.IB_TVKTAB.commitRetaining();
+    TFormbancario& f = open();
+    wholeYear(f);
+    ASSERT_TRUE(f.pesquisa());
+    goTo(1601);
+    if (c.clears)
+      dialogs.expectMessage("Conta baixada com sucesso")
+          .expectMessage("Baixe agora o pedido do contas a pagar referente ao cheque");
+    else
+      dialogs.expectMessage(
+          "A conta a pagar 601 vale 560,00 e já tem 280,01 pagos: restam 279,99. Um pagamento de 280,00 passaria do "
+          "valor da conta. Este lançamento não foi baixado.");
+    f.btbaixa.userClick();
+    EXPECT_EQ(text("select baixa from bancario where codigo=1601"), c.clears ? toBr(today()) : "");
+    if (!c.clears) {
+      f.close();
+      continue;
+    }
+    dialogs.expectMessage("Estorno efetuado com sucesso");
+    ASSERT_TRUE(f.btestornopag.userClick());
+    EXPECT_EQ(text("select sum(credito) from caixa where registro=601 and descricao starting with 'Baixa Cta pagar'"),
+              "280");
+    EXPECT_EQ(text("select sum(debito) - sum(credito) from caixa where registro=601"), "0");
+    EXPECT_EQ(count("select count(*) from bancario where pedido=601"), 1) << "the cheque stays";
+    f.close();
+  }
+}
+
 // What "OK" saves: a new movement needs a value (leaving it drops it); an
 // edit of a movement keeps the payable it pays whatever that payable's state;
 // a payable typed in is checked.
