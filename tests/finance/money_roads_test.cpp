@@ -110,6 +110,13 @@ TEST(MoneyRoads, EveryStatementWritingATitlesMoneyIsKnown) {
     EXPECT_TRUE(found.contains(file)) << file << " no longer writes: take it off the list";
 }
 
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
 // The data set a control on this line is bound to, as the window names it:
 // the same line, else the nearest grid or data source set above it.
 std::string sourceOf(const std::vector<std::string>& lines, std::size_t at) {
@@ -139,9 +146,7 @@ TEST(MoneyRoads, NoWindowTypesATitlesSettlement) {
   static const std::regex bound(R"re((\.edit|\.lookup|setDataField|\.bind)\([^;]*"(BAIXA|CODCAIXA)")re");
   int titleControls = 0;
   for (const auto& [file, text] : sources()) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    const std::vector<std::string> lines = linesOf(text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (!std::regex_search(lines[i], bound)) continue;
       const std::string table = tableOf(sourceOf(lines, i));
@@ -179,9 +184,7 @@ TEST(MoneyRoads, NoWindowChangesTheMoneyOfATitlesCashEntry) {
   static const std::regex removes(R"(\b\w*(caixa|ledger|lanc)\w*\.remove\(\))");
   int found = 0;
   for (const auto& [file, text] : sources()) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    const std::vector<std::string> lines = linesOf(text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const bool deletes = std::regex_search(lines[i], removes);
       if (!deletes && !std::regex_search(lines[i], bound)) continue;
