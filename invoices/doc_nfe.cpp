@@ -20,10 +20,13 @@ std::optional<NfeSource> TFormdoc::nfeSource(bool producao) {
   source->topera = topera.itemIndex();
   source->topera1 = topera1.itemIndex();
   source->producao = producao;
-  // The invoice is of the environment its NF-e is made for: that is where
-  // its number is used.
-  recordEnvironment(session.conexao.IB_TVKTAB, keys.draftKey, producao ? core::kProduction : core::kHomologation);
-  session.conexao.IB_TVKTAB.commitRetaining();
+  // An invoice numbered before its environment was recorded is of the one
+  // its NF-e is made for: that is where its number is used. One numbered in
+  // an environment stays in it (the generation refuses the other).
+  if (source->nota.text("TPAMB").empty()) {
+    recordEnvironment(session.conexao.IB_TVKTAB, keys.draftKey, producao ? core::kProduction : core::kHomologation);
+    session.conexao.IB_TVKTAB.commitRetaining();
+  }
   return source;
 }
 

@@ -84,7 +84,8 @@ TFormnota::TFormnota(core::Session& s)
   qsomaitens.setSql(
       "select sum(itenspedido.total2) vltot from itenspedido where itenspedido.nota=:vnota and "
       "itenspedido.empresa=:vemp");
-  // "Qtde" edits the stored copy; a base by quantity shows what the line bills.
+  // "Qtde" edits the stored copy, which the detail fills first where the
+  // line has none; a base by quantity shows what the line bills.
   itemdet.setSql("select itenspedido.*," + core::billedQuantityColumn("itenspedido") +
                  ",produtos.nome nprod from itenspedido left join produtos on "
                  "produtos.codigo=itenspedido.produto where itenspedido.codigo=:vcod");
@@ -171,6 +172,15 @@ bool editing(const db::Query& q) {
 }
 
 }  // namespace formnota_parts
+
+void TFormnota::storeBilledQuantity(std::int64_t line) {
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  db::Savepoint unit(tr);
+  db::execute(tr, "update itenspedido set qtde2=qtde where codigo=:c and " + core::billedQuantityMissing("itenspedido"),
+              {{"c", line}});
+  tr.commitRetaining();
+  unit.endedByCommit();
+}
 
 void TFormnota::showContributionBases() {
   const struct {
@@ -357,9 +367,12 @@ void TFormnota::framenotaChange() {
       pgitem.setActivePageIndex(0);
       pgtributos.setActivePageIndex(0);
       if (editing(itemdet) || editing(proddet)) break;  // a save that failed keeps what was typed
+    {
+      const std::int64_t line =
+          qitens.active() && !qitens.isEmpty() ? qitens.fieldByName("CODIGO").asInt64() : std::int64_t{-1};
       itemdet.close();
-      itemdet.setParam("vcod", qitens.active() && !qitens.isEmpty() ? qitens.fieldByName("CODIGO").asInt64()
-                                                                    : std::int64_t{-1});
+      storeBilledQuantity(line);
+      itemdet.setParam("vcod", line);
       itemdet.open();
       proddet.close();
       proddet.setParam("vcod", itemdet.isEmpty() || itemdet.fieldByName("PRODUTO").isNull()
@@ -369,6 +382,7 @@ void TFormnota::framenotaChange() {
       showContributionBases();
       reopenList(qnotas.active() ? qnotas.recNo() : 0);
       break;
+    }
     case kVerificar:
       checkReceivables();
       break;

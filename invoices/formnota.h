@@ -161,6 +161,8 @@ class TFormnota : public forms::Form {
   // charged by quantity (situation 03) has for base, shown only.
   forms::DBEdit* dbpisb = nullptr;
   forms::DBEdit* dbcofinsb = nullptr;
+  // "Qtde": the line's billed quantity (QTDE2), which it edits.
+  forms::DBEdit* dbqtde = nullptr;
 
   // "Notas a Verificar".
   forms::Label lcorrigir{tsverificar, "lcorrigir"};
@@ -227,6 +229,10 @@ class TFormnota : public forms::Form {
   // The base boxes of the item detail's PIS and Cofins as its line's codes
   // say: a line charged by quantity (03) shows its quantity to three places,
   // as the NF-e and the EFD carry it.
+  // A line that stores no billed quantity of its own gets the one it bills
+  // stored (the register's repair, for that line alone), so the detail's
+  // "Qtde" shows and edits what it bills; nothing any reader takes changes.
+  void storeBilledQuantity(std::int64_t line);
   void showContributionBases();
   bool postFiscalRecord();
   // The seller and nature filters into the user's CODIGOS row.

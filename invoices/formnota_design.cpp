@@ -204,7 +204,7 @@ void TFormnota::designItems() {
   d.edit("Unidade", "UNIDADE");
   d.newRow();
   d.edit("EAN (Cód.Barras)", "CODBARRA1", 2).setDataSource(&dproddet);
-  d.edit("Qtde", "QTDE2");
+  dbqtde = &d.edit("Qtde", "QTDE2");
   d.edit("Valor Unitário", "UNITARIO2");
   d.edit("Valor Total", "TOTAL2");
   d.edit("CFOP", "ITEMCFOP");

@@ -362,6 +362,9 @@ class TfrmExemplo : public forms::Form {
   // typed protocol; false (after a message) when the protocol is not the one
   // registered for the NF-e's key.
   bool epecPrint(std::string& xml, std::string& dataHora);
+  // The memo's NF-e or EPEC states the environment "Ambiente" selects;
+  // otherwise the refusal is told and false returned.
+  bool epecOfSelectedEnvironment(const char* refusal);
 };
 
 // Installs Session::invoiceWindows.nfeWindow (the desk's emission) and
@@ -382,6 +385,8 @@ inline constexpr const char* kXmlNaoRecebido =
     "4-Confira o erro em c:\\NFe\\Retorno";
 inline constexpr const char* kEpecSoHomologacao = "A NF-e de teste só pode ser gerada em homologação.";
 inline constexpr const char* kEpecAmbiente = "A NF-e não é do ambiente selecionado em Ambiente: o EPEC não foi montado.";
+inline constexpr const char* kEpecEnvioAmbiente =
+    "O EPEC não é do ambiente selecionado em Ambiente: monte o EPEC de novo nesse ambiente.";
 inline constexpr const char* kEpecProtocolo = "Protocolo do EPEC não confere com o registro desta NF-e.";
 inline constexpr const char* kSemXmlAutorizado =
     "NF-e autorizada, mas o XML autorizado não está nesta estação: o DANFE não foi aberto. Imprima-o na estação "

@@ -331,14 +331,17 @@ void TfrmExemplo::btnTx2DpecClick() {
   edtIdNotaEpec.setText(boxes.edtIdNota);
 }
 
-void TfrmExemplo::btnMontarEpecClick() {
+bool TfrmExemplo::epecOfSelectedEnvironment(const char* refusal) {
   setAmbienteFromRadio();
+  if (firstElement(mmXML.text(), "tpAmb") == (nfe->Ambiente == nfe::TAmbienteKind::akProducao ? "1" : "2"))
+    return true;
+  dialogs().message(refusal);
+  return false;
+}
+
+void TfrmExemplo::btnMontarEpecClick() {
+  if (!epecOfSelectedEnvironment(kEpecAmbiente)) return;
   const std::string nota = mmXML.text();
-  const std::string tpAmb = firstElement(nota, "tpAmb");
-  if (tpAmb != (nfe->Ambiente == nfe::TAmbienteKind::akProducao ? "1" : "2")) {
-    dialogs().message(kEpecAmbiente);
-    return;
-  }
   const std::string fuso = empresaTexto(desk.docempresa, "FONECONTADOR");
   nfe->ModoOperacao = nfe::TModoOperacao::moEPEC;
   std::string epec;
@@ -354,7 +357,9 @@ void TfrmExemplo::btnAssinarNotaEpecClick() {
 }
 
 void TfrmExemplo::btnEnviarEpecClick() {
-  setAmbienteFromRadio();
+  // The event goes to the servers of the environment selected: one built
+  // for the other would register its number there.
+  if (!epecOfSelectedEnvironment(kEpecEnvioAmbiente)) return;
   const std::string key = firstElement(mmXML.text(), "chNFe");
   std::string retorno;
   nfe->EnviarEPEC(mmXML.text(), retorno);

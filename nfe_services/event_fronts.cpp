@@ -172,6 +172,7 @@ void TqelNFe::AssinarEPEC(std::string_view epec, std::string& assinado) {
 }
 
 void TqelNFe::EnviarEPEC(std::string_view assinado, std::string& retorno) {
+  VerificarNumeracao(assinado);
   ConfigurarEventos();
   TqelNFeEventos& eventos = GetEventos();
   NoAmbienteNacional nacional(eventos, UF());

@@ -176,9 +176,9 @@ class TqelNFe : public TqelCustomNFe {
     if (SectionINI.empty()) SectionINI = "NFE";
   }
 
-  // Refuses a batch holding an NF-e whose number went out under another key
-  // the state may still hold (an unreleased marker or a recipient file) in
-  // the same environment.
+  // Refuses a batch holding an NF-e, or an EPEC lot registering one, whose
+  // number went out under another key the state may still hold (an
+  // unreleased marker or a recipient file) in the same environment.
   void VerificarNumeracao(std::string_view envelope);
   // Markers of the keys the reply refused end, freeing their numbers.
   void LiberarRejeitadas(std::string_view envelope, std::string_view retorno);

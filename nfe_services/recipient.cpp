@@ -44,6 +44,21 @@ std::vector<NFeDoLote> nfeDoEnvelope(std::string_view envelope) {
   return out;
 }
 
+// Each NF-e an EPEC of the lot registers: its key and the environment the
+// event states. The EPEC holds the number as the NF-e's send does.
+std::vector<NFeDoLote> nfeDoEpec(std::string_view lote) {
+  std::vector<NFeDoLote> out;
+  for (std::size_t at = lote.find("<infEvento"); at != std::string_view::npos; at = lote.find("<infEvento", at + 1)) {
+    const std::size_t fim = lote.find("</infEvento>", at);
+    if (fim == std::string_view::npos) break;
+    const std::string_view evento = lote.substr(at, fim - at);
+    const std::string chave = GetValorTag("chNFe", evento);
+    if (GetValorTag("tpEvento", evento) == "110140" && chave.size() == 44 && SoDigitos(chave))
+      out.push_back({chave, GetValorTag("tpAmb", evento)});
+  }
+  return out;
+}
+
 // The environment a send's marker names ("tpAmb=2"); empty for a marker
 // written before markers named it.
 std::string ambienteDoMarcador(const std::string& texto) {
@@ -107,7 +122,8 @@ void TqelNFe::MarcarRecibo(std::string_view retorno, std::string_view idLog) {
 }
 
 void TqelNFe::VerificarNumeracao(std::string_view envelope) {
-  const std::vector<NFeDoLote> lote = nfeDoEnvelope(envelope);
+  std::vector<NFeDoLote> lote = nfeDoEnvelope(envelope);
+  if (lote.empty()) lote = nfeDoEpec(envelope);
   if (lote.empty()) return;
   // The keys the state may hold: an unreleased marker of a send, a stored
   // authorised or denied NF-e; each in the environment it was sent to (a

@@ -1,11 +1,14 @@
 #include "core/data/held_fates.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/nfe_fates.h"
+#include "platform/base/file_read.h"
+#include "platform/base/paths.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -26,6 +29,58 @@ std::string fateIn(std::string_view words) {
   return {};
 }
 
+// A kept NF-e or event is far smaller.
+constexpr std::uintmax_t kKeptFileCap = 16u << 20;
+
+// The text of the first element `name` inside `part`; empty when absent.
+std::string_view element(std::string_view part, std::string_view name) {
+  const std::string open = "<" + std::string(name) + ">", close = "</" + std::string(name) + ">";
+  const std::size_t at = part.find(open);
+  const std::size_t end = at == std::string_view::npos ? at : part.find(close, at);
+  return end == std::string_view::npos ? std::string_view() : part.substr(at + open.size(), end - at - open.size());
+}
+
+// The code of the first answer of the kind (the state's "infProt" of an
+// NF-e, "retEvento" of an event) that names the key and passes `wanted`.
+template <typename Wanted>
+std::string answerFate(const std::filesystem::path& file, std::string_view answer, const std::string& key,
+                       Wanted wanted) {
+  std::string xml;
+  try {
+    xml = readBoundedFileIfPresent(file, kKeptFileCap).value_or(std::string());
+  } catch (const FileReadError&) {
+    return {};  // a file that cannot be read tells nothing
+  }
+  const std::string open = "<" + std::string(answer);
+  for (std::size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
+    const std::size_t end = xml.find("</" + std::string(answer), at);
+    const std::string_view part = std::string_view(xml).substr(at, end == std::string::npos ? end : end - at);
+    const std::string_view code = element(part, "cStat");
+    if (element(part, "chNFe") == key && wanted(part, code)) return std::string(code);
+  }
+  return {};
+}
+
+// What the files the workstation keeps of the key say became of it: a
+// cancellation the state registered overrules the NF-e's own protocol.
+std::string keptFate(std::int64_t company, const std::string& key) {
+  const std::filesystem::path folder = storedXmlFolder(static_cast<int>(company));
+  const auto cancellation = [](std::string_view part, std::string_view code) {
+    return element(part, "tpEvento") == "110111" && (code == "135" || code == "155");
+  };
+  std::vector<std::string> events{key + "-caneve.xml"};
+  for (int seq = 1; seq <= 20; ++seq)
+    events.push_back(key + "_110111_" + (seq < 10 ? "0" : "") + std::to_string(seq) + "-procEventoNFe.xml");
+  for (const std::string& name : events)
+    if (std::string fate = answerFate(folder / name, "retEvento", key, cancellation); !fate.empty()) return fate;
+  const auto ownFate = [](std::string_view, std::string_view code) {
+    return fateAmong(code, kAuthorisedFates) || fateAmong(code, kDeniedFates);
+  };
+  for (const char* suffix : {"-den.xml", "-nfe.xml"})
+    if (std::string fate = answerFate(folder / (key + suffix), "infProt", key, ownFate); !fate.empty()) return fate;
+  return {};
+}
+
 }  // namespace
 
 void recordHeldFates(db::Transaction& tr) {
@@ -33,10 +88,13 @@ void recordHeldFates(db::Transaction& tr) {
   {
     db::Query q(tr, "destinos");
     q.setForwardOnly(true);
-    q.setSql("select chave, motivo from nfenumeros where cstat is null and char_length(trim(chave))=44");
-    for (q.open(); !q.eof(); q.next())
-      if (std::string fate = fateIn(q.fieldByName("MOTIVO").asString()); !fate.empty())
-        found.emplace_back(q.fieldByName("CHAVE").asString(), std::move(fate));
+    q.setSql("select empresa, chave, motivo from nfenumeros where cstat is null and char_length(trim(chave))=44");
+    for (q.open(); !q.eof(); q.next()) {
+      const std::string key = q.fieldByName("CHAVE").asString();
+      std::string fate = fateIn(q.fieldByName("MOTIVO").asString());
+      if (fate.empty()) fate = keptFate(q.fieldByName("EMPRESA").asInt64(), key.substr(key.find_first_not_of(' '), 44));
+      if (!fate.empty()) found.emplace_back(key, std::move(fate));
+    }
   }
   for (const auto& [key, fate] : found)
     db::execute(tr, "update nfenumeros set cstat=:s where chave=:c and cstat is null", {{"s", fate}, {"c", key}});

@@ -14,11 +14,13 @@
 #include "platform/base/codepage.h"
 #include "platform/base/modulo11.h"
 #include "platform/base/number_format.h"
+#include "platform/base/paths.h"
 #include "platform/db/key_list.h"
 #include "reports/fiscal_files/code_tables.h"
 #include "reports/fiscal_files/efd_analytical.h"
 #include "reports/fiscal_files/efd_block0.h"
 #include "reports/fiscal_files/efd_item_line.h"
+#include "reports/fiscal_files/efd_kept_nfe.h"
 #include "reports/fiscal_files/efd_records.h"
 #include "reports/fiscal_files/efd_state_held.h"
 #include "reports/fiscal_files/rows.h"
@@ -178,6 +180,8 @@ class Efd {
   void shortC100(std::string_view operation, std::string_view situation, std::string_view model,
                  const std::string& serie, std::int64_t number, const std::string& key, const std::string& who);
   void invalidatedNumbers(const std::function<void()>& written);
+  void keptDocument(const StateHeldNfe& nfe, const KeptNfeDocument& kept);
+  void analyticalRecords(const std::vector<EfdAnalytical>& groups, const std::string& who);
   std::string paymentIndicator(db::Query& n) const;
   std::string natureOf(db::Query& n) const;
 
@@ -197,6 +201,8 @@ class Efd {
   // What block C names, so block 0 describes each of them and nothing else:
   // the clients and the suppliers (of returns) the documents go to, the items.
   std::set<std::int64_t> clients_, suppliers_;
+  // The recipients of the NF-e written from their kept XML, by their code.
+  std::map<std::string, std::vector<std::string>> keptRecipients_;
   // Each item line's product as it comes: sorted and made unique once, for
   // block 0 (a set would sort every one of a busy month's lines).
   std::vector<std::int64_t> products_;
@@ -281,6 +287,8 @@ void Efd::participants() {
                    return "o fornecedor " + code + " de uma devolução do período não está no cadastro de fornecedores.";
                  },
                  [&](db::Query& f, std::int64_t) { return efdSupplierParticipant(f, codes_); });
+  for (const auto& [code, values] : keptRecipients_)
+    file_.add(layout_.record("0150"), values, "destinatário " + code + " de NF-e guardada");
 }
 
 // The 0150 of each code of `wanted` the register's statement finds, in its
@@ -360,9 +368,16 @@ void Efd::invoices() {
   if (invalidatedWritten_)
     each(std::string("select coalesce(sum(h.nnffin-h.nnfini+1),0) n ") + kInvalidated, period(),
          [&](db::Query& q) { total += static_cast<int>(q.fieldByName("N").asInt64()); });
-  std::vector<StateHeldNfe> held;
+  // An authorised one is written whole from the NF-e the workstation keeps
+  // of it; without that there is nothing to write it from.
+  std::vector<std::pair<StateHeldNfe, std::optional<KeptNfeDocument>>> held;
+  const std::filesystem::path folder = storedXmlFolder(static_cast<int>(in_.company));
   each(stateHeldNfeSql(), {{"vemp", in_.company}}, [&](db::Query& h) {
-    if (auto nfe = stateHeldNfe(h, in_.from, in_.to, deniedWritten_)) held.push_back(std::move(*nfe));
+    std::optional<StateHeldNfe> nfe = stateHeldNfe(h, in_.from, in_.to, deniedWritten_);
+    if (!nfe) return;
+    std::optional<KeptNfeDocument> kept;
+    if (nfe->situation == "00" && !(kept = keptNfeDocument(folder, nfe->key))) return;
+    held.emplace_back(std::move(*nfe), std::move(kept));
   });
   total += static_cast<int>(held.size());
   // Block C holds data when the period has a document of any situation.
@@ -383,8 +398,11 @@ void Efd::invoices() {
       shortForm(n, fate);
     written();
   });
-  for (const StateHeldNfe& nfe : held) {
-    shortC100("1", nfe.situation, "55", nfe.serie, nfe.number, nfe.key, owner("NF-e da SEFAZ", nfe.number));
+  for (const auto& [nfe, kept] : held) {
+    if (kept)
+      keptDocument(nfe, *kept);
+    else
+      shortC100("1", nfe.situation, "55", nfe.serie, nfe.number, nfe.key, owner("NF-e da SEFAZ", nfe.number));
     written();
   }
   if (invalidatedWritten_) invalidatedNumbers(written);
@@ -413,6 +431,23 @@ void Efd::invalidatedNumbers(const std::function<void()>& written) {
            written();
          }
        });
+}
+
+// An authorised NF-e as its kept XML states it: its C100 and one C190 per
+// situation, CFOP and rate of its items; its recipient goes to block 0.
+void Efd::keptDocument(const StateHeldNfe& nfe, const KeptNfeDocument& kept) {
+  const std::string who = owner("NF-e guardada", nfe.number);
+  keptRecipients_.emplace(kept.participant.front(), kept.participant);
+  blockC_.add(layout_.record("C100"), kept.c100, who);
+  analyticalRecords(kept.groups, who);
+}
+
+void Efd::analyticalRecords(const std::vector<EfdAnalytical>& groups, const std::string& who) {
+  for (const EfdAnalytical& g : groups)
+    blockC_.add(layout_.record("C190"),
+                {g.cst, g.cfop, g.rate, efdAmount(g.operation), efdAmount(g.base), efdAmount(g.icms),
+                 efdAmount(g.stBase), efdAmount(g.st), efdAmount(g.reduced), efdAmount(g.ipi), ""},
+                who + ", " + g.cst + "/" + g.cfop);
 }
 
 // A C100 of a document of the shop's own issue that fills its
@@ -563,11 +598,7 @@ void Efd::invoice(db::Query& n) {
     values.resize(c170.fields.size());
     blockC_.add(c170, values, line);
   }
-  for (const EfdAnalytical& g : groups)
-    blockC_.add(layout_.record("C190"),
-                {g.cst, g.cfop, g.rate, efdAmount(g.operation), efdAmount(g.base), efdAmount(g.icms),
-                 efdAmount(g.stBase), efdAmount(g.st), efdAmount(g.reduced), efdAmount(g.ipi), ""},
-                who + ", " + g.cst + "/" + g.cfop);
+  analyticalRecords(groups, who);
 }
 
 }  // namespace

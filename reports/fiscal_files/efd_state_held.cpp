@@ -22,7 +22,9 @@ std::optional<StateHeldNfe> stateHeldNfe(db::Query& row, Date from, Date to, boo
   const auto month = [](Date d) { return toIso(d).substr(0, 4) + toIso(d).substr(5, 2); };
   if (issued < month(from) || issued > month(to)) return std::nullopt;
   StateHeldNfe out;
-  if (core::fateAmong(cStat, core::kCancelledFates))
+  if (core::fateAmong(cStat, core::kAuthorisedFates))
+    out.situation = "00";
+  else if (core::fateAmong(cStat, core::kCancelledFates))
     out.situation = "02";
   else if (denied && core::fateAmong(cStat, core::kDeniedFates))
     out.situation = "04";

@@ -2,9 +2,10 @@
 // The NF-e of the company's own issue that the state holds in production and
 // that no invoice of the database knows: a number the restore scan, a
 // duplicate's answer or the events window recorded by its key (NFENUMEROS).
-// The Guia takes every document of the period whatever table knows it: a
-// cancelled one (02) and, until 2022, a denied one (04) in their short form,
-// by the key. Its period is the month of issue its key names.
+// The Guia takes every document of the period whatever table knows it: an
+// authorised one (00) whole, a cancelled one (02) and, until 2022, a denied
+// one (04) in their short form, by the key. Its period is the month of issue
+// its key names.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,7 +19,7 @@ class Query;
 namespace lumenar::reports::fiscal {
 
 struct StateHeldNfe {
-  std::string serie, key, situation;  // situation: COD_SIT, "02" or "04"
+  std::string serie, key, situation;  // situation: COD_SIT, "00", "02" or "04"
   std::int64_t number = 0;
 };
 

@@ -52,6 +52,7 @@ const Reader kReaders[] = {
     {"paper invoice, the line's quantity", "2", "1"},
     {"register, items (Qtde)", "2,000", "1,000"},
     {"register, item detail (Base PIS)", "2", "1"},
+    {"register, item detail (Qtde)", "2", "1"},
     {"notas1, record 30 quantity", "2,0000", "1,0000"},
     {"notas2, E222 quantity in thousandths", "00000000002000", "00000000001000"},
     {"EFD, C170 QTD", "2,00000", "1,00000"},
@@ -182,6 +183,27 @@ class BilledQuantityTest : public NfeTest, public ::testing::WithParamInterface<
     ASSERT_TRUE(reg.qitens.locate("PRODUTO", db::Value{std::int64_t{900}}));
     ASSERT_TRUE(reg.framenota.userSelectPage(TFormnota::kDetalhe));
     read["register, item detail (Base PIS)"] = reg.dbpisb ? reg.dbpisb->text() : "(no box)";
+    read["register, item detail (Qtde)"] = reg.dbqtde ? reg.dbqtde->text() : "(no box)";
+  }
+
+  // The register's detail of the issued invoice's line of product 900.
+  TFormnota& lineDetail() {
+    TFormnota& reg = app.createForm<TFormnota>(session);
+    reg.show();
+    reg.dtini.setDate(today());
+    reg.dtfim.setDate(today());
+    EXPECT_TRUE(reg.BitBtn15.userClick());
+    EXPECT_TRUE(reg.qnotas.locate("CODIGO", db::Value{invoices.draftKey}));
+    EXPECT_TRUE(reg.framenota.userSelectPage(TFormnota::kItens));
+    EXPECT_TRUE(reg.qitens.locate("PRODUTO", db::Value{std::int64_t{900}}));
+    EXPECT_TRUE(reg.framenota.userSelectPage(TFormnota::kDetalhe));
+    return reg;
+  }
+  std::string storedQtde2() {
+    conexao.IB_TVKTAB.commitRetaining();
+    return db::toText(db::selectValue(
+        conexao.IB_TVKTAB, "select coalesce(cast(qtde2 as varchar(20)), '-') from itenspedido where pedido=500 and "
+                           "produto=900"));
   }
 };
 
@@ -192,6 +214,26 @@ TEST_P(BilledQuantityTest, EveryReaderTakesTheQuantityTheLineBills) {
   ASSERT_NO_FATAL_FAILURE(issueOnPaper());
   ASSERT_NO_FATAL_FAILURE(readTheIssuedInvoice());
   for (const Reader& r : kReaders) EXPECT_EQ(read[r.name], std::string(s.billed) == "2" ? r.two : r.one) << r.name;
+}
+
+// The item detail's "Qtde" shows what the line bills, and a quantity typed
+// there and saved is what it bills from then on.
+TEST_P(BilledQuantityTest, TheRegistersQtdeBoxShowsAndStoresWhatTheLineBills) {
+  const Stored& s = GetParam();
+  draftStoring(s);
+  ASSERT_NO_FATAL_FAILURE(issueOnPaper());
+  // The register's edits are for a user with the header's right.
+  exec("update vendedor set o087='S' where cod=1");
+  conexao.IB_TVKTAB.commitRetaining();
+  funcoes->LoadUserByCode(1);
+  TFormnota& reg = lineDetail();
+  ASSERT_NE(reg.dbqtde, nullptr);
+  EXPECT_EQ(reg.dbqtde->text(), s.billed);
+  EXPECT_EQ(storedQtde2(), std::string(s.billed) + ".000") << "what it bills, stored";
+  ASSERT_TRUE(reg.dbqtde->userType("3"));
+  ASSERT_TRUE(reg.BitBtn17.userClick());
+  EXPECT_EQ(storedQtde2(), "3.000");
+  reg.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, BilledQuantityTest,

@@ -110,6 +110,51 @@ TEST_F(NfeEnvironmentTest, AHomologationNfeLeavesTheProductionNumberFreeToInvali
   EXPECT_EQ(protocol.size(), 15u);
 }
 
+// An invoice numbered under the settings' "Ambiente" and sent after they
+// changed to the other one: refused before anything goes, naming the
+// environment its number is of, and kept there as a draft; issued again, it
+// is numbered in the environment it then goes to.
+TEST_F(NfeEnvironmentTest, AnInvoiceNumberedInOneEnvironmentIsSentOnlyInIt) {
+  struct Case {
+    const char *issued, *changedTo, *refusal;
+  };
+  const Case cases[] = {
+      {"1", "2",
+       "A nota 1 foi numerada no ambiente de Produção, e o Ambiente escolhido é Homologação: escolha Produção em "
+       "Ambiente para gerar a NF-e dela."},
+      {"2", "1",
+       "A nota 1 foi numerada no ambiente de Homologação, e o Ambiente escolhido é Produção: escolha Homologação "
+       "em Ambiente para gerar a NF-e dela."}};
+  scenario("{}");
+  const auto window = session.invoiceWindows.nfeWindow;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.issued);
+    exec("delete from notas");
+    exec("update itenspedido set nota=0, selecionai=null where pedido=500");
+    exec("update contarec set nota=0, chavenfe=null, selecionai=null where pedido=500");
+    conexao.IB_TVKTAB.commitRetaining();
+    writeSettings(mockUrl(), c.issued);
+    if (&c == cases) prepare(); else draftAgain();
+    // "Configurar INI" saved with the other environment while the desk issues.
+    session.invoiceWindows.nfeWindow = [&] {
+      writeSettings(mockUrl(), c.changedTo);
+      window();
+    };
+    const std::size_t sent = received("<enviNFe").size();
+    dialogs.expectMessage(c.refusal).expectMessage("NF-e não gerada; a nota continua em rascunho.");
+    desk->btnnfeClick();
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(received("<enviNFe").size(), sent) << "nothing goes to the state";
+    EXPECT_EQ(text("select list(nota || ' ' || tpamb) from notas"), std::string("1 ") + c.issued);
+    // Issued again, the draft takes its number in the settings' environment.
+    session.invoiceWindows.nfeWindow = window;
+    desk->btnnfeClick();
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(text("select list(nota || ' ' || tpamb) from notas where char_length(protocolo)=15"),
+              std::string("1 ") + c.changedTo);
+  }
+}
+
 struct Request {
   const char* ambiente;
   const char* serie;

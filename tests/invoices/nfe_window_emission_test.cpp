@@ -26,6 +26,7 @@
 #include "nfe_services/danfe/danfe_componente.h"
 #include "nfe_services/nfe.h"
 #include "nfe_services/print_handover.h"
+#include "platform/base/modulo11.h"
 #include "platform/base/number_format.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
@@ -1097,6 +1098,55 @@ TEST_F(NfeEpecTest, TheTestNfeIsAValidEpecContingencyNfeOfHomologationOnly) {
   w->btnTx2Dpec.click();
   dialogs.verifyAllConsumed();
   EXPECT_EQ(layouts, (std::vector<int>{1, 1}));
+}
+
+// An EPEC registers its NF-e's number in the environment it states, as the
+// NF-e's send does: signed for homologation, it does not go to production's
+// servers; and a number this workstation keeps under another key in the
+// EPEC's environment refuses it, one kept in the other environment does not.
+TEST_F(NfeEpecTest, AnEpecGoesOutInItsOwnEnvironmentAndNotUnderANumberHeldThere) {
+  auto w = window();
+  const auto signedEpec = [&] {
+    testNfe(*w);
+    w->btnAssinarDpec.click();
+    w->btnMontarEpec.click();
+    w->btnAssinarNotaEpec.click();
+    return w->edtIdNotaEpec.text();
+  };
+  const auto sent = [] { return received("110140").size(); };
+  signedEpec();
+  dialogs.expectMessage(kProducaoAlerta);
+  w->rdAmbiente.setItemIndex(0);
+  dialogs.expectMessage(kEpecEnvioAmbiente);
+  w->btnEnviarEpec.click();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(sent(), 0u);
+  EXPECT_EQ(w->LabeledEditProtEPEC.text(), "");
+  w->rdAmbiente.setItemIndex(1);
+
+  // The environment of the NF-e kept under another key of the number, and
+  // whether the EPEC is refused.
+  const std::pair<const char*, bool> cases[] = {{"2", true}, {"1", false}};
+  for (const auto& [environment, refused] : cases) {
+    SCOPED_TRACE(environment);
+    const std::string key = signedEpec();
+    ASSERT_EQ(key.size(), 44u);
+    std::string other = key.substr(0, 35) + (key[35] == '9' ? "1" : "9") + key.substr(36, 7);
+    other += std::to_string(modulo11Digit(other, 9));
+    const fs::path kept = storedXmlFolder(1) / (other + "-nfe.xml");
+    std::ofstream(kept, std::ios::binary) << "<nfeProc><NFe><infNFe Id=\"NFe" << other << "\"><ide><tpAmb>"
+                                          << environment << "</tpAmb></ide></infNFe></NFe></nfeProc>";
+    const std::size_t before = sent();
+    w->LabeledEditProtEPEC.setText("");
+    if (refused) dialogs.expectError("A NF-e " + std::to_string(std::stoull(key.substr(25, 9))) +
+                                     " série 2 já foi enviada com a chave " + other +
+                                     ": consulte essa chave antes de enviar outra.");
+    w->btnEnviarEpec.click();
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(sent(), before + (refused ? 0 : 1));
+    EXPECT_EQ(w->LabeledEditProtEPEC.text().empty(), refused);
+    fs::remove(kept);
+  }
 }
 
 TEST_F(NfeEpecTest, TheEpecIsRegisteredAndTheDanfePrintsOnlyItsProtocol) {

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <tuple>
 
 #include "core/data/demo_data.h"
+#include "platform/base/paths.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "reports/fiscal_files/efd.h"
@@ -19,6 +22,8 @@
 
 namespace lumenar::reports::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string kKey501 = nfeKey("3526011234567800019555001000000501100000501");
 const std::string kKey503 = nfeKey("3526011234567800019555001000000503100000503");
@@ -43,10 +48,56 @@ struct FatePeriod {
   Date month;
   int base;
 };
+constexpr int kFateNumbers = 30;  // numbers of each month
 const FatePeriod kFatePeriods[] = {{makeDate(2019, 1, 1), 700},
-                                   {makeDate(2022, 12, 1), 720},
-                                   {makeDate(2023, 1, 1), 740},
-                                   {makeDate(2026, 3, 1), 760}};
+                                   {makeDate(2022, 12, 1), 730},
+                                   {makeDate(2023, 1, 1), 760},
+                                   {makeDate(2026, 3, 1), 790}};
+// The offset in a month of an authorised NF-e known by its key alone whose
+// XML the workstation keeps.
+constexpr int kKeptOffset = 19;
+
+// The NF-e the workstation keeps of an authorised key, as the state's
+// protocol returns it: three items to client 100's CNPJ, issued on the 14th
+// of the month of yymm, in production unless tpAmb says otherwise.
+// Item 1 CST 000, CFOP 5102 at 18 %, with freight and IPI; item 2 CST 020
+// (a reduced base), the same CFOP and rate, with a discount; item 3 CST 060,
+// CFOP 5405.
+std::string keptNfeXml(const std::string& key, const std::string& yymm, int number, const char* tpAmb = "1") {
+  const std::string day = "20" + yymm.substr(0, 2) + "-" + yymm.substr(2, 2) + "-14T10:00:00-03:00";
+  const auto item = [](int n, const char* cfop, const char* prod, const char* icms, const char* ipi) {
+    return "<det nItem=\"" + std::to_string(n) + "\"><prod><cProd>" + std::to_string(n) +
+           "</cProd><cEAN>SEM GTIN</cEAN><xProd>Item</xProd><NCM>25232910</NCM><CFOP>" + cfop +
+           "</CFOP><uCom>UN</uCom><qCom>1.0000</qCom><vUnCom>1.00</vUnCom>" + prod +
+           "<indTot>1</indTot></prod><imposto><ICMS>" + icms + "</ICMS>" + ipi + "</imposto></det>";
+  };
+  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" "
+                     "xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe><infNFe versao=\"4.00\" Id=\"NFe") +
+         key + "\"><ide><cUF>35</cUF><mod>55</mod><serie>1</serie><nNF>" + std::to_string(number) +
+         "</nNF><dhEmi>" + day + "</dhEmi><dhSaiEnt>" + day.substr(0, 8) + "15T08:00:00-03:00</dhSaiEnt>"
+         "<tpNF>1</tpNF><tpAmb>" + tpAmb + "</tpAmb></ide><emit><CNPJ>12345678000195</CNPJ></emit>"
+         "<dest><CNPJ>18274635000142</CNPJ><xNome>Construtora Horizonte Ltda</xNome><enderDest><xLgr>Av. Jose "
+         "de Souza Campos</xLgr><nro>900</nro><xBairro>Cambui</xBairro><cMun>3509502</cMun><xMun>Campinas</xMun>"
+         "<UF>SP</UF><cPais>1058</cPais></enderDest><indIEDest>1</indIEDest><IE>357912465002</IE></dest>" +
+         item(1, "5102", "<vProd>100.00</vProd><vFrete>10.00</vFrete>",
+              "<ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>110.00</vBC><pICMS>18.00</pICMS>"
+              "<vICMS>19.80</vICMS></ICMS00>",
+              "<IPI><cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>100.00</vBC><pIPI>5.00</pIPI><vIPI>5.00</vIPI>"
+              "</IPITrib></IPI>") +
+         item(2, "5102", "<vProd>50.00</vProd><vDesc>5.00</vDesc>",
+              "<ICMS20><orig>0</orig><CST>20</CST><modBC>3</modBC><pRedBC>33.33</pRedBC><vBC>30.00</vBC>"
+              "<pICMS>18.00</pICMS><vICMS>5.40</vICMS></ICMS20>",
+              "") +
+         item(3, "5405", "<vProd>20.00</vProd>", "<ICMS60><orig>0</orig><CST>60</CST></ICMS60>", "") +
+         "<total><ICMSTot><vBC>140.00</vBC><vICMS>25.20</vICMS><vBCST>0.00</vBCST><vST>0.00</vST>"
+         "<vProd>170.00</vProd><vFrete>10.00</vFrete><vSeg>0.00</vSeg><vDesc>5.00</vDesc><vIPI>5.00</vIPI>"
+         "<vPIS>1.00</vPIS><vCOFINS>4.00</vCOFINS><vOutro>0.00</vOutro><vNF>180.00</vNF></ICMSTot></total>"
+         "<transp><modFrete>0</modFrete></transp><pag><detPag><indPag>1</indPag><tPag>15</tPag>"
+         "<vPag>180.00</vPag></detPag></pag></infNFe></NFe><protNFe versao=\"4.00\"><infProt><tpAmb>" +
+         tpAmb + "</tpAmb><chNFe>" + key + "</chNFe><dhRecbto>" + day + "</dhRecbto><nProt>135" + yymm +
+         "00009999</nProt><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>"
+         "</nfeProc>";
+}
 
 // A shop of two companies of Campinas. Company 1, normal regime, with a
 // substitute's registration in Minas Gerais and an accountant known by CPF;
@@ -390,6 +441,17 @@ void fillShop(db::Transaction& tr) {
                   "5.102", "9"});
     held(1, base + 17, base + 17, "", day(5), "2");
     held(1, base + 18, base + 18, "", day(5), "1", "2");
+    // NF-e authorised in production known only by their keys: one whose
+    // XML the workstation keeps, one of no kept XML, one whose kept XML is
+    // of the homologation environment.
+    for (int offset : {kKeptOffset, kKeptOffset + 1, kKeptOffset + 2})
+      held(1, base + offset, base + offset, keyOf(base + offset), day(14), "1", "1", "100");
+    const fs::path kept = storedXmlFolder(1);
+    fs::create_directories(kept);
+    for (const auto& [offset, tpAmb] : {std::pair{kKeptOffset, "1"}, {kKeptOffset + 2, "2"}}) {
+      const std::string key = keyOf(base + offset);
+      std::ofstream(kept / (key + "-nfe.xml")) << keptNfeXml(key, yymm, base + offset, tpAmb);
+    }
   }
   // A busy month of company 1, November 2022: more paper invoices, and more
   // items on them, than the file reads at once, each invoice of one line of
@@ -551,7 +613,9 @@ INSTANTIATE_TEST_SUITE_P(EachRecord, EfdRecordTest, ::testing::ValuesIn(recordCo
 // number invalidated in homologation, is no document of the company (the
 // state's test environment; its NF-e has no fiscal value): never written. An
 // NF-e the database knows only by the key the state holds is the company's
-// document all the same, in the month of issue its key names.
+// document all the same, in the month of issue its key names; an authorised
+// one is written whole from the NF-e the workstation keeps, and without one
+// kept in production there is nothing to write it from.
 struct FateRule {
   const char* fate;
   int offset, count;  // its numbers, from the month's base
@@ -573,7 +637,11 @@ const FateRule kFates[] = {{"authorised", 0, 1, "00", "00"},
                            {"denied, known by its key alone", 15, 1, "04", ""},
                            {"homologation NF-e cancelled, known by its key alone", 16, 1, "", ""},
                            {"paper invoice cancelled, its number invalidated in homologation", 17, 1, "02", "02"},
-                           {"paper invoice cancelled, its number invalidated in another series", 18, 1, "02", "02"}};
+                           {"paper invoice cancelled, its number invalidated in another series", 18, 1, "02", "02"},
+                           {"authorised, known by its key alone, its NF-e kept", kKeptOffset, 1, "00", "00"},
+                           {"authorised, known by its key alone, no NF-e kept", kKeptOffset + 1, 1, "", ""},
+                           {"authorised, known by its key alone, the NF-e kept of homologation", kKeptOffset + 2, 1,
+                            "", ""}};
 
 // Each period on both sides of January 2023, each fate, each company: the
 // C100 situations the Guia of the period asks, as the reader reads them back;
@@ -606,7 +674,7 @@ TEST(EfdFileTest, EachNumbersFateIsWrittenAsThePeriodsGuiaAsks) {
       for (const std::string& l : lines(efd, "C100")) {
         const std::vector<std::string> f = efdValues(l);
         const int number = std::stoi(f[7]);
-        if (number < base || number >= base + 20) continue;
+        if (number < base || number >= base + kFateNumbers) continue;
         EXPECT_TRUE(written.emplace(f[6] + " " + f[7], f[5]).second) << "twice: " << l;
       }
       EXPECT_EQ(written, expected);
@@ -703,6 +771,53 @@ TEST(EfdFileTest, ACancelledDocumentFillsOnlyWhatTheGuiaAsks) {
     EXPECT_EQ(efdFieldNamed(efdValues(paper[0]), f.name, version), expected.paper) << "paper, " << f.name;
     EXPECT_EQ(efdFieldNamed(efdValues(nfe[0]), f.name, version), expected.nfe) << "NF-e, " << f.name;
   }
+}
+
+// An NF-e the database knows only by the key the state authorised (cStat
+// 100), whose XML the workstation keeps, as the Guia Prático EFD-ICMS/IPI
+// (version 3.1.8) asks it: register C100 of a document of situation 00 of
+// the shop's own issue takes its identification and totals from the NF-e
+// (field 02 the operation of tpNF, 04 the participant, 09 the key, 10 and 11
+// the dates of issue and exit, 12 the document's value vNF, 13 the payment's
+// indicator, 14 to 29 the discount, goods, freight's indicator and the
+// totals of ICMSTot); register C190 one line per combination of CST_ICMS,
+// CFOP and rate, VL_OPR the goods less discount plus freight, insurance,
+// other expenses, ST and IPI, VL_RED_BC what a reduced base leaves out;
+// register 0150 the recipient of the NF-e under the code C100 names. March
+// 2026, the month's kept NF-e.
+TEST(EfdFileTest, AnAuthorisedNfeKnownByItsKeyAloneIsWrittenFromItsKeptXml) {
+  const int number = kFatePeriods[3].base + kKeptOffset;
+  const std::string efd =
+      fiscal::buildEfd(Shop::instance().database.defaultTransaction(), efdOf(1, kFatePeriods[3].month)).bytes();
+  const std::string version = efdValues(efdLines(efd).front())[1];
+  const std::vector<std::string> document = documentLines(efd, "000000" + std::to_string(number));
+  ASSERT_EQ(document.size(), 4u) << "a C100 and three C190";
+  const std::vector<std::string> c100 = efdValues(document[0]);
+  const std::string key = c100.at(8);
+  EXPECT_EQ(key.substr(25, 9), "000000" + std::to_string(number));
+  const std::pair<const char*, const char*> guia[] = {
+      {"IND_OPER", "1"},         {"IND_EMIT", "0"},        {"COD_PART", "NFE18274635000142"},
+      {"COD_MOD", "55"},         {"COD_SIT", "00"},        {"SER", "1"},
+      {"DT_DOC", "14032026"},    {"DT_E_S", "15032026"},   {"VL_DOC", "180,00"},
+      {"IND_PGTO", "1"},         {"VL_DESC", "5,00"},      {"VL_ABAT_NT", "0,00"},
+      {"VL_MERC", "170,00"},     {"IND_FRT", "0"},         {"VL_FRT", "10,00"},
+      {"VL_SEG", "0,00"},        {"VL_OUT_DA", "0,00"},    {"VL_BC_ICMS", "140,00"},
+      {"VL_ICMS", "25,20"},      {"VL_BC_ICMS_ST", "0,00"}, {"VL_ICMS_ST", "0,00"},
+      {"VL_IPI", "5,00"},        {"VL_PIS", "1,00"},       {"VL_COFINS", "4,00"}};
+  for (const auto& [field, value] : guia) EXPECT_EQ(efdFieldNamed(c100, field, version), value) << field;
+  // CST_ICMS, CFOP, ALIQ_ICMS, VL_OPR, VL_BC_ICMS, VL_ICMS, VL_BC_ICMS_ST,
+  // VL_ICMS_ST, VL_RED_BC, VL_IPI, COD_OBS.
+  EXPECT_EQ(std::vector<std::string>(document.begin() + 1, document.end()),
+            (std::vector<std::string>{"|C190|000|5102|18,00|115,00|110,00|19,80|0,00|0,00|0,00|5,00||",
+                                      "|C190|020|5102|18,00|45,00|30,00|5,40|0,00|0,00|15,00|0,00||",
+                                      "|C190|060|5405|0,00|20,00|0,00|0,00|0,00|0,00|0,00|0,00||"}));
+  // COD_PART, NOME, COD_PAIS, CNPJ, CPF, IE, COD_MUN, SUFRAMA, END, NUM,
+  // COMPL, BAIRRO.
+  EXPECT_EQ(lines(efd, "0150").back(), "|0150|NFE18274635000142|Construtora Horizonte Ltda|01058|18274635000142||"
+                                       "357912465002|3509502||Av. Jose de Souza Campos|900||Cambui|");
+  EXPECT_EQ(checkEfdRecords(efd), std::vector<std::string>{});
+  EXPECT_EQ(checkEfdReferences(efd), std::vector<std::string>{});
+  EXPECT_EQ(checkEfdDocuments(efd), std::vector<std::string>{});
 }
 
 // A return to a supplier goes under the supplier's own participant: its

@@ -260,14 +260,40 @@ TEST_F(MigrationTest, AnOlderDatabaseGetsTheEnvironmentAndFateOfTheNumbersTheSta
 // with a key takes its kept XML's tpAmb (a homologation NF-e this
 // workstation keeps), else production, which it counted as until then; a
 // paper invoice names none. A number the state holds under a key that the
-// older version recorded with words alone takes the fate those words name:
-// a denial's protocol is then never taken for an authorisation's.
+// older version recorded with words alone takes the fate those words name,
+// else the one the workstation's kept files of the key name (a registered
+// cancellation, in either file style, over the NF-e's own protocol): a
+// denial's protocol is then never taken for an authorisation's.
 TEST_F(MigrationTest, AnOlderDatabaseGetsEachNfesEnvironmentAndEachHeldKeysFate) {
   const std::string kept(44, '2'), unkept(44, '1');
   const std::string denied = std::string(43, '3') + "9", cancelled = std::string(43, '4') + "9";
   const std::filesystem::path folder = storedXmlFolder(1);
   std::ofstream(folder / (kept + "-nfe.xml"), std::ios::binary)
       << "<nfeProc><NFe><infNFe><ide><tpAmb>2</tpAmb></ide></infNFe></NFe></nfeProc>";
+  // Keys whose words name no code, each with the files kept of it, in the
+  // order of the keys; a protocol of another key tells nothing.
+  const auto keyOf = [](char digit) { return std::string(43, digit) + "9"; };
+  const auto protocol = [](const std::string& key, const char* cStat) {
+    return "<nfeProc><protNFe><infProt><tpAmb>1</tpAmb><chNFe>" + key + "</chNFe><cStat>" + cStat +
+           "</cStat></infProt></protNFe></nfeProc>";
+  };
+  const auto cancellation = [](const std::string& key, const char* cStat) {
+    return "<procEventoNFe><retEvento><infEvento><tpAmb>1</tpAmb><cStat>" + std::string(cStat) +
+           "</cStat><chNFe>" + key + "</chNFe><tpEvento>110111</tpEvento></infEvento></retEvento></procEventoNFe>";
+  };
+  struct KeptCase {
+    std::string key;
+    std::vector<std::pair<std::string, std::string>> files;  // name after the key, text
+  };
+  const KeptCase keptCases[] = {
+      {keyOf('5'), {{"-den.xml", protocol(keyOf('5'), "302")}}},
+      {keyOf('6'), {{"-nfe.xml", protocol(keyOf('6'), "100")}, {"-caneve.xml", cancellation(keyOf('6'), "135")}}},
+      {keyOf('7'),
+       {{"-nfe.xml", protocol(keyOf('7'), "100")}, {"_110111_02-procEventoNFe.xml", cancellation(keyOf('7'), "155")}}},
+      {keyOf('8'), {{"-nfe.xml", protocol(keyOf('8'), "100")}}},
+      {keyOf('9'), {{"-nfe.xml", protocol(keyOf('1'), "100")}}}};
+  for (const KeptCase& c : keptCases)
+    for (const auto& [name, text] : c.files) std::ofstream(folder / (c.key + name), std::ios::binary) << text;
   {
     db::Transaction ddl(db);
     db::execute(ddl, "alter table notas drop tpamb");
@@ -279,7 +305,9 @@ TEST_F(MigrationTest, AnOlderDatabaseGetsEachNfesEnvironmentAndEachHeldKeysFate)
          {std::pair{denied, "autorizada nesta estação, fora do banco de dados: 302 - Uso Denegado: Irregularidade "
                             "fiscal do destinatario"},
           std::pair{cancelled, "consultada sem nota no banco de dados: 101 - Cancelamento de NF-e homologado"},
-          std::pair{unkept, "NF-e 7 com outra chave"}})
+          std::pair{unkept, "NF-e 7 com outra chave"}, std::pair{keyOf('5'), "Quebra de sequência"},
+          std::pair{keyOf('6'), "Quebra de sequência"}, std::pair{keyOf('7'), "Quebra de sequência"},
+          std::pair{keyOf('8'), "Quebra de sequência"}, std::pair{keyOf('9'), "Quebra de sequência"}})
       db::execute(ddl,
                   "insert into nfenumeros (empresa, serie, nnfini, nnffin, chave, protocolo, motivo) values (1, '1', "
                   "7, 7, :c, '135240000000007', :m)",
@@ -297,7 +325,7 @@ TEST_F(MigrationTest, AnOlderDatabaseGetsEachNfesEnvironmentAndEachHeldKeysFate)
     EXPECT_EQ(db::toText(db::selectValue(tr,
                                          "select list(coalesce(cstat, '-'), ' ') from (select cstat from nfenumeros "
                                          "order by chave)")),
-              "- 302 101")
+              "- 302 101 302 135 155 100 -")
         << run;
   }
   std::filesystem::remove_all(folder);
