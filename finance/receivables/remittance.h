@@ -26,6 +26,10 @@
 // "Cancelar Remessa" clears the stamps, so the titles go again in a new file.
 // The titles written lose this terminal's mark, so the next remittance takes
 // only what is marked after it.
+//
+// A movement other than the entry chosen in "Carteira" (remittance_movement.h)
+// is a remittance of its own, numbered, named and recorded the same way, for
+// titles the bank registered; it leaves their stamps as they are.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -54,7 +58,7 @@ struct RemittanceOutcome {
   int written = 0;                   // titles in the file
   std::int64_t number = 0;           // the remittance number the file carries
   bool rewritten = false;            // an earlier file written again under its name and number
-  std::string movement;              // the movement "Carteira" asked (the entry, 01), empty when none
+  std::string movement;              // " (movimento 02: pedido de baixa)" when "Carteira" chose it
   std::string publishFailure;        // committed, but the file waits for the next run to take its name
   std::string errorListFailure;      // why the error list could not be written
 };
