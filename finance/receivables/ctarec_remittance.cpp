@@ -174,8 +174,11 @@ void TFormctarec::BitBtn41Click() {
     return;
   }
   // A file written again and left hidden is told apart by the name its
-  // titles carry: it takes its name before they lose it.
-  recoverRemittanceFiles(dm().IB_TVKTAB);
+  // titles carry: it takes its name before they lose it, or they keep it.
+  if (const std::string refusal = cancelRemittanceRefusal(dm().IB_TVKTAB, listedTitles()); !refusal.empty()) {
+    dialogs.message(refusal);
+    return;
+  }
   if (!overListed([&](const std::vector<std::int64_t>& titles) {
         db::executeForKeys(dm().IB_TVKTAB, "update contarec set arqrem=null, numrem=null where codigo in (:keys)",
                            titles);

@@ -367,11 +367,20 @@ std::string slipFolderRefusal() {
   return ec ? "Não foi possível criar a pasta " + folder.string() + ": " + folderErrorText(ec) : std::string();
 }
 
+// An earlier remittance's file that stays hidden, as every run tells it.
+std::string stillHidden(const std::filesystem::path& target) {
+  return "O arquivo remessa " + target.string() +
+         " de uma remessa anterior ainda não pôde ser gravado: outra coisa ocupa esse nome na pasta. Ele continua "
+         "oculto e será gravado quando o nome ficar livre.";
+}
+
 // The run's notices and, when its unit was undone, its refusal.
-void concludeRun(const SlipIssue& issue, const SlipPageOptions& page, PreparedRemittance& prepared) {
+void concludeRun(const SlipIssue& issue, const SlipPageOptions& page, const std::vector<std::filesystem::path>& waiting,
+                 PreparedRemittance& prepared) {
   RemittanceOutcome& out = prepared.outcome;
   out.notices = issue.notices;
   for (std::string& n : unchangedByObs(page)) out.notices.push_back(std::move(n));
+  for (const std::filesystem::path& w : waiting) out.notices.push_back(stillHidden(w));
   if (!issue.refusal.empty()) {
     prepared.file.reset();
     if (!out.errors.empty()) writeErrorList(out);
@@ -404,19 +413,35 @@ PreparedRemittance prepareInstruction(db::Transaction& tr, const std::vector<std
   if (out.refusal.empty()) out.refusal = slipFolderRefusal();
   if (!out.refusal.empty()) return prepared;
   out.movement = movementAsked(&movement);
-  recoverRemittanceFiles(tr);
+  const std::vector<std::filesystem::path> waiting = recoverRemittanceFiles(tr);
   SlipIssue issue = issueSlips(tr, listed, SlipRun::Movement, page, now.date, [&](SlipIssue& run) {
     finish(tr, p, now, run, std::nullopt, listed.size(), terminal, out, prepared.file, movement.code);
   });
-  concludeRun(issue, page, prepared);
+  concludeRun(issue, page, waiting, prepared);
   return prepared;
 }
 
 }  // namespace
 
-void recoverRemittanceFiles(db::Transaction& tr) {
-  recoverStagedFiles(mapPath(kRemittanceFolder),
-                     [&](const std::string& name) { return committedFile(tr, name, today()); });
+std::vector<std::filesystem::path> recoverRemittanceFiles(db::Transaction& tr) {
+  return recoverStagedFiles(mapPath(kRemittanceFolder),
+                            [&](const std::string& name) { return committedFile(tr, name, today()); })
+      .waiting;
+}
+
+std::string cancelRemittanceRefusal(db::Transaction& tr, const std::vector<std::int64_t>& titles) {
+  for (const std::filesystem::path& w : recoverRemittanceFiles(tr)) {
+    std::vector<std::int64_t> carried;
+    db::selectForKeys(tr, "select codigo from contarec where codigo in (:keys) and arqrem=:f", titles,
+                      [&](db::Query& q) { carried.push_back(rows::intOf(q, "CODIGO")); },
+                      {{"f", w.filename().string()}});
+    if (carried.empty()) continue;
+    std::sort(carried.begin(), carried.end());
+    return stillHidden(w) + " A remessa não foi cancelada: " + titlesText(carried) +
+           (carried.size() == 1 ? " continua" : " continuam") +
+           " com o nome dele, para que ele seja gravado e não se perca. Libere o nome e cancele de novo.";
+  }
+  return {};
 }
 
 void recoverRemittanceFilesAtStart(db::Transaction& tr) noexcept {
@@ -448,7 +473,7 @@ PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std:
   out.movement = movementAsked(slips::remittanceMovement(p.account.bank, p.layout, chosenMovement(page)));
   out.refusal = slipFolderRefusal();
   if (!out.refusal.empty()) return prepared;
-  recoverRemittanceFiles(tr);
+  const std::vector<std::filesystem::path> waiting = recoverRemittanceFiles(tr);
   SlipIssue issue = issueSlips(tr, titles, SlipRun::Remittance, page, now.date, [&](SlipIssue& run) {
     // The stamps are read locked, inside the unit: a run another workstation
     // committed meanwhile is seen, and its titles are not sent again as new.
@@ -457,7 +482,7 @@ PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std:
     if (!earlier.refusal.empty()) throw SlipRunRefused(earlier.refusal);
     finish(tr, p, now, run, earlier.file, titles.size(), terminal, out, prepared.file, slips::kEntryMovement);
   });
-  concludeRun(issue, page, prepared);
+  concludeRun(issue, page, waiting, prepared);
   return prepared;
 }
 

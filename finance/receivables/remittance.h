@@ -86,10 +86,18 @@ RemittanceOutcome publishRemittance(PreparedRemittance prepared);
 // name. Run at the program's start, by every "Remessa" before it numbers
 // anything, and by "Cancelar Remessa" before the titles lose the name that
 // tells a rewrite's file apart.
-void recoverRemittanceFiles(db::Transaction& tr);
+// Returns the committed files still hidden because their names cannot be
+// given now (something else holds them): each run tells them.
+std::vector<std::filesystem::path> recoverRemittanceFiles(db::Transaction& tr);
 // The same at the program's start: a failure (the database out of reach)
 // leaves the files for the next run.
 void recoverRemittanceFilesAtStart(db::Transaction& tr) noexcept;
+
+// "Cancelar Remessa"'s first step: the hidden files published where they can
+// be, and why the listed titles keep their stamps when a remittance of theirs
+// still waits hidden for its name; empty when they may lose them. Cleared,
+// the stamps would leave that file's fate to the age of its record.
+std::string cancelRemittanceRefusal(db::Transaction& tr, const std::vector<std::int64_t>& titles);
 
 // "ddmm" of a day, as the names of the slip folder's files carry it.
 std::string dayMonth(Date d);
