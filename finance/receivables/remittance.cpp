@@ -390,24 +390,32 @@ void concludeRun(const SlipIssue& issue, const SlipPageOptions& page, const std:
   }
 }
 
+// The run's portfolio, its first title's, with the movement chosen checked
+// against its bank and layout; none, the outcome's refusal saying why, when
+// the run stops before anything is numbered.
+std::optional<RemittancePortfolio> runPortfolio(db::Transaction& tr, const std::vector<std::int64_t>& titles,
+                                                const char* noTitles, const SlipPageOptions& page,
+                                                RemittanceOutcome& out) {
+  if (titles.empty()) {
+    out.refusal = noTitles;
+    return std::nullopt;
+  }
+  PortfolioCheck portfolio = checkRemittancePortfolio(tr, titles.front());
+  out.refusal = portfolio.portfolio ? movementRefusal(page, *portfolio.portfolio) : portfolio.refusal;
+  if (!out.refusal.empty()) return std::nullopt;
+  return std::move(portfolio.portfolio);
+}
+
 // A movement run: a new remittance of its own, numbered and recorded like an
 // entry's, that asks the instruction for titles the bank registered.
 PreparedRemittance prepareInstruction(db::Transaction& tr, const std::vector<std::int64_t>& listed,
                                       const SlipPageOptions& page, Timestamp now, int terminal) {
   PreparedRemittance prepared;
   RemittanceOutcome& out = prepared.outcome;
-  if (listed.empty()) {
-    out.refusal = "Não há títulos na lista para a remessa.";
-    return prepared;
-  }
-  PortfolioCheck portfolio = checkRemittancePortfolio(tr, listed.front());
-  if (!portfolio.portfolio) {
-    out.refusal = portfolio.refusal;
-    return prepared;
-  }
-  const RemittancePortfolio& p = *portfolio.portfolio;
-  out.refusal = movementRefusal(page, p);
-  if (!out.refusal.empty()) return prepared;
+  const std::optional<RemittancePortfolio> portfolio =
+      runPortfolio(tr, listed, "Não há títulos na lista para a remessa.", page, out);
+  if (!portfolio) return prepared;
+  const RemittancePortfolio& p = *portfolio;
   const slips::RemittanceMovement& movement = *slips::remittanceMovement(p.account.bank, p.layout, chosenMovement(page));
   out.refusal = movementTitlesRefusal(tr, listed, page, p, movement);
   if (out.refusal.empty()) out.refusal = slipFolderRefusal();
@@ -458,18 +466,10 @@ PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std:
   PreparedRemittance prepared;
   RemittanceOutcome& out = prepared.outcome;
   const std::vector<std::int64_t> titles = openTitles(tr, listed);
-  if (titles.empty()) {
-    out.refusal = "Não há títulos em aberto na lista para a remessa.";
-    return prepared;
-  }
-  PortfolioCheck portfolio = checkRemittancePortfolio(tr, titles.front());
-  if (!portfolio.portfolio) {
-    out.refusal = portfolio.refusal;
-    return prepared;
-  }
-  const RemittancePortfolio& p = *portfolio.portfolio;
-  out.refusal = movementRefusal(page, p);
-  if (!out.refusal.empty()) return prepared;
+  const std::optional<RemittancePortfolio> portfolio =
+      runPortfolio(tr, titles, "Não há títulos em aberto na lista para a remessa.", page, out);
+  if (!portfolio) return prepared;
+  const RemittancePortfolio& p = *portfolio;
   out.movement = movementAsked(slips::remittanceMovement(p.account.bank, p.layout, chosenMovement(page)));
   out.refusal = slipFolderRefusal();
   if (!out.refusal.empty()) return prepared;
