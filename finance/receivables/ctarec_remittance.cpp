@@ -9,6 +9,7 @@
 #include "core/login/login_text.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/receivables/remittance.h"
+#include "finance/receivables/remittance_movement.h"
 #include "finance/receivables/return_settlement.h"
 #include "finance/state.h"
 #include "finance/titles/desk_receipt.h"
@@ -73,11 +74,13 @@ void TFormctarec::btnremessaClick() {
     dialogs.message("Não há títulos selecionados para a remessa.");
     return;
   }
-  if (const std::string received = receivedAtDeskRefusal(receivedAtDesk(dm().IB_TVKTAB, titles)); !received.empty()) {
+  SlipPageOptions page = slipPage();
+  // A movement run checks the titles it may go for itself: a write-off goes for one paid at the desk.
+  if (const std::string received = receivedAtDeskRefusal(receivedAtDesk(dm().IB_TVKTAB, titles));
+      !received.empty() && !movementRun(page)) {
     dialogs.message(received);
     return;
   }
-  SlipPageOptions page = slipPage();
   page.grouping = false;  // the file carries one record per title
   const int row = qrecebe.recNo();
   const RemittanceOutcome r = writeRemittance(dm().IB_TVKTAB, titles, page, Timestamp{today(), timeNow()}, *terminal);
@@ -171,8 +174,11 @@ void TFormctarec::BitBtn41Click() {
     return;
   }
   // A file written again and left hidden is told apart by the name its
-  // titles carry: it takes its name before they lose it.
-  recoverRemittanceFiles(dm().IB_TVKTAB);
+  // titles carry: it takes its name before they lose it, or they keep it.
+  if (const std::string refusal = cancelRemittanceRefusal(dm().IB_TVKTAB, listedTitles()); !refusal.empty()) {
+    dialogs.message(refusal);
+    return;
+  }
   if (!overListed([&](const std::vector<std::int64_t>& titles) {
         db::executeForKeys(dm().IB_TVKTAB, "update contarec set arqrem=null, numrem=null where codigo in (:keys)",
                            titles);

@@ -8,10 +8,11 @@
 #include "core/login/login_text.h"
 #include "finance/receivables/remittance_account.h"
 #include "finance/receivables/remittance_movement.h"
+#include "finance/receivables/return_titles.h"
 #include "finance/receivables/row_values.h"
 #include "finance/slips/file_number.h"
+#include "finance/slips/remittance_movements.h"
 #include "finance/titles/receivable_title.h"
-#include "platform/base/capped_list.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file_write.h"
 #include "platform/base/integer_text.h"
@@ -72,18 +73,6 @@ std::vector<std::int64_t> openTitles(db::Transaction& tr, const std::vector<std:
   for (std::int64_t t : titles)
     if (open.erase(t)) out.push_back(t);
   return out;
-}
-
-// How many titles a refusal names before it counts the rest.
-constexpr std::size_t kTitlesNamed = 10;
-
-// "o título 57" / "os títulos 57, 58 e 60" / "os títulos 57, ... e mais 3".
-std::string titlesText(const std::vector<std::int64_t>& titles) {
-  CappedList shown(kTitlesNamed);
-  for (std::int64_t t : titles) shown.add(std::to_string(t));
-  std::string joined = shown.joined();
-  if (shown.more() == 0 && titles.size() > 1) joined.replace(joined.rfind(", "), 2, " e ");
-  return (titles.size() == 1 ? "o título " : "os títulos ") + joined;
 }
 
 constexpr const char* kCancelToResend =
@@ -220,20 +209,29 @@ Earlier earlierRemittance(db::Transaction& tr, const std::vector<std::int64_t>& 
   return out;
 }
 
+// The number an instruction names a title the bank numbered by: the one its
+// return gave, with the check digit the bank's form of it carries.
+slips::FileNumber bankGivenNumber(const slips::SlipAccount& account, const std::string& given) {
+  const slips::FileNumber n = slips::fileNumber(account, given);
+  return {given, n.number == given ? n.digit : std::string()};
+}
+
 // The slips as the bank registers them, with the error list's lines of what the bank will miss.
 std::vector<slips::RemittanceTitle> fileTitles(db::Transaction& tr, const slips::SlipAccountSettings& settings,
-                                               std::vector<std::string>& errors) {
+                                               bool instruction, std::vector<std::string>& errors) {
   std::vector<std::int64_t> codes;
   for (const slips::SlipDocument& d : settings.documents) codes.push_back(d.titles.front());
   std::map<std::int64_t, std::int64_t> client;
   db::selectForKeys(tr, "select codigo, codcli from contarec where codigo in (:keys)", codes,
                     [&](db::Query& q) { client[rows::intOf(q, "CODIGO")] = rows::intOf(q, "CODCLI"); });
+  std::map<std::int64_t, std::string> given = instruction ? banksNumbers(tr, codes) : std::map<std::int64_t, std::string>();
   std::vector<slips::RemittanceTitle> out;
   for (const slips::SlipDocument& d : settings.documents) {
     slips::RemittanceTitle t;
     t.codigo = d.titles.front();
-    if (!d.nossoNumero.empty()) {  // empty: the bank numbers it
-      const slips::FileNumber n = slips::fileNumber(settings.account, d.nossoNumero);
+    if (!d.nossoNumero.empty() || (instruction && !given[t.codigo].empty())) {  // empty: the bank numbers it
+      const slips::FileNumber n = d.nossoNumero.empty() ? bankGivenNumber(settings.account, given[t.codigo])
+                                                        : slips::fileNumber(settings.account, d.nossoNumero);
       t.nossoNumero = n.number;
       t.nossoNumeroDigit = n.digit;
     }
@@ -297,19 +295,21 @@ void refuseTitlesLeftOut(const std::string& file, std::size_t titles, const Slip
 
 // Everything after the documents, inside the run's unit: the portfolio locked
 // and then read, its numbers raised (an earlier file keeps its own), the file
-// staged, the titles stamped and this terminal's marks on them cleared.
+// staged, the titles stamped (an entry's: an instruction leaves them with the
+// remittance that registered them) and this terminal's marks on them cleared.
 // Throws SlipRunRefused (undoing the run) when no file can be written.
 void finish(db::Transaction& tr, const RemittancePortfolio& p, Timestamp now, SlipIssue& issue,
             const std::optional<EarlierFile>& earlier, std::size_t titleCount, int terminal, RemittanceOutcome& out,
-            std::optional<StagedFile>& staged) {
+            std::optional<StagedFile>& staged, std::string_view movement) {
+  const bool entry = movement == slips::kEntryMovement;
   staged.reset();
   db::execute(tr, "update carteira set remessa=remessa where codigo=:c", {{"c", p.codigo}});
   const std::int64_t remittance = earlier ? earlier->number : raiseNumbers(tr, p);
 
   out.errors.clear();
-  const std::vector<slips::RemittanceTitle> titles = fileTitles(tr, *issue.account, out.errors);
-  const slips::RemittanceFile file =
-      slips::writeRemittanceFile(p.layout, p.account, {now.date, now.time, remittance}, titles);
+  const std::vector<slips::RemittanceTitle> titles = fileTitles(tr, *issue.account, !entry, out.errors);
+  const slips::RemittanceFile file = slips::writeRemittanceFile(
+      p.layout, p.account, {now.date, now.time, remittance, std::string(movement)}, titles);
   if (!file.refusal.empty()) throw SlipRunRefused(file.refusal);
   for (const std::string& r : issue.leftOut) out.errors.push_back(r);
   for (const std::string& r : file.refusals) out.errors.push_back(r);
@@ -345,8 +345,9 @@ void finish(db::Transaction& tr, const RemittancePortfolio& p, Timestamp now, Sl
   if (!earlier)
     db::execute(tr, "insert into remessaarq (arquivo, data, carteira, remessa) values (:f, :d, :c, :r)",
                 {{"f", out.file}, {"d", now.date}, {"c", p.codigo}, {"r", remittance}});
-  db::executeForKeys(tr, "update contarec set arqrem=:f, numrem=:r where codigo in (:keys)", file.written,
-                     {{"f", out.file}, {"r", remittance}});
+  if (entry)
+    db::executeForKeys(tr, "update contarec set arqrem=:f, numrem=:r where codigo in (:keys)", file.written,
+                       {{"f", out.file}, {"r", remittance}});
   if (terminal != 0)
     db::executeForKeys(tr, "update contarec set selecionai=null where codigo in (:keys) and selecionai=:t",
                        file.written, {{"t", std::int64_t{terminal}}});
@@ -358,11 +359,97 @@ void writeErrorList(RemittanceOutcome& out) {
   out.errorListFailure = writeListFile(mapPath(kRemittanceErrors), utf8ToWin1252(lines(out.errors)));
 }
 
+// Why the slip folder cannot take the file; empty when it is there.
+std::string slipFolderRefusal() {
+  const std::filesystem::path folder = mapPath(kRemittanceFolder);
+  std::error_code ec;
+  createFolders(folder, ec);
+  return ec ? "Não foi possível criar a pasta " + folder.string() + ": " + folderErrorText(ec) : std::string();
+}
+
+// An earlier remittance's file that stays hidden, as every run tells it.
+std::string stillHidden(const std::filesystem::path& target) {
+  return "O arquivo remessa " + target.string() +
+         " de uma remessa anterior ainda não pôde ser gravado: outra coisa ocupa esse nome na pasta. Ele continua "
+         "oculto e será gravado quando o nome ficar livre.";
+}
+
+// The run's notices and, when its unit was undone, its refusal.
+void concludeRun(const SlipIssue& issue, const SlipPageOptions& page, const std::vector<std::filesystem::path>& waiting,
+                 PreparedRemittance& prepared) {
+  RemittanceOutcome& out = prepared.outcome;
+  out.notices = issue.notices;
+  for (std::string& n : unchangedByObs(page)) out.notices.push_back(std::move(n));
+  for (const std::filesystem::path& w : waiting) out.notices.push_back(stillHidden(w));
+  if (!issue.refusal.empty()) {
+    prepared.file.reset();
+    if (!out.errors.empty()) writeErrorList(out);
+    out.refusal = issue.refusal;
+    out.path.clear();
+    out.file.clear();
+  }
+}
+
+// The run's portfolio, its first title's, with the movement chosen checked
+// against its bank and layout; none, the outcome's refusal saying why, when
+// the run stops before anything is numbered.
+std::optional<RemittancePortfolio> runPortfolio(db::Transaction& tr, const std::vector<std::int64_t>& titles,
+                                                const char* noTitles, const SlipPageOptions& page,
+                                                RemittanceOutcome& out) {
+  if (titles.empty()) {
+    out.refusal = noTitles;
+    return std::nullopt;
+  }
+  PortfolioCheck portfolio = checkRemittancePortfolio(tr, titles.front());
+  out.refusal = portfolio.portfolio ? movementRefusal(page, *portfolio.portfolio) : portfolio.refusal;
+  if (!out.refusal.empty()) return std::nullopt;
+  return std::move(portfolio.portfolio);
+}
+
+// A movement run: a new remittance of its own, numbered and recorded like an
+// entry's, that asks the instruction for titles the bank registered.
+PreparedRemittance prepareInstruction(db::Transaction& tr, const std::vector<std::int64_t>& listed,
+                                      const SlipPageOptions& page, Timestamp now, int terminal) {
+  PreparedRemittance prepared;
+  RemittanceOutcome& out = prepared.outcome;
+  const std::optional<RemittancePortfolio> portfolio =
+      runPortfolio(tr, listed, "Não há títulos na lista para a remessa.", page, out);
+  if (!portfolio) return prepared;
+  const RemittancePortfolio& p = *portfolio;
+  const slips::RemittanceMovement& movement = *slips::remittanceMovement(p.account.bank, p.layout, chosenMovement(page));
+  out.refusal = movementTitlesRefusal(tr, listed, page, p, movement);
+  if (out.refusal.empty()) out.refusal = slipFolderRefusal();
+  if (!out.refusal.empty()) return prepared;
+  out.movement = movementAsked(&movement);
+  const std::vector<std::filesystem::path> waiting = recoverRemittanceFiles(tr);
+  SlipIssue issue = issueSlips(tr, listed, SlipRun::Movement, page, now.date, [&](SlipIssue& run) {
+    finish(tr, p, now, run, std::nullopt, listed.size(), terminal, out, prepared.file, movement.code);
+  });
+  concludeRun(issue, page, waiting, prepared);
+  return prepared;
+}
+
 }  // namespace
 
-void recoverRemittanceFiles(db::Transaction& tr) {
-  recoverStagedFiles(mapPath(kRemittanceFolder),
-                     [&](const std::string& name) { return committedFile(tr, name, today()); });
+std::vector<std::filesystem::path> recoverRemittanceFiles(db::Transaction& tr) {
+  return recoverStagedFiles(mapPath(kRemittanceFolder),
+                            [&](const std::string& name) { return committedFile(tr, name, today()); })
+      .waiting;
+}
+
+std::string cancelRemittanceRefusal(db::Transaction& tr, const std::vector<std::int64_t>& titles) {
+  for (const std::filesystem::path& w : recoverRemittanceFiles(tr)) {
+    std::vector<std::int64_t> carried;
+    db::selectForKeys(tr, "select codigo from contarec where codigo in (:keys) and arqrem=:f", titles,
+                      [&](db::Query& q) { carried.push_back(rows::intOf(q, "CODIGO")); },
+                      {{"f", w.filename().string()}});
+    if (carried.empty()) continue;
+    std::sort(carried.begin(), carried.end());
+    return stillHidden(w) + " A remessa não foi cancelada: " + titlesText(carried) +
+           (carried.size() == 1 ? " continua" : " continuam") +
+           " com o nome dele, para que ele seja gravado e não se perca. Libere o nome e cancele de novo.";
+  }
+  return {};
 }
 
 void recoverRemittanceFilesAtStart(db::Transaction& tr) noexcept {
@@ -375,46 +462,27 @@ void recoverRemittanceFilesAtStart(db::Transaction& tr) noexcept {
 
 PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std::int64_t>& listed,
                                      const SlipPageOptions& page, Timestamp now, int terminal) {
+  if (movementRun(page)) return prepareInstruction(tr, listed, page, now, terminal);
   PreparedRemittance prepared;
   RemittanceOutcome& out = prepared.outcome;
-  out.refusal = movementRefusal(page);
-  if (!out.refusal.empty()) return prepared;
-  out.movement = chosenMovement(page);
   const std::vector<std::int64_t> titles = openTitles(tr, listed);
-  if (titles.empty()) {
-    out.refusal = "Não há títulos em aberto na lista para a remessa.";
-    return prepared;
-  }
-  PortfolioCheck portfolio = checkRemittancePortfolio(tr, titles.front());
-  if (!portfolio.portfolio) {
-    out.refusal = portfolio.refusal;
-    return prepared;
-  }
-  const std::filesystem::path folder = mapPath(kRemittanceFolder);
-  std::error_code ec;
-  createFolders(folder, ec);
-  if (ec) {
-    out.refusal = "Não foi possível criar a pasta " + folder.string() + ": " + folderErrorText(ec);
-    return prepared;
-  }
-  recoverRemittanceFiles(tr);
+  const std::optional<RemittancePortfolio> portfolio =
+      runPortfolio(tr, titles, "Não há títulos em aberto na lista para a remessa.", page, out);
+  if (!portfolio) return prepared;
+  const RemittancePortfolio& p = *portfolio;
+  out.movement = movementAsked(slips::remittanceMovement(p.account.bank, p.layout, chosenMovement(page)));
+  out.refusal = slipFolderRefusal();
+  if (!out.refusal.empty()) return prepared;
+  const std::vector<std::filesystem::path> waiting = recoverRemittanceFiles(tr);
   SlipIssue issue = issueSlips(tr, titles, SlipRun::Remittance, page, now.date, [&](SlipIssue& run) {
     // The stamps are read locked, inside the unit: a run another workstation
     // committed meanwhile is seen, and its titles are not sent again as new.
     db::executeForKeys(tr, "update contarec set arqrem=arqrem where codigo in (:keys)", titles);
-    const Earlier earlier = earlierRemittance(tr, titles, portfolio.portfolio->codigo);
+    const Earlier earlier = earlierRemittance(tr, titles, p.codigo);
     if (!earlier.refusal.empty()) throw SlipRunRefused(earlier.refusal);
-    finish(tr, *portfolio.portfolio, now, run, earlier.file, titles.size(), terminal, out, prepared.file);
+    finish(tr, p, now, run, earlier.file, titles.size(), terminal, out, prepared.file, slips::kEntryMovement);
   });
-  out.notices = issue.notices;
-  for (std::string& n : unchangedByObs(page)) out.notices.push_back(std::move(n));
-  if (!issue.refusal.empty()) {
-    prepared.file.reset();
-    if (!out.errors.empty()) writeErrorList(out);
-    out.refusal = issue.refusal;
-    out.path.clear();
-    out.file.clear();
-  }
+  concludeRun(issue, page, waiting, prepared);
   return prepared;
 }
 
@@ -444,7 +512,7 @@ std::string remittanceOutcomeMessage(const RemittanceOutcome& r) {
     return "A remessa foi registrada, mas o arquivo " + r.path.string() + " ainda não pôde ser gravado (" +
            r.publishFailure + "); ele será gravado na próxima remessa.";
   const std::string again = " (a remessa " + std::to_string(r.number) + " refeita com o mesmo nome e número)";
-  const std::string file = r.path.string() + movementAsked(r.movement);
+  const std::string file = r.path.string() + r.movement;
   if (r.errors.empty())
     return r.rewritten ? "Arquivo refeito com sucesso: " + file + again : "Arquivo gerado com sucesso: " + file;
   const std::string done = "Arquivo " + file + (r.rewritten ? " refeito" + again : std::string(" gerado"));

@@ -26,6 +26,10 @@
 // "Cancelar Remessa" clears the stamps, so the titles go again in a new file.
 // The titles written lose this terminal's mark, so the next remittance takes
 // only what is marked after it.
+//
+// A movement other than the entry chosen in "Carteira" (remittance_movement.h)
+// is a remittance of its own, numbered, named and recorded the same way, for
+// titles the bank registered; it leaves their stamps as they are.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -54,7 +58,7 @@ struct RemittanceOutcome {
   int written = 0;                   // titles in the file
   std::int64_t number = 0;           // the remittance number the file carries
   bool rewritten = false;            // an earlier file written again under its name and number
-  std::string movement;              // the movement "Carteira" asked (the entry, 01), empty when none
+  std::string movement;              // " (movimento 02: pedido de baixa)" when "Carteira" chose it
   std::string publishFailure;        // committed, but the file waits for the next run to take its name
   std::string errorListFailure;      // why the error list could not be written
 };
@@ -82,10 +86,18 @@ RemittanceOutcome publishRemittance(PreparedRemittance prepared);
 // name. Run at the program's start, by every "Remessa" before it numbers
 // anything, and by "Cancelar Remessa" before the titles lose the name that
 // tells a rewrite's file apart.
-void recoverRemittanceFiles(db::Transaction& tr);
+// Returns the committed files still hidden because their names cannot be
+// given now (something else holds them): each run tells them.
+std::vector<std::filesystem::path> recoverRemittanceFiles(db::Transaction& tr);
 // The same at the program's start: a failure (the database out of reach)
 // leaves the files for the next run.
 void recoverRemittanceFilesAtStart(db::Transaction& tr) noexcept;
+
+// "Cancelar Remessa"'s first step: the hidden files published where they can
+// be, and why the listed titles keep their stamps when a remittance of theirs
+// still waits hidden for its name; empty when they may lose them. Cleared,
+// the stamps would leave that file's fate to the age of its record.
+std::string cancelRemittanceRefusal(db::Transaction& tr, const std::vector<std::int64_t>& titles);
 
 // "ddmm" of a day, as the names of the slip folder's files carry it.
 std::string dayMonth(Date d);

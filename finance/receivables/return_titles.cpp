@@ -75,4 +75,14 @@ std::string keepBankNumber(db::Transaction& tr, const slips::ReturnLine& line) {
   return kept > 0 ? " (guardado no título " + std::to_string(*line.title) + ")" : std::string();
 }
 
+std::map<std::int64_t, std::string> banksNumbers(db::Transaction& tr, const std::vector<std::int64_t>& titles) {
+  std::map<std::int64_t, std::string> out;
+  db::selectForKeys(tr, "select codigo, nossonumbanco from contarec where codigo in (:keys)", titles,
+                    [&](db::Query& q) {
+                      const std::string n = trimmed(rows::textOf(q, "NOSSONUMBANCO"));
+                      if (!n.empty()) out[rows::intOf(q, "CODIGO")] = n;
+                    });
+  return out;
+}
+
 }  // namespace lumenar::finance

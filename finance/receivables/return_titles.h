@@ -35,4 +35,8 @@ std::vector<slips::ReturnTitle> returnTitles(db::Transaction& tr, const std::vec
 // 57)"), empty when nothing was kept.
 std::string keepBankNumber(db::Transaction& tr, const slips::ReturnLine& line);
 
+// The number the bank gave each of the titles that have one, as its return
+// kept it: what an instruction on such a title names it by.
+std::map<std::int64_t, std::string> banksNumbers(db::Transaction& tr, const std::vector<std::int64_t>& titles);
+
 }  // namespace lumenar::finance

@@ -281,6 +281,13 @@ void issueOnce(db::Transaction& tr, const std::vector<Title>& titles, SlipRun ru
     d.acaoCobrancaRemessa = chosenMovement(page);
     for (const Title* g : group) d.titles.push_back(g->codigo);
 
+    // An instruction names the title as the bank registered it: by its own
+    // number, or by the one the bank gave (read by the remittance).
+    if (run == SlipRun::Movement) {
+      d.nossoNumero = t.nossonumero;
+      a.documents.push_back(std::move(d));
+      continue;
+    }
     // A bank that numbers and issues the slips gets the title without a
     // number of the program's: its file says so, and the bank's number comes
     // back in its return.
@@ -332,7 +339,7 @@ SlipIssue issueSlips(db::Transaction& tr, const std::vector<std::int64_t>& codes
     out.refusal = "Não há títulos listados";
     return out;
   }
-  out.refusal = receivedAtDeskRefusal(receivedAtDesk(tr, codes));
+  if (run != SlipRun::Movement) out.refusal = receivedAtDeskRefusal(receivedAtDesk(tr, codes));
   if (!out.refusal.empty()) return out;
   std::vector<Title> titles;
   for (std::int64_t c : codes) titles.push_back(readSlipTitle(tr, c));
@@ -352,7 +359,7 @@ SlipIssue issueSlips(db::Transaction& tr, const std::vector<std::int64_t>& codes
   slips::SlipAccountSettings account;
   out.refusal = accountSettings(tr, first, page, account);
   if (!out.refusal.empty()) return out;
-  if (account.remessa.bankIssues && run != SlipRun::Remittance) {
+  if (account.remessa.bankIssues && (run == SlipRun::Print || run == SlipRun::Email)) {
     out.refusal = bankIssuesRefusal(tr, first.carteira);
     return out;
   }

@@ -40,7 +40,10 @@ struct SlipPageOptions {
 };
 
 // Remittance: the documents of a remittance file (no e-mail checks).
-enum class SlipRun { Print, Email, Remittance };
+// Movement: those of an instruction on titles the bank registered
+// (remittance_movement.h): nothing is numbered or stamped, and the caller has
+// checked which titles may go.
+enum class SlipRun { Print, Email, Remittance, Movement };
 
 struct SlipIssue {
   std::string refusal;                        // the run stopped before numbering anything

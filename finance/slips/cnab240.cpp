@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "finance/slips/remittance_movements.h"
 #include "finance/slips/remittance_values.h"
 
 namespace lumenar::finance::slips {
@@ -35,7 +36,7 @@ constexpr CnabField kLotHeader[] = {
 
 constexpr CnabField kSegmentP[] = {
     {1, 3, N, "banco"}, {4, 7, N, "=0001"}, {8, 8, N, "=3"}, {9, 13, N, "numeroRegistro"}, {14, 14, A, "=P"},
-    {15, 15, A, ""}, {16, 17, N, "=01"},
+    {15, 15, A, ""}, {16, 17, N, "movimento"},
     {18, 22, N, "agencia"}, {23, 23, A, "agenciaDv"}, {24, 35, N, "conta"}, {36, 36, A, "contaDv"}, {37, 37, A, ""},
     {38, 57, K, "nossoNumeroComDv"},
     {58, 58, N, "carteiraCodigo"},
@@ -60,7 +61,7 @@ constexpr CnabField kSegmentP[] = {
 
 constexpr CnabField kSegmentQ[] = {
     {1, 3, N, "banco"}, {4, 7, N, "=0001"}, {8, 8, N, "=3"}, {9, 13, N, "numeroRegistro"}, {14, 14, A, "=Q"},
-    {15, 15, A, ""}, {16, 17, N, "=01"},
+    {15, 15, A, ""}, {16, 17, N, "movimento"},
     {18, 18, N, "sacadoTipo"}, {19, 33, N, "sacadoDocumento"}, {34, 73, A, "sacadoNome"},
     {74, 113, A, "sacadoEndereco"}, {114, 128, A, "sacadoBairro"}, {129, 133, N, "sacadoCep5"},
     {134, 136, N, "sacadoCepSufixo"}, {137, 151, A, "sacadoCidade"}, {152, 153, A, "sacadoUf"},
@@ -70,7 +71,7 @@ constexpr CnabField kSegmentQ[] = {
 
 constexpr CnabField kSegmentR[] = {
     {1, 3, N, "banco"}, {4, 7, N, "=0001"}, {8, 8, N, "=3"}, {9, 13, N, "numeroRegistro"}, {14, 14, A, "=R"},
-    {15, 15, A, ""}, {16, 17, N, "=01"},
+    {15, 15, A, ""}, {16, 17, N, "movimento"},
     {18, 18, N, "=0"}, {19, 26, N, ""}, {27, 41, N, ""},  // second discount
     {42, 42, N, "=0"}, {43, 50, N, ""}, {51, 65, N, ""},  // third discount
     {66, 66, N, "multaCodigo"}, {67, 74, N, "multaData8"}, {75, 89, N, "multaPercentual"},
@@ -265,8 +266,9 @@ RemittanceFile writeFebraban240(const RemittanceAccount& account, const Remittan
     values.insert(file.begin(), file.end());
     std::string records, refusal;
     int n = inLot;
-    // R is optional and registers the fine; several banks know no "no fine" code.
-    const bool withR = title.finePercent > Decimal();
+    // R is optional and registers the fine with the entry; several banks know
+    // no "no fine" code. An instruction leaves the fine as the bank holds it.
+    const bool withR = title.finePercent > Decimal() && header.movement == kEntryMovement;
     for (const std::vector<CnabField>* segment : {&t.p, &t.q, &t.r}) {
       if (segment == &t.r && !withR) continue;
       values["numeroRegistro"] = std::to_string(++n);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "finance/slips/remittance_movements.h"
 #include "finance/slips/remittance_values.h"
 
 namespace lumenar::finance::slips {
@@ -34,7 +35,7 @@ constexpr CnabField kBradescoDetail[] = {
     {93, 93, N, "emissaoBoleto"},  // 2: the shop issues the slip, the bank registers it; 1: the bank issues
     {94, 94, A, "=N"},
     {95, 104, A, ""}, {105, 105, A, ""}, {106, 106, N, "=2"}, {107, 108, A, ""},
-    {109, 110, N, "=01"},
+    {109, 110, N, "movimento"},
     {111, 120, K, "documento"},
     {121, 126, N, "vencimento6"}, {127, 139, N, "valor"},
     {140, 142, N, ""}, {143, 147, N, ""},
@@ -69,7 +70,7 @@ constexpr CnabField kItauDetail[] = {
     {63, 70, N, "nossoNumero"},
     {71, 83, N, ""},
     {84, 86, N, "carteira"}, {87, 107, A, ""}, {108, 108, A, "=I"},
-    {109, 110, N, "=01"},
+    {109, 110, N, "movimento"},
     {111, 120, K, "documento"},
     {121, 126, N, "vencimento6"}, {127, 139, N, "valor"},
     {140, 142, N, "=341"}, {143, 147, N, ""},
@@ -137,7 +138,8 @@ RemittanceFile writeCnab400(const RemittanceAccount& account, const RemittanceHe
     CnabValues values = titleValues(kCnab400, account, t, b.words, widthOf(b.detail, "documento"));
     values.insert(file.begin(), file.end());
     const CnabRecord detail = record(b.detail, values, last + 1);
-    const bool withFine = !b.fine.empty() && t.finePercent > Decimal();
+    // The fine's record registers it with the entry; an instruction leaves it as the bank holds it.
+    const bool withFine = !b.fine.empty() && t.finePercent > Decimal() && header.movement == kEntryMovement;
     const CnabRecord fine = withFine ? record(b.fine, values, last + 2) : CnabRecord{};
     const std::string& refusal = detail.refusal.empty() ? fine.refusal : detail.refusal;
     if (!refusal.empty()) {

@@ -47,6 +47,9 @@ struct RemittanceHeader {
   Date day{};
   Time time{};
   std::int64_t sequence = 1;  // the remittance number, as the bank counts the files
+  // What every title's records ask of the bank (remittance_movements.h): the
+  // entry, or an instruction on titles it registered, named by their number.
+  std::string movement = "01";
 };
 
 // One slip as the bank registers it.

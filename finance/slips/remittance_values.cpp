@@ -58,6 +58,7 @@ CnabValues fileValues(const RemittanceAccount& a, const RemittanceHeader& h) {
       {"data8", ddmmyyyy(h.day)},
       {"hora", hhmmss(h.time)},
       {"sequencia", std::to_string(h.sequence)},
+      {"movimento", h.movement},
   };
 }
 

@@ -55,6 +55,14 @@ RemittanceOutcome saveRemittance(db::Transaction& tr, const SlipResult& r, const
                   "where contarec.codigo=:c",
                   {{"a", stamp}, {"d", now.date}, {"c", title->second}});
     }
+  // The remittance's record, one per portfolio of the titles it stamped: what
+  // tells a return that the bank received them (a title the bank numbers is
+  // found by its code only then), as for the program's own remittance files.
+  db::execute(tr,
+              "insert into remessaarq (arquivo, data, carteira) select distinct :a, cast(:d as date), cartbanco from "
+              "contarec where arqrem=:a2 and not exists (select 1 from remessaarq r where r.arquivo=:a3 and "
+              "r.carteira is not distinct from contarec.cartbanco)",
+              {{"a", stamp}, {"d", now.date}, {"a2", stamp}, {"a3", stamp}});
   tr.commitRetaining();
   unit.endedByCommit();
   out.stamped = static_cast<int>(done.size());

@@ -8,7 +8,8 @@
 // no file is ever replaced. A listed receivable is stamped (ARQREM, the
 // fifteen characters yyyymmdd-hhmmss, and DTBOLETO) only by the item that
 // names it, through the identifiers the window's inclusions returned for its
-// nosso número, and only once; the stamps are one unit.
+// nosso número, and only once; the stamps are one unit, with a remittance
+// record (REMESSAARQ) of the stamp for each portfolio of the titles stamped.
 //
 // "Consultar Remessa Baixada": item 1's text goes to c:\remessa.txt, item n's
 // to c:\remessa-n.txt, each replacing its file whole.

@@ -227,7 +227,7 @@ StagedRecovery recoverStagedFiles(const fs::path& folder, const std::function<bo
         ::unlink(path.c_str());
         published = true;
       }
-      if (published) out.published.push_back(named);
+      (published ? out.published : out.waiting).push_back(named);
     } else if (::unlink(path.c_str()) == 0) {
       out.removed.push_back(path);
     }

@@ -62,6 +62,7 @@ class StagedFile {
 struct StagedRecovery {
   std::vector<std::filesystem::path> published;  // under their names now
   std::vector<std::filesystem::path> removed;    // hidden files of runs that did not commit, and dead temporaries
+  std::vector<std::filesystem::path> waiting;    // committed, still hidden: their names cannot be given now
 };
 
 // The hidden files of the folder that no live process holds: committed(name)

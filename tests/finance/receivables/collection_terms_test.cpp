@@ -245,6 +245,87 @@ TEST_F(CollectionTermsTest, TheProtestKindReachesTheFileInTheBanksOwnCode) {
   }
 }
 
+// Bank × layout × every kind the layout carries × the edges of its days, as
+// each manual bounds them: the first and last day written in the bank's
+// field, the day before and after refused by "Remessa" before anything is
+// numbered, naming "Dias Protesto".
+TEST_F(CollectionTermsTest, EveryKindsDaysStayWithinTheBanksOwnRange) {
+  struct Edge {
+    const char* layout;
+    const char* kind;
+    int days;
+    bool written;
+  };
+  const Edge edges[] = {
+      // 237-bradesco-cnab400-cobranca.txt p. 20, 157-160: "06" protestar, "07"
+      // negativar, "05" protesto falimentar, "159 a 160 = Indicar o número de
+      // dias a protestar (mínimo 5 dias)", two positions.
+      {"237 CNAB400", "1", 4, false}, {"237 CNAB400", "1", 5, true}, {"237 CNAB400", "1", 99, true},
+      {"237 CNAB400", "1", 100, false}, {"237 CNAB400", "5", 4, false}, {"237 CNAB400", "5", 5, true},
+      {"237 CNAB400", "5", 99, true}, {"237 CNAB400", "8", 4, false}, {"237 CNAB400", "8", 5, true},
+      {"237 CNAB400", "8", 99, true}, {"237 CNAB400", "8", 100, false},
+      // 341-itau-cnab400.txt nota 11 (A), PRAZO 392-393 9(02); :1907 rejeição 43,
+      // negativação "MÍNIMO: 02 DIAS CORRIDOS APÓS O VENCIMENTO".
+      {"341 CNAB400", "1", 1, true}, {"341 CNAB400", "1", 99, true}, {"341 CNAB400", "1", 100, false},
+      {"341 CNAB400", "2", 1, true}, {"341 CNAB400", "2", 99, true}, {"341 CNAB400", "2", 100, false},
+      {"341 CNAB400", "5", 1, true}, {"341 CNAB400", "5", 99, true}, {"341 CNAB400", "5", 100, false},
+      {"341 CNAB400", "8", 1, false}, {"341 CNAB400", "8", 2, true}, {"341 CNAB400", "8", 99, true},
+      {"341 CNAB400", "8", 100, false},
+      // 001-bb-cnab240.txt 37.3P: "Para código '1' – é possível, de 6 a 29 dias,
+      // 35º, 40º, dia corrido. Para código '2' – é possível, 3º, 4º ou 5º dia útil."
+      {"001 FEBRABAN240", "1", 5, false}, {"001 FEBRABAN240", "1", 6, true}, {"001 FEBRABAN240", "1", 29, true},
+      {"001 FEBRABAN240", "1", 30, false}, {"001 FEBRABAN240", "1", 34, false}, {"001 FEBRABAN240", "1", 35, true},
+      {"001 FEBRABAN240", "1", 36, false}, {"001 FEBRABAN240", "1", 40, true}, {"001 FEBRABAN240", "1", 41, false},
+      {"001 FEBRABAN240", "2", 2, false}, {"001 FEBRABAN240", "2", 3, true}, {"001 FEBRABAN240", "2", 5, true},
+      {"001 FEBRABAN240", "2", 6, false},
+      // 033-santander-cnab240-v2.5.txt:120, "222 - 223 Número de dias para protesto N 002".
+      {"033 FEBRABAN240", "1", 1, true}, {"033 FEBRABAN240", "1", 99, true}, {"033 FEBRABAN240", "1", 100, false},
+      {"033 FEBRABAN240", "2", 1, true}, {"033 FEBRABAN240", "2", 99, true}, {"033 FEBRABAN240", "2", 100, false},
+      // 104-caixa-sigcb-cnab240.txt C027: "Pode ser de 02 a 90 dias, sendo: De 02 a
+      // 05 = dias úteis, Acima de 05 = dias corridos" (outside, the bank
+      // changes the days by itself).
+      {"104 FEBRABAN240", "1", 1, false}, {"104 FEBRABAN240", "1", 2, true}, {"104 FEBRABAN240", "1", 90, true},
+      {"104 FEBRABAN240", "1", 91, false}, {"104 FEBRABAN240", "2", 1, false}, {"104 FEBRABAN240", "2", 2, true},
+      {"104 FEBRABAN240", "2", 5, true}, {"104 FEBRABAN240", "2", 6, false},
+      // 237-bradesco-cnab240.txt 37.3P 222-223, two positions, C027 without bounds.
+      {"237 FEBRABAN240", "1", 1, true}, {"237 FEBRABAN240", "1", 99, true}, {"237 FEBRABAN240", "1", 100, false},
+      {"237 FEBRABAN240", "2", 1, true}, {"237 FEBRABAN240", "2", 99, true}, {"237 FEBRABAN240", "4", 1, true},
+      {"237 FEBRABAN240", "4", 99, true}, {"237 FEBRABAN240", "5", 1, true}, {"237 FEBRABAN240", "5", 99, true},
+      {"237 FEBRABAN240", "5", 100, false},
+      // 341-itau-cnab240.txt 222-223 9(02); :1532 rejeição 43, negativação
+      // "MÍNIMO: 02 DIAS CORRIDOS APÓS O VENCIMENTO".
+      {"341 FEBRABAN240", "1", 1, true}, {"341 FEBRABAN240", "1", 99, true}, {"341 FEBRABAN240", "1", 100, false},
+      {"341 FEBRABAN240", "2", 1, true}, {"341 FEBRABAN240", "2", 99, true}, {"341 FEBRABAN240", "8", 1, false},
+      {"341 FEBRABAN240", "8", 2, true}, {"341 FEBRABAN240", "8", 99, true}, {"341 FEBRABAN240", "8", 100, false},
+      // 748-sicredi-cnab240.txt 37.3P: "Mínimo 3 dias"; "3 ou 4 dias ... dias
+      // úteis"; 39.3P: the write-off always in 60 days.
+      {"748 FEBRABAN240", "1", 2, false}, {"748 FEBRABAN240", "1", 3, true}, {"748 FEBRABAN240", "1", 60, true},
+      {"748 FEBRABAN240", "1", 61, false}, {"748 FEBRABAN240", "2", 2, false}, {"748 FEBRABAN240", "2", 3, true},
+      {"748 FEBRABAN240", "2", 4, true}, {"748 FEBRABAN240", "2", 5, false},
+      // 756-sicoob-layouts-troca-informacoes.txt:2645, 37.3P 222-223 "Número de
+      // Dias Corridos para Protesto", two positions.
+      {"756 FEBRABAN240", "1", 1, true}, {"756 FEBRABAN240", "1", 99, true}, {"756 FEBRABAN240", "1", 100, false},
+  };
+  for (const Edge& e : edges) {
+    SCOPED_TRACE(std::string(e.layout) + " kind " + e.kind + ", " + std::to_string(e.days) + " days");
+    const ProtestReader& r = protestReaders().at(e.layout);
+    const std::string said = sendTitle57(e.layout, e.days, e.kind);
+    if (!e.written) {
+      EXPECT_EQ(said.rfind("A carteira Cobrança tem " + std::to_string(e.days) + " dias de protesto, mas ", 0), 0u)
+          << said;
+      EXPECT_NE(said.find(": corrija o campo \"Dias Protesto\" no cadastro da carteira."), std::string::npos)
+          << said;
+      EXPECT_FALSE(fs::exists(path(1)));
+      EXPECT_EQ(portfolio("remessa"), "0");
+      continue;
+    }
+    EXPECT_EQ(said, "Arquivo de Remessa gerado\n" + success(1));
+    const std::vector<std::string> records = RemittanceTest::records(1, r.width);
+    ASSERT_GT(records.size(), r.record);
+    EXPECT_EQ(field(records[r.record], r.daysFrom, r.daysTo), (e.days < 10 ? "0" : "") + std::to_string(e.days));
+  }
+}
+
 // Bank × protest days: the write-off ("baixa/devolução") term read back
 // beside the protest, against the bank's rule. FEBRABAN's (febraban-cnab240-
 // v08.3.txt, segmento P, observação dos campos 37.3P e 39.3P): "o prazo para

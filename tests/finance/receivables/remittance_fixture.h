@@ -103,6 +103,35 @@ class RemittanceTest : public CtarecTest {
     exec("update contarec set bancocart=(select banco from carteira)");
     conexao.IB_TVKTAB.commitRetaining();
   }
+  // Title 59 went in remittance 7, recorded `age` days ago under R1-<its
+  // ddmm>-01.REM; its rewrite committed, but a folder holds the name, so the
+  // file waits hidden ("...ainda não pôde ser gravado..."). The name.
+  std::string hiddenRewriteOf59(int age) {
+    const fs::path folder = mapPath(kRemittanceFolder);
+    const Date then = addDays(today(), -age);
+    const std::string earlier = "R1-" + dayMonth(then) + "-01.REM";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    exec("delete from remessaarq");
+    exec("update contarec set nossonumero=null, arqrem=null, numrem=null, selecionai=null");
+    exec("update contarec set nossonumero='00000090', arqrem=:f, numrem=7 where codigo=59", {{"f", earlier}});
+    exec("insert into remessaarq (arquivo, data, carteira, remessa) values (:f, :d, 1, 7)", {{"f", earlier}, {"d", then}});
+    exec("update carteira set remessa=7, arquivo='8'");
+    conexao.IB_TVKTAB.commitRetaining();
+
+    PreparedRemittance prepared =
+        prepareRemittance(conexao.IB_TVKTAB, {59}, SlipPageOptions{}, Timestamp{today(), timeNow()});
+    EXPECT_EQ(prepared.outcome.refusal, "");
+    EXPECT_TRUE(prepared.outcome.rewritten);
+    fs::create_directories(folder / earlier);  // the name is held when the file is to take it
+    const RemittanceOutcome blocked = publishRemittance(std::move(prepared));
+    EXPECT_EQ(remittanceOutcomeMessage(blocked).find("A remessa foi registrada, mas o arquivo " +
+                                                     (folder / earlier).string() + " ainda não pôde ser gravado"),
+              0u)
+        << remittanceOutcomeMessage(blocked);
+    EXPECT_TRUE(fs::exists(folder / ("." + earlier + ".part")));
+    return earlier;
+  }
   // The folder holds no hidden file: every run ended published or undone.
   void expectNoHiddenFiles() {
     for (const fs::directory_entry& e : fs::directory_iterator(mapPath(kRemittanceFolder)))

@@ -711,30 +711,8 @@ TEST_F(RemittanceTest, ARewriteLeftHiddenIsPublishedByEveryRoadWhateverTheAgeOfI
   for (const int age : {10, 299, 301, 365}) {
     for (const Road road : {Road::Start, Road::NextRemessa, Road::CancelarRemessa}) {
       SCOPED_TRACE(std::to_string(age) + " days, road " + std::to_string(static_cast<int>(road)));
-      const Date then = addDays(today(), -age);
-      const std::string earlier = "R1-" + dayMonth(then) + "-01.REM";
-      fs::remove_all(folder);
-      fs::create_directories(folder);
-      exec("delete from remessaarq");
-      exec("update contarec set nossonumero=null, arqrem=null, numrem=null, selecionai=null");
-      exec("update contarec set nossonumero='00000090', arqrem=:f, numrem=7 where codigo=59", {{"f", earlier}});
-      exec("insert into remessaarq (arquivo, data, carteira, remessa) values (:f, :d, 1, 7)",
-           {{"f", earlier}, {"d", then}});
-      exec("update carteira set remessa=7, arquivo='8'");
-      conexao.IB_TVKTAB.commitRetaining();
-
-      PreparedRemittance prepared =
-          prepareRemittance(conexao.IB_TVKTAB, {59}, SlipPageOptions{}, Timestamp{today(), timeNow()});
-      ASSERT_EQ(prepared.outcome.refusal, "");
-      ASSERT_TRUE(prepared.outcome.rewritten);
-      fs::create_directories(folder / earlier);  // the name is held when the file is to take it
-      const RemittanceOutcome blocked = publishRemittance(std::move(prepared));
-      EXPECT_EQ(remittanceOutcomeMessage(blocked).find("A remessa foi registrada, mas o arquivo " +
-                                                       (folder / earlier).string() + " ainda não pôde ser gravado"),
-                0u)
-          << remittanceOutcomeMessage(blocked);
+      const std::string earlier = hiddenRewriteOf59(age);
       fs::remove(folder / earlier);
-      ASSERT_TRUE(fs::exists(folder / ("." + earlier + ".part")));
 
       switch (road) {
         case Road::Start:
@@ -775,6 +753,42 @@ TEST_F(RemittanceTest, ARewriteLeftHiddenIsPublishedByEveryRoadWhateverTheAgeOfI
   recoverRemittanceFilesAtStart(conexao.IB_TVKTAB);
   EXPECT_FALSE(fs::exists(folder / undone));
   expectNoHiddenFiles();
+}
+
+// While the rewrite's name is still held, every road says the file waits
+// hidden: the next "Remessa" after its own message, and "Cancelar Remessa"
+// refuses, so the titles keep the name that tells the file apart. Whatever
+// the age of its record, the file is then published once the name is free.
+TEST_F(RemittanceTest, ARewriteStillHiddenIsToldByEveryRunAndKeepsItsTitles) {
+  enum class Road { NextRemessa, CancelarRemessa };
+  const fs::path folder = mapPath(kRemittanceFolder);
+  open();
+  for (const int age : {10, 365})
+    for (const Road road : {Road::NextRemessa, Road::CancelarRemessa}) {
+      SCOPED_TRACE(std::to_string(age) + " days, road " + std::to_string(static_cast<int>(road)));
+      const std::string earlier = hiddenRewriteOf59(age);
+      const std::string hidden = "O arquivo remessa " + (folder / earlier).string() +
+                                 " de uma remessa anterior ainda não pôde ser gravado: outra coisa ocupa esse nome "
+                                 "na pasta. Ele continua oculto e será gravado quando o nome ficar livre.";
+      if (road == Road::NextRemessa) {
+        mark({57});
+        remessa({"Arquivo de Remessa gerado", success(earlier == name(1) ? 2 : 1), hidden});
+      } else {
+        listAll();
+        frm->pgfiltro.setActivePage(&frm->tsreneg);
+        dialogs.expectQuestion("Deseja realmente cancelar a Remessa dos boletos ?", DialogResult::Yes)
+            .expectMessage(hidden + " A remessa não foi cancelada: o título 59 continua com o nome dele, para que ele "
+                                    "seja gravado e não se perca. Libere o nome e cancele de novo.");
+        frm->BitBtn41.userClick();
+        dialogs.verifyAllConsumed();
+      }
+      EXPECT_EQ(arqrem(59), earlier);
+      fs::remove(folder / earlier);
+      recoverRemittanceFilesAtStart(conexao.IB_TVKTAB);
+      ASSERT_TRUE(fs::is_regular_file(folder / earlier));
+      EXPECT_EQ(titlesInFile(folder / earlier), (std::set<std::int64_t>{59}));
+      expectNoHiddenFiles();
+    }
 }
 
 // A database where the name was already given twice before titles kept the

@@ -278,6 +278,11 @@ TEST_F(SlipWindowTest, RemittanceItemsGoToTheirOwnFilesAndStampOnlyTheTitlesThey
     EXPECT_EQ(text("select dtboleto from contarec where codigo=:c", {{"c", code}}), "05/03/2025");
   }
   EXPECT_EQ(text("select arqrem from contarec where codigo=59"), "");
+  // The remittance is recorded for the titles' portfolio, as a return needs to
+  // know the bank received them.
+  EXPECT_EQ(text("select count(*) from remessaarq r join contarec t on t.arqrem=r.arquivo and t.cartbanco=r.carteira "
+                 "where t.codigo=57 and r.data='2025-03-05'"),
+            "1");
   EXPECT_TRUE(contains(b.mmoResposta.text(), "Títulos listados sem boleto nesta remessa (não marcados): 1"));
   EXPECT_TRUE(contains(b.mmoResposta.text(), "ITEM: 2\r\n  Remessa: REMESSA 2\r\nid1\r\n\r\n  Banco: 237\r\n"));
 }

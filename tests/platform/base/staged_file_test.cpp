@@ -159,6 +159,7 @@ TEST_F(StagedFileTest, AReplacementOfAPipeOrADeviceIsRefusedNamingIt) {
   EXPECT_FALSE(isRegular());
   const StagedRecovery r = recoverStagedFiles(dir, [](const std::string&) { return true; });
   EXPECT_TRUE(r.published.empty());
+  EXPECT_EQ(r.waiting, std::vector<fs::path>{target}) << "told as waiting for its name";
   EXPECT_FALSE(isRegular()) << "the recovery leaves the pipe too";
   EXPECT_EQ(contentOf(dir / ".R-1.REM.part"), "novo") << "the bytes wait for a later run";
 }
@@ -178,6 +179,7 @@ TEST_F(StagedFileTest, RecoveryPublishesCommittedFilesRemovesTheOthersAndLeavesL
   EXPECT_EQ(asked, (std::set<std::string>{"R-7.REM", "R-8.REM"}));
   EXPECT_EQ(r.published, std::vector<fs::path>{dir / "R-7.REM"});
   EXPECT_EQ(r.removed.size(), 2u);
+  EXPECT_TRUE(r.waiting.empty());
   EXPECT_EQ(contentOf(dir / "R-7.REM"), "committed");
   EXPECT_EQ(names(), (std::set<std::string>{".R-1.REM.part", "R-7.REM", ".erros1.txt.1-0.tmp", ".perfil"}));
   live->publish();
