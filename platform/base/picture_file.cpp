@@ -80,9 +80,25 @@ std::optional<PixelSize> pictureSize(std::string_view bytes) {
   return std::nullopt;
 }
 
+bool readScaledDown(std::string_view bytes) {
+  if (bytes.starts_with("\x89PNG") || bytes.starts_with("\xFF\xD8")) return true;
+  if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a")) return true;
+  if (!bytes.starts_with("BM") || bytes.size() < 26) return false;
+  const std::uint32_t header = le32(bytes, 14);
+  if (header == 12) {
+    const std::uint32_t bits = le16(bytes, 24);
+    return bits == 1 || bits == 4 || bits == 8 || bits == 24;
+  }
+  if (header < 40 || bytes.size() < 34) return false;
+  const std::uint32_t bits = le16(bytes, 28), compression = le32(bytes, 30);
+  const bool plain = compression == 0 && (bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32);
+  const bool masked = compression == 3 && (bits == 16 || bits == 32);
+  return plain || masked;
+}
+
 bool readableWithinBound(std::string_view bytes, PixelSize size) {
-  const bool scaled = bytes.starts_with("\x89PNG") || bytes.starts_with("\xFF\xD8");
-  return scaled ? withinScaledPicturePixels(size.width, size.height) : withinPicturePixels(size.width, size.height);
+  return readScaledDown(bytes) ? withinScaledPicturePixels(size.width, size.height)
+                               : withinPicturePixels(size.width, size.height);
 }
 
 std::string tooManyPixelsText(const std::filesystem::path& file, std::uint64_t width, std::uint64_t height) {
