@@ -57,7 +57,8 @@ inline bool withinScaledPicturePixels(std::uint64_t width, std::uint64_t height)
 bool readScaledDown(std::string_view bytes);
 
 // Whether a picture of what the bytes declare can be read within the bound:
-// scaled down (readScaledDown), or whole.
+// scaled down (readScaledDown; an interlaced GIF's indexes, a byte a pixel,
+// within the memory bound), or whole.
 bool readableWithinBound(std::string_view bytes, PixelSize size);
 
 // "O arquivo <file> é uma imagem de 20000 x 20000 pixels, grande demais para

@@ -106,10 +106,12 @@ std::string bmpDeclaring(unsigned width, unsigned height) {
          le32(0) + le32(2835) + le32(2835) + le32(0) + le32(0);
 }
 
-// A GIF whose screen and one frame are width x height, its data one code.
-std::string gifDeclaring(unsigned width, unsigned height) {
+// A GIF whose screen and one frame (interlaced or not) are width x height,
+// its data one code.
+std::string gifDeclaring(unsigned width, unsigned height, bool interlaced = false) {
   return "GIF89a" + le16(width) + le16(height) + std::string("\x80\0\0", 3) + std::string("\0\0\0\xFF\xFF\xFF", 6) +
-         "," + le16(0) + le16(0) + le16(width) + le16(height) + std::string("\0\x02\x02\x44\x01\0;", 7);
+         "," + le16(0) + le16(0) + le16(width) + le16(height) + (interlaced ? "\x40" : std::string(1, '\0')) +
+         std::string("\x02\x02\x44\x01\0;", 6);
 }
 
 // A whole JPEG of width x height, every row written (grey, so it packs to a
@@ -493,7 +495,8 @@ TEST_F(PictureBombs, LargePhotosAndScansAreShownScaledDownWithinTheMemoryBound) 
 }
 
 // The size each header declares, read from its own fields: a GIF's height
-// from its height (a wide strip shows, a tall one past the bound does not),
+// from its height (a wide strip shows, a tall one past the bound does not;
+// an interlaced one is held whole, so a smaller one is past it),
 // a BMP stored top to bottom (a negative height) as tall as it is, and a JPEG
 // the way libjpeg reads it.
 TEST_F(PictureBombs, EachHeaderIsReadFromItsOwnFields) {
@@ -508,6 +511,8 @@ TEST_F(PictureBombs, EachHeaderIsReadFromItsOwnFields) {
   } cases[] = {
       {"GIF 8000 x 100", gifDeclaring(8000, 100), 8000, 100, true},
       {"GIF 5000 x 65535", gifDeclaring(5000, 65535), 5000, 65535, false},
+      {"GIF 12000 x 12000", gifDeclaring(12000, 12000), 12000, 12000, true},
+      {"GIF 12000 x 12000 interlaced, its indexes held whole", gifDeclaring(12000, 12000, true), 12000, 12000, false},
       {"BMP 4000 x 3000 stored top to bottom", bmpDeclaring(4000, 0u - 3000u), 4000, 3000, true},
       {"BMP 2 x 1 stored top to bottom", topDown, 2, 1, true},
       {"JPEG behind a frame hidden in a comment", jpegBehindFakeFrame(20000, 20000), 20000, 20000, false},
