@@ -307,7 +307,9 @@ void BM_Export(benchmark::State& state, const ExportWay& way) {
 // saves of "Totalização" are measured at, each in a process of its own:
 // start_mb, what the process held once the shop was open; export_mb, its
 // peak once the files were written; export_over_mb, what the export added
-// (the goal: a few MB, whatever the shop); export_s and file_mb.
+// (the goal: the same at both sizes, whatever the files' size: the engine's
+// sort of the rows, which stops growing at 64 MB, and a few MB of the
+// program's); export_s and file_mb.
 constexpr const char* kShopExports[] = {"palm", "nfe", "inventario"};
 
 void BM_ShopExport(benchmark::State& state, const std::string& which) {
