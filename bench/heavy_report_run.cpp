@@ -44,6 +44,7 @@
 #include "bench/heavy_reports.h"
 #include "bench/isql_compare.h"
 #include "bench/replay_file.h"
+#include "bench/shop_export_run.h"
 #include "bench/shop_scale.h"
 #include "core/data/conexao.h"
 #include "core/desk_prints.h"
@@ -319,7 +320,8 @@ int main(int argc, char** argv) {
   if (argc < 4 || argc > 6 || (argc == 6 && std::string_view(argv[5]) != "imprimir")) {
     std::fprintf(stderr,
                  "uso: %s <banco> <relatório> <script> [<salvo> [imprimir]] | --shop <produtos> <banco> | "
-                 "--efd-shop <produtos> <banco> | --count <banco> <relatório>\n",
+                 "--efd-shop <produtos> <banco> | --count <banco> <relatório> | "
+                 "--export <banco> <exportação> <pasta>\n",
                  argv[0]);
     return 2;
   }
@@ -327,6 +329,12 @@ int main(int argc, char** argv) {
   if (std::string_view(argv[1]) == "--shop" || std::string_view(argv[1]) == "--efd-shop")
     return argc == 4 ? makeShop(argv[1], argv[2], argv[3]) : 2;
   if (std::string_view(argv[1]) == "--count") return argc == 4 ? countShop(argv[2], argv[3]) : 2;
+  if (std::string_view(argv[1]) == "--export") {
+    const int status = argc == 5 ? lumenar::bench::runShopExport(argv[2], argv[3], argv[4]) : 2;
+    std::error_code ec;
+    std::filesystem::remove_all(lumenar::dataRoot(), ec);
+    return status;
+  }
   lumenar::test::ensureGuiApplication();
   lumenar::db::StatementLog sent;
   lumenar::db::StatementLog::Scope logging(sent);

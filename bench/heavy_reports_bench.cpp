@@ -21,7 +21,9 @@
 // Beside them, every way out of the preview of "Totalização" ("Salvar" as
 // text, HTML, spreadsheet, PDF and PNG, "Imprimir" into "Arquivo PDF"), each
 // saved by heavy_report_run after the preview showed, with its peak beside
-// the preview's (the "exportar_" benchmarks below).
+// the preview's (the "exportar_" benchmarks below), and the exports that grow
+// with the shop (the handheld's files, the NF-e registration files, the
+// fiscal inventory file) with what each adds to the process's peak.
 // Run by hand, with low priority beside other work:
 //   nice -n 10 build/bench/heavy_reports_bench [--benchmark_filter=/200000]
 // Shops take minutes and a few hundred MB to make: with LUMENAR_BENCH_SHOPS
@@ -301,6 +303,48 @@ void BM_Export(benchmark::State& state, const ExportWay& way) {
   state.counters["ours_s"] = program.seconds;
 }
 
+// The exports that grow with a shop (shop_export_run.h), on the shops the
+// saves of "Totalização" are measured at, each in a process of its own:
+// start_mb, what the process held once the shop was open; export_mb, its
+// peak once the files were written; export_over_mb, what the export added
+// (the goal: the same at both sizes, whatever the files' size: the engine's
+// sort of the rows, which stops growing at 64 MB, and a few MB of the
+// program's); export_s and file_mb.
+constexpr const char* kShopExports[] = {"palm", "nfe", "inventario"};
+
+void BM_ShopExport(benchmark::State& state, const std::string& which) {
+  auto fail = [&](std::string why) { bench::fail(state, std::move(why)); };
+  const std::string* shopFile = shopOrFail(state, "--shop");
+  if (!shopFile) return;
+  const fs::path& dir = bench::runFolder();
+  const std::string ours = (dir / "shop_export.fdb").string();
+  const std::string out = (dir / "shop_export.out").string(), err = (dir / "shop_export.err").string();
+  const fs::path folder = dir / "exportado";
+  double start = 0, peak = 0, seconds = 0, file = 0;
+  bench::ChildRun program;
+  for (auto _ : state) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(*shopFile, ours, fs::copy_options::overwrite_existing);
+    program = bench::runChild({HEAVY_REPORT_RUN, "--export", ours, which, folder.string()}, {}, out, err);
+    if (!program.ok() || std::sscanf(firstLine(out).c_str(), "start_mb=%lf export_mb=%lf export_s=%lf file_mb=%lf",
+                                     &start, &peak, &seconds, &file) != 4) {
+      fail("heavy_report_run --export failed (status " + std::to_string(program.exitCode) +
+           "): " + bench::messagesIn(err));
+      return;
+    }
+    state.SetIterationTime(seconds);
+  }
+  fs::remove_all(folder);
+  fs::remove(ours);
+  state.counters["start_mb"] = start;
+  state.counters["export_mb"] = peak;
+  state.counters["export_over_mb"] = peak - start;
+  state.counters["export_s"] = seconds;
+  state.counters["file_mb"] = file;
+  state.counters["ours_mb"] = program.peakMegabytes;
+}
+
 const bool registeredAll = [] {
   for (const char* report : bench::kHeavyReports) {
     auto* b = registered(report, "--shop");
@@ -325,6 +369,19 @@ const bool registeredAll = [] {
       b->Arg(kPngExportSize);
     else
       for (int size : kExportSizes) b->Arg(size);
+  }
+  for (const char* which : kShopExports) {
+    const std::string name = std::string("exportar_") + which;
+    auto guard = std::make_shared<bench::RepetitionGuard>(name, 1);
+    auto* b = benchmark::RegisterBenchmark(name.c_str(),
+                                           [guard, which = std::string(which)](benchmark::State& state) {
+                                             (*guard)(state, [&](benchmark::State& s) { BM_ShopExport(s, which); });
+                                           })
+                  ->UseManualTime()
+                  ->Iterations(1)
+                  ->Repetitions(1)
+                  ->Unit(benchmark::kSecond);
+    for (int size : kExportSizes) b->Arg(size);
   }
   return true;
 }();

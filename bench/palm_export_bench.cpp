@@ -1,12 +1,15 @@
 // The PalmTop export over a shop of 20,000 clients and 50,000 products: the
-// four files built from their selects, against isql-fb running the same
+// four files written from their selects, against isql-fb running the same
 // selects (within 2x). Run by hand:
 //   build/bench/palm_export_bench
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
 #include "bench/compare.h"
 #include "bench/isql_compare.h"
 #include "bench/program_side.h"
+#include "bench/run_folder.h"
 #include "bench/shop_report.h"
 #include "platform/db/statement.h"
 #include "sales/locacao/palm_export.h"
@@ -51,7 +54,7 @@ Shop& shop() {
   return s;
 }
 
-// The four files built in this process, against isql-fb running their
+// The four files written by this process, against isql-fb running their
 // selects once on its copy.
 void BM_PalmExportAgainstIsql(benchmark::State& state) {
   const std::string script =
@@ -66,8 +69,10 @@ void BM_PalmExportAgainstIsql(benchmark::State& state) {
   std::size_t bytes = 0;
   bench::compareWithIsqlScript(state, script, 1, s.isql.file.path(), [&]() -> double {
     const bench::Clock::time_point start = bench::Clock::now();
-    const sales::exchange::PalmFiles files = sales::exchange::buildPalmFiles(s.conexao.IB_TVKTAB, {}, nullptr);
-    bytes = files.cadcli.size() + files.caddup.size() + files.cadpro.size() + files.cadtpg.size();
+    sales::exchange::writePalmFiles(s.conexao.IB_TVKTAB, bench::runFolder(), {}, nullptr);
+    bytes = 0;
+    for (const char* name : {"cadcli.txt", "caddup.txt", "cadpro.txt", "cadtpg.txt"})
+      bytes += std::filesystem::file_size(bench::runFolder() / name);
     return bench::seconds(bench::Clock::now() - start);
   });
   state.counters["bytes"] = static_cast<double>(bytes);

@@ -83,8 +83,10 @@ run_with_firebird_group() {
 # options) and builds everything that folder's options include.
 # Qt warns at start without a private runtime folder; one is made when the
 # session has none.
+# In the build folder, not under /tmp: the suite leaves nothing there.
 private_runtime_dir() {
-  export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+  export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$PWD/build/test-tmp/runtime}"
+  mkdir -p "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
 }
 
@@ -168,7 +170,9 @@ case "${1:-}" in
     # The figures stay in view, so a build or a suite that grows shows at once.
     suite_start=$SECONDS
     status=0
-    ctest --test-dir build --output-on-failure --timeout 600 -j "${LUMENAR_JOBS:-$(nproc)}" || status=$?
+    # /tmp is listed before and after: a suite that leaves anything there fails.
+    scripts/tmp_listing.sh ctest --test-dir build --output-on-failure --timeout 600 -j "${LUMENAR_JOBS:-$(nproc)}" ||
+      status=$?
     echo "Build: $((suite_start - build_start)) s; tests: $((SECONDS - suite_start)) s (load average $(load_now), $(nproc) cores)."
     exit $status
     ;;

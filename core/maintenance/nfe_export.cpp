@@ -7,16 +7,17 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "core/data/conexao.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
 #include "platform/base/decimal.h"
 #include "platform/base/file_write.h"
-#include "platform/base/win1252_sink.h"
 #include "platform/base/paths.h"
+#include "platform/base/spill_file.h"
 #include "platform/db/query.h"
+#include "platform/db/row_count.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 
@@ -55,6 +56,30 @@ bool oneOf(const std::string& v, std::initializer_list<const char*> set) {
   return false;
 }
 
+// A file's text in WIN1252 as its lines are made, set aside in an unnamed
+// temporary until it is written: a registration file counts its records in
+// its first line, known only once the last one is made, and no file is
+// written before every pass has run. Neither costs the text in memory.
+class PendingFile {
+ public:
+  explicit PendingFile(std::string header = {}) : header_(std::move(header)) {}
+  void add(std::string_view utf8) {
+    spill_.append(utf8ToWin1252(utf8));
+    ++count_;
+  }
+  bool empty() const { return count_ == 0; }
+  // The header with the count (when the file has one), then every line.
+  void writeTo(const ByteSink& out) {
+    if (!header_.empty()) out(utf8ToWin1252(header_ + "|" + std::to_string(count_) + "|\r\n"));
+    spill_.copyTo(out);
+  }
+
+ private:
+  std::string header_;
+  SpillFile spill_;
+  std::size_t count_ = 0;
+};
+
 class Export {
  public:
   Export(Session& session, Progress& progress)
@@ -64,8 +89,8 @@ class Export {
     loadCodeTable();
   }
 
-  std::string errors;
-  std::string clients, emitters, products, carriers;
+  PendingFile errors;
+  PendingFile clients{"CLIENTE"}, emitters{"EMITENTE"}, products{"PRODUTO"}, carriers{"TRANSPORTADORA"};
 
   void run() {
     checkCities();
@@ -76,15 +101,9 @@ class Export {
   }
 
  private:
-  void error(const std::string& line) { errors += line + "\r\n"; }
+  void error(const std::string& line) { errors.add(line + "\r\n"); }
 
   std::string versionLine() const { return "A|" + version_ + "\r\n"; }
-
-  static std::string file(std::string_view header, const std::vector<std::string>& records) {
-    std::string text = std::string(header) + "|" + std::to_string(records.size()) + "|\r\n";
-    for (const std::string& r : records) text += r;
-    return text;
-  }
 
   // Every code-table row by its key, and the city codes by the city's name as
   // written, letter case included: the first "Cid" row of a name counts and
@@ -122,19 +141,19 @@ class Export {
         error(q.fieldByName("NOME").asString() + " Não informado o código da cidade");
   }
 
-  // One pass: the query's rows under the bar, the label naming the pass;
-  // perRow gives a row's records, or nothing for a row left out.
+  // One pass: the query's rows under the bar, the label naming the pass,
+  // read forward only; perRow gives a row's records, or nothing for a row
+  // left out.
   template <class PerRow>
-  std::string pass(db::Query& q, const char* caption, const char* header, PerRow perRow) {
-    q.open();
-    progress_.start(q.recordCount());
+  void pass(db::Query& q, const char* caption, PendingFile& out, PerRow perRow) {
+    q.setForwardOnly(true);
+    progress_.start(db::countRows(q));
     progress_.caption(caption);
-    std::vector<std::string> records;
+    q.open();
     for (int row = 1; !q.eof(); q.next(), ++row) {
       progress_.at(row);
-      if (std::optional<std::string> r = perRow()) records.push_back(versionLine() + *r);
+      if (std::optional<std::string> r = perRow()) out.add(versionLine() + *r);
     }
-    return file(header, records);
   }
 
   // A client with any of these columns null is listed, not exported; the
@@ -142,7 +161,7 @@ class Export {
   void exportClients() {
     db::Query q(tr_, "cliente");
     q.setSql("select * from clientes order by codigo");
-    clients = pass(q, "Exportando Clientes", "CLIENTE", [&]() -> std::optional<std::string> {
+    pass(q, "Exportando Clientes", clients, [&]() -> std::optional<std::string> {
       auto text = [&](const char* col) { return q.fieldByName(col).asString(); };
       auto empty = [&](const char* col) { return trimmed(text(col)).empty(); };
       const std::string code = text("CODIGO");
@@ -169,7 +188,7 @@ class Export {
   void exportEmitters() {
     db::Query q(tr_, "ctaempresa");
     q.setSql("select * from empresa where cnpj is not null and nome is not null order by codigo");
-    emitters = pass(q, "Exportando Emitentes", "EMITENTE", [&]() -> std::optional<std::string> {
+    pass(q, "Exportando Emitentes", emitters, [&]() -> std::optional<std::string> {
       auto text = [&](const char* col) { return q.fieldByName(col).asString(); };
       return record("C", {"CNPJ", DO(text("CNPJ")), RA(text("NOME")), text("SLOGAN"), DO(text("IE")), DO(text("IEST")),
                           DO(text("IM")), DO(text("REGISTRO")), text("LOGRA") + " " + RA(text("ENDERECO")),
@@ -212,14 +231,13 @@ class Export {
     db::Query q(tr_, "produtos");
     q.setSql("select * from produtos where nome is not null and nome<>:vcopia order by codigo");
     q.paramByName("vcopia").setAsString("Cópia");
-    products =
-        pass(q, "Exportando Produtos", "PRODUTO", [&]() -> std::optional<std::string> { return productRecords(q); });
+    pass(q, "Exportando Produtos", products, [&]() -> std::optional<std::string> { return productRecords(q); });
   }
 
   void exportCarriers() {
     db::Query q(tr_, "transportadora");
     q.setSql("select * from transportadora where nome is not null and cnpj is not null order by nome, codigo");
-    carriers = pass(q, "Exportando Transportadoras", "TRANSPORTADORA", [&]() -> std::optional<std::string> {
+    pass(q, "Exportando Transportadoras", carriers, [&]() -> std::optional<std::string> {
       auto text = [&](const char* col) { return q.fieldByName(col).asString(); };
       const std::string document = DO(text("CNPJ"));
       return record("X", {document.size() > 11 ? "CNPJ" : "CPF", document, RA(text("NOME")), DO(text("IE")),
@@ -239,28 +257,27 @@ class Export {
 
 void exportNfeRegistrations(Session& session, Progress& progress) {
   forms::Dialogs& dialogs = session.app.dialogs();
-  std::string errors;
+  bool errors = false;
   try {
     Export exp(session, progress);
     exp.run();
-    errors = exp.errors;
+    errors = !exp.errors.empty();
     const std::filesystem::path list = mapPath(kNfeErrorList);
     createFolders(list.parent_path());
-    const std::pair<const char*, const std::string*> files[] = {{kNfeErrorList, &exp.errors},
-                                                                {kNfeClients, &exp.clients},
-                                                                {kNfeEmitters, &exp.emitters},
-                                                                {kNfeProducts, &exp.products},
-                                                                {kNfeCarriers, &exp.carriers}};
-    // Each file converted into its code page as it is written.
-    for (const auto& [name, text] : files)
-      writeFileAtomically(mapPath(name), [&](const ByteSink& out) { writeWin1252(*text, out); });
+    const std::pair<const char*, PendingFile*> files[] = {{kNfeErrorList, &exp.errors},
+                                                          {kNfeClients, &exp.clients},
+                                                          {kNfeEmitters, &exp.emitters},
+                                                          {kNfeProducts, &exp.products},
+                                                          {kNfeCarriers, &exp.carriers}};
+    for (const auto& [name, file] : files)
+      writeFileAtomically(mapPath(name), [&](const ByteSink& out) { file->writeTo(out); });
   } catch (const std::exception& e) {
     progress.finish();
     dialogs.showException(e);
     return;
   }
   progress.finish();
-  if (errors.empty())
+  if (!errors)
     dialogs.message("Exportação de dados realizada com sucesso");
   else
     dialogs.message("Exportação de dados realizada mas contem erros em alguns registros, verifique em " +

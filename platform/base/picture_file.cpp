@@ -69,6 +69,19 @@ std::optional<PixelSize> bmpSize(std::string_view b) {
   return PixelSize{magnitude(le32(b, 18)), magnitude(le32(b, 22))};
 }
 
+// Whether a GIF's first frame is interlaced (its rows in four passes, so
+// read whole before it is scaled down): the blocks before it stepped over.
+bool gifInterlaced(std::string_view b) {
+  if (b.size() < 13) return false;
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
+  std::size_t i = 13 + ((at(10) & 0x80) ? 3u << ((at(10) & 7) + 1) : 0u);
+  while (i < b.size() && at(i) == 0x21) {
+    for (i += 2; i < b.size() && at(i) != 0;) i += 1u + at(i);
+    ++i;
+  }
+  return i + 9 < b.size() && at(i) == 0x2C && (at(i + 9) & 0x40) != 0;
+}
+
 }  // namespace
 
 std::optional<PixelSize> pictureSize(std::string_view bytes) {
@@ -80,9 +93,28 @@ std::optional<PixelSize> pictureSize(std::string_view bytes) {
   return std::nullopt;
 }
 
+bool readScaledDown(std::string_view bytes) {
+  if (bytes.starts_with("\x89PNG") || bytes.starts_with("\xFF\xD8")) return true;
+  if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a")) return true;
+  if (!bytes.starts_with("BM") || bytes.size() < 26) return false;
+  const std::uint32_t header = le32(bytes, 14);
+  if (header == 12) {
+    const std::uint32_t bits = le16(bytes, 24);
+    return bits == 1 || bits == 4 || bits == 8 || bits == 24;
+  }
+  if (header < 40 || bytes.size() < 34) return false;
+  const std::uint32_t bits = le16(bytes, 28), compression = le32(bytes, 30);
+  const bool plain = compression == 0 && (bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32);
+  const bool masked = compression == 3 && (bits == 16 || bits == 32);
+  return plain || masked;
+}
+
 bool readableWithinBound(std::string_view bytes, PixelSize size) {
-  const bool scaled = bytes.starts_with("\x89PNG") || bytes.starts_with("\xFF\xD8");
-  return scaled ? withinScaledPicturePixels(size.width, size.height) : withinPicturePixels(size.width, size.height);
+  if (!readScaledDown(bytes)) return withinPicturePixels(size.width, size.height);
+  // An interlaced GIF's colour indexes are held whole, a byte each.
+  if (bytes.starts_with("GIF") && gifInterlaced(bytes))
+    return std::uint64_t{size.width} * size.height <= kPictureMemoryBytes;
+  return withinScaledPicturePixels(size.width, size.height);
 }
 
 std::string tooManyPixelsText(const std::filesystem::path& file, std::uint64_t width, std::uint64_t height) {

@@ -37,12 +37,12 @@ inline bool withinPicturePixels(std::uint64_t width, std::uint64_t height) {
 }
 
 // The most pixels a picture is shown with: a page across at 300 dpi needs
-// fewer, so a JPEG or PNG larger is decoded scaled down to this
-// (platform/picture), its full-size pixels never made.
+// fewer, so a JPEG, PNG, GIF or uncompressed BMP larger is decoded scaled
+// down to this (platform/picture), its full-size pixels never made.
 inline constexpr std::uint64_t kShownPicturePixels = 12'000'000;
-// The most pixels a JPEG or PNG read scaled down may declare (16000 x
-// 16000): a file of a few hundred bytes declaring more is no shop's photo,
-// and reading it would take long whatever it costs in memory.
+// The most pixels a picture read scaled down may declare (16000 x 16000): a
+// file of a few hundred bytes declaring more is no shop's photo, and reading
+// it would take long whatever it costs in memory.
 inline constexpr std::uint64_t kLargestScaledPicturePixels = 256'000'000;
 
 inline bool withinScaledPicturePixels(std::uint64_t width, std::uint64_t height) {
@@ -50,8 +50,15 @@ inline bool withinScaledPicturePixels(std::uint64_t width, std::uint64_t height)
          width * height <= kLargestScaledPicturePixels;
 }
 
+// Whether the bytes are read scaled down as they are decoded: a JPEG, a PNG,
+// a GIF, and a BMP whose rows are stored as they are (uncompressed, or
+// through bit masks) in 1, 4, 8, 16, 24 or 32 bits a pixel. Any other
+// picture (a run-length encoded BMP) is decoded whole.
+bool readScaledDown(std::string_view bytes);
+
 // Whether a picture of what the bytes declare can be read within the bound:
-// a JPEG or PNG scaled down, any other format whole.
+// scaled down (readScaledDown; an interlaced GIF's indexes, a byte a pixel,
+// within the memory bound), or whole.
 bool readableWithinBound(std::string_view bytes, PixelSize size);
 
 // "O arquivo <file> é uma imagem de 20000 x 20000 pixels, grande demais para

@@ -15,6 +15,8 @@ std::uint32_t scaleFactor(std::uint64_t width, std::uint64_t height, std::uint64
 Outcome decodeScaled(std::string_view bytes, Canvas& canvas, std::uint64_t shown) {
   if (bytes.starts_with("\xFF\xD8\xFF")) return detail::decodeJpeg(bytes, canvas, shown);
   if (bytes.starts_with("\x89PNG\r\n\x1a\n")) return detail::decodePng(bytes, canvas, shown);
+  if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a")) return detail::decodeGif(bytes, canvas, shown);
+  if (bytes.starts_with("BM")) return detail::decodeBmp(bytes, canvas, shown);
   return {Decoded::OtherFormat, {}, {}};
 }
 

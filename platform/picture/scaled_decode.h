@@ -2,7 +2,8 @@
 // A shop's photo or scan decoded no larger than it is ever shown: a phone's
 // 48-megapixel photo or an A4 page scanned at 600 dpi is read scaled down by
 // a whole factor while it is decoded (JPEG by its own decoder at 1/2, 1/4 or
-// 1/8, PNG a band of rows at a time), so its full-size pixels never exist.
+// 1/8, PNG, GIF and BMP a band of rows at a time), so its full-size pixels
+// never exist.
 // What cannot be read within the memory bound (a progressive JPEG whose
 // coefficients alone outgrow it, a picture past the largest one read) is
 // refused with a size to tell the user.
@@ -26,7 +27,7 @@ class Canvas {
 
 enum class Decoded {
   Done,
-  OtherFormat,  // neither JPEG nor PNG: nothing done
+  OtherFormat,  // not read scaled down (readScaledDown): nothing done
   TooLarge,     // not readable within the bound: nothing allocated for it
   Failed,       // damaged: message says how
 };
@@ -41,8 +42,8 @@ struct Outcome {
 // come within shown pixels.
 std::uint32_t scaleFactor(std::uint64_t width, std::uint64_t height, std::uint64_t shown = kShownPicturePixels);
 
-// Decodes a JPEG or PNG into canvas, scaled down by scaleFactor (a JPEG by
-// the next of 1, 2, 4, 8 at or above it).
+// Decodes a JPEG, PNG, GIF or BMP into canvas, scaled down by scaleFactor (a
+// JPEG by the next of 1, 2, 4, 8 at or above it).
 Outcome decodeScaled(std::string_view bytes, Canvas& canvas, std::uint64_t shown = kShownPicturePixels);
 
 }  // namespace lumenar::picture

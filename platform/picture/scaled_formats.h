@@ -1,6 +1,6 @@
 #pragma once
-// The two decoders behind decodeScaled, and the averaging of a band of rows
-// into one that the PNG reader uses.
+// The decoders behind decodeScaled, and the averaging of a band of rows into
+// one that the PNG, BMP and GIF readers use.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -9,8 +9,16 @@
 
 namespace lumenar::picture::detail {
 
+// Little-endian fields of a BMP or GIF header.
+inline std::uint32_t le16(std::string_view b, std::size_t at) {
+  return static_cast<unsigned char>(b[at]) | (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8);
+}
+inline std::uint32_t le32(std::string_view b, std::size_t at) { return le16(b, at) | (le16(b, at + 2) << 16); }
+
 Outcome decodeJpeg(std::string_view bytes, Canvas& canvas, std::uint64_t shown);
 Outcome decodePng(std::string_view bytes, Canvas& canvas, std::uint64_t shown);
+Outcome decodeBmp(std::string_view bytes, Canvas& canvas, std::uint64_t shown);
+Outcome decodeGif(std::string_view bytes, Canvas& canvas, std::uint64_t shown);
 
 // Rows of width pixels in, each factor x factor square averaged into one
 // pixel of the canvas (the last row and column of squares take what is left).

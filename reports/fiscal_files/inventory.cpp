@@ -134,6 +134,12 @@ std::string pointNumber(std::string_view mask, const Decimal& v) { return format
 
 InventoryFile buildInventoryFile(db::Transaction& tr, const InventoryInput& in) {
   InventoryFile out;
+  static_cast<InventoryTotals&>(out) = writeInventoryFile(tr, in, out.file);
+  return out;
+}
+
+InventoryTotals writeInventoryFile(db::Transaction& tr, const InventoryInput& in, RecordFile& file) {
+  InventoryTotals out;
   const std::string date = ddmmyyyy(in.to);
   const std::string mmyy = date.substr(2, 2) + date.substr(6, 2);
   out.negative = eachProduct(tr, in, [&](db::Query& p, const Decimal& stock) {
@@ -142,7 +148,7 @@ InventoryFile buildInventoryFile(db::Transaction& tr, const InventoryInput& in) 
     const Decimal icms = (stock * cost).mulDiv(number(p, "ICMSNF"), Decimal::fromInt(100), 2);
     const std::string group = text(p, "NGPO");
     const std::string unit = text(p, "UNIDADE");
-    out.file.addFixed("inventário", kInventoryLine,
+    file.addFixed("inventário", kInventoryLine,
                       {date,
                        mmyy,
                        mmyy,

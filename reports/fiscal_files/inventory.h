@@ -38,10 +38,12 @@ ProductSet inventoryProducts(const InventoryInput& in, std::string_view conditio
 // The condition of the panel's stock choice.
 std::string_view stockCondition(const InventoryInput& in);
 
-struct InventoryFile {
-  RecordFile file;
+struct InventoryTotals {
   int negative = 0;  // products left out for a negative balance
   Decimal total;     // option 2: the stock value
+};
+struct InventoryFile : InventoryTotals {
+  RecordFile file;
 };
 
 InventoryFile buildBlocoK(db::Transaction& tr, const InventoryInput& in);
@@ -49,5 +51,7 @@ InventoryFile buildBlocoK(db::Transaction& tr, const InventoryInput& in);
 // the products left out for a negative balance.
 int writeBlocoK(db::Transaction& tr, const InventoryInput& in, RecordFile& out);
 InventoryFile buildInventoryFile(db::Transaction& tr, const InventoryInput& in);
+// The inventory file written into out as its records are made (saveRecords).
+InventoryTotals writeInventoryFile(db::Transaction& tr, const InventoryInput& in, RecordFile& out);
 
 }  // namespace lumenar::reports::fiscal

@@ -284,19 +284,6 @@ std::string RecordFile::bytes() const {
   return out;
 }
 
-void RecordFile::save(const std::filesystem::path& file) const {
-  if (sink_ || spill_) throw std::logic_error("the lines of this file were not kept");
-  std::error_code ec;
-  createFolders(file.parent_path(), ec);
-  // Line by line into the file: the whole text never stands beside the lines.
-  AtomicFileWriter out(file);
-  for (const std::string& l : kept_) {
-    out.append(l);
-    out.append("\r\n");
-  }
-  out.commit();
-}
-
 void saveRecords(const std::filesystem::path& file, const std::function<void(RecordFile&)>& write) {
   std::error_code ec;
   createFolders(file.parent_path(), ec);

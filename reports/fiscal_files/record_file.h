@@ -105,8 +105,6 @@ class RecordFile {
 
   // The file's bytes: ISO-8859-1, each line closed by CR LF (kept lines only).
   std::string bytes() const;
-  // Creates the folder with its parents and writes the file atomically.
-  void save(const std::filesystem::path& file) const;
 
  private:
   void push(std::string_view code, std::string line);

@@ -57,7 +57,8 @@ struct Export {
   db::Transaction& tr;
   const StockExportInput& in;
   const std::function<void(int, int)>& progress;
-  StockExport out;
+  RecordFile& file;
+  Decimal total;
 
   void step(int n, int count) {
     if (progress) progress(n, count);
@@ -66,7 +67,7 @@ struct Export {
   void header() {
     eachRow(tr, "select codcontabilidade, versao from empresa where codigo=:vemp", {{"vemp", in.currentCompany}},
             [&](db::Query& e) {
-              out.file.addFixed("E001", kE001, {"E001", text(e, "CODCONTABILIDADE"), text(e, "VERSAO"), "0"});
+              file.addFixed("E001", kE001, {"E001", text(e, "CODCONTABILIDADE"), text(e, "VERSAO"), "0"});
             });
   }
 
@@ -105,7 +106,7 @@ struct Export {
   }
 
   void e400(db::Query& row, const std::vector<std::string>& values) {
-    out.file.addFixed("E400", kE400, values, "produto " + text(row, "CODIGO"));
+    file.addFixed("E400", kE400, values, "produto " + text(row, "CODIGO"));
   }
 
   void model1() {
@@ -114,14 +115,14 @@ struct Export {
       const std::string date = yyyymmdd(quoteDate());
       quoteItems([&](db::Query& i) {
         const Decimal unit = number(i, "UNITARIO");
-        out.file.addFixed("E400", kE400,
+        file.addFixed("E400", kE400,
                           {"E400", text(i, "PRODUTO"), date, mask(k14, times(unit, 100)),
                            margin(number(i, "MARGEM1"), "0000;-0000;0000"), mask(k15, times(unit, 1000000)),
                            mask(k11, times(number(i, "QTDE"), 1000)), mask(k14, times(number(i, "TOTAL"), 100)),
                            mask(k7, times(number(i, "ICMSNF"), 10000)), std::string(21, '0'), "", "1", "",
                            text(i, "NOME"), "0"},
                           "produto " + text(i, "PRODUTO"));
-        out.total += number(i, "TOTAL");
+        total += number(i, "TOTAL");
       });
       return;
     }
@@ -134,8 +135,8 @@ struct Export {
                mask(k11, times(stock, 1000)), mask(k14, times((cost * stock).rescaled(2), 100)),
                mask(k7, times(number(p, "ICMSNF"), 10000)), std::string(21, '0'), "1.1.2.04.0003", "1", "",
                text(p, "NOME"), "0"});
-      out.total += cost * stock;
-      return out.total < in.maximum;
+      total += cost * stock;
+      return total < in.maximum;
     });
   }
 
@@ -152,7 +153,7 @@ struct Export {
                mask(k11, times(stock, 1000)), three ? mask(k14, value) : mask(k14, times(value, 100)),
                mask(k7, times(number(p, "ICMSNF"), 10000)), std::string(21, '0'), three ? "" : "1.1.2.04.0003", "1",
                "", text(p, "NOME"), "0"});
-      out.total += value;
+      total += value;
       return true;
     });
   }
@@ -163,14 +164,14 @@ struct Export {
       if (stock < Decimal()) return true;
       const Decimal cost = number(p, "CUSTO");
       const std::string unit = text(p, "UNIDADE");
-      out.file.addFixed("PS", kPs,
+      file.addFixed("PS", kPs,
                         {date, "01", yy, "12", yy, text(p, "CODIGO"), "1", std::string(14, '0'), std::string(20, '0'),
                          "", mask(kM, stock), mask(kM, cost), mask(kM, cost * stock),
                          mask(kM, number(p, "ICMSNF").mulDiv(cost * stock, Decimal::fromInt(100), 6)), "",
                          text(p, "NOME"), text(p, "GRUPO"), core::DigitsOnly(text(p, "NCM")), "", first(unit, 3),
                          "Diversos", first(unit, 6), mask(kM, cost)},
                         "produto " + text(p, "CODIGO"));
-      out.total += cost * stock;
+      total += cost * stock;
       return true;
     });
   }
@@ -198,7 +199,7 @@ struct Export {
       const std::string unit = text(p, "UNIDADE");
       const std::string unitCode = unit == "MT" ? "015040" : unit == "KG" ? "015050" : "015010";
       const std::string tributo = text(p, "TRIBUTO");
-      out.file.addFixed("E020", kE020,
+      file.addFixed("E020", kE020,
                         {"E020", text(p, "CODIGO"), text(p, "NOME"), yyyymmdd(date), "", yyyymmdd(date), "", "",
                          first(cls, 2), first(type, 2), "0020", fiscalClass, text(p, "CODBARRA1"), "N", "", unitCode,
                          unitCode, std::string(14, '0'), utf8Substr(cls, 3, 3), std::string(14, '0'), "00000",
@@ -234,18 +235,18 @@ struct Export {
     });
     eachRow(tr, "select cnpj, ie, nome from empresa where codigo=:vemp", {{"vemp", in.currentCompany}},
             [&](db::Query& e) {
-              out.file.addFixed("1", kModel2Header,
+              file.addFixed("1", kModel2Header,
                                 {"1|0", core::DigitsOnly(text(e, "CNPJ")), "|", core::DigitsOnly(text(e, "IE")), "|",
                                  text(e, "NOME"), "|1|", mask("000000", Decimal::fromInt(static_cast<std::int64_t>(lines.size()))),
                                  "|", toBr(quoteDate())},
                                 "empresa", true);
             });
-    for (const auto& l : lines) out.file.addFixed("2", kModel2Item, l, "produto " + l[1], true);
+    for (const auto& l : lines) file.addFixed("2", kModel2Item, l, "produto " + l[1], true);
     const char* t = "00000000000.00;-0000000000.00;00000000000.00";
-    out.file.addFixed("3", kModel2Trailer,
+    file.addFixed("3", kModel2Trailer,
                       {"3|", mask(t, Decimal()), "|", mask(t, sum), "|", mask(t, sum), sum > Decimal() ? "|6" : "|0"},
                       {}, true);
-    out.total = sum;
+    total = sum;
   }
 };
 
@@ -253,7 +254,14 @@ struct Export {
 
 StockExport buildStockExport(db::Transaction& tr, const StockExportInput& in,
                              const std::function<void(int, int)>& progress) {
-  Export e{tr, in, progress, {}};
+  StockExport out;
+  out.total = writeStockExport(tr, in, out.file, progress);
+  return out;
+}
+
+Decimal writeStockExport(db::Transaction& tr, const StockExportInput& in, RecordFile& out,
+                         const std::function<void(int, int)>& progress) {
+  Export e{tr, in, progress, out, {}};
   switch (in.model) {
     case 1: e.model1(); break;
     case 2: e.model2(); break;
@@ -262,7 +270,7 @@ StockExport buildStockExport(db::Transaction& tr, const StockExportInput& in,
     case 5: e.model5(); break;
     default: e.model6(); break;
   }
-  return std::move(e.out);
+  return e.total;
 }
 
 std::optional<std::string> parseStockExport(const StockExportAnswers& a, StockExportInput& in) {

@@ -38,6 +38,10 @@ struct StockExport {
 // progress(record, count) as the lines go.
 StockExport buildStockExport(db::Transaction& tr, const StockExportInput& in,
                              const std::function<void(int, int)>& progress = {});
+// The same file written into out as its records are made (saveRecords); the
+// total of the values written.
+Decimal writeStockExport(db::Transaction& tr, const StockExportInput& in, RecordFile& out,
+                         const std::function<void(int, int)>& progress = {});
 
 // The dialogs' answers read before anything is written; a bad one gives
 // "<Campo> inválido: <texto>. Nenhum arquivo foi gerado.".

@@ -58,12 +58,12 @@ void run(core::Session& session, const core::StockExportRequest& request) {
   };
   const std::filesystem::path file = *folder / "estoque1.fml";
   try {
-    const StockExport made = buildStockExport(session.conexao.IB_TVKTAB, in, progress);
-    made.file.save(file);
+    Decimal total;
+    saveRecords(file, [&](RecordFile& out) { total = writeStockExport(session.conexao.IB_TVKTAB, in, out, progress); });
     if (request.nitempro) request.nitempro->setVisible(false);
     if (request.prog1) request.prog1->setPosition(0);
     dialogs.message("Arquivo gerado com sucesso em " + file.string() + " Total " +
-                    formatWithMask("#,###,###,##0.00;-#,###,###,##0.00;0.00", made.total));
+                    formatWithMask("#,###,###,##0.00;-#,###,###,##0.00;0.00", total));
   } catch (const FileRefused& e) {
     if (request.nitempro) request.nitempro->setVisible(false);
     dialogs.message(e.what());

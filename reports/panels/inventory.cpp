@@ -76,7 +76,7 @@ void InventoryPanel::BitBtn101Click() {
     inventabar.setPosition(n);
   };
   db::Transaction& tr = w.session.conexao.IB_TVKTAB;
-  fiscal::InventoryFile made;
+  fiscal::InventoryTotals made;
   try {
     const int choice = inventaarq.itemIndex();
     if (choice == 2) {
@@ -100,8 +100,8 @@ void InventoryPanel::BitBtn101Click() {
         fiscal::saveRecords(*folder / (name + ".txt"),
                             [&](fiscal::RecordFile& file) { made.negative = fiscal::writeBlocoK(tr, in, file); });
       } else {
-        made = fiscal::buildInventoryFile(tr, in);
-        made.file.save(*folder / (name + ".txt"));
+        fiscal::saveRecords(*folder / (name + ".txt"),
+                            [&](fiscal::RecordFile& file) { made = fiscal::writeInventoryFile(tr, in, file); });
       }
     }
   } catch (const fiscal::FileRefused& e) {

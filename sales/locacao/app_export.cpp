@@ -134,7 +134,7 @@ std::vector<BoundField> staffRecord() { return {integerField("COD", 5), textFiel
 void writeGroup(db::Query& q, std::string_view type, const std::vector<BoundField>& record,
                 const std::function<bool(db::Query&)>& keep, forms::ProgressBar* progress, std::string& out) {
   std::string lines;
-  writeRows(q, record, kAppBlanked, keep, progress, lines);
+  writeRows(q, record, kAppBlanked, keep, progress, [&lines](std::string_view line) { lines += line; });
   // Each line gets its type in front.
   std::size_t start = 0;
   while (start < lines.size()) {

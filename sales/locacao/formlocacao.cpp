@@ -116,9 +116,8 @@ void TFormlocacao::prgexp() {
   try {
     const std::filesystem::path folder = mapPath(local.text());
     working("Gerando arquivos");
-    const exchange::PalmFiles files = exchange::buildPalmFiles(session.conexao.IB_TVKTAB, o, &pro1);
     createFolders(folder);
-    exchange::writePalmFiles(folder, files);
+    exchange::writePalmFiles(session.conexao.IB_TVKTAB, folder, o, &pro1);
   } catch (const std::exception& e) {
     done();
     dialogs.showException(e);

@@ -1,10 +1,9 @@
 #include "sales/locacao/palm_export.h"
 
-#include <utility>
+#include <functional>
 #include <vector>
 
 #include "core/routines/text_routines.h"
-#include "platform/base/codepage.h"
 #include "platform/base/file_set.h"
 #include "platform/base/win1252_sink.h"
 #include "platform/db/query.h"
@@ -135,35 +134,49 @@ std::vector<BoundField> conditionRecord() {
 
 }  // namespace
 
-PalmFiles buildPalmFiles(db::Transaction& tr, const PalmExportOptions& o, forms::ProgressBar* progress) {
-  PalmFiles files;
+void writePalmFiles(db::Transaction& tr, const std::filesystem::path& folder, const PalmExportOptions& o,
+                    forms::ProgressBar* progress) {
+  // The four files are replaced as one set, each line converted into its
+  // file as its row is read: when one fails the others keep their old
+  // content, so the device never reads a mixed set, and no file's text is
+  // ever whole in memory.
+  FileSet set(folder / "cadcli.txt");
+  const auto file = [&](const char* name, const std::function<void(const ByteSink&)>& lines) {
+    set.add(folder / name, [&](const ByteSink& sink) {
+      lines([&sink](std::string_view line) { writeWin1252(line, sink); });
+    });
+  };
   // The seller filter is bound; clients without a name or marked "I" are left
   // out here, in the statement.
   const std::string sellerClause = o.seller ? " and c.vendedor=:vvend" : "";
   db::Query q(tr, "palmexport");
-  q.setSql("select c.* from clientes c where coalesce(c.nome,'')<>'' and coalesce(c.bloqueio,'')<>'I'" +
-           sellerClause + " order by c.nome");
-  if (o.seller) q.setParam("vvend", *o.seller);
-  writeRows(q, clientRecord(o), kPalmBlanked, {}, progress, files.cadcli);
-
-  if (o.duplicatas) {
+  file("cadcli.txt", [&](const ByteSink& out) {
+    q.setSql("select c.* from clientes c where coalesce(c.nome,'')<>'' and coalesce(c.bloqueio,'')<>'I'" +
+             sellerClause + " order by c.nome");
+    if (o.seller) q.setParam("vvend", *o.seller);
+    writeRows(q, clientRecord(o), kPalmBlanked, {}, progress, out);
+  });
+  file("caddup.txt", [&](const ByteSink& out) {
+    if (!o.duplicatas) return;
     q.setSql(
         "select r.pedido, r.vencto, r.codcli, r.valor, p.nome nomecondicao from contarec r join condpagto p on "
         "r.condpagto=p.codigo where (r.baixa is null or r.baixa<='1900-01-01') and p.receita='S' and "
         "coalesce(r.valor,0)<>0" +
         std::string(o.seller ? " and r.vendedor=:vvend" : "") + " order by r.codcli");
     if (o.seller) q.setParam("vvend", *o.seller);
-    writeRows(q, receivableRecord(), kPalmBlanked, {}, progress, files.caddup);
-  }
-
-  q.setSql(
-      "select p.*, g.nome nomegrupo from produtos p join grupopro g on p.grupo=g.codigo where "
-      "coalesce(p.nome,'')<>'' and coalesce(p.ctr10,'')<>'N' order by p.codigo");
-  writeRows(q, productRecord(o), kPalmBlanked, {}, progress, files.cadpro);
-
-  q.setSql("select * from condpagto where oppag07='S' order by codigo");
-  writeRows(q, conditionRecord(), kPalmBlanked, {}, progress, files.cadtpg);
-  return files;
+    writeRows(q, receivableRecord(), kPalmBlanked, {}, progress, out);
+  });
+  file("cadpro.txt", [&](const ByteSink& out) {
+    q.setSql(
+        "select p.*, g.nome nomegrupo from produtos p join grupopro g on p.grupo=g.codigo where "
+        "coalesce(p.nome,'')<>'' and coalesce(p.ctr10,'')<>'N' order by p.codigo");
+    writeRows(q, productRecord(o), kPalmBlanked, {}, progress, out);
+  });
+  file("cadtpg.txt", [&](const ByteSink& out) {
+    q.setSql("select * from condpagto where oppag07='S' order by codigo");
+    writeRows(q, conditionRecord(), kPalmBlanked, {}, progress, out);
+  });
+  set.publish();
 }
 
 bool namesAnExportFile(std::string_view path) {
@@ -172,19 +185,6 @@ bool namesAnExportFile(std::string_view path) {
   for (std::string_view name : {"cadcli.txt", "cadpro.txt", "caddup.txt", "cadtpg.txt"})
     if (lower.find(name) != std::string::npos) return true;
   return false;
-}
-
-void writePalmFiles(const std::filesystem::path& folder, const PalmFiles& files) {
-  const std::pair<const char*, const std::string*> out[] = {
-      {"cadcli.txt", &files.cadcli}, {"caddup.txt", &files.caddup}, {"cadpro.txt", &files.cadpro},
-      {"cadtpg.txt", &files.cadtpg}};
-  // The four files are replaced as one set, each converted into its file as
-  // it goes: when one fails the others keep their old content, so the device
-  // never reads a mixed set.
-  FileSet set(folder / out[0].first);
-  for (const auto& [name, content] : out)
-    set.add(folder / name, [&](const ByteSink& sink) { writeWin1252(*content, sink); });
-  set.publish();
 }
 
 }  // namespace lumenar::sales::exchange

@@ -24,18 +24,13 @@ struct PalmExportOptions {
   bool codigoOriginal = false;         // products known by CODFABRICA
 };
 
-// The contents (UTF-8, CR LF lines) of the four files.
-struct PalmFiles {
-  std::string cadcli, caddup, cadpro, cadtpg;
-};
-
-PalmFiles buildPalmFiles(db::Transaction& tr, const PalmExportOptions& options, forms::ProgressBar* progress);
-
 // True when the path names one of the exported files instead of their folder.
 bool namesAnExportFile(std::string_view path);
 
-// Writes the four files into folder (a mapped path), in WIN1252: all four
-// or, when one cannot be written, none changed. Throws FileWriteError.
-void writePalmFiles(const std::filesystem::path& folder, const PalmFiles& files);
+// Writes the four files (CR LF lines) into folder (a mapped path), in
+// WIN1252, each line as its row is read: all four or, when one cannot be
+// written, none changed. Throws FileWriteError.
+void writePalmFiles(db::Transaction& tr, const std::filesystem::path& folder, const PalmExportOptions& options,
+                    forms::ProgressBar* progress);
 
 }  // namespace lumenar::sales::exchange

@@ -1,6 +1,7 @@
 #include "sales/locacao/record_source.h"
 
 #include "platform/db/query.h"
+#include "platform/db/row_count.h"
 #include "platform/forms/label.h"
 
 namespace lumenar::sales::exchange {
@@ -42,18 +43,16 @@ std::string integerText(db::Query& row, std::string_view column) {
 }
 
 void writeRows(db::Query& rows, const std::vector<BoundField>& record, std::string_view blanked,
-               const std::function<bool(db::Query&)>& keep, forms::ProgressBar* progress, std::string& out) {
-  rows.open();
+               const std::function<bool(db::Query&)>& keep, forms::ProgressBar* progress, const ByteSink& out) {
+  rows.setForwardOnly(true);
   if (progress) {
-    progress->setRange(0, rows.recordCount());
+    progress->setRange(0, db::countRows(rows));
     progress->setPosition(0);
     progress->setStep(1);
   }
+  rows.open();
   for (rows.first(); !rows.eof(); rows.next()) {
-    if (!keep || keep(rows)) {
-      out += writeLine(record, rows, blanked);
-      out += "\r\n";
-    }
+    if (!keep || keep(rows)) out(writeLine(record, rows, blanked) + "\r\n");
     if (progress) progress->stepIt();
   }
   rows.close();

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/byte_sink.h"
 #include "platform/base/decimal.h"
 #include "sales/locacao/fixed_record.h"
 
@@ -39,9 +40,10 @@ Decimal decimal(db::Query& row, std::string_view column);
 std::optional<Date> date(db::Query& row, std::string_view column);
 std::string integerText(db::Query& row, std::string_view column);
 
-// Runs the query and appends one CR LF line per row that `keep` accepts,
-// stepping the progress bar over the rows read.
+// Runs the query and hands out one CR LF line per row that `keep` accepts,
+// as each row is read, stepping the progress bar over the rows: the query
+// reads forward only, so a file of any length holds one row and one line.
 void writeRows(db::Query& rows, const std::vector<BoundField>& record, std::string_view blanked,
-               const std::function<bool(db::Query&)>& keep, forms::ProgressBar* progress, std::string& out);
+               const std::function<bool(db::Query&)>& keep, forms::ProgressBar* progress, const ByteSink& out);
 
 }  // namespace lumenar::sales::exchange

@@ -31,8 +31,9 @@ class ImageCanvas : public picture::Canvas {
 }  // namespace
 
 QImage decodePicture(std::string_view bytes) {
-  // A JPEG or PNG larger than it is ever shown comes scaled down as it is
-  // decoded; the other formats are decoded whole, within the bound.
+  // A picture larger than it is ever shown comes scaled down as it is
+  // decoded; the others (a run-length encoded BMP, another format) are
+  // decoded whole, within the bound.
   ImageCanvas canvas;
   switch (picture::decodeScaled(bytes, canvas).result) {
     case picture::Decoded::Done:

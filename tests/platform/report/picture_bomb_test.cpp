@@ -2,7 +2,8 @@
 // hundred bytes whose header says 20000 x 20000 (more than a gigabyte
 // decoded), as JPEG (baseline, progressive, with a stray byte before its
 // frame header, behind a frame header hidden in a comment), PNG, BMP and
-// GIF, and whole BMPs and GIFs past what a picture read whole may have.
+// GIF, and a whole run-length encoded BMP past what a picture read whole may
+// have.
 // Every road a picture takes to a decoder (a window's picture, a print's
 // logo, a layout's picture file, the renderer's decoder and a page drawn
 // with the picture) refuses it before a pixel is allocated, a window naming
@@ -11,13 +12,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -102,10 +106,12 @@ std::string bmpDeclaring(unsigned width, unsigned height) {
          le32(0) + le32(2835) + le32(2835) + le32(0) + le32(0);
 }
 
-// A GIF whose screen and one frame are width x height, its data one code.
-std::string gifDeclaring(unsigned width, unsigned height) {
+// A GIF whose screen and one frame (interlaced or not) are width x height,
+// its data one code.
+std::string gifDeclaring(unsigned width, unsigned height, bool interlaced = false) {
   return "GIF89a" + le16(width) + le16(height) + std::string("\x80\0\0", 3) + std::string("\0\0\0\xFF\xFF\xFF", 6) +
-         "," + le16(0) + le16(0) + le16(width) + le16(height) + std::string("\0\x02\x02\x44\x01\0;", 7);
+         "," + le16(0) + le16(0) + le16(width) + le16(height) + (interlaced ? "\x40" : std::string(1, '\0')) +
+         std::string("\x02\x02\x44\x01\0;", 6);
 }
 
 // A whole JPEG of width x height, every row written (grey, so it packs to a
@@ -157,6 +163,81 @@ std::string wholeBmp(unsigned width, unsigned height) {
          le32(2835) + le32(256) + le32(0) + palette + rows;
 }
 
+// The largest picture file a window reads.
+constexpr std::size_t kLargestWindowPicture = 32u << 20;
+
+// A whole uncompressed BMP of width x height, black, stored bottom to top, in
+// the most bits a pixel (24, 8, 4, 1) that keeps it within the largest file a
+// window reads.
+std::string wholePlainBmp(unsigned width, unsigned height) {
+  for (const unsigned bits : {24u, 8u, 4u, 1u}) {
+    const std::size_t stride = ((std::size_t{width} * bits + 31) / 32) * 4;
+    const unsigned colours = bits <= 8 ? 1u << bits : 0;
+    const std::size_t offset = 54 + std::size_t{colours} * 4;
+    if (bits > 1 && offset + stride * height > kLargestWindowPicture) continue;
+    std::string palette;
+    for (unsigned i = 0; i < colours; ++i) palette += std::string(3, static_cast<char>(i * 255 / (colours - 1))) + '\0';
+    return "BM" + le32(static_cast<unsigned>(offset + stride * height)) + le32(0) +
+           le32(static_cast<unsigned>(offset)) + le32(40) + le32(width) + le32(height) + le16(1) + le16(bits) +
+           le32(0) + le32(static_cast<unsigned>(stride * height)) + le32(2835) + le32(2835) + le32(colours) + le32(0) +
+           palette + std::string(stride * height, '\0');
+  }
+  return {};
+}
+
+// LZW codes of a GIF's frame (a two-colour table: minimum code size 2), each
+// written in the code size a decoder reads it with, packed into sub-blocks.
+class GifCodes {
+ public:
+  void put(unsigned code) {
+    bits_ |= static_cast<std::uint64_t>(code) << count_;
+    count_ += size_;
+    for (; count_ >= 8; count_ -= 8, bits_ >>= 8) data_ += static_cast<char>(bits_ & 0xFF);
+    if (code == kClear) {
+      size_ = 3, available_ = kClear + 2, first_ = true;
+      return;
+    }
+    // A decoder adds a string after every code but the first after a clear.
+    if (!first_ && available_ < 4096 && (++available_ & ((1u << size_) - 1)) == 0 && available_ < 4096) ++size_;
+    first_ = false;
+  }
+  unsigned available() const { return available_; }
+  std::string blocks() {
+    if (count_ > 0) data_ += static_cast<char>(bits_ & 0xFF);
+    std::string out;
+    for (std::size_t at = 0; at < data_.size(); at += 255) {
+      const std::size_t n = std::min<std::size_t>(255, data_.size() - at);
+      out += static_cast<char>(n) + data_.substr(at, n);
+    }
+    return out + '\0';
+  }
+  static constexpr unsigned kClear = 4;
+
+ private:
+  std::string data_;
+  std::uint64_t bits_ = 0;
+  unsigned count_ = 0, size_ = 3, available_ = kClear + 2;
+  bool first_ = true;
+};
+
+// A whole GIF of width x height, every pixel colour 0 (black), compressed as
+// LZW does a single colour: each code one pixel longer than the one before,
+// then the longest over and over once the table is full. A 100-megapixel
+// picture takes a few tens of kilobytes.
+std::string wholeGif(unsigned width, unsigned height) {
+  GifCodes codes;
+  codes.put(GifCodes::kClear);
+  for (std::uint64_t left = std::uint64_t{width} * height, run = 1; left > 0; ++run) {
+    const std::uint64_t longest = codes.available() < 4096 ? run : 4095 - GifCodes::kClear;
+    const auto r = static_cast<unsigned>(std::min(longest, left));
+    codes.put(r == 1 ? 0 : GifCodes::kClear + r);
+    left -= r;
+  }
+  codes.put(GifCodes::kClear + 1);
+  return "GIF89a" + le16(width) + le16(height) + std::string("\x80\0\0", 3) + std::string("\0\0\0\xFF\xFF\xFF", 6) +
+         "," + le16(0) + le16(0) + le16(width) + le16(height) + std::string("\0\x02", 2) + codes.blocks() + ";";
+}
+
 // The virtual memory the process has mapped, and the most it ever had, in KB.
 long statusKb(const char* field) {
   std::ifstream status("/proc/self/status");
@@ -199,9 +280,7 @@ TEST_F(PictureBombs, EveryDecoderRefusesAPictureDeclaringMorePixelsThanAShopsPic
        20000, true},
       {"PNG 20000 x 20000", pngDeclaring(20000, 20000), "png", 20000, 20000, true},
       {"BMP 20000 x 20000", bmpDeclaring(20000, 20000), "bmp", 20000, 20000, false},
-      {"BMP 8000 x 8000", bmpDeclaring(8000, 8000), "bmp", 8000, 8000, false},
       {"GIF 20000 x 20000", gifDeclaring(20000, 20000), "gif", 20000, 20000, false},
-      {"GIF 8000 x 8000", gifDeclaring(8000, 8000), "gif", 8000, 8000, false},
       // A whole picture within the decoder's own limits, which it would
       // decode to its end: only the bound stops it.
       {"whole BMP (RLE8) 5700 x 5700", wholeBmp(5700, 5700), "bmp", 5700, 5700, false},
@@ -336,8 +415,9 @@ long residentPeakSinceNow() {
 }
 
 // A shop's large photos and scans (a 12-megapixel camera's, a phone's 48, a
-// 100-megapixel one, an A4 page scanned at 600 dpi) as JPEG and PNG: every
-// road shows them, scaled down to at most the pixels a picture is shown
+// 100-megapixel one, an A4 page scanned at 600 dpi) as JPEG, PNG, GIF and BMP
+// (uncompressed, in as many bits a pixel as a window's largest file allows):
+// every road shows them (a print embeds JPEG and PNG only), scaled down to at most the pixels a picture is shown
 // with, its shape kept, and the memory a road takes for one stays within the
 // bound a picture may cost. Each road runs in a child of its own, which
 // measures its resident peak.
@@ -349,6 +429,7 @@ TEST_F(PictureBombs, LargePhotosAndScansAreShownScaledDownWithinTheMemoryBound) 
   struct Road {
     const char* name;
     std::function<QSize(const fs::path&)> show;  // the size the picture is shown at; empty when refused
+    bool printed;                                // a print, which embeds JPEG and PNG only
   };
   const auto pictureOfPage = [](const report::Element& image) {
     report::Layout l;
@@ -365,22 +446,28 @@ TEST_F(PictureBombs, LargePhotosAndScansAreShownScaledDownWithinTheMemoryBound) 
        [](const fs::path& file) {
          const forms::Picture p = forms::loadPicture(file.string());
          return p.decoded() ? QSize(p.width, p.height) : report::render::decodePicture(p.encoded).size();
-       }},
+       },
+       false},
       {"a print's logo",
        [&](const fs::path& file) {
          report::Element logo = report::makeImage("logo", {0, 0, 100, 100}, {});
          return report::loadPicture(logo, file.string()) ? pictureOfPage(logo) : QSize();
-       }},
+       },
+       true},
       {"a layout's picture file, printed",
-       [&](const fs::path& file) { return pictureOfPage(report::makeImage("foto", {0, 0, 100, 100}, file.string())); }},
+       [&](const fs::path& file) { return pictureOfPage(report::makeImage("foto", {0, 0, 100, 100}, file.string())); },
+       true},
   };
+  const std::map<std::string, std::function<std::string(unsigned, unsigned)>> makers = {
+      {"jpg", wholeJpeg}, {"png", wholePng}, {"bmp", wholePlainBmp}, {"gif", wholeGif}};
   const auto memoryCap = static_cast<long>(kPictureMemoryBytes >> 10);
   for (const Size& size : sizes) {
-    for (const char* format : {"jpg", "png"}) {
-      const fs::path file = dir / (std::string("foto.") + format);
-      std::ofstream(file, std::ios::binary)
-          << (std::string(format) == "jpg" ? wholeJpeg(size.width, size.height) : wholePng(size.width, size.height));
+    for (const auto& [format, make] : makers) {
+      const fs::path file = dir / ("foto." + format);
+      std::ofstream(file, std::ios::binary) << make(size.width, size.height);
+      const bool printable = format == "jpg" || format == "png";
       for (const Road& r : roads) {
+        if (r.printed && !printable) continue;
         SCOPED_TRACE(std::string(size.name) + " " + format + ", " + r.name);
         const test::BoundedCall call = test::callInChild([&] {
           const long before = residentPeakSinceNow();
@@ -408,7 +495,8 @@ TEST_F(PictureBombs, LargePhotosAndScansAreShownScaledDownWithinTheMemoryBound) 
 }
 
 // The size each header declares, read from its own fields: a GIF's height
-// from its height (a wide strip shows, a tall one past the bound does not),
+// from its height (a wide strip shows, a tall one past the bound does not;
+// an interlaced one is held whole, so a smaller one is past it),
 // a BMP stored top to bottom (a negative height) as tall as it is, and a JPEG
 // the way libjpeg reads it.
 TEST_F(PictureBombs, EachHeaderIsReadFromItsOwnFields) {
@@ -423,6 +511,8 @@ TEST_F(PictureBombs, EachHeaderIsReadFromItsOwnFields) {
   } cases[] = {
       {"GIF 8000 x 100", gifDeclaring(8000, 100), 8000, 100, true},
       {"GIF 5000 x 65535", gifDeclaring(5000, 65535), 5000, 65535, false},
+      {"GIF 12000 x 12000", gifDeclaring(12000, 12000), 12000, 12000, true},
+      {"GIF 12000 x 12000 interlaced, its indexes held whole", gifDeclaring(12000, 12000, true), 12000, 12000, false},
       {"BMP 4000 x 3000 stored top to bottom", bmpDeclaring(4000, 0u - 3000u), 4000, 3000, true},
       {"BMP 2 x 1 stored top to bottom", topDown, 2, 1, true},
       {"JPEG behind a frame hidden in a comment", jpegBehindFakeFrame(20000, 20000), 20000, 20000, false},
@@ -444,6 +534,129 @@ TEST_F(PictureBombs, EachHeaderIsReadFromItsOwnFields) {
   const QImage shown = report::render::decodePicture(topDown);
   ASSERT_EQ(shown.size(), QSize(2, 1));
   EXPECT_EQ(shown.pixelColor(0, 0), QColor(255, 0, 0));
+}
+
+// A BMP of width x height whose pixel (x, y) is colour(x, y) as the file
+// stores it (an index, or the bits of a 16 or 32-bit pixel; 24 bits: BGR),
+// with a header of headerSize bytes (40, or 108 with an alpha mask), the
+// compression, masks and palette given, stored bottom to top unless topDown.
+std::string bmpOf(unsigned width, unsigned height, unsigned bits, bool topDown, unsigned compression,
+                  const std::vector<unsigned>& masks, const std::string& palette, unsigned headerSize,
+                  const std::function<unsigned(unsigned, unsigned)>& colour) {
+  const std::size_t stride = ((std::size_t{width} * bits + 31) / 32) * 4;
+  std::string rows(stride * height, '\0');
+  for (unsigned y = 0; y < height; ++y) {
+    const std::size_t at = stride * (topDown ? y : height - 1 - y);
+    for (unsigned x = 0; x < width; ++x) {
+      const unsigned v = colour(x, y);
+      if (bits < 8) {
+        rows[at + x * bits / 8] = static_cast<char>(static_cast<unsigned char>(rows[at + x * bits / 8]) |
+                                                    (v << (8 - bits * (x % (8 / bits) + 1))));
+      } else {
+        for (unsigned k = 0; k < bits / 8; ++k) rows[at + x * bits / 8 + k] = static_cast<char>(v >> (8 * k));
+      }
+    }
+  }
+  std::string info = le32(headerSize) + le32(width) + le32(topDown ? 0u - height : height) + le16(1) + le16(bits) +
+                     le32(compression) + le32(static_cast<unsigned>(rows.size())) + le32(2835) + le32(2835) +
+                     le32(static_cast<unsigned>(palette.size() / 4)) + le32(0);
+  std::string extra;
+  for (const unsigned m : masks) extra += le32(m);
+  if (headerSize > 40) {
+    info += extra;
+    info += std::string(headerSize - info.size(), '\0');
+    extra.clear();
+  }
+  const unsigned offset = static_cast<unsigned>(14 + info.size() + extra.size() + palette.size());
+  return "BM" + le32(offset + static_cast<unsigned>(rows.size())) + le32(0) + le32(offset) + info + extra + palette +
+         rows;
+}
+
+// A GIF of a screen of width x height with one frame (its place, size and
+// colour indexes in index(x, y), the frame's own coordinates), four colours,
+// each index a code of its own and a clear code before every second one (so
+// the codes stay 3 bits); interlaced: the rows in the four passes; the
+// transparent index, when there is one, in a graphic control extension.
+std::string gifOf(unsigned width, unsigned height, unsigned left, unsigned top, unsigned frameWidth,
+                  unsigned frameHeight, bool interlaced, int transparent,
+                  const std::function<unsigned(unsigned, unsigned)>& index) {
+  std::vector<unsigned> order;
+  if (interlaced) {
+    for (const auto& [start, step] : {std::pair{0u, 8u}, {4u, 8u}, {2u, 4u}, {1u, 2u}})
+      for (unsigned y = start; y < frameHeight; y += step) order.push_back(y);
+  } else {
+    for (unsigned y = 0; y < frameHeight; ++y) order.push_back(y);
+  }
+  GifCodes codes;
+  unsigned n = 0;
+  for (const unsigned y : order)
+    for (unsigned x = 0; x < frameWidth; ++x, ++n) {
+      if (n % 2 == 0) codes.put(GifCodes::kClear);
+      codes.put(index(x, y));
+    }
+  codes.put(GifCodes::kClear + 1);
+  const std::string control = transparent < 0 ? std::string()
+                                              : std::string("\x21\xF9\x04\x01\0\0", 6) +
+                                                    static_cast<char>(transparent) + std::string(1, '\0');
+  return "GIF89a" + le16(width) + le16(height) + std::string("\x81\0\0", 3) +
+         std::string("\xFF\0\0\0\xFF\0\0\0\xFF\xFF\xFF\xFF", 12) + control + "," + le16(left) + le16(top) +
+         le16(frameWidth) + le16(frameHeight) + std::string(1, interlaced ? '\x40' : '\0') + "\x02" + codes.blocks() +
+         ";";
+}
+
+// GIFs and uncompressed BMPs of every kind the program reads scaled down,
+// each decoded by it at full size and by Qt's own readers of those formats:
+// every pixel the same (a 5 or 6-bit channel widened within one step), the
+// area of the screen outside a GIF's frame transparent.
+TEST_F(PictureBombs, GifsAndBmpsReadScaledShowThePixelsQtsOwnReadersShow) {
+  std::string grey4, grey16, grey256;
+  for (unsigned i = 0; i < 2; ++i) grey4 += std::string(3, static_cast<char>(i * 255)) + '\0';
+  for (unsigned i = 0; i < 16; ++i) grey16 += std::string(1, static_cast<char>(i * 17)) + static_cast<char>(255 - i * 17) + static_cast<char>(i * 5) + '\0';
+  for (unsigned i = 0; i < 256; ++i) grey256 += std::string(1, static_cast<char>(i)) + static_cast<char>(255 - i) + static_cast<char>(i / 2) + '\0';
+  const auto pattern = [](unsigned x, unsigned y) { return x * 7 + y * 13 + x * y; };
+  const struct {
+    const char* name;
+    std::string bytes;
+    QRect frame;  // a GIF's frame on its screen: outside it, transparent
+  } cases[] = {
+      {"BMP 1 bit", bmpOf(13, 5, 1, false, 0, {}, grey4, 40, [&](unsigned x, unsigned y) { return pattern(x, y) % 2; }), {}},
+      {"BMP 4 bits", bmpOf(11, 6, 4, false, 0, {}, grey16, 40, [&](unsigned x, unsigned y) { return pattern(x, y) % 16; }), {}},
+      {"BMP 8 bits, top to bottom", bmpOf(9, 7, 8, true, 0, {}, grey256, 40, [&](unsigned x, unsigned y) { return pattern(x, y) % 256; }), {}},
+      {"BMP 16 bits (5-5-5)", bmpOf(7, 3, 16, false, 0, {}, {}, 40, [&](unsigned x, unsigned y) { return pattern(x, y) * 331 % 32768; }), {}},
+      {"BMP 16 bits, masks 5-6-5", bmpOf(7, 3, 16, false, 3, {0xF800, 0x07E0, 0x001F}, {}, 40, [&](unsigned x, unsigned y) { return pattern(x, y) * 331 % 65536; }), {}},
+      {"BMP 24 bits", bmpOf(5, 4, 24, false, 0, {}, {}, 40, [&](unsigned x, unsigned y) { return pattern(x, y) * 100003 % 16777216; }), {}},
+      {"BMP 24 bits, top to bottom", bmpOf(5, 4, 24, true, 0, {}, {}, 40, [&](unsigned x, unsigned y) { return pattern(x, y) * 100003 % 16777216; }), {}},
+      {"BMP 32 bits", bmpOf(6, 2, 32, false, 0, {}, {}, 40, [&](unsigned x, unsigned y) { return pattern(x, y) * 100003 % 16777216; }), {}},
+      {"BMP 32 bits, masks with alpha", bmpOf(6, 2, 32, false, 3, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, {}, 108, [&](unsigned x, unsigned y) { return pattern(x, y) * 100003 % 16777216 | 0xFF000000u; }), {}},
+      {"GIF", gifOf(7, 5, 0, 0, 7, 5, false, -1, [&](unsigned x, unsigned y) { return pattern(x, y) % 4; }), QRect(0, 0, 7, 5)},
+      {"GIF interlaced", gifOf(6, 11, 0, 0, 6, 11, true, -1, [&](unsigned x, unsigned y) { return pattern(x, y) % 4; }), QRect(0, 0, 6, 11)},
+      {"GIF, a frame inside its screen, a transparent colour", gifOf(8, 6, 2, 1, 4, 3, false, 2, [&](unsigned x, unsigned y) { return pattern(x, y) % 4; }), QRect(2, 1, 4, 3)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QImage ours = report::render::decodePicture(c.bytes).convertToFormat(QImage::Format_ARGB32);
+    QByteArray data(c.bytes.data(), static_cast<qsizetype>(c.bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    const QImage theirs = QImageReader(&buffer).read().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(theirs.isNull());
+    ASSERT_EQ(ours.size(), theirs.size());
+    const int step = std::string_view(c.name).find("16 bits") != std::string_view::npos ? 8 : 0;
+    int differing = 0;
+    for (int y = 0; y < ours.height(); ++y)
+      for (int x = 0; x < ours.width(); ++x) {
+        const QColor a = ours.pixelColor(x, y), b = theirs.pixelColor(x, y);
+        const bool outside = !c.frame.isNull() && !c.frame.contains(x, y);
+        const bool same = outside ? a.alpha() == 0
+                                  : a.alpha() == b.alpha() && (a.alpha() == 0 || (std::abs(a.red() - b.red()) <= step &&
+                                                                                  std::abs(a.green() - b.green()) <= step &&
+                                                                                  std::abs(a.blue() - b.blue()) <= step));
+        if (!same && ++differing <= 3)
+          ADD_FAILURE() << "(" << x << ", " << y << "): " << a.name(QColor::HexArgb).toStdString() << " against "
+                        << b.name(QColor::HexArgb).toStdString();
+      }
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 }  // namespace
