@@ -129,10 +129,34 @@ Program::Program(forms::Application& app)
   registrations_ = std::make_unique<registrations::RegistrationsState>();
   s.registrations = registrations_.get();
 
-  // The login window is created first: it is the main window, and closing it ends the program.
+  // The login window is created first: it is the main window, and closing it
+  // ends the program. The start builds only what the login reaches (the
+  // user's rights, the terminals' editor); the other long-lived windows are
+  // built at the first opening of the menu, which every one of them is
+  // reached from, so the user sees the login without paying for them.
   s.Formlogin = &app.createForm<core::TFormlogin>(s);
-  // The long-lived windows, in their fixed order; the others of the list come
-  // with their subsystems.
+  s.frmfuncoes = &app.createForm<core::Tfrmfuncoes>(s);
+  s.Formmotivo = &app.createForm<core::TFormmotivo>(s);
+  s.showMenu = [this, &s] {
+    buildWindows();
+    s.menu1->show();
+    finance::recoverRemittanceFilesAtStart(s.conexao.IB_TVKTAB);
+    invoices::consultPendingNfe(s);
+  };
+  // A stop asked by the system: nothing half-typed is posted, the terminal
+  // is freed, what was posted is committed.
+  app.OnShutdown = [&s] { core::endRunOnSignal(s.conexao); };
+  app.OnConnectionLost = [&s] { s.Formlogin->sessionLost(); };
+  sat::retirarPedidosMFeAbandonados();
+}
+
+// The long-lived windows, in their fixed order, once per run; the others of
+// the list come with their subsystems.
+void Program::buildWindows() {
+  if (windowsBuilt_) return;
+  windowsBuilt_ = true;
+  core::Session& s = *session_;
+  forms::Application& app = s.app;
   s.menu1 = &app.createForm<core::Tmenu1>(s);
   app.createForm<registrations::TFormcliente>(s, *registrations_);
   invoicesState_ = std::make_unique<invoices::InvoicesState>();
@@ -156,26 +180,15 @@ Program::Program(forms::Application& app)
   auto& caixa = app.createForm<finance::TFormcaixa>(s, financeState_->caixa);
   finance::installCashReports(s, *financeState_);
   finance::installChequesWindow(s);
-  s.Formmotivo = &app.createForm<core::TFormmotivo>(s);
   app.createForm<registrations::TFrmcompras>(s, *registrations_);
   app.createForm<registrations::TFrmimpcompras>(s, *registrations_);
-  s.frmfuncoes = &app.createForm<core::Tfrmfuncoes>(s);
   app.createForm<finance::TFrmRecebeCx>(s, caixa);
   s.FrmCI = &app.createForm<core::TFrmCI>(s);
   app.createForm<sales::TFrmpendentes>(s, *salesState_);
-  s.showMenu = [&s] {
-    s.menu1->show();
-    finance::recoverRemittanceFilesAtStart(s.conexao.IB_TVKTAB);
-    invoices::consultPendingNfe(s);
-  };
   core::installTablesWindows(s);
   core::installRegisterWindows(s);
   finance::installBankWindows(s);
   finance::installSlipRegisters(s);
-  // A stop asked by the system: nothing half-typed is posted, the terminal
-  // is freed, what was posted is committed.
-  app.OnShutdown = [&s] { core::endRunOnSignal(s.conexao); };
-  app.OnConnectionLost = [&s] { s.Formlogin->sessionLost(); };
   registrations::installProductWindows(s);
   registrations::installSupplierWindows(s);
   registrations::installPurchaseItemsBrowser(s, *registrations_);
@@ -187,7 +200,6 @@ Program::Program(forms::Application& app)
   nfe::installNfeServices(s);
   satState_ = std::make_unique<sat::SatState>();
   sat::installSatWindow(s, *satState_);
-  sat::retirarPedidosMFeAbandonados();
   reportsState_ = std::make_unique<reports::ReportsState>();
   reports::installReportsWindow(s, *reportsState_);
 }

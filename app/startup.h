@@ -1,7 +1,7 @@
 #pragma once
 // The program's start sequence: settings, the data module and its connection,
-// the login window as the main window, then the windows that live for the whole
-// run in their fixed order (those that exist so far).
+// the login window as the main window; the windows that live for the whole
+// run come in their fixed order at the menu's first opening.
 #include <memory>
 #include <string>
 
@@ -38,7 +38,8 @@ namespace lumenar::app {
 class Program {
  public:
   // Creates the data module (connecting it as terminal.txt says; a failure goes
-  // to the application's error box) and every long-lived window.
+  // to the application's error box), the login window and what it reaches;
+  // the other long-lived windows at the menu's first opening.
   explicit Program(forms::Application& app);
   ~Program();
   Program(const Program&) = delete;
@@ -51,9 +52,16 @@ class Program {
   core::CoreState& state() { return *state_; }
   core::Tconexao& conexao() { return *conexao_; }
   core::Session& session() { return *session_; }
+  // Made at the menu's first opening.
   sales::SalesState& salesState() { return *salesState_; }
 
+  // The long-lived windows beyond the login's, once per run: the menu's
+  // first opening builds them; a caller that needs them before builds them
+  // now.
+  void buildWindows();
+
  private:
+
   std::unique_ptr<core::CoreState> state_;
   std::unique_ptr<core::Tconexao> conexao_;
   std::unique_ptr<core::Session> session_;
@@ -64,6 +72,7 @@ class Program {
   std::unique_ptr<sat::SatState> satState_;
   std::unique_ptr<reports::ReportsState> reportsState_;
   bool startRefused_ = false;
+  bool windowsBuilt_ = false;
 };
 
 // A local database named in terminal.txt that does not exist: the user sees

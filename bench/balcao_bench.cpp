@@ -2,9 +2,10 @@
 // titles and sale lines): F2 opens it through the hub, 20 barcodes are
 // scanned through the entry line (each with its total step), F6 confirms it
 // (questions answered, no print, no coupon printer). Against the statements
-// the sales sent, replayed by a bare client on another copy of the same shop
-// (ref_us, ratio, steps per sale); beside it isql-fb running a hand-written
-// script of a counter sale, 20 sales per script (isql_us). Also our time per
+// the sales sent, replayed by a bare client on a copy of the program's own
+// file (ref_us, ratio, steps per sale); beside it isql-fb running a
+// hand-written script of a counter sale, 20 sales per script (isql_us), on
+// another copy. Also our time per
 // scan (scan_ms). Run by hand:
 //   build/bench/balcao_bench
 #include <benchmark/benchmark.h>
@@ -60,7 +61,10 @@ void fillShop(db::Transaction& tr, int products) {
   bench::fillShop(tr, products, 1, 2);
 }
 
-// The program's side: the hub, the hidden sales window and the counter.
+// The program's side: the hub, the hidden sales window and the counter. The
+// shop is copied for the references once filled, before the program logs
+// in: the login and the windows' opening are sent again on the copies
+// (open(), mirrored), so all three sides sell from the same file.
 struct Ours : bench::ProgramSide {
   sales::SalesState sales;
   sales::TFormbalcao* balcao = nullptr;
@@ -68,9 +72,15 @@ struct Ours : bench::ProgramSide {
   int next = 1;
   double scanning = 0;  // seconds spent in scans
   int scans = 0;
+  std::string isql;
 
   explicit Ours(int size) : products(size) {
     fillShop(conexao.IB_TVKTAB, products);
+    conexao.IB_TVKTAB.commitRetaining();
+    isql = copyForIsql();
+  }
+
+  void open() {
     state.vterminal = "01-Vendas";
     state.vtipoorca = "V";
     state.vregempresa = 1;
@@ -147,38 +157,33 @@ std::string saleScript(std::int64_t quote, std::int64_t number, int& next, int p
   return s;
 }
 
-struct Reference {
-  test::TestDatabase file;
-  db::Database database{"referencia"};
+// isql-fb's scripts of kSalesPerScript sales, on its copy of the program's
+// shop, with quotes and sale numbers clear of the program's.
+struct IsqlSales {
   int products;
   std::int64_t nextQuote = 500000;
   int next = 1;
 
-  // The engine keeps a file it has open to itself: detached before isql-fb runs.
-  explicit Reference(int size) : products(size) {
-    database.setDatabaseName(file.path());
-    database.open();
-    fillShop(database.defaultTransaction(), products);
-    database.close();
-  }
-  bench::IsqlRun perSale() {
-    std::string script;
+  std::string script() {
+    std::string text;
     for (int i = 0; i < kSalesPerScript; ++i) {
       const std::int64_t code = nextQuote++;
-      script += saleScript(code, code, next, products);
+      text += saleScript(code, code, next, products);
     }
-    return bench::isqlSecondsPerRun(script, kSalesPerScript, file.path());
+    return text;
   }
 };
 
 void BM_CounterSale20Scans(benchmark::State& state) {
   // A fresh shop per size: the sales of one run do not weigh on the next.
   Ours ours(static_cast<int>(state.range(0)));
-  Reference reference(static_cast<int>(state.range(0)));
   double mine = 0, theirs = 0, count = 0, mineCpu = 0, theirsCpu = 0;
-  // The replay's own copy of the shop: isql-fb keeps the reference's file.
-  const bench::OwnCopy copy(reference.file.path());
+  // The replay's own copy of the shop as filled (isql-fb keeps the other),
+  // both brought to the program's state after its windows opened.
+  const bench::OwnCopy copy(ours.isql);
   bench::ReplayReference replay(copy);
+  if (!replay.mirror(state, [&] { ours.open(); })) return;
+  if (!bench::replayOn(state, ours.isql, replay.log())) return;
   // A first sale on both sides, untimed: the timed ones start equally warm.
   if (!replay.warmUp(state, [&] {
         ours.sale();
@@ -187,9 +192,12 @@ void BM_CounterSale20Scans(benchmark::State& state) {
     return;
   ours.scanning = 0;
   ours.scans = 0;
+  IsqlSales scripts{static_cast<int>(state.range(0))};
+  bench::IsqlBeside beside(ours.isql);
   bench::IsqlFigures isql;
   for (auto _ : state) {
     const std::int64_t before = ours.sales.vultimavenda;
+    if (!beside.precede(state)) return;
     const double iteration = bench::addProgramCpu(mineCpu, [&] {
       return replay.record([&] {
         const bench::Clock::time_point t0 = bench::Clock::now();
@@ -201,16 +209,12 @@ void BM_CounterSale20Scans(benchmark::State& state) {
       bench::fail(state, "the sale was not confirmed");
       return;
     }
+    if (!beside.precede(state)) return;
     const double ref = bench::addReferenceCpu(theirsCpu, [&] { return replay.replay(state); });
     if (ref < 0) return;
-    const bench::IsqlRun isqlSale = reference.perSale();
-    if (isqlSale.failed()) {
-      bench::fail(state, isqlSale.failure);
-      return;
-    }
+    if (!beside.script(state, scripts.script(), kSalesPerScript, kSalesPerScript, isql)) return;
     mine += iteration;
     theirs += ref;
-    isql.add(isqlSale.seconds, kSalesPerScript);
     count += kSalesPerScript;
     state.SetIterationTime(iteration / kSalesPerScript);
   }

@@ -1,9 +1,10 @@
 // Confirming a sale of 50 lines in 3 instalments through the sales window's
 // vimppedvda (its two questions answered Yes, no print), each on a new quote
 // made and totalled beforehand, untimed (and mirrored on the reference's
-// copy of the shop); against the statements the confirmation sent, replayed
-// by a bare client on that copy (ref_us), and beside it isql-fb running a
-// hand-written script of a sale, 20 sales per script (isql_us). And the
+// copy of the program's file); against the statements the confirmation
+// sent, replayed by a bare client on that copy (ref_us), and beside it
+// isql-fb running a hand-written script of a sale, 20 sales per script
+// (isql_us), on another copy. And the
 // window's stock recount of the quote's 50 products ("Estoque",
 // btestoqueClick) against its statements replayed, isql-fb beside. Each in shops of 1,000 and 50,000 products (with
 // their clients, titles and sale lines). Reports the time per operation of both and their ratio. Run by hand:
@@ -79,17 +80,23 @@ void newQuote(db::Transaction& tr, std::int64_t code) {
   tr.commitRetaining();
 }
 
-// The sales window in a session of its own, on its own copy of the shop.
+// The sales window in a session of its own. The shop is copied for the
+// references once filled, before the program logs in: the login and the
+// window's opening are sent again on the copies (open(), mirrored), so every
+// side works from the program's own file.
 struct Ours : bench::ProgramSide {
   sales::SalesState sales;
   sales::TFormvenda* venda = nullptr;
   std::int64_t next = 1000;
+  std::string isql;  // isql-fb's copy of the shop as filled
 
-  std::string isql;  // isql-fb's copy of the shop as filled, when asked for
-
-  explicit Ours(int products, bool copyForReferences = false) {
+  explicit Ours(int products) {
     fillShop(conexao.IB_TVKTAB, products);
-    if (copyForReferences) isql = copyForIsql();
+    conexao.IB_TVKTAB.commitRetaining();
+    isql = copyForIsql();
+  }
+
+  void open() {
     state.vterminal = "01-Vendas";
     logIn(1);
     venda = &app.createForm<sales::TFormvenda>(session, sales);
@@ -191,40 +198,40 @@ std::string saleScript(std::int64_t quote, std::int64_t number) {
   return s;
 }
 
-// isql-fb's copy of the shop, with the quotes each script sells.
-struct Reference {
-  test::TestDatabase file;
-  db::Database database{"referencia"};
+// isql-fb's scripts on its copy of the program's shop, with the quotes
+// each one sells made first through an attachment of its own (detached
+// before isql-fb runs: the engine keeps a file it has open to itself).
+struct IsqlSales {
+  std::string file;
   std::int64_t next = 500000;  // clear of the program's quotes, mirrored into the same file
 
-  // The engine keeps a file it has open to itself, so isql-fb only runs
-  // while this side is detached.
-  explicit Reference(int products) {
-    database.setDatabaseName(file.path());
+  std::string script() {
+    db::Database database("referencia");
+    database.setDatabaseName(file);
     database.open();
-    fillShop(database.defaultTransaction(), products);
-    database.close();
-  }
-  // Seconds per sale of one script of kSalesPerScript sales, its start-up taken off.
-  bench::IsqlRun perSale() {
-    std::string script;
-    database.open();
+    std::string text;
     for (int i = 0; i < kSalesPerScript; ++i) {
       const std::int64_t code = next++;
       newQuote(database.defaultTransaction(), code);
-      script += saleScript(code, 100000 + code);  // sale numbers past 600000
+      text += saleScript(code, 100000 + code);  // sale numbers past 600000
     }
     database.close();
-    return bench::isqlSecondsPerRun(script, kSalesPerScript, file.path());
+    return text;
   }
 };
 
+// The replay's own copy of the shop as filled (isql-fb keeps the other), and
+// both brought to the program's state once its window is open; false once
+// the benchmark has stopped.
+bool openOnEverySide(benchmark::State& state, Ours& ours, bench::ReplayReference& replay) {
+  return replay.mirror(state, [&] { ours.open(); }) && bench::replayOn(state, ours.isql, replay.log());
+}
+
 void BM_ConfirmSale50Lines(benchmark::State& state) {
   Ours ours(static_cast<int>(state.range(0)));
-  Reference reference(static_cast<int>(state.range(0)));
-  // The replay's own copy of the shop: isql-fb keeps the reference's file.
-  const bench::OwnCopy copy(reference.file.path());
+  const bench::OwnCopy copy(ours.isql);
   bench::ReplayReference replay(copy);
+  if (!openOnEverySide(state, ours, replay)) return;
   // A first sale confirmed on both sides, untimed: the timed ones start
   // equally warm.
   if (!replay.warmUp(state, [&] {
@@ -234,11 +241,16 @@ void BM_ConfirmSale50Lines(benchmark::State& state) {
       }))
     return;
   double mine = 0, theirs = 0, sales = 0, mineCpu = 0, theirsCpu = 0;
+  IsqlSales scripts{ours.isql};
+  bench::IsqlBeside beside(ours.isql);
   bench::IsqlFigures isql;
   for (auto _ : state) {
+    // Each side's first sale comes right after the same trivial isql-fb
+    // run; then the two alternate sale by sale.
     double iteration = 0, ref = 0;
     for (int i = 0; i < kSalesPerScript; ++i) {
       if (!replay.mirror(state, [&] { ours.prepare(); })) return;
+      if (i == 0 && !beside.precede(state)) return;
       iteration += bench::addProgramCpu(mineCpu, [&] {
         return replay.record([&] {
           const bench::Clock::time_point t0 = bench::Clock::now();
@@ -246,6 +258,7 @@ void BM_ConfirmSale50Lines(benchmark::State& state) {
           return bench::seconds(bench::Clock::now() - t0);
         });
       });
+      if (i == 0 && !beside.precede(state)) return;
       const double replayed = bench::addReferenceCpu(theirsCpu, [&] { return replay.replay(state); });
       if (replayed < 0) return;
       ref += replayed;
@@ -254,14 +267,9 @@ void BM_ConfirmSale50Lines(benchmark::State& state) {
       bench::fail(state, "the sale was not confirmed");
       return;
     }
-    const bench::IsqlRun isqlSale = reference.perSale();
-    if (isqlSale.failed()) {
-      bench::fail(state, isqlSale.failure);
-      return;
-    }
+    if (!beside.script(state, scripts.script(), kSalesPerScript, kSalesPerScript, isql)) return;
     mine += iteration;
     theirs += ref;
-    isql.add(isqlSale.seconds, kSalesPerScript);
     sales += kSalesPerScript;
     state.SetIterationTime(iteration / kSalesPerScript);
   }
@@ -283,13 +291,17 @@ std::string recountScript() {
 }
 
 // The references start from the program's own file as filled (copied
-// before the window opens), the quote mirrored on both: a shop filled apart
+// before the window opens), the window and the quote mirrored on both: a shop filled apart
 // holds its rows in other versions and pages, and the engine's work on the
 // same statements differed by more than the program's own layers.
 void BM_StockRecount50Products(benchmark::State& state) {
-  Ours ours(static_cast<int>(state.range(0)), true);
+  Ours ours(static_cast<int>(state.range(0)));
   bench::ReplayReference& reference = bench::keptReference(ours.isql);
-  if (!reference.mirror(state, [&] { ours.openQuote(); })) return;
+  if (!reference.mirror(state, [&] {
+        ours.open();
+        ours.openQuote();
+      }))
+    return;
   if (!bench::replayOn(state, ours.isql, reference.log())) return;
   bench::compareWithIsqlScript(state, recountScript(), 1, ours.isql, [&] {
     const bench::Clock::time_point t0 = bench::Clock::now();

@@ -104,6 +104,48 @@ class IsqlFigures {
   double seconds_ = 0, operations_ = 0, leftOut_ = 0;
 };
 
+// isql-fb's processes around one iteration's two sides: the same trivial run
+// (one select, its start-up and attachment) right before each side's timed
+// work, and the script after both, timed less the trivial run before it. A
+// process started and waited for leaves the processor's caches cold for
+// whatever runs next, and a heavier one colder: whichever side came alone
+// after isql-fb, or after the heavier of its runs, paid for it ("Calcular"
+// measured 2.0-2.7 times the replay with both of isql-fb's runs before the
+// program, 1.20 with the trivial run before the program and the script
+// before the replay, 1.30 swapped). Each side's predecessor is now the same.
+class IsqlBeside {
+ public:
+  explicit IsqlBeside(std::string database) : database_(std::move(database)) {}
+
+  // The trivial run right before a side; false once it has stopped the
+  // benchmark with isql-fb's failure.
+  bool precede(benchmark::State& state) {
+    const IsqlRun run = runIsql("select 1 from rdb$database;\n", database_);
+    if (run.failed()) {
+      fail(state, run.failure);
+      return false;
+    }
+    trivial_ = run.seconds;
+    return true;
+  }
+  // The script holding runs runs after both sides, its seconds per run less
+  // the trivial run's added to figures over operations operations; false once
+  // it has stopped the benchmark.
+  bool script(benchmark::State& state, const std::string& text, int runs, double operations, IsqlFigures& figures) {
+    const IsqlRun ran = runIsql(text, database_);
+    if (ran.failed()) {
+      fail(state, ran.failure);
+      return false;
+    }
+    figures.add((ran.seconds - trivial_) / runs, operations);
+    return true;
+  }
+
+ private:
+  std::string database_;
+  double trivial_ = 0;
+};
+
 // Alternates one run of ours() (it returns its seconds, or a negative
 // number once it has stopped the benchmark with its own error), the replay
 // of what it sent on the reference's own copy of the program's file (ref_us
@@ -111,17 +153,12 @@ class IsqlFigures {
 // and one script of isql-fb holding that many runs, script() giving each
 // iteration's script (statements that consume their rows need fresh ones
 // each time): isql_us, a second figure that includes isql's own costs
-// (start-up, printing every row as text). isql-fb's two processes (the
-// trivial select and the script) come one before ours and one before the
-// replay: a process started and waited for leaves the processor's caches
-// cold for whatever runs next, and when both came before ours the program
-// alone paid for it (the replay, right after ours, found the engine's code
-// and pages warm): "Calcular" measured 2.0-2.7 times the replay so, 1.2-1.3
-// with each side after one of them. An ours() that does
-// oursRuns runs gives the seconds of one: the replay is shared out the same
-// way. The benchmark's own time is ours. database: the file isql-fb runs on,
-// a copy of the program's; at the first call for it, in the state the
-// program's is in then. The reference is made then and kept with its
+// (start-up, printing every row as text). Each side comes right after the
+// same trivial isql-fb run, the script after both (IsqlBeside). An ours()
+// that does oursRuns runs gives the seconds of one: the replay is shared out
+// the same way. The benchmark's own time is ours. database: the file isql-fb
+// runs on, a copy of the program's; at the first call for it, in the state
+// the program's is in then. The reference is made then and kept with its
 // attachment as long as that file exists (keptReference), as the program
 // keeps its own; the first call runs ours once untimed and replays it
 // untimed, so both sides start the timed runs equally warm.
@@ -132,25 +169,18 @@ void compareWithIsqlScripts(benchmark::State& state, Script&& script, int runs, 
   if (!replay.warm() && !replay.warmUp(state, ours)) return;
   double mine = 0, theirs = 0, mineCpu = 0, theirsCpu = 0, count = 0;
   IsqlFigures isql;
+  IsqlBeside beside(database);
   for (auto _ : state) {
     const std::string text = script();
-    const IsqlRun empty = runIsql("select 1 from rdb$database;\n", database);
-    if (empty.failed()) {
-      fail(state, empty.failure);
-      return;
-    }
+    if (!beside.precede(state)) return;
     const double took = addProgramCpu(mineCpu, [&] { return replay.record(ours); });
     if (took < 0) return;
-    const IsqlRun ran = runIsql(text, database);
-    if (ran.failed()) {
-      fail(state, ran.failure);
-      return;
-    }
+    if (!beside.precede(state)) return;
     const double ref = addReferenceCpu(theirsCpu, [&] { return replay.replay(state); });
     if (ref < 0) return;
+    if (!beside.script(state, text, runs, 1, isql)) return;
     mine += took;
     theirs += ref / oursRuns;
-    isql.add((ran.seconds - empty.seconds) / runs, 1);
     ++count;
     state.SetIterationTime(took);
   }

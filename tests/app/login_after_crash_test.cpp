@@ -49,6 +49,7 @@ TEST(LoginAfterCrash, TheMenuComesUpThoughTheWindowManagerActivatesTheLoginBehin
   qt::Renderer windows(gui, application);
   Program program(application);
   core::Session& s = program.session();
+  program.buildWindows();  // the menu's activations are counted from its first show
 
   int loginActivations = 0, menuActivations = 0;
   // Hidden, the menu takes no activation: what stops the two windows should

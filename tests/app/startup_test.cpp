@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "app/startup.h"
 #include "core/data/conexao.h"
@@ -61,11 +63,12 @@ TEST(Startup, DemoUserLogsInAndReachesTheMenu) {
   ASSERT_EQ(application.mainForm(), s.Formlogin);
   EXPECT_EQ(application.title(), "Lumenar");
   EXPECT_TRUE(program.conexao().TVKTAB.connected());
-  // The invoice register and the paper prints are installed at start-up.
-  EXPECT_TRUE(s.menuWindows.arqnotas);
-  EXPECT_TRUE(s.invoiceWindows.printPaperInvoice);
-  EXPECT_TRUE(s.invoiceWindows.printRentalInvoice);
-  EXPECT_TRUE(s.invoiceWindows.printCorrectionLetter);
+  // The start pays for the login window and what it reaches (the user's
+  // rights, the terminals' editor) only; the rest comes with the menu.
+  std::vector<std::string> atStart;
+  for (const forms::Form* f : application.forms()) atStart.push_back(f->name());
+  EXPECT_EQ(atStart, (std::vector<std::string>{"TFormlogin", "Tfrmfuncoes", "TFormmotivo"}));
+  EXPECT_FALSE(s.menu1);
   s.Formlogin->show();
   fs::path loginPng = test::scratchDir() / "startup-login.png";
   windows.savePng(*s.Formlogin, loginPng.string());
@@ -74,6 +77,17 @@ TEST(Startup, DemoUserLogsInAndReachesTheMenu) {
   EXPECT_NO_THROW(dialogs.verifyAllConsumed());
   ASSERT_TRUE(s.menu1->visible()) << "the menu comes up after the login";
   EXPECT_EQ(s.state.authenticatedUserCode, 1);
+  // The invoice register and the paper prints are installed by the time the
+  // menu is up.
+  EXPECT_TRUE(s.menuWindows.arqnotas);
+  EXPECT_TRUE(s.invoiceWindows.printPaperInvoice);
+  EXPECT_TRUE(s.invoiceWindows.printRentalInvoice);
+  EXPECT_TRUE(s.invoiceWindows.printCorrectionLetter);
+  for (const char* name : {"Tmenu1", "TFormvenda", "TFormbalcao", "TFormcaixa", "TFrmpendentes", "TFormdoc"})
+    EXPECT_TRUE(application.findForm(name)) << name;
+  const std::size_t built = application.forms().size();
+  s.showMenu();
+  EXPECT_EQ(application.forms().size(), built) << "the menu opened again builds no window anew";
   fs::path menuPng = test::scratchDir() / "startup-menu.png";
   windows.savePng(*s.menu1, menuPng.string());
 

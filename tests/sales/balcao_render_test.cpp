@@ -23,10 +23,10 @@ TEST(BalcaoRender, ThreeScannedLinesFromTheHubsCounterRadio) {
   demoDatabase(file, 200);
   DemoProgram demo;
   demo.dialogs.setAcceptUnscriptedMessages(true);
+  demo.logIn();
   auto* hub = demo.application.findForm<TFrmpendentes>("TFrmpendentes");
   auto* balcao = demo.application.findForm<TFormbalcao>("TFormbalcao");
-  ASSERT_NE(balcao, nullptr) << "created at start-up";
-  demo.logIn();
+  ASSERT_NE(balcao, nullptr) << "built at the menu's first opening";
 
   const std::filesystem::path png = lumenar::test::scratchDir() / "balcao.png";
   // The finish prints the sale: its preview is closed as the user would.
@@ -92,10 +92,10 @@ TEST(BalcaoRender, ASalePaidAtTheCounterIsNotReceivedAgainAtTheCashDesk) {
     });
     DemoProgram demo;
     demo.dialogs.setAcceptUnscriptedMessages(true);
+    demo.logIn();
     auto* hub = demo.application.findForm<TFrmpendentes>("TFrmpendentes");
     auto* balcao = demo.application.findForm<TFormbalcao>("TFormbalcao");
     auto* desk = demo.application.findForm<finance::TFormcaixa>("TFormcaixa");
-    demo.logIn();
     db::Transaction& tr = demo.session().conexao.IB_TVKTAB;
     demo.application.setModalHandler(report::preview::ReportPreview::kFormName, [](forms::Form& p) { p.close(); });
     bool classified = false;

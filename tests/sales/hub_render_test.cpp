@@ -15,9 +15,9 @@ TEST(HubRender, SalesAndPurchaseModesFromTheMenu) {
                 "(90001, 'P', 'O', 'R', 1, 1, current_date, 1234.5, 'Bloqueado')");
   });
   DemoProgram demo;
-  auto* hub = demo.application.findForm<TFrmpendentes>("TFrmpendentes");
-  ASSERT_NE(hub, nullptr) << "created at start-up";
   demo.logIn();
+  auto* hub = demo.application.findForm<TFrmpendentes>("TFrmpendentes");
+  ASSERT_NE(hub, nullptr) << "built at the menu's first opening";
   core::Session& s = demo.session();
 
   struct Mode {

@@ -21,9 +21,9 @@ TEST(ItemDialogRender, TheDialogOfAPickAndTheLineOnReg) {
   demoDatabase(file, 200);
   DemoProgram demo;
   demo.dialogs.setAcceptUnscriptedMessages(true);
+  demo.logIn();
   auto* hub = demo.application.findForm<TFrmpendentes>("TFrmpendentes");
   auto* venda = demo.application.findForm<TFormvenda>("TFormvenda");
-  demo.logIn();
 
   QImage dialog, reg;
   std::string product;

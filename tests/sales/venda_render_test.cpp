@@ -12,10 +12,10 @@ TEST(VendaRender, ANewOrderFromTheHubsF2) {
   demoDatabase(file, 200);
   DemoProgram demo;
   demo.dialogs.setAcceptUnscriptedMessages(true);
+  demo.logIn();
   auto* hub = demo.application.findForm<TFrmpendentes>("TFrmpendentes");
   auto* venda = demo.application.findForm<TFormvenda>("TFormvenda");
-  ASSERT_NE(venda, nullptr) << "created at start-up";
-  demo.logIn();
+  ASSERT_NE(venda, nullptr) << "built at the menu's first opening";
 
   const std::filesystem::path png = lumenar::test::scratchDir() / "venda.png";
   demo.application.setModalHandler("TFrmpendentes", [&](forms::Form&) {

@@ -14,9 +14,9 @@ TEST(CaixaRender, ReceivablesLedgerAndEntryPagesFromTheMenu) {
   lumenar::test::TestDatabase file;
   sales::test::demoDatabase(file, 1000);
   DemoProgram demo;
-  auto* desk = demo.application.findForm<TFormcaixa>("TFormcaixa");
-  ASSERT_NE(desk, nullptr) << "created at start-up";
   demo.logIn();
+  auto* desk = demo.application.findForm<TFormcaixa>("TFormcaixa");
+  ASSERT_NE(desk, nullptr) << "built at the menu's first opening";
   core::Session& s = demo.session();
 
   struct Page {

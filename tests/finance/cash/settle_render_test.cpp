@@ -15,10 +15,10 @@ TEST(SettleRender, TheDialogOpenedByBaixar) {
   lumenar::test::TestDatabase file;
   sales::test::demoDatabase(file, 1000);
   DemoProgram demo;
+  demo.logIn();
   auto* desk = demo.application.findForm<TFormcaixa>("TFormcaixa");
   auto* dialog = demo.application.findForm<TFrmRecebeCx>("TFrmRecebeCx");
-  ASSERT_NE(dialog, nullptr) << "created at start-up";
-  demo.logIn();
+  ASSERT_NE(dialog, nullptr) << "built at the menu's first opening";
   bool shown = false;
   demo.application.setModalHandler("TFrmRecebeCx", [&](forms::Form&) {
     shown = true;

@@ -32,7 +32,7 @@ TEST(ComprasRender, FromTheMenuThroughTheHub) {
   core::Session& s = demo.session();
   auto* hub = demo.application.findForm<sales::TFrmpendentes>("TFrmpendentes");
   auto* compras = demo.application.findForm<TFrmcompras>("TFrmcompras");
-  ASSERT_NE(compras, nullptr) << "created at start-up";
+  ASSERT_NE(compras, nullptr) << "built at the menu's first opening";
   std::vector<std::filesystem::path> pngs;
   auto save = [&](const char* name) {
     pngs.push_back(lumenar::test::scratchDir() / name);
