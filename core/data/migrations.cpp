@@ -32,8 +32,10 @@ struct WiderColumn {
 constexpr WiderColumn kWiderColumns[] = {
     {"VENDEDOR", "SENHA", 100},  // room for a password hash
     {"CARTEIRA", "CVT", 20},     // the company's whole code at the bank
-    {"ORCAMENTO", "SELECIONA", 52},  // a delivery mark of any terminal name
+    {"ORCAMENTO", "SELECIONA", 52},  // a terminal's mark whatever its name
     {"ITENSORCA", "SELECIONA", 52},
+    {"CONTAREC", "SELECIONA", 52},
+    {"ITENSPEDIDO", "SELECIONA", 52},
 };
 
 void widenColumn(db::Transaction& tr, const WiderColumn& c) {

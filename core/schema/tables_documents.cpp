@@ -124,7 +124,7 @@ constexpr Column kItenspedido[] = {
     bigint("PEDIDO"),
     numeric("CUSTO", 18, 2),
     varchar("REE", 1),
-    varchar("SELECIONA", 15),
+    varchar("SELECIONA", 52),  // a terminal's mark: its name, or "C-"/"P-" + its name
     numeric("ICMS", 9, 2),
     numeric("IPI", 9, 2),
     bigint("NOTA"),

@@ -407,13 +407,19 @@ TEST_F(MigrationTest, AStepRefusedLeavesTheDatabaseUnstampedUntilItIsDone) {
 // A database of the version whose deliveries control wrote its marks over
 // the quote's release and its lines' notes: the marks move into their own
 // columns (a long terminal name whole), and whatever the clerk wrote stays,
-// a note that only begins like a mark included.
+// a note that only begins like a mark included. Every mark column takes a
+// mark of any terminal name.
 TEST_F(MigrationTest, AnOlderDatabasesDeliveryMarksLeaveTheReleaseAndNotes) {
   const std::string longMark = "P-07-Caixa do balcão principal da loja";
   {
     db::Transaction ddl(db);
-    for (const char* table : {"itensorca", "orcamento"}) {
+    for (const char* table : {"itensorca", "orcamento", "contarec", "itenspedido"}) {
       db::execute(ddl, std::string("alter table ") + table + " drop seleciona");
+      ddl.commit();
+    }
+    // The sales' marks were as narrow as a terminal name alone.
+    for (const char* table : {"contarec", "itenspedido"}) {
+      db::execute(ddl, std::string("alter table ") + table + " add seleciona varchar(15)");
       ddl.commit();
     }
     struct Quote {
@@ -442,6 +448,8 @@ TEST_F(MigrationTest, AnOlderDatabasesDeliveryMarksLeaveTheReleaseAndNotes) {
     migrateDatabase(db, kFast);
     EXPECT_EQ(columnType("ORCAMENTO", "SELECIONA"), "VARCHAR(52)");
     EXPECT_EQ(columnType("ITENSORCA", "SELECIONA"), "VARCHAR(52)");
+    EXPECT_EQ(columnType("CONTAREC", "SELECIONA"), "VARCHAR(52)");
+    EXPECT_EQ(columnType("ITENSPEDIDO", "SELECIONA"), "VARCHAR(52)");
     db::Transaction tr(db);
     EXPECT_EQ(db::toText(db::selectValue(tr, release)),
               "1:-:C-T1 | 2:-:" + longMark + " | 3:Lib.: Ana T1:- | 4:-:- | 5:Blo.: Ana:-");
