@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/data/delivery_marks.h"
+#include "core/data/device_order_records.h"
 #include "core/data/held_fates.h"
 #include "core/data/invoice_environments.h"
 #include "core/data/schema_indexes.h"
@@ -30,6 +32,10 @@ struct WiderColumn {
 constexpr WiderColumn kWiderColumns[] = {
     {"VENDEDOR", "SENHA", 100},  // room for a password hash
     {"CARTEIRA", "CVT", 20},     // the company's whole code at the bank
+    {"ORCAMENTO", "SELECIONA", 52},  // a terminal's mark whatever its name
+    {"ITENSORCA", "SELECIONA", 52},
+    {"CONTAREC", "SELECIONA", 52},
+    {"ITENSPEDIDO", "SELECIONA", 52},
 };
 
 void widenColumn(db::Transaction& tr, const WiderColumn& c) {
@@ -41,7 +47,8 @@ void widenColumn(db::Transaction& tr, const WiderColumn& c) {
   q.paramByName("t").setAsString(c.table);
   q.paramByName("c").setAsString(c.column);
   q.open();
-  const bool wide = !q.isEmpty() && q.fields()[0]->asInt64() == kVarcharType && q.fields()[1]->asInt64() >= c.length;
+  // A column the database lacks yet is added later at its declared width.
+  const bool wide = q.isEmpty() || (q.fields()[0]->asInt64() == kVarcharType && q.fields()[1]->asInt64() >= c.length);
   q.close();
   if (wide) return;
   db::execute(tr, std::string("alter table ") + c.table + " alter column " + c.column + " type varchar(" +
@@ -182,7 +189,7 @@ bool addMissingTables(db::Transaction& tr) {
 // times; a restored older copy, or one an older version stamped, runs them
 // again. A new step that changes data without changing the schema raises
 // kDataSteps, so databases stamped before it take it once.
-constexpr int kDataSteps = 1;
+constexpr int kDataSteps = 2;
 constexpr std::string_view kStampPrefix = "Lumenar schema ";
 
 std::string schemaStamp() {
@@ -228,6 +235,8 @@ void migrateDatabase(db::Database& db, int passwordIterations) {
     recordInvoiceEnvironments(tr);
     whole = addMissingTables(tr) && whole;
     recordHeldFates(tr);
+    if (whole) moveOldDeliveryMarks(tr);
+    if (whole) keepOneRecordPerDeviceOrder(tr);
     addMissingIndexes(tr);
     whole = missingIndexCount(tr) == 0 && whole;
     reserveStockAdjustmentOrder(tr);

@@ -56,7 +56,7 @@ std::string sqlType(const Column& column) {
 }
 
 std::string createIndexStatement(const Table& table, const Index& index) {
-  return "CREATE INDEX " + std::string(index.name) + " ON " + std::string(table.name) +
+  return std::string(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + std::string(index.name) + " ON " + std::string(table.name) +
          (index.computed ? " COMPUTED BY (" : " (") + std::string(index.columns) + ")";
 }
 

@@ -34,10 +34,12 @@ struct Column {
 // A secondary index: the look-ups the windows and routines run by a column
 // other than the key. Either plain columns (several for a compound key, in
 // order) or one expression, such as UPPER(NOME) for searches that ignore case.
+// A unique index also keeps two workstations from writing the same key at once.
 struct Index {
   std::string_view name;
   std::string_view columns;  // "PRODUTO, DATAVENDA"; the expression when computed
   bool computed = false;
+  bool unique = false;
 };
 
 struct Table {

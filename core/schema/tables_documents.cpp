@@ -66,9 +66,9 @@ constexpr Column kOrcamento[] = {
     numeric("COFINS", 18, 2),
     numeric("ORCAIPI", 18, 2),
     varchar("PASTAIMAGEM", 300),
-    // The deliveries control's mark ("C-" or "P-" + terminal): the clerk's
-    // release in LIBERADO stays as he wrote it.
-    varchar("SELECIONA", 15),
+    // The deliveries control's mark ("C-" or "P-" + a terminal name of up to
+    // 50 characters): the clerk's release in LIBERADO stays as he wrote it.
+    varchar("SELECIONA", 52),
 };
 
 constexpr Column kItensorca[] = {
@@ -104,7 +104,7 @@ constexpr Column kItensorca[] = {
     numeric("PAGO", 18, 4),
     varchar("NOME", 50),
     // The deliveries control's mark, beside the clerk's note in OBS.
-    varchar("SELECIONA", 15),
+    varchar("SELECIONA", 52),
 };
 
 constexpr Column kItenspedido[] = {
@@ -124,7 +124,7 @@ constexpr Column kItenspedido[] = {
     bigint("PEDIDO"),
     numeric("CUSTO", 18, 2),
     varchar("REE", 1),
-    varchar("SELECIONA", 15),
+    varchar("SELECIONA", 52),  // a terminal's mark: its name, or "C-"/"P-" + its name
     numeric("ICMS", 9, 2),
     numeric("IPI", 9, 2),
     bigint("NOTA"),
@@ -496,8 +496,10 @@ constexpr Index kItenscompraIndexes[] = {
     {"IX_ITENSCOMPRA_PRODUTO", "PRODUTO, DATACOMPRA"},
 };
 
+// A device order is recorded once: of two workstations importing the same
+// file at once, the second one's record is refused.
 constexpr Index kVendaexternaIndexes[] = {
-    {"IX_VENDAEXTERNA_IDENT", "IDENT"},
+    {.name = "UX_VENDAEXTERNA_ORIGEM_IDENT", .columns = "ORIGEM, IDENT", .unique = true},
 };
 
 // The invoice of an NF-e key: consultations, events and the emission's guard.

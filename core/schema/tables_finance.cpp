@@ -65,7 +65,7 @@ constexpr Column kContarec[] = {
     bigint("PEDIDO"),
     bigint("ORCAMENTO"),
     varchar("QUITACOMISSAO", 1),
-    varchar("SELECIONA", 15),
+    varchar("SELECIONA", 52),  // a terminal's mark: its name, or "C-"/"P-" + its name
     integer("TABELA"),
     bigint("CUPOM"),
     varchar("TIPODESC", 1),

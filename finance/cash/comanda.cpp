@@ -210,10 +210,14 @@ ComandaDeletionResult deleteComandaItem(db::Transaction& tr, std::int64_t line, 
   db::execute(tr, "delete from itenspedido where itenspedido.codigo=:vpos", {{"vpos", line}});
   // Only what the client paid for is paid back: a return taken off the
   // order leaves him owing more, and an exchange or a gift cost him nothing.
+  // The money goes back as money handed back on the receivable (a negative
+  // receipt naming it), so whatever undoes the order later (its cancellation,
+  // an "Estorno") gives back only what the client still has in the cash.
   if (paidIn && money > Decimal::fromScaled(0, 2)) {
     CashEntry e;
-    e.debito = money;
-    e.credito = Decimal::fromScaled(0, 2);
+    e.debito = Decimal::fromScaled(0, 2);
+    e.credito = -money;
+    e.registro = title;
     e.descricao = "Estorno itens comanda " + std::to_string(codcli);
     e.cadastro = e.vencimento = e.baixa = who.now.date;
     e.grupo = classification.grupocta;

@@ -9,6 +9,7 @@
 #include "platform/base/file_read.h"
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
+#include "platform/db/error.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/transaction.h"
 #include "platform/forms/application.h"
@@ -28,6 +29,29 @@ namespace {
 
 constexpr const char* kNoDeleteRight =
     "O arquivo pede a exclusão de clientes e o usuário não tem a opção 2 (Excluir cadastros). Nada foi importado.";
+constexpr const char* kImportedElsewhere =
+    "Outra estação está importando os mesmos pedidos ou clientes agora. Nada foi importado: importe de novo quando "
+    "ela terminar.";
+
+// An import's writes as one unit. Another workstation importing the same
+// file at this instant holds (or has just written) the same device orders or
+// clients: the key of the device orders' record or the rows' locks refuse
+// this run, which then keeps nothing; brought again, the file takes in only
+// what the other one left out. False when refused so.
+template <class Writes>
+bool importUnit(db::Transaction& tr, forms::Dialogs& dialogs, Writes&& writes) {
+  try {
+    db::Savepoint unit(tr);
+    writes();
+    tr.commitRetaining();
+    unit.endedByCommit();
+  } catch (const db::DbError& e) {
+    if (!e.isUniqueViolation() && !e.isLockConflict()) throw;
+    dialogs.message(kImportedElsewhere);
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -167,13 +191,10 @@ void TFormlocacao::prgimp() {
                     forms::DialogResult::Yes;
   }
   std::vector<std::int64_t> kept;
-  {
-    db::Savepoint unit(tr);
-    kept = exchange::applyPalmBatch(tr, batch, s, deleteClients);
-    tr.commitRetaining();
-    unit.endedByCommit();
-  }
+  const bool written =
+      importUnit(tr, dialogs, [&] { kept = exchange::applyPalmBatch(tr, batch, s, deleteClients); });
   done();
+  if (!written) return;
   if (batch.ordersFound) dialogs.message("Arquivos importados com sucesso");
   if (!kept.empty())
     forms::showList(dialogs, forms::listedText("Clientes com movimento não excluídos: ", exchange::codeTexts(kept), {},
@@ -240,12 +261,7 @@ void TFormlocacao::prgimpm() {
   s.alwaysDeliver = systemSwitch(session, "O061") == "S";
   s.company = exchange::documentCompany(tr, session.state.loginCompanyCode);
   s.today = today();
-  {
-    db::Savepoint unit(tr);
-    exchange::applyAppBatch(tr, batch, s);
-    tr.commitRetaining();
-    unit.endedByCommit();
-  }
+  if (!importUnit(tr, dialogs, [&] { exchange::applyAppBatch(tr, batch, s); })) return;
   dialogs.message("Importação efetuada com sucesso");
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/funcoes/funcoes.h"
+#include "platform/base/codepage.h"
 #include "platform/base/paths.h"
 #include "platform/db/database.h"
 #include "platform/db/savepoint.h"
@@ -172,6 +173,24 @@ TEST_F(EntregaTest, MarksBelongToTheirTerminal) {
   ASSERT_TRUE(w->selecionar.userClick());
   EXPECT_EQ(count("select count(*) from contarec where seleciona='P-T1'"), 4);
   EXPECT_EQ(count("select count(*) from itenspedido where seleciona='P-T1'"), 3);
+}
+
+// A terminal of the longest name the login keeps marks a quote loaded and a
+// sale invoiced with its whole name, and closing clears the sale's marks.
+TEST_F(EntregaTest, TheLongestTerminalNameMarksBothHalvesWhole) {
+  state.vterminal = "07-Caixa Balcão";
+  ASSERT_EQ(utf8Length(state.vterminal), 15u);
+  loadTenInvoiceFiveHundred();
+  const auto marked = [&](const char* sql, const std::string& mark) {
+    return db::toInt64(value(sql, {{"m", mark}}));
+  };
+  EXPECT_EQ(marked("select count(*) from orcamento where codigo=10 and seleciona=:m", "C-07-Caixa Balcão"), 1);
+  EXPECT_EQ(marked("select count(*) from itensorca where orcamento=10 and seleciona=:m", "C-07-Caixa Balcão"), 3);
+  EXPECT_EQ(marked("select count(*) from contarec where pedido=500 and seleciona=:m", "P-07-Caixa Balcão"), 3);
+  EXPECT_EQ(marked("select count(*) from itenspedido where pedido=500 and seleciona=:m", "P-07-Caixa Balcão"), 2);
+  w->close();
+  EXPECT_EQ(marked("select count(*) from contarec where seleciona=:m", "P-07-Caixa Balcão"), 0);
+  EXPECT_EQ(marked("select count(*) from orcamento where seleciona=:m", "C-07-Caixa Balcão"), 1);
 }
 
 TEST_F(EntregaTest, ReloadTurnsTheDifferenceIntoANewQuote) {

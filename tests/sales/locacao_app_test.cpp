@@ -2,6 +2,8 @@
 // back with the application's layout, its import of new orders and clients,
 // and the four openings of the tables hub.
 #include "platform/base/datetime.h"
+#include "platform/db/transaction.h"
+#include "sales/locacao/app_import.h"
 #include "tests/sales/locacao_fixture.h"
 
 namespace lumenar::sales::test {
@@ -215,6 +217,32 @@ TEST_F(AppTest, AnOrderSoldIsNotImportedAgain) {
   importFile();
   EXPECT_EQ(count("select count(*) from orcamento where fatura='PED0001'"), 0);
   EXPECT_EQ(count("select count(*) from itenspedido where produto=10 and qtde=2.5 and vd='V' and pedido>1"), 1);
+}
+
+// Two workstations import the same file at the same instant: while the
+// other one's import is written and not yet committed, this one's is refused
+// whole, with a message; brought again once the other finished, it takes in
+// nothing the other took in.
+TEST_F(AppTest, OneFileImportedAtOnceOnTwoWorkstationsTakesEachOrderInOnce) {
+  const std::filesystem::path sent = mapPath("c:\\Vend00007.txt");
+  writeLines(sent, {orc("PED0001", "000000040"), ite("PED0001", "V"), orc("PED0002", "000000041"), ite("PED0002", "D")});
+  core::test::OtherProgram other(file.path());
+  db::Transaction& theirs = other.conexao.IB_TVKTAB;
+  exchange::AppImportSettings s;
+  s.company = 1;
+  s.today = today();
+  exchange::applyAppBatch(theirs, exchange::readAppFile(theirs, "Vend00007.txt", lumenar::test::readFile(sent)), s);
+  importFile(kImportedElsewhere);
+  EXPECT_EQ(count("select count(*) from orcamento"), 3);
+  EXPECT_EQ(count("select count(*) from vendaexterna"), 0);
+  theirs.commit();
+  importFile();
+  EXPECT_EQ(text("select list(fatura, ' ') from (select fatura from orcamento where fatura starting with 'PED' "
+                 "order by fatura)"),
+            "PED0001 PED0002");
+  EXPECT_EQ(count("select count(*) from itensorca i join orcamento o on o.codigo=i.orcamento where o.fatura "
+                  "starting with 'PED'"),
+            2);
 }
 
 TEST_F(AppTest, TheHubEntriesOpenTheWindowAsChosen) {

@@ -70,6 +70,12 @@ inline std::vector<std::string> fileLines(const std::filesystem::path& file) {
   return lines;
 }
 
+// What a workstation is told when another one imports the same orders or
+// clients at the same instant.
+inline constexpr const char* kImportedElsewhere =
+    "Outra estação está importando os mesmos pedidos ou clientes agora. Nada foi importado: importe de novo quando "
+    "ela terminar.";
+
 class LocacaoTest : public core::test::SessionTest {
  protected:
   SalesState sales;

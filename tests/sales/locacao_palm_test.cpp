@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/db/transaction.h"
+#include "sales/locacao/palm_import.h"
 #include "tests/sales/locacao_fixture.h"
 
 namespace lumenar::sales::test {
@@ -389,6 +391,31 @@ TEST_F(PalmImportTest, ANegativeOrZeroQuantityPriceOrTotalIsRefusedByName) {
     EXPECT_EQ(documents(), 0);
     EXPECT_EQ(count("select count(*) from clientes where codigo=20"), 0);
   }
+}
+
+// Two workstations import the same files at the same instant: while the
+// other one's import is written and not yet committed, this one's is refused
+// whole, with a message; brought again once the other finished, it takes in
+// nothing the other took in.
+TEST_F(PalmImportTest, TheSameFilesImportedAtOnceOnTwoWorkstationsTakeEachOrderInOnce) {
+  writeLines(folder() / "arqcli.txt", {});
+  writeLines(folder() / "arqped.txt", {orderLine("00000002", "06/03/2026", "000001", "000007", "   10,00", "C003")});
+  writeLines(folder() / "arqipe.txt", {itemLine("00000002", "10", "    2,40", "       1")});
+  writeLines(folder() / "arqrec.txt", {});
+  core::test::OtherProgram other(file.path());
+  db::Transaction& theirs = other.conexao.IB_TVKTAB;
+  exchange::PalmImportSettings s;
+  s.sellerRule = "1";
+  s.company = 1;
+  s.today = today();
+  exchange::applyPalmBatch(theirs, exchange::readPalmFiles(theirs, folder(), s, [](const std::string&) {}), s, false);
+  importAll(kImportedElsewhere);
+  EXPECT_EQ(documents(), 0);
+  EXPECT_EQ(count("select count(*) from vendaexterna"), 0);
+  theirs.commit();
+  importAll();
+  EXPECT_EQ(documents(), 1);
+  EXPECT_EQ(count("select count(*) from itensorca"), 1);
 }
 
 TEST_F(PalmImportTest, DeletionsAskAndSpareClientsWithMovement) {

@@ -150,7 +150,9 @@ TEST_F(OsTest, AValueChangedAfterThePlanReachesTheTitlesOrIsRefused) {
   } const cases[] = {
       {"dbVALORMO", "400", "OS Fechada !! conta lançada", "3|450.00"},
       {"dbVALORPECA", "80", "OS Fechada !! conta lançada", "3|180.00"},
+      {"dbV01", "20", "As parcelas da OS somam 120,00 e o total é 150,00: escolha de novo a Cond. Pagto.", "0|"},
       {"dbV02", "80", "As parcelas da OS somam 180,00 e o total é 150,00: escolha de novo a Cond. Pagto.", "0|"},
+      {"dbV03", "50,01", "As parcelas da OS somam 150,01 e o total é 150,00: escolha de novo a Cond. Pagto.", "0|"},
       {nullptr, "valormo=400", "As parcelas da OS somam 150,00 e o total é 450,00: escolha de novo a Cond. Pagto.",
        "0|"},
   };

@@ -8,6 +8,7 @@
 #include <map>
 #include <cctype>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "core/state.h"
 #include "platform/base/paths.h"
 #include "platform/db/database.h"
+#include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/db/statement_log.h"
@@ -428,6 +430,90 @@ TEST_F(MigrationTest, AStepRefusedLeavesTheDatabaseUnstampedUntilItIsDone) {
   migrateDatabase(db, kFast);
   EXPECT_TRUE(present("rdb$indices", "rdb$index_name", "IX_CONTAREC_ARQREM"));
   EXPECT_TRUE(schemaIsCurrent(db));
+}
+
+// A database of the version whose deliveries control wrote its marks over
+// the quote's release and its lines' notes: the marks move into their own
+// columns (a long terminal name whole), and whatever the clerk wrote stays,
+// a note that only begins like a mark included. Every mark column takes a
+// mark of any terminal name.
+TEST_F(MigrationTest, AnOlderDatabasesDeliveryMarksLeaveTheReleaseAndNotes) {
+  const std::string longMark = "P-07-Caixa do balcão principal da loja";
+  {
+    db::Transaction ddl(db);
+    for (const char* table : {"itensorca", "orcamento", "contarec", "itenspedido"}) {
+      db::execute(ddl, std::string("alter table ") + table + " drop seleciona");
+      ddl.commit();
+    }
+    // The sales' marks were as narrow as a terminal name alone.
+    for (const char* table : {"contarec", "itenspedido"}) {
+      db::execute(ddl, std::string("alter table ") + table + " add seleciona varchar(15)");
+      ddl.commit();
+    }
+    struct Quote {
+      std::int64_t codigo;
+      std::string liberado;
+      std::vector<std::string> notes;
+    } const quotes[] = {{1, "C-T1", {"C-T1", "C-T1"}},
+                        {2, longMark, {longMark}},
+                        {3, "Lib.: Ana T1", {"sem cebola"}},
+                        {4, "", {"C-3 caixas"}},
+                        {5, "Blo.: Ana", {"C-T1"}}};
+    for (const Quote& q : quotes) {
+      db::execute(ddl, "insert into orcamento (codigo, liberado) values (:c, nullif(:l, ''))",
+                  {{"c", q.codigo}, {"l", q.liberado}});
+      for (const std::string& note : q.notes)
+        db::execute(ddl, "insert into itensorca (orcamento, obs) values (:c, :o)", {{"c", q.codigo}, {"o", note}});
+    }
+    ddl.commit();
+  }
+  const std::string release = "select list(codigo || ':' || coalesce(liberado, '-') || ':' || coalesce(seleciona, "
+                              "'-'), ' | ') from (select * from orcamento order by codigo)";
+  const std::string notes = "select list(orcamento || ':' || coalesce(obs, '-') || ':' || coalesce(seleciona, '-'), "
+                            "' | ') from (select * from itensorca order by codigo)";
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    migrateDatabase(db, kFast);
+    EXPECT_EQ(columnType("ORCAMENTO", "SELECIONA"), "VARCHAR(52)");
+    EXPECT_EQ(columnType("ITENSORCA", "SELECIONA"), "VARCHAR(52)");
+    EXPECT_EQ(columnType("CONTAREC", "SELECIONA"), "VARCHAR(52)");
+    EXPECT_EQ(columnType("ITENSPEDIDO", "SELECIONA"), "VARCHAR(52)");
+    db::Transaction tr(db);
+    EXPECT_EQ(db::toText(db::selectValue(tr, release)),
+              "1:-:C-T1 | 2:-:" + longMark + " | 3:Lib.: Ana T1:- | 4:-:- | 5:Blo.: Ana:-");
+    EXPECT_EQ(db::toText(db::selectValue(tr, notes)),
+              "1:-:C-T1 | 1:-:C-T1 | 2:-:" + longMark + " | 3:sem cebola:- | 4:C-3 caixas:- | 5:C-T1:-");
+  }
+}
+
+// Two workstations that imported one device order at once before its record
+// had a unique key left two records of it: the first one stays and the key
+// is made, so the next import at once is refused.
+TEST_F(MigrationTest, AnOlderDatabaseKeepsOneRecordPerDeviceOrderUnderAUniqueKey) {
+  {
+    db::Transaction ddl(db);
+    db::execute(ddl, "drop index ux_vendaexterna_origem_ident");
+    ddl.commit();
+    for (const auto& [origem, ident, orcamento] :
+         {std::tuple{"Plm", "Vda Ext 00000001", 11}, {"Plm", "Vda Ext 00000001", 10}, {"App", "Vda Ext 00000001", 12},
+          {"App", "PED1", 13}, {"App", "PED1", 13}})
+      db::execute(ddl, "insert into vendaexterna (origem, ident, orcamento) values (:o, :i, :q)",
+                  {{"o", std::string(origem)}, {"i", std::string(ident)}, {"q", std::int64_t{orcamento}}});
+    ddl.commit();
+  }
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    migrateDatabase(db, kFast);
+    EXPECT_TRUE(present("rdb$indices", "rdb$index_name", "UX_VENDAEXTERNA_ORIGEM_IDENT"));
+    EXPECT_TRUE(schemaIsCurrent(db));
+    db::Transaction tr(db);
+    EXPECT_EQ(db::toText(db::selectValue(tr, "select list(origem || ' ' || ident || ' ' || orcamento, ' | ') from "
+                                             "(select * from vendaexterna order by origem, ident)")),
+              "App PED1 13 | App Vda Ext 00000001 12 | Plm Vda Ext 00000001 10");
+  }
+  db::Transaction tr(db);
+  EXPECT_THROW(db::execute(tr, "insert into vendaexterna (origem, ident, orcamento) values ('App', 'PED1', 14)"),
+               db::DbError);
 }
 
 TEST_F(MigrationTest, DataModuleMigratesWhenItConnects) {

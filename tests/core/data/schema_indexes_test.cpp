@@ -20,6 +20,7 @@ namespace {
 struct LiveIndex {
   std::string table, definition;  // "PRODUTO, DATAVENDA" or the expression
   bool computed = false;
+  bool unique = false;
 };
 
 std::map<std::string, LiveIndex> liveIndexes(db::Database& database) {
@@ -27,13 +28,15 @@ std::map<std::string, LiveIndex> liveIndexes(db::Database& database) {
   db::Query q(tr, "indices");
   q.setSql(
       "select trim(i.rdb$index_name) nome, trim(i.rdb$relation_name) tabela, "
-      "coalesce(cast(i.rdb$expression_source as varchar(200)), '') expr, trim(s.rdb$field_name) coluna "
+      "coalesce(cast(i.rdb$expression_source as varchar(200)), '') expr, trim(s.rdb$field_name) coluna, "
+      "coalesce(i.rdb$unique_flag, 0) unico "
       "from rdb$indices i left join rdb$index_segments s on s.rdb$index_name = i.rdb$index_name "
       "where coalesce(i.rdb$system_flag, 0) = 0 order by i.rdb$index_name, s.rdb$field_position");
   std::map<std::string, LiveIndex> live;
   for (q.open(); !q.eof(); q.next()) {
     LiveIndex& index = live[q["NOME"].asString()];
     index.table = q["TABELA"].asString();
+    index.unique = q["UNICO"].asInt64() == 1;
     if (!q["EXPR"].asString().empty()) {
       index.computed = true;
       index.definition = q["EXPR"].asString();
@@ -53,6 +56,7 @@ void expectEveryDeclaredIndex(db::Database& database) {
       ASSERT_NE(found, live.end());
       EXPECT_EQ(found->second.table, table.name);
       EXPECT_EQ(found->second.computed, index.computed);
+      EXPECT_EQ(found->second.unique, index.unique);
       // The server keeps an expression as written, in the parentheses of COMPUTED BY.
       EXPECT_EQ(found->second.definition,
                 index.computed ? "(" + std::string(index.columns) + ")" : std::string(index.columns));

@@ -8,6 +8,8 @@
 #include "core/funcoes/stock_balance_preview.h"
 #include "finance/cash/comanda.h"
 #include "finance/cash/release_slip.h"
+#include "invoices/formdoc.h"
+#include "invoices/state.h"
 #include "platform/base/codepage.h"
 #include "platform/base/paths.h"
 #include "tests/finance/cash/cash_fixture.h"
@@ -141,8 +143,8 @@ TEST_F(ComandaTest, DeletingTheOnlyItemRemovesItsReceivableAndPaysARecentSettlem
     EXPECT_EQ(stock(702), "10.000");
     EXPECT_EQ(text("select first 1 trim(obs) from ocorrencias where tipo='Cxe' order by codigo desc"),
               "Exc. Ana             Cli.000001       R$ 25,00");
-    EXPECT_EQ(count("select count(*) from caixa where debito=25 and descricao='Estorno itens comanda 1' and "
-                    "pedinterno='07-Caixa'"),
+    EXPECT_EQ(count("select count(*) from caixa where credito=-25 and debito=0 and "
+                    "descricao='Estorno itens comanda 1' and pedinterno='07-Caixa'"),
               c.refund ? 1 : 0);
     EXPECT_EQ(count("select count(*) from caixa"), entries + (c.refund ? 1 : 0));
     exec("delete from caixa where descricao='Estorno itens comanda 1'");
@@ -192,16 +194,27 @@ TEST_F(ComandaTest, TypingOnProductsNarrowsTheListToTheNamesStartingWithIt) {
   EXPECT_EQ(caixa->edvalor.text(), "12,50");
 }
 
-// A line of each kind on a comanda order settled yesterday, beside 25,00 sold:
-// edited up, edited down and deleted at the cash desk, the receivable, the
-// stock and the cash book follow the line's own sign. The stored stock never
-// drifts from the recount of the lines on the way.
+// A line of each kind on a comanda order paid yesterday at the cash desk,
+// beside 25,00 sold: edited up, edited down and deleted at the cash desk,
+// then the order cancelled at the documents desk. The receivable, the stock
+// and the cash book follow the line's own sign; the stored stock never
+// drifts from the recount of the lines on the way, and once cancelled the
+// client has back exactly what he paid, however much of it a deletion
+// already gave back.
 TEST_F(ComandaTest, EveryLineKindMovesStockAndMoneyWithItsOwnSign) {
   struct Case {
     const char* vd;
     int stock;  // what a unit does to the stock
     int money;  // what the line's total does to the receivable
   } const cases[] = {{"V", -1, 1}, {"D", 1, -1}, {"T", -1, 0}, {"B", -1, 0}};
+  exec("update vendedor set o008='S' where cod=1");
+  exec("insert into cancelamotivo (codigo, tipo, nome) values (81, 'Ped', 'Cliente desistiu')");
+  value("select gen_id(caixa, 4000) from rdb$database");  // new entries after the fixture's
+  conexao.IB_TVKTAB.commitRetaining();
+  invoices::InvoicesState invoicesState;
+  session.invoicesState = &invoicesState;
+  invoices::TFormdoc& desk = app.createForm<invoices::TFormdoc>(session, invoicesState);
+  funcoes->LoadUserByCode(kAna);
   std::int64_t pedido = 600;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.vd);
@@ -219,11 +232,23 @@ TEST_F(ComandaTest, EveryLineKindMovesStockAndMoneyWithItsOwnSign) {
     };
     addLine(line - 1, 700, "V", 2, "12.5");
     addLine(line, 701, c.vd, 1, "10");
-    title(line, 1, pedido, std::to_string(25 + 10 * c.money).c_str(), 0, -1, ", parcela='01/01', baixa=current_date-1");
-    exec("update produtos set estoque=10 where codigo=701");
+    const std::string paid = std::to_string(25 + 10 * c.money);
+    title(line, 1, pedido, paid.c_str(), 0, -1, ", parcela='01/01', baixa=current_date-1, selecionai=7");
+    const std::int64_t firstEntry = count("select max(codigo) from caixa") + 1;
+    exec("insert into caixa (descricao, credito, debito, registro, npedido, cadastro, vencimento, baixa, grupo, "
+         "conta, subconta, banco, carteira, pagto, empresa, pedinterno) values ('João Silva', :v, 0, :t, :p, "
+         "current_date-1, current_date-1, current_date-1, 3, 4, 5, 1, 1, 10, 1, '07-Caixa')",
+         {{"v", paid}, {"t", line}, {"p", pedido}});
+    exec("update produtos set estoque=10 where codigo in (700, 701)");
     conexao.IB_TVKTAB.commitRetaining();
-    const Decimal drift = stockDrift(701);
-    const std::int64_t entries = count("select count(*) from caixa");
+    const Decimal drift = stockDrift(701), soldDrift = stockDrift(700);
+    // What the cash book holds of this order: what the client paid, less
+    // what was given back to him.
+    const auto held = [&] {
+      return text("select cast(coalesce(sum(credito - debito), 0) as varchar(20)) from caixa where codigo>=:c",
+                  {{"c", firstEntry}});
+    };
+    EXPECT_EQ(held(), paid + ".00");
 
     for (int qtde : {3, 2, 0}) {
       SCOPED_TRACE(qtde);
@@ -243,12 +268,32 @@ TEST_F(ComandaTest, EveryLineKindMovesStockAndMoneyWithItsOwnSign) {
       EXPECT_EQ(text("select cast(valor as varchar(20)) from contarec where codigo=:c", {{"c", line}}),
                 std::to_string(25 + 10 * c.money * qtde) + ".00");
     }
-    // Only a sold item taken off a paid order is paid back; a return taken
-    // off leaves the client owing it, an exchange or a gift cost nothing.
-    EXPECT_EQ(count("select count(*) from caixa"), entries + (c.money > 0 ? 1 : 0));
-    EXPECT_EQ(count("select count(*) from caixa where debito=20 and descricao='Estorno itens comanda 1'"),
+    // Only a sold item taken off a paid order is paid back, as money handed
+    // back on its receivable; a return taken off leaves the client owing it,
+    // an exchange or a gift cost nothing.
+    EXPECT_EQ(count("select count(*) from caixa where codigo>=:c", {{"c", firstEntry}}), c.money > 0 ? 2 : 1);
+    EXPECT_EQ(count("select count(*) from caixa where credito=-20 and debito=0 and registro=:t and "
+                    "descricao='Estorno itens comanda 1' and pedinterno='07-Caixa'",
+                    {{"t", line}}),
               c.money > 0 ? 1 : 0);
-    exec("delete from caixa where descricao='Estorno itens comanda 1'");
+    EXPECT_EQ(held(), c.money > 0 ? "15.00" : paid + ".00");
+
+    // The documents desk cancels what is left of the order: the sold line's
+    // stock comes back, the deleted line's stays where its deletion put it,
+    // and the cash book gives back what the client still has in it.
+    desk.show();
+    desk.BitBtn5Click();
+    ASSERT_TRUE(desk.gpcance.visible());
+    desk.dbmotivocancela.setKeyValue(db::Value{std::int64_t{81}});
+    dialogs.expectMessage();
+    desk.BitBtn22Click();
+    desk.close();
+    EXPECT_EQ(count("select count(*) from contarec where pedido=:p", {{"p", pedido}}), 0);
+    EXPECT_EQ(stock(700), "12.000");
+    EXPECT_EQ(stock(701), std::to_string(10 - c.stock) + ".000");
+    EXPECT_EQ(stockDrift(700), soldDrift);
+    EXPECT_EQ(stockDrift(701), drift);
+    EXPECT_EQ(held(), "0.00");
   }
 }
 
