@@ -108,8 +108,7 @@ void TFormctarec::bxindClick() {
     return;
   }
 
-  db::DataSet& t = dm().contarec;
-  if (t.active() && t.state() != db::DataSetState::Browse) t.post();
+  if (!saveTitle()) return;
   // Every marked title or none, as the cash desk settles: a title another
   // workstation holds changes nothing, and the marks stay for a new try.
   std::vector<SettledTitle> settled;

@@ -1,6 +1,6 @@
 // Every action of the receivables window that writes is committed as one
-// unit before it ends: the reversal, a deletion, the edit page's changes and
-// the commission status box.
+// unit before it ends: the reversal, a deletion, the edit page's changes, the
+// commission status box and the sale lines page's operations.
 #include "tests/finance/committed_actions.h"
 #include "tests/finance/receivables/ctarec_fixture.h"
 
@@ -11,6 +11,7 @@ using forms::DialogResult;
 
 TEST_F(CtarecTest, EachWritingActionIsCommittedAsOneUnit) {
   exec("update contarec set baixa='2024-06-01', codcaixa=1 where codigo=60");
+  exec("update vendedor set o029='S', o068='S' where cod=1");  // the sale lines page's buttons
   conexao.IB_TVKTAB.commitRetaining();
   TFormctarec& f = open();
   db::DataSet& title = conexao.contarec;
@@ -55,6 +56,13 @@ TEST_F(CtarecTest, EachWritingActionIsCommittedAsOneUnit) {
          f.statuscomi.setItemIndex(1);  // "Bloqueado"
          expectEnding(dialogs, e);
          f.statuscomi.OnExit();
+       }},
+      {"Retira on a sale line", "select count(*) from itenspedido where pedido=1203 and ree='R'",
+       "update itenspedido set qtde=qtde where pedido=1203",
+       [&](Ending e) {
+         on(57, TFormctarec::kItens);
+         expectEnding(dialogs, e, "Item definido como Retira");
+         f.bt2.userClick();
        }},
   };
   for (const CommittedAction& a : actions) expectCommittedAsOneUnit(a, file.path(), conexao.IB_TVKTAB, dialogs);
