@@ -5,9 +5,9 @@
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
 #include "core/login/login_text.h"
-#include "core/state.h"
 #include "core/routines/text_routines.h"
 #include "core/staff/print_requests.h"
+#include "core/state.h"
 #include "finance/payables/formctapag.h"
 #include "finance/receivables/session_actor.h"
 #include "finance/receivables/user_steps.h"
@@ -174,7 +174,8 @@ void TFormctapag::btnconfClick() {
   const std::vector<std::int64_t> codes = purchasePayables(dm().IB_TVKTAB, purchase.pedido);
   const int row = qpagar.recNo();
   endMotiveWait();
-  if (!deleteUnpaid(codes, [&] { deleteWholePurchase(dm().IB_TVKTAB, purchase, motivo, actor(), stockRecount(session)); }))
+  if (!deleteUnpaid(codes,
+                    [&] { deleteWholePurchase(dm().IB_TVKTAB, purchase, motivo, actor(), stockRecount(session)); }))
     return;
   dialogs.message("Pedido excluído !!");
   reopenList(row);

@@ -187,8 +187,7 @@ void TFormctarec::statuscomiExit() {
         db::execute(tr, "update contarec set contarec.quitacomissao=:vquita where contarec.codigo=:vcod",
                     {{"vquita", letter}, {"vcod", title}});
         if (isRealSale(pedido))
-          db::execute(tr,
-                      "update itenspedido set itenspedido.comissaostatus=:vquita where itenspedido.pedido=:vped",
+          db::execute(tr, "update itenspedido set itenspedido.comissaostatus=:vquita where itenspedido.pedido=:vped",
                       {{"vquita", letter}, {"vped", pedido}});
       }))
     return;

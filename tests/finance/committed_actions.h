@@ -26,8 +26,8 @@ struct CommittedAction {
   std::function<void(Ending)> run;
 };
 
-inline void expectCommittedAsOneUnit(const CommittedAction& a, const std::string& databaseFile,
-                                     db::Transaction& tr, forms::ScriptedDialogs& dialogs) {
+inline void expectCommittedAsOneUnit(const CommittedAction& a, const std::string& databaseFile, db::Transaction& tr,
+                                     forms::ScriptedDialogs& dialogs) {
   SCOPED_TRACE(a.name);
   db::Database other("outro");
   other.setDatabaseName(databaseFile);

@@ -48,8 +48,9 @@ TEST_F(CtarecTest, EachWritingActionIsCommittedAsOneUnit) {
          expectEnding(dialogs, e);
          f.framereceber.userSelectPage(TFormctarec::kControles);
        }},
-      {"the commission status box", "select quitacomissao || (select list(comissaostatus) from itenspedido "
-                                    "where pedido=1203) from contarec where codigo=58",
+      {"the commission status box",
+       "select quitacomissao || (select list(comissaostatus) from itenspedido "
+       "where pedido=1203) from contarec where codigo=58",
        "update itenspedido set qtde=qtde where pedido=1203",
        [&](Ending e) {
          on(58, TFormctarec::kEditar);

@@ -94,7 +94,8 @@ TEST_F(SettleTest, BaixarKeepsEachTitlesCommissionStatus) {
   exec("update itenspedido set comissaostatus=iif(produto=500, 'Q', 'P') where pedido=1203");
   mark({57, 58, 60, 61});
   TFormctarec& f = open();
-  dialogs.expectInput("15/06/2024", "Baixa").expectQuestion("Baixa efetuada. Deseja imprimir recibo ?", DialogResult::No);
+  dialogs.expectInput("15/06/2024", "Baixa")
+      .expectQuestion("Baixa efetuada. Deseja imprimir recibo ?", DialogResult::No);
   f.bxind.userClick();
   for (const auto& c : cases) {
     EXPECT_EQ(baixa(c.title), "15/06/2024") << c.title;
