@@ -46,12 +46,15 @@ void TFormctapag::btnentregaClick() {
   if (!qitens.active() || qitens.isEmpty()) return;
   const int row = qitens.recNo();
   const Date when = vdtaentped.date();
-  if (todos.checked())
-    db::execute(dm().IB_TVKTAB, "update itenscompra set itenscompra.dtentrega=:vdta where itenscompra.pedido=:vped",
-                {{"vdta", when}, {"vped", qitens.fieldByName("PEDIDO").asInt64()}});
-  else
-    db::execute(dm().IB_TVKTAB, "update itenscompra set itenscompra.dtentrega=:vdta where itenscompra.codigo=:vcod",
-                {{"vdta", when}, {"vcod", qitens.fieldByName("CODIGO").asInt64()}});
+  const bool whole = todos.checked();
+  const std::int64_t key = qitens.fieldByName(whole ? "PEDIDO" : "CODIGO").asInt64();
+  if (!committed([&] {
+        db::execute(dm().IB_TVKTAB,
+                    whole ? "update itenscompra set itenscompra.dtentrega=:vdta where itenscompra.pedido=:vkey"
+                          : "update itenscompra set itenscompra.dtentrega=:vdta where itenscompra.codigo=:vkey",
+                    {{"vdta", when}, {"vkey", key}});
+      }))
+    return;
   qitens.reopen();
   if (row > 0 && !qitens.isEmpty()) qitens.setRecNo(row);
 }
@@ -73,7 +76,8 @@ void TFormctapag::btnativarClick() {
   } else {
     return;
   }
-  activatePendingItems(dm().IB_TVKTAB, pedido, item, {vdtent.date(), timeNow()}, stockRecount(session));
+  const Timestamp when{vdtent.date(), timeNow()};
+  if (!committed([&] { activatePendingItems(dm().IB_TVKTAB, pedido, item, when, stockRecount(session)); })) return;
   openPending();
   dialogs.message("Pedido Liberado");
 }

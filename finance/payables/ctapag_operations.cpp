@@ -5,11 +5,12 @@
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
 #include "core/login/login_text.h"
-#include "core/state.h"
 #include "core/routines/text_routines.h"
 #include "core/staff/print_requests.h"
+#include "core/state.h"
 #include "finance/payables/formctapag.h"
 #include "finance/receivables/session_actor.h"
+#include "finance/receivables/user_steps.h"
 #include "finance/state.h"
 #include "finance/titles/payable_movements.h"
 #include "finance/titles/payable_writer.h"
@@ -32,6 +33,14 @@ std::string nameOf(db::Transaction& tr, const char* table, std::int64_t code) {
   const db::Value v =
       db::selectValue(tr, std::string("select nome from ") + table + " where codigo=:c", {{"c", code}});
   return db::isNull(v) ? std::string() : db::toText(v);
+}
+
+// Holds the payables for the rest of the unit: another workstation's
+// uncommitted change to one of them is a lock conflict, and none changes
+// under the unit's checks.
+void lockPayables(db::Transaction& tr, std::span<const std::int64_t> codes) {
+  for (std::int64_t codigo : codes)
+    db::selectValue(tr, "select codigo from contapag where codigo=:c with lock", {{"c", codigo}});
 }
 
 }  // namespace
@@ -106,8 +115,7 @@ void TFormctapag::btnexcluirClick() {
   if (!dialogs.confirm("Deseja realmente excluir esse item ?")) return;
   if (!postRecord()) return;
   if (purchaseItemCount(tr, p->pedido) == 0) {
-    deletePayable(tr, codigo);
-    reopenList(row);
+    if (deleteUnpaid(one)) reopenList(row);
     return;
   }
   dialogs.message("Atenção lançamento faz parte de um pedido de compra !");
@@ -130,8 +138,25 @@ void TFormctapag::btnexcluirClick() {
     dialogs.message("Só há 1 parcela, a exclusão só será possível se optar pela exclusão do pedido");
     return;
   }
-  deletePayable(tr, codigo);
-  reopenList(row);
+  if (deleteUnpaid(one)) reopenList(row);
+}
+
+// The payables locked and checked again inside the unit that deletes them: a
+// payment another workstation made since the question was asked keeps them.
+bool TFormctapag::deleteUnpaid(std::span<const std::int64_t> codes, const std::function<void()>& deletion) {
+  db::Transaction& tr = dm().IB_TVKTAB;
+  std::optional<PayingMovement> paying;
+  const bool done = committed([&] {
+    lockPayables(tr, codes);
+    paying = movementPaying(tr, codes);
+    if (paying) return;
+    if (deletion)
+      deletion();
+    else
+      for (std::int64_t codigo : codes) deletePayable(tr, codigo);
+  });
+  if (paying) session.app.dialogs().message(payableDeletionRefusal(*paying));
+  return done && !paying;
 }
 
 void TFormctapag::btnconfClick() {
@@ -145,15 +170,13 @@ void TFormctapag::btnconfClick() {
     return;
   }
   const std::int64_t motivo = db::toInt64(dbmotivocancela.keyValue());
-  if (const std::optional<PayingMovement> paying =
-          movementPaying(dm().IB_TVKTAB, purchasePayables(dm().IB_TVKTAB, pendingDeletion_->pedido))) {
-    endMotiveWait();
-    dialogs.message(payableDeletionRefusal(*paying));
-    return;
-  }
-  deleteWholePurchase(dm().IB_TVKTAB, *pendingDeletion_, motivo, actor(), stockRecount(session));
+  const PayableSnapshot purchase = *pendingDeletion_;
+  const std::vector<std::int64_t> codes = purchasePayables(dm().IB_TVKTAB, purchase.pedido);
   const int row = qpagar.recNo();
   endMotiveWait();
+  if (!deleteUnpaid(codes,
+                    [&] { deleteWholePurchase(dm().IB_TVKTAB, purchase, motivo, actor(), stockRecount(session)); }))
+    return;
   dialogs.message("Pedido excluído !!");
   reopenList(row);
 }
@@ -195,8 +218,8 @@ void TFormctapag::btnbaixarClick() {
     dialogs.message("'" + typed + "' não é uma data válida");
     return;
   }
-  const std::vector<PayableSnapshot> settled = settlePayables(tr, codes, date, actor());
-  tr.commitRetaining();
+  std::vector<PayableSnapshot> settled;
+  if (!committed([&] { settled = settlePayables(tr, codes, date, actor()); })) return;
 
   state.vfiltropag = false;
   openList(std::string(kPayablesSelect) + " and contapag.seleciona=:vterm" + kPayablesOrder,
@@ -234,7 +257,8 @@ void TFormctapag::btnestornoClick() {
   const std::int64_t codigo = currentPayable();
   if (codigo == 0) return;
   const int row = qpagar.recNo();
-  const PayableReverted reverted = reversePayable(dm().IB_TVKTAB, codigo, actor());
+  PayableReverted reverted;
+  if (!committed([&] { reverted = reversePayable(dm().IB_TVKTAB, codigo, actor()); })) return;
   switch (reverted.outcome) {
     case PayableReversal::Missing:
       reopenList(row);
@@ -278,7 +302,7 @@ void TFormctapag::lcodcliClick() {
   if (!postRecord()) return;
   const std::int64_t codigo = t.fieldByName("CODIGO").asInt64();
   const std::int64_t pedido = t.fieldByName("PEDIDO").isNull() ? 0 : t.fieldByName("PEDIDO").asInt64();
-  changePayableSupplier(dm().IB_TVKTAB, codigo, pedido, picked->codigo);
+  if (!committed([&] { changePayableSupplier(dm().IB_TVKTAB, codigo, pedido, picked->codigo); })) return;
   const int row = qpagar.active() ? qpagar.recNo() : 0;
   reopenList(row);
   loadRecord(codigo);
@@ -297,7 +321,8 @@ void TFormctapag::cpExit() {
   db::DataSet& t = dm().contapag;
   if (!t.active() || t.isEmpty() || t.fieldByName("CONDPAGTO").isNull()) return;
   const std::int64_t pedido = t.fieldByName("PEDIDO").isNull() ? 0 : t.fieldByName("PEDIDO").asInt64();
-  copyConditionToItems(dm().IB_TVKTAB, pedido, t.fieldByName("CONDPAGTO").asInt64());
+  const std::int64_t condition = t.fieldByName("CONDPAGTO").asInt64();
+  committed([&] { copyConditionToItems(dm().IB_TVKTAB, pedido, condition); });
 }
 
 void TFormctapag::btncopiaClick() {

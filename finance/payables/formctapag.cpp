@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "core/window_place.h"
 #include "finance/receivables/session_actor.h"
+#include "finance/receivables/user_steps.h"
 #include "finance/state.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
@@ -199,13 +200,23 @@ bool TFormctapag::postRecord() {
     dialogs.message("Escolha a condição de pagamento");
     return false;
   }
-  try {
+  // Nothing typed: the post writes nothing, and there is nothing to commit.
+  if (!t.modified()) {
     t.post();
+    return true;
+  }
+  try {
+    return committed([&] { t.post(); });
   } catch (const std::exception& e) {
+    // A post undone with its unit leaves the record as the database holds it.
+    if (t.state() == db::DataSetState::Browse) t.refresh();
     dialogs.message("Alterações não puderam ser salvas no momento verifique !!\n" + std::string(e.what()));
     return false;
   }
-  return true;
+}
+
+bool TFormctapag::committed(const std::function<void()>& work) {
+  return commitUnit(dm().IB_TVKTAB, session.app.dialogs(), work);
 }
 
 void TFormctapag::framepagarChange() {

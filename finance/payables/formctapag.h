@@ -18,11 +18,14 @@
 // and writes the log, all in one unit. Closing the window deletes nothing.
 //
 // A user without O050 "S" sees, marks and settles only his login company's
-// payables, as in the receivables window and the cash desk. Writes other
-// than "Novo", the settlement, the marks and the CT-e import are made durable
-// when the window closes (commit-retaining).
+// payables, as in the receivables window and the cash desk. Every action
+// that writes (deletion, edit, settlement, reversal, supplier change, delivery
+// dates, "Ativar Compra") commits its writes as one unit before it ends:
+// other workstations see them at once, and a failure leaves none of them.
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -248,9 +251,16 @@ class TFormctapag : public forms::Form {
   void showPayable(std::int64_t codigo);
   void reopenList(int recNo);
   void loadRecord(std::int64_t codigo);
-  // Posts a pending edit of the open payable; false, with a message, when
-  // it is refused (the user keeps his edits).
+  // Posts a pending edit of the open payable, committed at once; false, with
+  // a message, when it is refused (the user keeps his edits).
   bool postRecord();
+  // One action's writes, committed together before the action ends (see
+  // commitUnit): false, with nothing written, when another workstation holds
+  // a row it needs.
+  bool committed(const std::function<void()>& work);
+  // Deletes the payables (deletion, or each alone) in one committed unit,
+  // once they are locked and no movement pays them; false, told, otherwise.
+  bool deleteUnpaid(std::span<const std::int64_t> codes, const std::function<void()>& deletion = {});
   void openItems();
   void openPending();
   void setWaitingForMotive(bool waiting);

@@ -296,18 +296,15 @@ void TFormctarec::dbpedidoExit() {
   if (!dialogs.confirm("Deseja realmente alterar o número do pedido ?")) return;
   db::Transaction& tr = dm().IB_TVKTAB;
   bool done = false;
-  {
-    db::Savepoint unit(tr);
-    done = renumberSale(tr, old, typed);
-    unit.release();
-  }
+  // The sale's rows take the number first (the title's own post would make
+  // the number look taken), then the title's edits are stored.
+  if (!inUnit([&] { done = renumberSale(tr, old, typed); })) return;
   if (!done) {
     dialogs.message("O pedido " + std::to_string(typed) + " já existe: escolha outro número.");
     if (t.state() == db::DataSetState::Browse) t.edit();
     t.fieldByName("PEDIDO").setAsInteger(old);
   }
-  if (t.state() != db::DataSetState::Browse) t.post();
-  if (done) tr.commitRetaining();
+  saveTitle();
 }
 
 void TFormctarec::BitBtn18Click() {

@@ -82,7 +82,7 @@ std::int64_t TFormctarec::currentLine() {
 }
 
 bool TFormctarec::inUnit(const std::function<void()>& work) {
-  return runUnit(dm().IB_TVKTAB, session.app.dialogs(), work);
+  return commitUnit(dm().IB_TVKTAB, session.app.dialogs(), work);
 }
 
 void TFormctarec::reopenLines(int recNo) {
@@ -152,7 +152,6 @@ void TFormctarec::BitBtn19Click() {
     }
     const std::int64_t product = *pickedProduct_;
     if (!inUnit([&] { swapProduct(tr, *line, product, today(), stockRecount(session)); })) return;
-    tr.commitRetaining();
   }
   reopenLines(row);
   funcitens.setVisible(false);

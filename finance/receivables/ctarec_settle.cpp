@@ -27,6 +27,10 @@ using core::login::trimmed;
 
 namespace {
 
+constexpr const char* kInvoiced =
+    "Foi emitido N.F. desse pedido. A exclusão só será possível após o cancelamento da nota";
+constexpr const char* kPartOfSale = "Atenção este lançamento faz parte de um pedido de venda !";
+
 // After "Recibo 1": the order lines this terminal marked, when there are
 // any, in the pending-items layout of the clients' prints.
 void printPendingItems(db::Transaction& tr, int terminal, core::Session& session) {
@@ -104,8 +108,7 @@ void TFormctarec::bxindClick() {
     return;
   }
 
-  db::DataSet& t = dm().contarec;
-  if (t.active() && t.state() != db::DataSetState::Browse) t.post();
+  if (!saveTitle()) return;
   // Every marked title or none, as the cash desk settles: a title another
   // workstation holds changes nothing, and the marks stay for a new try.
   std::vector<SettledTitle> settled;
@@ -202,7 +205,9 @@ void TFormctarec::btnestrecClick() {
     return;
   }
   const int row = qrecebe.recNo();
-  switch (reverseSettlement(dm().IB_TVKTAB, title, actor())) {
+  Reversal reversal = Reversal::Missing;
+  if (!inUnit([&] { reversal = reverseSettlement(dm().IB_TVKTAB, title, actor()); })) return;
+  switch (reversal) {
     case Reversal::Missing:
       dialogs.message("Nenhum título escolhido para o estorno");
       return;
@@ -229,16 +234,16 @@ void TFormctarec::btnexcrecClick() {
       reopenList(row);
       return;
     case DeletionPlan::Invoiced:
-      dialogs.message("Foi emitido N.F. desse pedido. A exclusão só será possível após o cancelamento da nota");
+      dialogs.message(kInvoiced);
       return;
     case DeletionPlan::Alone:
-      deleteTitle(tr, title);
+      deleteAlone(title);
       reopenList(row);
       return;
     case DeletionPlan::WholeSale:
       break;
   }
-  dialogs.message("Atenção este lançamento faz parte de um pedido de venda !");
+  dialogs.message(kPartOfSale);
   if (!dialogs.confirm(
           "Este lançamento faz parte de um pedido de Venda. Será excluído todo o lançamento do pedido ?"))
     return;
@@ -280,6 +285,23 @@ void TFormctarec::btnconfClick() {
   endMotiveWait();
   dialogs.message("Pedido excluído !!");
   reopenList(row);
+}
+
+// The title is locked and its plan read again in the unit that deletes it: a
+// sale line or an invoice another workstation added since keeps it.
+void TFormctarec::deleteAlone(std::int64_t title) {
+  db::Transaction& tr = dm().IB_TVKTAB;
+  DeletionPlan plan = DeletionPlan::Missing;
+  if (!inUnit([&] {
+        db::selectValue(tr, "select codigo from contarec where codigo=:vcod with lock", {{"vcod", title}});
+        plan = planDeletion(tr, title);
+        if (plan == DeletionPlan::Alone) deleteTitle(tr, title);
+      }))
+    return;
+  if (plan == DeletionPlan::Invoiced)
+    session.app.dialogs().message(kInvoiced);
+  else if (plan == DeletionPlan::WholeSale)
+    session.app.dialogs().message(kPartOfSale);
 }
 
 bool TFormctarec::refusedForFiscalDocument(std::int64_t title) {

@@ -163,8 +163,7 @@ void TFormctarec::Label33Click() {
     dialogs.message("Não será alterado o código do cliente");
     return;
   }
-  if (t.state() != db::DataSetState::Browse) t.post();
-  changeClient(dm().IB_TVKTAB, title, picked->codigo);
+  if (!saveTitle([&] { changeClient(dm().IB_TVKTAB, title, picked->codigo); })) return;
   const int row = qrecebe.active() ? qrecebe.recNo() : 0;
   reopenList(row);
   reloadTitle(title);
@@ -181,24 +180,26 @@ void TFormctarec::statuscomiExit() {
   const std::string letter = commissionLetter(statuscomi.text());
   db::DataSet& t = dm().contarec;
   if (letter.empty() || !t.active() || t.isEmpty()) return;
-  if (t.state() != db::DataSetState::Browse) t.post();
   const std::int64_t title = t.fieldByName("CODIGO").asInt64();
   const std::int64_t pedido = t.fieldByName("PEDIDO").isNull() ? 0 : t.fieldByName("PEDIDO").asInt64();
   db::Transaction& tr = dm().IB_TVKTAB;
-  db::execute(tr, "update contarec set contarec.quitacomissao=:vquita where contarec.codigo=:vcod",
-              {{"vquita", letter}, {"vcod", title}});
-  if (isRealSale(pedido))
-    db::execute(tr, "update itenspedido set itenspedido.comissaostatus=:vquita where itenspedido.pedido=:vped",
-                {{"vquita", letter}, {"vped", pedido}});
+  if (!saveTitle([&] {
+        db::execute(tr, "update contarec set contarec.quitacomissao=:vquita where contarec.codigo=:vcod",
+                    {{"vquita", letter}, {"vcod", title}});
+        if (isRealSale(pedido))
+          db::execute(tr, "update itenspedido set itenspedido.comissaostatus=:vquita where itenspedido.pedido=:vped",
+                      {{"vquita", letter}, {"vped", pedido}});
+      }))
+    return;
   t.refresh();
 }
 
 void TFormctarec::lineFieldExit(LineField field, const char* column) {
   db::DataSet& t = dm().contarec;
   if (!t.active() || t.isEmpty()) return;
-  if (t.state() != db::DataSetState::Browse) t.post();
   const std::int64_t pedido = t.fieldByName("PEDIDO").isNull() ? 0 : t.fieldByName("PEDIDO").asInt64();
-  propagateToLines(dm().IB_TVKTAB, pedido, field, t.fieldByName(column).value());
+  const db::Value value = t.fieldByName(column).value();
+  saveTitle([&] { propagateToLines(dm().IB_TVKTAB, pedido, field, value); });
 }
 
 void TFormctarec::BitBtn5Click() {

@@ -306,7 +306,7 @@ void TFormctarec::framereceberChange() {
       qitens.open();
       break;
     case kControles:
-      if (d.contarec.state() != db::DataSetState::Browse && d.contarec.active()) d.contarec.post();
+      saveTitle();
       if (qrecebe.active()) reopenList(row);
       break;
     case kCancelados:
@@ -330,7 +330,7 @@ void TFormctarec::framereceberChange() {
 
 void TFormctarec::reloadTitle(std::int64_t codigo) {
   db::DataSet& t = dm().contarec;
-  if (t.active() && t.state() != db::DataSetState::Browse) t.post();
+  if (t.active() && t.state() != db::DataSetState::Browse && !saveTitle()) return;
   t.close();
   t.paramByName("vcod").setAsInteger(codigo);
   t.open();
@@ -364,7 +364,7 @@ void TFormctarec::BitBtn4Click() {
   if (path.empty()) return;
   if (t.state() == db::DataSetState::Browse) t.edit();
   t.fieldByName("PASTAIMAGEM").setAsString(path);
-  t.post();
+  saveTitle();
   showPicture();
 }
 
@@ -381,7 +381,7 @@ void TFormctarec::Label87Click() {
   }
   if (t.state() == db::DataSetState::Browse) t.edit();
   t.fieldByName("CHAVENFE").setValue(key);
-  t.post();
+  saveTitle();
 }
 
 void TFormctarec::reopenList(int recNo) {
@@ -402,13 +402,38 @@ void TFormctarec::BitBtn12Click() {
   db::DataSet& t = dm().contarec;
   if (qrecebe.active() && !qrecebe.isEmpty() && t.active() && t.state() != db::DataSetState::Browse) {
     try {
-      t.post();
+      if (!saveTitle()) return;
     } catch (const std::exception&) {
       session.app.dialogs().message("Erro ao gravar o documento !! tente novamente");
       return;
     }
   }
   close();
+}
+
+bool TFormctarec::saveTitle(const std::function<void()>& with) {
+  db::DataSet& t = dm().contarec;
+  const bool editing = t.active() && t.state() != db::DataSetState::Browse;
+  // Nothing typed and nothing else to write: there is nothing to commit.
+  if (!with && !(editing && t.modified())) {
+    if (editing) t.post();
+    return true;
+  }
+  const auto showStored = [&] {
+    if (editing && t.state() == db::DataSetState::Browse) t.refresh();
+  };
+  bool done = false;
+  try {
+    done = inUnit([&] {
+      if (editing) t.post();
+      if (with) with();
+    });
+  } catch (...) {
+    showStored();
+    throw;
+  }
+  if (!done) showStored();
+  return done;
 }
 
 void TFormctarec::FormClose() {

@@ -15,8 +15,11 @@
 // and writes the log, all in one unit. Closing the window instead deletes
 // nothing.
 //
-// Writes other than the settlement and "Novo" are made durable when the
-// window closes (commit-retaining), as the rest of the system does.
+// The reversal, a deletion, the edit page's changes (with what they carry
+// to the sale's lines) and the sale lines page's operations are each
+// committed as one unit before the action ends, as the settlement and "Novo"
+// are: other workstations see them at once, a crash after them loses none,
+// and a failure leaves none of an action written.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -464,12 +467,20 @@ class TFormctarec : public forms::Form {
   void setWaitingForMotive(bool waiting);
   // Tells why the title's sale may not be deleted for its NF-e; true then.
   bool refusedForFiscalDocument(std::int64_t title);
+  // "Excluir" of a title that goes alone.
+  void deleteAlone(std::int64_t title);
 
   // The current sale line's code; 0 when the page lists none.
   std::int64_t currentLine();
-  // Runs one operation of the page in a savepoint; a row another workstation
-  // holds gives "Registro em uso por outro usuário" with nothing changed.
+  // Runs one operation of the window as one committed unit (commitUnit): a
+  // row another workstation holds gives "Registro em uso por outro usuário"
+  // with nothing changed.
   bool inUnit(const std::function<void()>& work);
+  // Stores the edit page's pending changes of the title, with the work that
+  // goes with them, in one committed unit (inUnit). A unit that did not stay
+  // leaves the page showing the title as the database holds it, unless the
+  // post itself was refused (the user keeps his edits).
+  bool saveTitle(const std::function<void()>& with = {});
   void reopenLines(int recNo);
   void installLineHooks();
   void installOrderHooks();

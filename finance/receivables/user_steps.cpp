@@ -3,7 +3,9 @@
 #include <string>
 
 #include "platform/db/error.h"
+#include "platform/db/lock_retry.h"
 #include "platform/db/savepoint.h"
+#include "platform/db/transaction.h"
 #include "platform/db/value.h"
 #include "platform/forms/dialogs.h"
 
@@ -24,17 +26,34 @@ std::optional<Date> askDate(forms::Dialogs& dialogs, std::string_view caption, s
   }
 }
 
-bool runUnit(db::Transaction& tr, forms::Dialogs& dialogs, const std::function<void()>& work) {
+namespace {
+
+bool unitOfWork(db::Transaction& tr, forms::Dialogs& dialogs, const std::function<void()>& work, bool commit) {
   try {
     db::Savepoint unit(tr);
     work();
-    unit.release();
+    if (!commit) {
+      unit.release();
+      return true;
+    }
+    tr.commitRetaining();
+    unit.endedByCommit();
   } catch (const db::DbError& e) {
     if (!e.isLockConflict()) throw;
-    dialogs.message("Registro em uso por outro usuário");
+    dialogs.message(db::kRowInUse);
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool runUnit(db::Transaction& tr, forms::Dialogs& dialogs, const std::function<void()>& work) {
+  return unitOfWork(tr, dialogs, work, false);
+}
+
+bool commitUnit(db::Transaction& tr, forms::Dialogs& dialogs, const std::function<void()>& work) {
+  return unitOfWork(tr, dialogs, work, true);
 }
 
 }  // namespace lumenar::finance

@@ -1,6 +1,7 @@
 #pragma once
 // Small steps the finance windows share around one user action: a date asked
-// in an input box, and one unit of work on the shared transaction.
+// in an input box, and one unit of work on the shared transaction, kept for
+// the transaction's next commit or committed at once.
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -24,5 +25,12 @@ std::optional<Date> askDate(forms::Dialogs& dialogs, std::string_view caption, s
 // Runs work in one savepoint; a row another workstation holds undoes it and
 // tells "Registro em uso por outro usuário". True when the work was kept.
 bool runUnit(db::Transaction& tr, forms::Dialogs& dialogs, const std::function<void()>& work);
+
+// The same unit, committed (retaining) before its savepoint ends: other
+// workstations see all of it at once, a crash after it loses none of it, and
+// a failure anywhere, the commit included, leaves none of it written. A row
+// another workstation holds tells "Registro em uso por outro usuário" and
+// gives false; any other error is raised again once the unit is undone.
+bool commitUnit(db::Transaction& tr, forms::Dialogs& dialogs, const std::function<void()>& work);
 
 }  // namespace lumenar::finance

@@ -27,6 +27,7 @@
 #include "sales/totals/instalment_split.h"
 #include "sales/venda/condition.h"
 #include "sales/venda/formvenda.h"
+#include "sales/venda/quote_gone.h"
 
 namespace lumenar::sales {
 namespace {
@@ -37,7 +38,6 @@ constexpr int kMarginModel = 3;             // "Com Margem" of the quote type
 const Decimal kRoundingTolerance = Decimal::fromScaled(2, 2);
 const char* const kDebtMask = "#,###,###,##0.00;-#,###,###,##0.00;0.00";
 
-constexpr const char* kQuoteGone = "Este orçamento já foi confirmado ou excluído em outro terminal. Nada foi gravado.";
 constexpr const char* kLinesChanged =
     "Os itens do pedido mudaram depois do último total. Tecle F5 e confirme novamente.";
 constexpr const char* kNoNumber = "Problemas ao gerar o pedido por favor reimprima";
@@ -338,9 +338,8 @@ class TFormvenda::Confirmation {
 
   // Another terminal consumed or deleted the quote: nothing here may write to it.
   bool quoteGone() {
-    if (h_.state() == db::DataSetState::Edit || h_.state() == db::DataSetState::Insert) h_.cancel();
-    w_.removed_ = true;
-    return refuse(kQuoteGone);
+    w_.dropGoneQuote();
+    return false;
   }
 
   void print() {

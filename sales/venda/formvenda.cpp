@@ -168,8 +168,10 @@ void TFormvenda::connectEvents() {
   btestoque.OnClick = [this] { btestoqueClick(); };
   BitBtn7.OnClick = [this] { BitBtn7Click(); };
   bt11.OnClick = [this] { bt11Click(); };
+  // The order window's quote may be sold on another terminal meanwhile (the
+  // counter's is its own): F6 looks before its checks.
   btf6.OnClick = [this] {
-    if (typedBoxAccepted()) btnimppedClick();
+    if (!quoteGoneElsewhere() && typedBoxAccepted()) btnimppedClick();
   };
 
   F2.OnExecute = [this] {
@@ -179,7 +181,7 @@ void TFormvenda::connectEvents() {
   F4.OnExecute = [this] { btprodutosClick(); };
   F5.OnExecute = [this] { F5Execute(); };
   F6.OnExecute = [this] {
-    if (typedBoxAccepted()) vimppedvda();
+    if (!quoteGoneElsewhere() && typedBoxAccepted()) vimppedvda();
   };
   F7.OnExecute = [this] { nvendedor.setFocus(); };
   F8.OnExecute = [this] { dbnpagto.setFocus(); };

@@ -298,6 +298,11 @@ class TFormvenda : public forms::Form {
   // exit has not run. They check it as leaving it would: false when that box
   // (now, or as the focus left it for a button) refused what was typed.
   bool typedBoxAccepted();
+  // Another terminal sold or deleted the open quote: told (kQuoteGone), the
+  // window drops what it held of it, writes nothing more to it and may close.
+  // True then.
+  bool quoteGoneElsewhere();
+  void dropGoneQuote();
   // Totals (F5, "F5-Total") and confirmation (F6, the "F6" button).
   void vtotvda();
   void F5Execute();

@@ -363,7 +363,7 @@ void TFormvenda::vtotvda() {
 // F5: the notes of an external sale are shown, the client's note joins the
 // order's, and the totals run.
 void TFormvenda::F5Execute() {
-  if (headerCode() == 0 || !typedBoxAccepted()) return;
+  if (headerCode() == 0 || quoteGoneElsewhere() || !typedBoxAccepted()) return;
   db::DataSet& h = header();
   if (h.fieldByName("OBS").asString().find("Vda Ext") != std::string::npos && !h.fieldByName("OBS2").asString().empty())
     pgitens.setActivePageIndex(kObsTab);
@@ -379,7 +379,7 @@ void TFormvenda::F5Execute() {
 
 // "F5-Total": the app order pasted in "Vda APP" first, then back to the items tab.
 void TFormvenda::bt11Click() {
-  if (headerCode() == 0 || !importAppOrder()) return;
+  if (headerCode() == 0 || quoteGoneElsewhere() || !importAppOrder()) return;
   if (pgitens.activePageIndex() != 0) {
     reopenItems();
     pgitens.setActivePage(&tsitens);

@@ -353,6 +353,45 @@ TEST_F(PostingTest, OneQuoteConfirmedOnTwoTerminalsGivesOneSale) {
   EXPECT_EQ(stock(kCimento), "99.000");
 }
 
+// Another terminal sells the quote while it is open here. Whichever key comes
+// next, F5, F6 or both, says the quote is gone, writes nothing, and lets the
+// window close; the sale stays one.
+TEST_F(PostingTest, AQuoteSoldElsewhereIsToldGoneByF5AndF6AndTheWindowCloses) {
+  const std::vector<std::vector<forms::KeyCode>> cases{{forms::VK_F6}, {forms::VK_F5}, {forms::VK_F5, forms::VK_F6}};
+  db::Database other("terminal2");
+  other.setDatabaseName(file.path());
+  other.open();
+  for (const std::vector<forms::KeyCode>& keys : cases) {
+    SCOPED_TRACE(keys.size() == 2 ? "F5, F6" : keys.front() == forms::VK_F5 ? "F5" : "F6");
+    quote(kThree, {{kCimento, "1", "10"}});
+    TFormvenda& w = totalled();
+    conexao.IB_TVKTAB.commitRetaining();
+    PostingRequest r;
+    r.orcamento = kQuote;
+    r.saleDate = r.today = today();
+    r.terminal = "02-Caixa";
+    r.removeQuote = true;
+    r.expected = sales.totalsStamp;
+    ASSERT_EQ(postSale(other.defaultTransaction(), r).outcome, PostedSale::Outcome::Posted);
+    const std::int64_t sold = count("select count(*) from itenspedido");
+
+    for (forms::KeyCode key : keys) {
+      dialogs.expectMessage("Este orçamento já foi confirmado ou excluído em outro terminal. Nada foi gravado.");
+      EXPECT_TRUE(w.userKeyDown(key));
+      dialogs.verifyAllConsumed();
+    }
+    w.close();
+    EXPECT_FALSE(w.visible()) << "the window closes";
+    conexao.IB_TVKTAB.commitRetaining();
+    EXPECT_EQ(count("select count(*) from itenspedido"), sold) << "nothing written twice";
+    EXPECT_EQ(count("select count(*) from orcamento where codigo=700"), 0) << "the header is not written back";
+    exec("delete from itenspedido");
+    exec("delete from contarec where orcamento=700");
+    exec("delete from caixa");
+    conexao.IB_TVKTAB.commitRetaining();
+  }
+}
+
 // João owes 4.950,00 of a limit of 6.950,00; quotes of 1.650,00 confirmed at
 // once on two terminals. Terminal 2's posting has passed its check and holds
 // the client when this one checks: this one waits for it, reads the debt

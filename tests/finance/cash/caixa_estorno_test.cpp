@@ -97,6 +97,26 @@ TEST_F(ReversalTest, ReceiptReversalTakesTheSettledMarkedTitlesWhateverTheCursor
   }
 }
 
+// The reversal reopens the title and writes no commission status: a
+// commission paid off before stays paid, a pending one stays pending, on the
+// title and on its sale's lines.
+TEST_F(ReversalTest, AReversalKeepsTheCommissionStatus) {
+  for (const char* status : {"Q", "P"}) {
+    SCOPED_TRACE(status);
+    exec("update contarec set baixa=current_date-1, quitacomissao=:s, selecionai=7 where codigo=1002",
+         {{"s", std::string(status)}});
+    exec("update itenspedido set comissaostatus=:s where pedido=123", {{"s", std::string(status)}});
+    dialogs.expectMessage(kReversed);
+    withDesk([&](TFormcaixa& w) {
+      ASSERT_TRUE(w.BitBtn8.userClick());
+      reverse(w, true, kReason);
+    });
+    EXPECT_TRUE(text("select baixa from contarec where codigo=1002").empty());
+    EXPECT_EQ(text("select quitacomissao from contarec where codigo=1002"), status);
+    EXPECT_EQ(text("select list(distinct comissaostatus) from itenspedido where pedido=123"), status);
+  }
+}
+
 // A title settled where no cash entry is written: its date alone says
 // whether it is reopened, and nothing is given back to the cash.
 TEST_F(ReversalTest, AReceivableCountsAsSettledOnlyAfterTheFirstOf2000) {

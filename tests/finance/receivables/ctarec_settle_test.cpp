@@ -81,6 +81,31 @@ TEST_F(SettleTest, SettlesMarkedTitlesMailsEachClientAndClearsOnlyThisTerminalsM
     EXPECT_EQ(shown.find("segredo1"), std::string::npos);
 }
 
+// "Baixar" writes no commission status: a commission paid off while the
+// title was open stays paid, one pending or blocked stays as it was, on the
+// titles and on their sale's lines.
+TEST_F(SettleTest, BaixarKeepsEachTitlesCommissionStatus) {
+  const struct {
+    std::int64_t title;
+    const char* status;
+  } cases[] = {{57, "Q"}, {58, "P"}, {60, "B"}, {61, "L"}};
+  for (const auto& c : cases)
+    exec("update contarec set quitacomissao=:s where codigo=:c", {{"s", std::string(c.status)}, {"c", c.title}});
+  exec("update itenspedido set comissaostatus=iif(produto=500, 'Q', 'P') where pedido=1203");
+  mark({57, 58, 60, 61});
+  TFormctarec& f = open();
+  dialogs.expectInput("15/06/2024", "Baixa")
+      .expectQuestion("Baixa efetuada. Deseja imprimir recibo ?", DialogResult::No);
+  f.bxind.userClick();
+  for (const auto& c : cases) {
+    EXPECT_EQ(baixa(c.title), "15/06/2024") << c.title;
+    EXPECT_EQ(text("select quitacomissao from contarec where codigo=:c", {{"c", c.title}}), c.status) << c.title;
+  }
+  EXPECT_EQ(text("select list(comissaostatus, '') from (select comissaostatus from itenspedido where pedido=1203 "
+                 "order by produto)"),
+            "QP");
+}
+
 TEST_F(SettleTest, TheReceiptPrintsOncePerClientWithTheTitlesJustSettled) {
   exec("update contarec set baixa='2024-05-20' where codigo=59");
   mark({57, 58, 59, 60});

@@ -142,6 +142,37 @@ TEST_F(ReturnRunTest, ABradescoFileSettlesWhatItPaysAndReportsEveryLineItCouldNo
     EXPECT_NE(r.find(line), std::string::npos) << line << "\n" << r;
 }
 
+// The return settles without touching the commission status: a title whose
+// commission was paid off stays paid, and so does the open rest of one paid
+// short, since the pay-off paid on the whole title; a pending one stays pending.
+TEST_F(ReturnRunTest, TheReturnKeepsEachTitlesCommissionStatus) {
+  exec("update contarec set quitacomissao='Q' where codigo in (57, 58)");
+  exec("update itenspedido set comissaostatus='Q' where pedido=1203");
+  conexao.IB_TVKTAB.commitRetaining();
+  chooseBank(1);
+  const std::string path = returnFile(returnBytes({
+      bradescoHeader(),
+      bradescoPaid("00000000057", "100326", "0000000010500"),  // more than its 100,00
+      bradescoPaid("00000000058", "100326", "0000000009000"),  // less
+      bradescoPaid("00000000060", "100326", "0000000005000"),  // all of it
+      trailer(),
+  }));
+  retorno(path, "99/99/9999", "Titulos baixados, confira!");
+  const struct {
+    const char* title;
+    const char* status;
+  } cases[] = {
+      {"57", "Q"},
+      {"58", "Q"},
+      {"(select codigo from contarec where pedido=1203 and baixa is null and codigo>1000)", "Q"},
+      {"60", "P"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text(std::string("select quitacomissao from contarec where codigo=") + c.title), c.status) << c.title;
+  }
+  EXPECT_EQ(text("select list(distinct comissaostatus) from itenspedido where pedido=1203"), "Q");
+}
+
 TEST_F(ReturnRunTest, TheReportNamesTheFirstUnusedLinesAndCountsTheRest) {
   chooseBank(1);
   std::string bytes = bradescoHeader() + "\r\n";
