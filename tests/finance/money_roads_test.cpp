@@ -176,18 +176,21 @@ const std::map<std::string, std::string> kGuardedLedgers = {
 // The classification dialog types the amounts of the entries its own
 // settlement is writing, in that settlement's unit, before their shares are
 // recorded (cash_shares.h): no entry of the book's past.
-const char* const kSettlementsOwnEntries[] = {"finance/recebecx/frmrecebecx.cpp"};
+const char* const kSettlementsOwnEntries[] = {"finance/recebecx/frmrecebecx.cpp",
+                                              "finance/recebecx/recebecx_classify.cpp"};
 
 TEST(MoneyRoads, NoWindowChangesTheMoneyOfATitlesCashEntry) {
   static const std::regex bound(
       R"re(\{&\w+,\s*"(CREDITO|DEBITO)"\}|setDataField\("(CREDITO|DEBITO)"\)|(\.edit|\.lookup|\.bind)\([^;]*"(CREDITO|DEBITO)")re");
-  static const std::regex removes(R"(\b\w*(caixa|ledger|lanc)\w*\.remove\(\))");
+  // A deletion, or an amount set in code, on a data set of cash entries.
+  static const std::regex writes(
+      R"re(\b\w*(caixa|ledger|lanc)\w*\.(remove\(\)|fieldByName\("(CREDITO|DEBITO)"\)\.set))re");
   int found = 0;
   for (const auto& [file, text] : sources()) {
     const std::vector<std::string> lines = linesOf(text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      const bool deletes = std::regex_search(lines[i], removes);
-      if (!deletes && !std::regex_search(lines[i], bound)) continue;
+      const bool writesEntry = std::regex_search(lines[i], writes);
+      if (!writesEntry && !std::regex_search(lines[i], bound)) continue;
       if (std::find(std::begin(kSettlementsOwnEntries), std::end(kSettlementsOwnEntries), file) !=
           std::end(kSettlementsOwnEntries))
         continue;
@@ -200,7 +203,7 @@ TEST(MoneyRoads, NoWindowChangesTheMoneyOfATitlesCashEntry) {
       }
       if (source.empty()) source = sourceOf(lines, i);
       std::transform(source.begin(), source.end(), source.begin(), ::tolower);
-      if (!deletes && source.find("caixa") == std::string::npos) continue;  // another table's credit
+      if (!writesEntry && source.find("caixa") == std::string::npos) continue;  // another table's credit
       ++found;
       const auto guarded = kGuardedLedgers.find(file);
       EXPECT_TRUE(guarded != kGuardedLedgers.end() &&
