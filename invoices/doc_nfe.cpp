@@ -3,6 +3,7 @@
 #include "core/invoice_environment.h"
 #include "invoices/emission.h"
 #include "invoices/formdoc.h"
+#include "invoices/nfe_generation.h"
 #include "invoices/state.h"
 
 namespace lumenar::invoices {
@@ -20,10 +21,10 @@ std::optional<NfeSource> TFormdoc::nfeSource(bool producao) {
   source->topera = topera.itemIndex();
   source->topera1 = topera1.itemIndex();
   source->producao = producao;
-  // An invoice numbered before its environment was recorded is of the one
-  // its NF-e is made for: that is where its number is used. One numbered in
-  // an environment stays in it (the generation refuses the other).
-  if (source->nota.text("TPAMB").empty()) {
+  // The invoice is of the environment its NF-e is made for: that is where
+  // its number is used. One issued in an environment stays in it (the
+  // generation refuses the other).
+  if (environmentRefusal(*source).empty()) {
     recordEnvironment(session.conexao.IB_TVKTAB, keys.draftKey, producao ? core::kProduction : core::kHomologation);
     session.conexao.IB_TVKTAB.commitRetaining();
   }

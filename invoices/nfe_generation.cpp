@@ -14,19 +14,17 @@ const char* environmentName(std::string_view tpAmb) {
   return tpAmb == core::kProduction ? "Produção" : "Homologação";
 }
 
-// The number was issued in one environment's numbering: sent to the other,
-// it could be one that environment already used, and the invoice would be
-// recorded under a number of the wrong numbering.
+}  // namespace
+
 std::string environmentRefusal(const NfeSource& source) {
   const std::string numbered = source.nota.text("TPAMB");
   const std::string chosen = source.producao ? core::kProduction : core::kHomologation;
-  if (numbered.empty() || numbered == chosen) return {};
+  // A draft's number is not issued yet.
+  if (source.nota.text("CANCELADA") == "X" || numbered.empty() || numbered == chosen) return {};
   return "A nota " + source.nota.text("NOTA") + " foi numerada no ambiente de " + environmentName(numbered) +
          ", e o Ambiente escolhido é " + environmentName(chosen) + ": escolha " + environmentName(numbered) +
          " em Ambiente para gerar a NF-e dela.";
 }
-
-}  // namespace
 
 NfeGenerated gerarNFe(const NfeSource& source, const NfeHandOver& handOver, nfe::TqelNFeDataSets& ds,
                       std::string_view dictionary, GenerationInstant now) {

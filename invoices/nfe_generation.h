@@ -58,6 +58,11 @@ inline GenerationInstant generationNow() {
 
 // btnGerarClick over a snapshot of the desk; `now` gives the code cNF when
 // the invoice has no issued key.
+// Why the NF-e of the source cannot be made in the environment it is made
+// for: its number was issued in the other one's numbering (sent there, it
+// could be a number that environment already used). Empty when it can.
+std::string environmentRefusal(const NfeSource& source);
+
 NfeGenerated gerarNFe(const NfeSource& source, const NfeHandOver& handOver, nfe::TqelNFeDataSets& dataSets,
                       std::string_view dictionary, GenerationInstant now);
 
