@@ -4,6 +4,10 @@
 // (batch_edits.cpp). Every road to the column in the program's sources is
 // listed here; a new statement, data set or bound control that writes it
 // fails this test until it goes through those two.
+//
+// A remittance's record (REMESSAARQ) is what tells a return the bank
+// received a title: every remittance that stamps titles writes one, the
+// program's files (remittance.cpp) and the slip service's (slipservice).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,13 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(BankNumberRoads, OnlyTheReturnKeepsTheBanksNumberAndOnlyCancellingTheSlipClearsIt) {
-  const std::set<std::string> roads = {
-      "core/schema/tables_finance.cpp",          // declared
-      "core/data/migrations.cpp",                // added to older databases
-      "finance/receivables/return_titles.cpp",   // read, and kept once from a return
-      "finance/receivables/batch_edits.cpp",     // cleared with the slip
-  };
+// The program's sources (lower case) that contain any of the words.
+std::set<std::string> sourcesNaming(std::initializer_list<const char*> words) {
   const fs::path root(LUMENAR_SOURCE_DIR);
   std::set<std::string> found;
   for (const char* folder : {"app", "core", "finance", "invoices", "nfe_model", "nfe_services", "platform",
@@ -39,10 +38,30 @@ TEST(BankNumberRoads, OnlyTheReturnKeepsTheBanksNumberAndOnlyCancellingTheSlipCl
       text << in.rdbuf();
       std::string lower = text.str();
       std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-      if (lower.find("nossonumbanco") != std::string::npos) found.insert(fs::relative(e.path(), root).string());
+      for (const char* w : words)
+        if (lower.find(w) != std::string::npos) found.insert(fs::relative(e.path(), root).string());
     }
   }
-  EXPECT_EQ(found, roads);
+  return found;
+}
+
+TEST(BankNumberRoads, OnlyTheReturnKeepsTheBanksNumberAndOnlyCancellingTheSlipClearsIt) {
+  const std::set<std::string> roads = {
+      "core/schema/tables_finance.cpp",          // declared
+      "core/data/migrations.cpp",                // added to older databases
+      "finance/receivables/return_titles.cpp",   // read, and kept once from a return
+      "finance/receivables/batch_edits.cpp",     // cleared with the slip
+  };
+  EXPECT_EQ(sourcesNaming({"nossonumbanco"}), roads);
+}
+
+TEST(BankNumberRoads, EveryRemittanceThatStampsTitlesRecordsItself) {
+  const std::set<std::string> roads = {
+      "finance/receivables/remittance.cpp",  // the program's remittance files
+      "finance/slipservice/remittance.cpp",  // the slip service's remittances
+  };
+  EXPECT_EQ(sourcesNaming({"into remessaarq", "update remessaarq", "delete from remessaarq"}), roads);
+  EXPECT_EQ(sourcesNaming({"set arqrem=:", "set contarec.arqrem=:"}), roads) << "the writers that stamp titles";
 }
 
 }  // namespace
