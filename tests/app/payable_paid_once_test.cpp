@@ -23,6 +23,8 @@
 #include "finance/recebecx/frmrecebecx.h"
 #include "platform/base/datetime.h"
 #include "platform/db/dataset.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include "tests/app/shop_walk.h"
 
 namespace lumenar::app {
@@ -438,19 +440,17 @@ TEST_F(PaidOnce, TheBankWindowActsOnItsRowsAsTheyAreNow) {
       step.check();
     }
 
-    // The rent held by another workstation's unfinished edit: the payable's
+    // The rent held by another workstation's change not yet committed (the
+    // payables window commits its edits as they are made): the payable's
     // "Baixa" changes nothing and says why.
-    Roads{o}.payables("Aluguel da loja", [&](finance::TFormctapag& p) {
-      Roads::select(p, rent);
-      ASSERT_TRUE(p.btneditar.userClick());
-      ASSERT_TRUE(p.dbvalor.userType("2.900,00"));
-      ASSERT_TRUE(p.framepagar.userSelectPage(finance::TFormctapag::kControles));
-      const std::size_t told = shop().dialogs.shown.size();
-      ASSERT_TRUE(b.paginas.userSelectPage(b.tscontapag));
-      ASSERT_TRUE(b.btbaixapag.userClick());
-      EXPECT_TRUE(shop().dialogs.toldSince(told, "Registro em uso por outro usuário"))
-          << testing::PrintToString(shop().dialogs.messagesSince(told));
-    });
+    db::Transaction& held = o.session().conexao.IB_TVKTAB;
+    db::execute(held, "update contapag set valor=2900 where codigo=:p", {{"p", rent}});
+    const std::size_t told = shop().dialogs.shown.size();
+    ASSERT_TRUE(b.paginas.userSelectPage(b.tscontapag));
+    ASSERT_TRUE(b.btbaixapag.userClick());
+    EXPECT_TRUE(shop().dialogs.toldSince(told, "Registro em uso por outro usuário"))
+        << testing::PrintToString(shop().dialogs.messagesSince(told));
+    held.rollbackRetaining();
     EXPECT_EQ(payableOf("baixa"), "-");
   });
   Roads{shop()}.payables("Aluguel da loja", [&](finance::TFormctapag& p) {
