@@ -9,12 +9,15 @@
 # counted, and what the suite leaves never reaches it. Elsewhere the shared
 # /tmp is listed, only what this user owns: another user's files are not the
 # suite's. (A user namespace would give /tmp of its own too, but would run the
-# suite as a mapped root, which changes what the tests of rights see.)
+# suite as a mapped root, which changes what the tests of rights see.) A tree
+# kept under /tmp itself is listed the shared way: a /tmp of its own would
+# hide the tree from the suite.
 # Exit status: the command's, or 1 when it passed but left something.
 set -uo pipefail
 
 if [ "${LUMENAR_OWN_TMP:-}" = "" ]; then
-  if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null; then
+  case "$(pwd -P)/" in /tmp/*) under_tmp=1 ;; *) under_tmp=0 ;; esac
+  if [ "$under_tmp" = 0 ] && [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null; then
     exec unshare --mount --propagation private env LUMENAR_OWN_TMP=1 "$0" "$@"
   fi
   export LUMENAR_OWN_TMP=0
