@@ -29,6 +29,16 @@ class PostingTest : public ConfirmTest {
   std::string stock(std::int64_t produto) {
     return text("select estoque || '' from produtos where codigo=:c", {{"c", produto}});
   }
+  // The posting another terminal makes of the totalled quote.
+  PostingRequest totalledQuoteSoldAt(const std::string& terminal) {
+    PostingRequest r;
+    r.orcamento = kQuote;
+    r.saleDate = r.today = today();
+    r.terminal = terminal;
+    r.removeQuote = true;
+    r.expected = sales.totalsStamp;
+    return r;
+  }
 };
 
 TEST_F(PostingTest, SaleLinesTakeTheirLetterCostCommissionAndDeliveryAndMoveStock) {
@@ -324,12 +334,7 @@ TEST_F(PostingTest, OneQuoteConfirmedOnTwoTerminalsGivesOneSale) {
   TFormvenda& w = totalled();
   conexao.IB_TVKTAB.commitRetaining();
 
-  PostingRequest r;
-  r.orcamento = kQuote;
-  r.saleDate = r.today = today();
-  r.terminal = "02-Caixa";
-  r.removeQuote = true;
-  r.expected = sales.totalsStamp;
+  const PostingRequest r = totalledQuoteSoldAt("02-Caixa");
   RetryPolicy quick;
   quick.total = std::chrono::milliseconds(50);
   {
@@ -366,12 +371,7 @@ TEST_F(PostingTest, AQuoteSoldElsewhereIsToldGoneByF5AndF6AndTheWindowCloses) {
     quote(kThree, {{kCimento, "1", "10"}});
     TFormvenda& w = totalled();
     conexao.IB_TVKTAB.commitRetaining();
-    PostingRequest r;
-    r.orcamento = kQuote;
-    r.saleDate = r.today = today();
-    r.terminal = "02-Caixa";
-    r.removeQuote = true;
-    r.expected = sales.totalsStamp;
+    const PostingRequest r = totalledQuoteSoldAt("02-Caixa");
     ASSERT_EQ(postSale(other.defaultTransaction(), r).outcome, PostedSale::Outcome::Posted);
     const std::int64_t sold = count("select count(*) from itenspedido");
 
@@ -461,12 +461,7 @@ TEST_F(PostingTest, ANumberDrawnBeforeARetryIsKeptOrLeftVisible) {
     conexao.IB_TVKTAB.commitRetaining();
     const std::int64_t next = count("select gen_id(seqvenda, 0) + 1 from rdb$database");
     db::execute(tr2, "update produtos set estoque=estoque where codigo=101");  // the other terminal's change
-    PostingRequest r;
-    r.orcamento = kQuote;
-    r.saleDate = r.today = today();
-    r.terminal = "01-Caixa";
-    r.removeQuote = true;
-    r.expected = sales.totalsStamp;
+    PostingRequest r = totalledQuoteSoldAt("01-Caixa");
     RetryPolicy pause;
     pause.total = std::chrono::milliseconds(c.releasedDuringThePause ? 10000 : 30);
     pause.sleep = [&](std::chrono::milliseconds) {
