@@ -48,4 +48,39 @@ void recordInvoiceEnvironments(db::Transaction& tr) {
   tr.commit();
 }
 
+namespace {
+
+// The SQL condition that an invoice of the row's number and company, of the
+// environment given, stands (not cancelled, not a draft).
+std::string standing(const char* row, const char* environment) {
+  return std::string("exists (select 1 from notas n where n.nota=") + row + ".nota and n.empresa=" + row +
+         ".empresa and coalesce(n.tpamb,'1')='" + environment + "' and coalesce(n.cancelada,'') not in ('S','X'))";
+}
+
+}  // namespace
+
+void recordLinkEnvironments(db::Transaction& tr) {
+  // A database that never kept a homologation invoice has nothing to tell.
+  if (db::isNull(db::selectValue(tr, "select first 1 1 from notas where tpamb='2'"))) {
+    tr.commit();
+    return;
+  }
+  const std::string keyOfHomologation =
+      "exists (select 1 from notas n where n.nota=c.nota and n.empresa=c.empresa and n.chave=c.chavenfe and "
+      "n.tpamb='2' and coalesce(n.cancelada,'')<>'X')";
+  const std::string keyOfAny =
+      "exists (select 1 from notas n where n.nota=c.nota and n.empresa=c.empresa and n.chave=c.chavenfe and "
+      "coalesce(n.cancelada,'')<>'X')";
+  db::execute(tr, "update contarec c set c.tpambnota='2' where c.nota>0 and c.tpambnota is null and (" +
+                      keyOfHomologation + " or (not " + keyOfAny + " and not " + standing("c", "1") + " and " +
+                      standing("c", "2") + "))");
+  db::execute(tr,
+              "update itenspedido i set i.tpambnota='2' where i.nota>0 and i.tpambnota is null and (exists (select 1 "
+              "from contarec c where c.pedido=i.pedido and c.nota=i.nota and c.empresa=i.empresa and "
+              "c.tpambnota='2') or (not exists (select 1 from contarec c where c.pedido=i.pedido and c.nota=i.nota "
+              "and c.empresa=i.empresa) and not " +
+                  standing("i", "1") + " and " + standing("i", "2") + "))");
+  tr.commit();
+}
+
 }  // namespace lumenar::core

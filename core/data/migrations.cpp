@@ -99,6 +99,8 @@ constexpr AddedColumn kAddedColumns[] = {
     {"NOTAS", "TPAMB"},  // the environment an NF-e went to the state in
     {"ORCAMENTO", "SELECIONA"},  // the deliveries control's marks beside the clerk's release and notes
     {"ITENSORCA", "SELECIONA"},
+    {"ITENSPEDIDO", "TPAMBNOTA"},  // the environment of the NF-e a sale line or title is on
+    {"CONTAREC", "TPAMBNOTA"},
 };
 
 // False when the column is still missing afterwards.
@@ -240,6 +242,7 @@ void migrateDatabase(db::Database& db, int passwordIterations) {
     addMissingIndexes(tr);
     whole = missingIndexCount(tr) == 0 && whole;
     reserveStockAdjustmentOrder(tr);
+    if (whole) recordLinkEnvironments(tr);
     // A step the server refused (a table held by another workstation) is
     // tried again at the next connection: the stamp waits for it.
     if (whole) {

@@ -34,6 +34,10 @@
 //      without one, from the state's code its words kept (held_fates.h).
 //   4. The sale-number generator raised to 1 when no sale drew a number yet:
 //      order 1 is the stock adjustments'.
+//   5. ITENSPEDIDO.TPAMBNOTA and CONTAREC.TPAMBNOTA added (with the columns of
+//      1b-1d), and
+//      filled on each row linked to an invoice number: the environment of
+//      the invoice it belongs to (invoice_environments.h).
 #include "core/security/password.h"
 #include "platform/db/database.h"
 

@@ -192,6 +192,8 @@ constexpr Column kItenspedido[] = {
     varchar("COFINSCOD", 2),
     varchar("PISCOD", 2),
     numeric("ACRESCIMOITEM", 18, 2),
+    // The environment of the NF-e the line is on (core/invoice_link.h).
+    varchar("TPAMBNOTA", 1),
 };
 
 constexpr Column kSeqvenda[] = {

@@ -95,6 +95,8 @@ constexpr Column kContarec[] = {
     // carry it: kept from the first return that names the title by the code
     // its remittance carried, and the title is found by it afterwards.
     varchar("NOSSONUMBANCO", 30),
+    // The environment of the NF-e the title is of (core/invoice_link.h).
+    varchar("TPAMBNOTA", 1),
 };
 
 constexpr Column kContapag[] = {

@@ -333,6 +333,66 @@ TEST_F(MigrationTest, AnOlderDatabaseGetsEachNfesEnvironmentAndEachHeldKeysFate)
   std::filesystem::remove_all(folder);
 }
 
+// A database made before sale lines and titles kept the environment of the
+// invoice they belong to, where homologation NF-e 1 and production NF-e 1 of
+// company 1 shared them: a title the homologation key names, a line of an
+// order whose titles are homologation's, and a row of a number only a
+// homologation invoice stands under become homologation's; every other row
+// stays production's (no environment), which it counted as until then.
+TEST_F(MigrationTest, AnOlderDatabasesSaleLinesAndTitlesGetTheirInvoicesEnvironment) {
+  const std::string homologation(44, '2'), production(44, '1');
+  {
+    db::Transaction ddl(db);
+    for (const char* table : {"itenspedido", "contarec"}) {
+      db::execute(ddl, std::string("alter table ") + table + " drop tpambnota");
+      ddl.commit();
+    }
+    // Invoices: code, number, environment, cancelled, key.
+    struct Invoice {
+      int code, nota;
+      const char *tpamb, *cancelada;
+      std::string chave;
+    };
+    for (const Invoice& n : {Invoice{1, 1, "2", "", homologation}, Invoice{2, 1, "1", "", production},
+                             Invoice{3, 2, "2", "", ""}, Invoice{4, 3, "1", "", ""}, Invoice{5, 4, "2", "S", ""}})
+      db::execute(ddl,
+                  "insert into notas (codigo, nota, empresa, tpamb, cancelada, chave) values (:k, :n, 1, :t, "
+                  "nullif(:c, ''), nullif(:ch, ''))",
+                  {{"k", std::int64_t{n.code}}, {"n", std::int64_t{n.nota}}, {"t", std::string(n.tpamb)},
+                   {"c", std::string(n.cancelada)}, {"ch", n.chave}});
+    // Titles: code, order, number, company, key.
+    struct Title {
+      int code, pedido, nota, empresa;
+      std::string chave;
+    };
+    for (const Title& t : {Title{1, 10, 1, 1, homologation}, Title{2, 20, 1, 1, production}, Title{3, 30, 1, 1, ""},
+                           Title{4, 40, 2, 1, ""}, Title{5, 50, 3, 1, ""}, Title{6, 60, 2, 2, ""},
+                           Title{7, 70, 4, 1, ""}})
+      db::execute(ddl,
+                  "insert into contarec (codigo, pedido, nota, empresa, chavenfe) values (:k, :p, :n, :e, "
+                  "nullif(:c, ''))",
+                  {{"k", std::int64_t{t.code}}, {"p", std::int64_t{t.pedido}}, {"n", std::int64_t{t.nota}},
+                   {"e", std::int64_t{t.empresa}}, {"c", t.chave}});
+    // Lines: code, order, number.
+    for (const auto& [code, pedido, nota] : {std::tuple{1, 10, 1}, std::tuple{2, 20, 1}, std::tuple{3, 80, 2},
+                                            std::tuple{4, 90, 1}, std::tuple{5, 10, 0}})
+      db::execute(ddl, "insert into itenspedido (codigo, pedido, nota, empresa) values (:k, :p, :n, 1)",
+                  {{"k", std::int64_t{code}}, {"p", std::int64_t{pedido}}, {"n", std::int64_t{nota}}});
+    ddl.commit();
+  }
+  for (int run = 0; run < 2; ++run) {
+    migrateDatabase(db, kFast);
+    db::Transaction tr(db);
+    const auto environments = [&](const char* table) {
+      return db::toText(db::selectValue(
+          tr, std::string("select list(codigo || ':' || coalesce(tpambnota, '-'), ' ') from (select codigo, "
+                          "tpambnota from ") + table + " order by codigo)"));
+    };
+    EXPECT_EQ(environments("contarec"), "1:2 2:- 3:- 4:2 5:- 6:- 7:-") << run;
+    EXPECT_EQ(environments("itenspedido"), "1:2 2:- 3:2 4:- 5:-") << run;
+  }
+}
+
 // A database made before titles kept their remittance's number (and the
 // number a bank that numbers the slips gave back) gets the columns, empty on
 // the titles already sent, and the titles' index by file.
