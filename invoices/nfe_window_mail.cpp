@@ -64,8 +64,10 @@ void TfrmExemplo::btnEnviarEmailClick() {
     return;
   }
   const std::int64_t nota = std::stoll(key.substr(25, 9));
-  const db::Value client =
-      db::selectValue(tr, "select first 1 cliente from notas where nota=:n and empresa=:e", {{"n", nota}, {"e", empresa}});
+  // The invoice of the NF-e's key before another environment's of its number.
+  const db::Value client = db::selectValue(
+      tr, "select first 1 cliente from notas where nota=:n and empresa=:e order by iif(chave=:k, 0, 1), codigo",
+      {{"n", nota}, {"e", empresa}, {"k", key}});
   const std::string to = db::isNull(client) ? std::string() : finance::receiptRecipient(tr, db::toInt64(client));
 
   mail::Message m;
@@ -77,8 +79,8 @@ void TfrmExemplo::btnEnviarEmailClick() {
     const std::string carrier = core::login::trimmed(db::toText(db::selectValue(
         tr,
         "select first 1 t.email from notas n join transportadora t on t.codigo=n.transporte where n.nota=:n and "
-        "n.empresa=:e",
-        {{"n", nota}, {"e", empresa}})));
+        "n.empresa=:e order by iif(n.chave=:k, 0, 1), n.codigo",
+        {{"n", nota}, {"e", empresa}, {"k", key}})));
     if (!carrier.empty()) m.cc = {{carrier, {}}};
   }
   m.subject = "XML NFe";

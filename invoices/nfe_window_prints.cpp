@@ -116,9 +116,11 @@ void TfrmExemplo::printCorrectionLetter(const std::string& xml) {
   }
   const std::string nnota = std::to_string(std::stoll(key.substr(25, 9)));
   labelnnfe.setCaption(nnota);
-  const db::Value invoice =
-      db::selectValue(session.conexao.IB_TVKTAB, "select first 1 codigo from notas where nota=:n and empresa=:e",
-                      {{"n", std::stoll(nnota)}, {"e", company_}});
+  // The invoice of the letter's key before another environment's of its number.
+  const db::Value invoice = db::selectValue(
+      session.conexao.IB_TVKTAB,
+      "select first 1 codigo from notas where nota=:n and empresa=:e order by iif(chave=:k, 0, 1), codigo",
+      {{"n", std::stoll(nnota)}, {"e", company_}, {"k", key}});
   if (db::isNull(invoice)) {
     dialogs().message("Verifique se a NFe está cadastrada em TAB/Lançamentos/Notas Fiscais");
     return;
