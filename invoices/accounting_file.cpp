@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/billed_quantity.h"
+#include "core/invoice_link.h"
 #include "core/invoice_recipient.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
@@ -80,8 +81,8 @@ const std::string kItemsSql =
     "select i.produto, " + core::billedQuantityColumn("i") +
     ", i.unitario2, i.total2, i.desconto, i.icms, i.ipi, i.tributo, p.nome, p.ncm, "
     "p.unidade, p.codbarra1, p.dtcadastro, p.ctr7, p.codgenero, p.codtipo, p.valorbasern "
-    "from itenspedido i join produtos p on p.codigo=i.produto where i.nota=:n and i.empresa=:e and i.total2>0 "
-    "order by p.nome, i.codigo";
+    "from notas n join itenspedido i on " + core::linkedToInvoice("i", "n") +
+    " join produtos p on p.codigo=i.produto where n.codigo=:k and i.total2>0 order by p.nome, i.codigo";
 
 struct Item {
   std::string produto, nome, ncm, unidade, codbarra1, tributo, genre, type;
@@ -120,7 +121,7 @@ class Writer {
     const std::string cfop = core::DigitsOnly(n["CFOP"].asString());
     const std::string doc = exit ? "SNF   " : "ENF   ";
     const bool term = n["DIAS1PAGTO"].asInt64() != 0 || n["INTERVALO"].asInt64() != 0;
-    std::vector<Item> items = loadItems(n["NOTA"].asInt64(), n["EMPRESA"].asInt64());
+    std::vector<Item> items = loadItems(n["CODIGO"].asInt64());
 
     // E010, the client.
     const Date registered = !n["CADASTRO"].isNull() && n["CADASTRO"].asDate() > makeDate(1900, 1, 1)
@@ -237,12 +238,11 @@ class Writer {
     if (b == std::string::npos) return {};
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
   }
-  std::vector<Item> loadItems(std::int64_t nota, std::int64_t empresa) {
+  std::vector<Item> loadItems(std::int64_t invoiceKey) {
     std::vector<Item> out;
     db::Query q(tr_, "notas2items");
     q.setSql(kItemsSql);
-    q.setParam("n", nota);
-    q.setParam("e", empresa);
+    q.setParam("k", invoiceKey);
     for (q.open(); !q.eof(); q.next()) {
       Item i;
       i.produto = q["PRODUTO"].asString();

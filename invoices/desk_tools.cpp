@@ -61,11 +61,14 @@ int copyLineInvoiceNumbers(db::Transaction& tr, const std::vector<std::int64_t>&
   int copied = 0;
   unit(tr, [&] {
     for (std::int64_t pedido : orders) {
-      const db::Value nota = db::selectValue(
-          tr, "select first 1 nota from itenspedido where pedido=:p order by codigo", {{"p", pedido}});
-      if (db::isNull(nota) || db::toInt64(nota) <= 0) continue;
-      db::execute(tr, "update contarec set nota=:n where pedido=:p and (nota=0 or nota is null)",
-                  {{"n", nota}, {"p", pedido}});
+      db::Query line(tr, "linenota");
+      line.setSql("select first 1 nota,tpambnota from itenspedido where pedido=:p order by codigo");
+      line.setParam("p", pedido);
+      line.open();
+      if (line.isEmpty() || line.fieldByName("NOTA").isNull() || line.fieldByName("NOTA").asInt64() <= 0) continue;
+      // The titles take the line's invoice whole: its number and its environment.
+      db::execute(tr, "update contarec set nota=:n,tpambnota=:t where pedido=:p and (nota=0 or nota is null)",
+                  {{"n", line.fieldByName("NOTA").value()}, {"t", line.fieldByName("TPAMBNOTA").value()}, {"p", pedido}});
       ++copied;
     }
   });

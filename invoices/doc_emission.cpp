@@ -102,7 +102,8 @@ void TFormdoc::btnnfeClick() {
   CheckInput in;
   in.complementar = topera.itemIndex() == 1;
   in.firstReferencedKey = state.vchaveref1;
-  in.numberOnReceivables = numberOnReceivables(tr, e->empresa, finalNumber(tr, e->empresa, e->key, e->nota));
+  in.numberOnReceivables = numberOnReceivables(tr, e->empresa, finalNumber(tr, e->empresa, e->key, e->nota),
+                                               invoiceEnvironment(tr, e->key));
   in.today = today();
   if (const std::optional<Refusal> refused = emissionRefusal(*e, in)) {
     dialogs().message(refused->message);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/invoice_environment.h"
+#include "core/invoice_link.h"
 #include "core/invoice_recipient.h"
 #include "core/routines/text_routines.h"
 #include "finance/titles/fiscal_hold.h"
@@ -50,13 +51,6 @@ bool issuedWithNumber(db::Transaction& tr, std::int64_t company, const std::stri
                                      {{"e", company}, {"n", number}, {"k", except}, {"t", tpAmb}}));
 }
 
-// The environment the invoice row is of.
-std::string rowEnvironment(db::Transaction& tr, std::int64_t key) {
-  const db::Value t =
-      db::selectValue(tr, "select " + core::environmentOf("n") + " from notas n where n.codigo=:k", {{"k", key}});
-  return db::isNull(t) ? std::string(core::kProduction) : db::toText(t);
-}
-
 // The key the invoice takes at issue under its final number: the code of a
 // key an earlier emission of this draft stored when it still fits, so the
 // same NF-e goes out under the same key.
@@ -83,6 +77,12 @@ std::optional<std::string> accessKeyAtIssue(db::Transaction& tr, std::int64_t dr
 }
 
 }  // namespace
+
+std::string invoiceEnvironment(db::Transaction& tr, std::int64_t key) {
+  const db::Value t =
+      db::selectValue(tr, "select " + core::environmentOf("n") + " from notas n where n.codigo=:k", {{"k", key}});
+  return db::isNull(t) ? std::string(core::kProduction) : db::toText(t);
+}
 
 std::int64_t highestIssued(db::Transaction& tr, std::int64_t company, std::string_view tpAmb, bool drafts) {
   return std::max(highestHeld(tr, company, tpAmb),
@@ -188,16 +188,16 @@ std::string formCountNotice(int lines, int linesPerForm) {
 }
 
 std::int64_t finalNumber(db::Transaction& tr, std::int64_t company, std::int64_t draftKey, std::int64_t draftNumber) {
-  const std::string tpAmb = rowEnvironment(tr, draftKey);
+  const std::string tpAmb = invoiceEnvironment(tr, draftKey);
   const std::int64_t h = highestIssued(tr, company, tpAmb);
   if (draftNumber >= 1 && draftNumber <= h + 1 && !issuedWithNumber(tr, company, tpAmb, draftNumber, draftKey))
     return draftNumber;
   return h + 1;
 }
 
-bool numberOnReceivables(db::Transaction& tr, std::int64_t company, std::int64_t number) {
-  return !db::isNull(db::selectValue(tr, "select first 1 codigo from contarec where empresa=:vemp and nota=:vnota",
-                                     {{"vemp", company}, {"vnota", number}}));
+bool numberOnReceivables(db::Transaction& tr, std::int64_t company, std::int64_t number, std::string_view tpAmb) {
+  return !db::isNull(db::selectValue(tr, "select first 1 c.codigo from contarec c where " + core::linkedTo("c"),
+                                     {{"vemp", company}, {"vnota", number}, {"vamb", std::string(tpAmb)}}));
 }
 
 std::optional<std::int64_t> unusedDraftNumber(db::Transaction& tr, std::int64_t draftKey) {
@@ -210,7 +210,7 @@ std::optional<std::int64_t> unusedDraftNumber(db::Transaction& tr, std::int64_t 
   const std::int64_t n = q.fieldByName("NOTA").asInt64();
   const std::int64_t company = q.fieldByName("EMPRESA").asInt64();
   q.close();
-  const std::string tpAmb = rowEnvironment(tr, draftKey);
+  const std::string tpAmb = invoiceEnvironment(tr, draftKey);
   if (n <= 0 || n >= highestIssued(tr, company, tpAmb)) return std::nullopt;
   const db::Value other = db::selectValue(
       tr, "select first 1 n.codigo from notas n where n.empresa=:e and n.nota=:n and n.codigo<>:k and " +
@@ -251,7 +251,7 @@ IssueResult issueDraft(db::Transaction& tr, const IssueRequest& req) {
   const std::int64_t draftNumber =
       db::toInt64(db::selectValue(tr, "select coalesce(nota,0) from notas where codigo=:k", {{"k", req.draftKey}}));
   const std::int64_t number = finalNumber(tr, empresa, req.draftKey, draftNumber);
-  if (numberOnReceivables(tr, empresa, number)) {
+  if (numberOnReceivables(tr, empresa, number, invoiceEnvironment(tr, req.draftKey))) {
     unit.rollback();
     out.outcome = IssueOutcome::NumberTaken;
     return out;
@@ -328,7 +328,7 @@ void draftPastHeldNumber(db::Transaction& tr, std::int64_t draftKey) {
   if (q.isEmpty()) return;
   const std::int64_t nota = q.fieldByName("NOTA").asInt64(), empresa = q.fieldByName("EMPRESA").asInt64();
   q.close();
-  if (!numberHeld(tr, empresa, rowEnvironment(tr, draftKey), nota)) return;
+  if (!numberHeld(tr, empresa, invoiceEnvironment(tr, draftKey), nota)) return;
   db::Savepoint unit(tr);
   db::execute(tr, "update notas set nota=:n where codigo=:k and cancelada='X'",
               {{"n", finalNumber(tr, empresa, draftKey, nota)}, {"k", draftKey}});
@@ -341,7 +341,8 @@ namespace {
 bool writeBackOnce(db::Transaction& tr, const WriteBackRequest& req) {
   db::Savepoint unit(tr);
   db::Query n(tr, "writeback");
-  n.setSql("select nota,emissao,empresa,valornota,chave from notas where codigo=:k with lock");
+  n.setSql("select nota,emissao,empresa,valornota,chave," + core::environmentOf("notas") +
+           " tpamb from notas where codigo=:k with lock");
   n.setParam("k", req.key);
   n.open();
   if (n.isEmpty()) {
@@ -351,6 +352,7 @@ bool writeBackOnce(db::Transaction& tr, const WriteBackRequest& req) {
   const db::Value nota = n.fieldByName("NOTA").value();
   const db::Value emissao = n.fieldByName("EMISSAO").value();
   const db::Value empresa = n.fieldByName("EMPRESA").value();
+  const db::Value environment = n.fieldByName("TPAMB").value();
   const Decimal valor = moneyOf(n, "VALORNOTA") + req.fcpst;
   const std::string issuedKey = finance::trimmed(n.fieldByName("CHAVE").asString());
   n.close();
@@ -368,16 +370,23 @@ bool writeBackOnce(db::Transaction& tr, const WriteBackRequest& req) {
   // The lines first: the titles' key becomes the state's answer's.
   const std::string lines = byKey ? " and i.pedido in (select c.pedido from contarec c where c.chavenfe=:vkey)" : "";
   db::execute(tr,
-              "update itenspedido i set i.empresa=:vemp,i.nota=:vnf,i.baixa=:vbx where i.selecionai=:vsel" + lines +
+              "update itenspedido i set i.empresa=:vemp,i.nota=:vnf,i.baixa=:vbx," +
+                  core::linkEnvironmentSet("i", ":vamb") + " where i.selecionai=:vsel" + lines +
                   lineFilter(req.lineFilter) + " and (i.nota=0 or i.nota is null) and i.imprime=:vim1",
-              plus({{"vemp", empresa}, {"vnf", nota}, {"vbx", emissao}, {"vsel", me}, {"vim1", std::string("S")}},
+              plus({{"vemp", empresa},
+                    {"vnf", nota},
+                    {"vbx", emissao},
+                    {"vamb", environment},
+                    {"vsel", me},
+                    {"vim1", std::string("S")}},
                    keyParam));
   db::execute(tr, "update itenspedido i set i.selecionai=null,i.imprime=:vimp where i.selecionai=:vsel2" + lines,
               plus({{"vimp", std::string("N")}, {"vsel2", me}}, keyParam));
   db::execute(tr,
               "update contarec set contarec.nota=:vnot,contarec.dtnota=:vdtnf,contarec.chavenfe=:vchave,"
-              "contarec.empresa=:vemp,contarec.selecionai=null where " + titles,
-              plus({{"vnot", nota}, {"vdtnf", emissao}, {"vchave", req.chave}, {"vemp", empresa}},
+              "contarec.empresa=:vemp," + core::linkEnvironmentSet("contarec", ":vamb") +
+                  ",contarec.selecionai=null where " + titles,
+              plus({{"vnot", nota}, {"vdtnf", emissao}, {"vchave", req.chave}, {"vemp", empresa}, {"vamb", environment}},
                    byKey ? keyParam : db::NamedValues{{"vter", me}}));
   db::execute(tr, "update notas set notas.chave=:vchave,notas.protocolo=:vprot,notas.valornota=:vlnfe where notas.codigo=:vcod",
               {{"vchave", req.chave}, {"vprot", req.protocolo}, {"vlnfe", valor}, {"vcod", req.key}});

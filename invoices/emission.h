@@ -112,7 +112,11 @@ void recordEnvironment(db::Transaction& tr, std::int64_t invoiceKey, std::string
 // the company's highest issued number in the draft's environment and no
 // issued row of that environment has it, else that highest plus one.
 std::int64_t finalNumber(db::Transaction& tr, std::int64_t company, std::int64_t draftKey, std::int64_t draftNumber);
-bool numberOnReceivables(db::Transaction& tr, std::int64_t company, std::int64_t number);
+// Whether a receivable of the company already belongs to invoice `number` of
+// the environment.
+bool numberOnReceivables(db::Transaction& tr, std::int64_t company, std::int64_t number, std::string_view tpAmb);
+// The environment of the invoice row of the key ("1" when it names none).
+std::string invoiceEnvironment(db::Transaction& tr, std::int64_t key);
 // The draft's number when deleting the draft leaves it unused between issued
 // invoices of its environment (it went back to draft after later numbers
 // were issued).

@@ -10,6 +10,7 @@
 #include "core/data/conexao.h"
 #include "core/desk_prints.h"
 #include "core/funcoes/funcoes.h"
+#include "core/invoice_link.h"
 #include "core/invoice_recipient.h"
 #include "core/login/login_text.h"
 #include "core/state.h"
@@ -39,8 +40,7 @@ const std::string& somaStSql() {
   static const std::string sql =
       "select notas.*,itenspedido.total2 vltrib,clientes.*,vendedor.nome nvende,empresa.nome nempre,condpagto.*,"
       "transportadora.nome ntransp,transportadora.*,itenspedido.tributo trib from notas "
-      "join itenspedido on itenspedido.nota=notas.nota and itenspedido.empresa=notas.empresa " +
-      core::clientJoin("notas") +
+      "join itenspedido on " + core::linkedToInvoice("itenspedido", "notas") + " " + core::clientJoin("notas") +
       " left join vendedor on vendedor.cod=notas.vendedor "
       "left join empresa on empresa.codigo=notas.empresa left join condpagto on condpagto.codigo=notas.nfop "
       "left join transportadora on transportadora.codigo=notas.transporte "
@@ -51,6 +51,12 @@ const std::string& somaStSql() {
 }
 
 std::string numberText(std::int64_t n) { return std::to_string(n); }
+
+// The environment of the NOTAS row current on the data set (its TPAMB).
+std::string rowEnvironment(db::Query& notas) {
+  const std::string t = notas.fieldByName("TPAMB").asString();
+  return t == core::kHomologation ? t : std::string(core::kProduction);
+}
 
 }  // namespace formnota_parts
 using namespace formnota_parts;
@@ -78,12 +84,11 @@ TFormnota::TFormnota(core::Session& s)
   // with the quantity it bills.
   qitens.setSql("select itenspedido.*," + core::billedQuantityColumn("itenspedido") +
                 ",produtos.nome nprod,produtos.codfabrica from itenspedido left join produtos on "
-                "produtos.codigo=itenspedido.produto where itenspedido.nota=:vnota and itenspedido.empresa=:vemp "
-                "order by produtos.nome,itenspedido.codigo");
+                "produtos.codigo=itenspedido.produto where " + core::linkedTo("itenspedido") +
+                " order by produtos.nome,itenspedido.codigo");
   // The total of the lines as the invoice billed them, as the grid shows them.
   qsomaitens.setSql(
-      "select sum(itenspedido.total2) vltot from itenspedido where itenspedido.nota=:vnota and "
-      "itenspedido.empresa=:vemp");
+      "select sum(itenspedido.total2) vltot from itenspedido where " + core::linkedTo("itenspedido"));
   // "Qtde" edits the stored copy, which the detail fills first where the
   // line has none; a base by quantity shows what the line bills.
   itemdet.setSql("select itenspedido.*," + core::billedQuantityColumn("itenspedido") +
@@ -343,10 +348,12 @@ void TFormnota::openItems() {
   const std::int64_t e = row && !qnotas.fieldByName("EMPRESA").isNull() ? qnotas.fieldByName("EMPRESA").asInt64() : -1;
   // A draft shares its number with nothing it owns: its items are not listed.
   const bool draft = row && qnotas.fieldByName("CANCELADA").asString() == "X";
+  const std::string environment = row ? rowEnvironment(qnotas) : std::string(core::kProduction);
   for (db::Query* q : {&qitens, &qsomaitens}) {
     q->close();
     q->setParam("vnota", draft ? std::int64_t{-1} : n);
     q->setParam("vemp", e);
+    q->setParam("vamb", environment);
     q->open();
   }
 }
@@ -401,7 +408,7 @@ void TFormnota::checkReceivables() {
       rows.push_back({qnotas.fieldByName("CODIGO").asInt64(),
                       qnotas.fieldByName("NOTA").isNull() ? 0 : qnotas.fieldByName("NOTA").asInt64(),
                       qnotas.fieldByName("EMPRESA").isNull() ? 0 : qnotas.fieldByName("EMPRESA").asInt64(),
-                      qnotas.fieldByName("NOME").asString()});
+                      qnotas.fieldByName("NOME").asString(), rowEnvironment(qnotas)});
     if (at > 0) qnotas.setRecNo(at);
   }
   progverifica.setRange(0, static_cast<int>(rows.size()));
@@ -448,7 +455,8 @@ void TFormnota::BitBtn16Click() {
   db::Savepoint unit(tr);
   nota.post();
   // The invoice's own lines follow it to its new company; a draft owns none.
-  if (!inserting && !draft && from != 0 && company != 0 && company != from) moveInvoiceLines(tr, number, from, company);
+  if (!inserting && !draft && from != 0 && company != 0 && company != from)
+    moveInvoiceLines(tr, number, from, company, rowEnvironment(nota));
   tr.commitRetaining();
   unit.endedByCommit();
   headerCompany_ = company;
@@ -558,7 +566,8 @@ void TFormnota::gridItensDblClick() {
   if (qnotas.fieldByName("CANCELADA").asString() == "X") return;
   db::Transaction& tr = session.conexao.IB_TVKTAB;
   const std::int64_t n = qnotas.fieldByName("NOTA").asInt64(), e = qnotas.fieldByName("EMPRESA").asInt64();
-  const std::string failed = db::runCommittedUnit(tr, [&] { repairWorkingCopies(tr, e, n); });
+  const std::string environment = rowEnvironment(qnotas);
+  const std::string failed = db::runCommittedUnit(tr, [&] { repairWorkingCopies(tr, e, n, environment); });
   if (!failed.empty()) dialogs().message(failed);
   openItems();
 }

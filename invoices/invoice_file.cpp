@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/billed_quantity.h"
+#include "core/invoice_link.h"
 #include "core/invoice_recipient.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
@@ -65,8 +66,8 @@ const std::string kInvoiceSql =
 
 const std::string kItemsSql = "select i.pedido, i.produto, i.vd, " + core::billedQuantityColumn("i") +
                               ", i.unitario2, i.total2, i.tributo, i.icms, i.ipi, p.nome, p.ncm, p.unidade from "
-                              "itenspedido i join produtos p on p.codigo=i.produto where i.nota=:n and i.empresa=:e "
-                              "order by p.nome, i.codigo";
+                              "notas n join itenspedido i on " + core::linkedToInvoice("i", "n") +
+                              " join produtos p on p.codigo=i.produto where n.codigo=:k order by p.nome, i.codigo";
 
 class Builder {
  public:
@@ -132,8 +133,7 @@ class Builder {
     Decimal itemSum;
     db::Query items(tr_, "notas1items");
     items.setSql(kItemsSql);
-    items.setParam("n", n["NOTA"].asInt64());
-    items.setParam("e", n["EMPRESA"].asInt64());
+    items.setParam("k", key);
     items.open();
     if (items.eof()) error("NF " + nota + " Cliente " + n["CLIENTE"].asString() + " " + n["NOME1"].asString() +
                            " sem os itens da nota");

@@ -1,6 +1,7 @@
 #include "invoices/register_actions.h"
 
 #include "core/billed_quantity.h"
+#include "core/invoice_link.h"
 #include "core/invoice_recipient.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -22,7 +23,8 @@ using namespace register_action_parts;
 std::optional<RegisterInvoice> readRegisterInvoice(db::Transaction& tr, std::int64_t codigo) {
   db::Query q(tr, "registerInvoice");
   q.setSql(
-      "select codigo,nota,empresa,cliente,cancelada,nome,chave,protocolo,valoricmssub from notas where codigo=:vcod");
+      "select codigo,nota,empresa,cliente,cancelada,nome,chave,protocolo,valoricmssub," +
+      core::environmentOf("notas") + " tpamb from notas where codigo=:vcod");
   q.setParam("vcod", codigo);
   q.open();
   if (q.isEmpty()) return std::nullopt;
@@ -35,6 +37,7 @@ std::optional<RegisterInvoice> readRegisterInvoice(db::Transaction& tr, std::int
   r.nome = text(q.fieldByName("NOME").value());
   r.chave = trim(text(q.fieldByName("CHAVE").value()));
   r.protocolo = trim(text(q.fieldByName("PROTOCOLO").value()));
+  r.environment = text(q.fieldByName("TPAMB").value());
   r.valoricmssub = q.fieldByName("VALORICMSSUB").isNull() ? Decimal() : q.fieldByName("VALORICMSSUB").asDecimal();
   return r;
 }
@@ -44,7 +47,7 @@ RegisterOutcome cancelInvoice(db::Transaction& tr, std::int64_t codigo) {
   if (!inv) return RegisterOutcome::Gone;
   if (inv->cancelada == "S") return RegisterOutcome::AlreadyCancelled;
   if (inv->draft()) return RegisterOutcome::Draft;
-  const db::NamedValues key{{"vnota", inv->nota}, {"vemp", inv->empresa}};
+  const db::NamedValues key{{"vnota", inv->nota}, {"vemp", inv->empresa}, {"vamb", inv->environment}};
   // The ICMS-ST the issue charged on the first instalment: a client's with
   // CALCIVA, none on a return to a supplier.
   const std::string calciva = text(db::selectValue(
@@ -53,8 +56,8 @@ RegisterOutcome cancelInvoice(db::Transaction& tr, std::int64_t codigo) {
     db::Query first(tr, "firstInstalment");
     first.setSql(
         "select contarec.codigo,contarec.valor from contarec left join clientes on clientes.codigo=contarec.codcli "
-        "where contarec.nota=:vnota and contarec.empresa=:vemp "
-        "order by contarec.vencto,clientes.nome,contarec.pedido,contarec.codigo");
+        "where " + core::linkedTo("contarec") +
+        " order by contarec.vencto,clientes.nome,contarec.pedido,contarec.codigo");
     for (const auto& [n, v] : key) first.setParam(n, v);
     first.open();
     if (!first.isEmpty()) {
@@ -64,12 +67,13 @@ RegisterOutcome cancelInvoice(db::Transaction& tr, std::int64_t codigo) {
     }
   }
   db::execute(tr,
-              "update itenspedido set nota=0,baixa=null,imprime='',seleciona=null,tributo=null,icmsb=0,icmsv=0,"
-              "icms=0,icmsbst=0,icmsvst=0,icmspst=0,selecionai=null where empresa=:vemp and nota=:vnota",
+              "update itenspedido set nota=0,tpambnota=null,baixa=null,imprime='',seleciona=null,tributo=null,"
+              "icmsb=0,icmsv=0,icms=0,icmsbst=0,icmsvst=0,icmspst=0,selecionai=null where " +
+                  core::linkedTo("itenspedido"),
               key);
   db::execute(tr,
-              "update contarec set nota=0,seleciona=null,selecionai=null,dtnota=null,chavenfe=null where "
-              "empresa=:vemp and nota=:vnota",
+              "update contarec set nota=0,tpambnota=null,seleciona=null,selecionai=null,dtnota=null,chavenfe=null "
+              "where " + core::linkedTo("contarec"),
               key);
   // Receivables the emission bound to the key before its write-back carry
   // it without the number: a cancelled NF-e's key must not follow them to
@@ -101,8 +105,14 @@ void repairNumbering(db::Transaction& tr, std::optional<std::int64_t> company, s
   db::execute(tr, "delete from notas where notas.cancelada='X'");
   if (!company || !nota) return;
   const db::NamedValues key{{"vnota", *nota}, {"vemp", *company}};
-  db::execute(tr, "update contarec set nota=0 where nota=:vnota and empresa=:vemp", key);
-  db::execute(tr, "update itenspedido set nota=0 where nota=:vnota and empresa=:vemp", key);
+  // The rows of the number in an environment where an invoice of it stands
+  // stay that invoice's.
+  const auto unowned = [](const char* row) {
+    return std::string(row) + ".nota=:vnota and " + row + ".empresa=:vemp and not exists (select 1 from notas n where " +
+           core::linkedToInvoice(row, "n") + " and coalesce(n.cancelada,'') not in ('S','X'))";
+  };
+  db::execute(tr, "update contarec c set c.nota=0,c.tpambnota=null where " + unowned("c"), key);
+  db::execute(tr, "update itenspedido i set i.nota=0,i.tpambnota=null where " + unowned("i"), key);
 }
 
 // Stores what every reader already takes a line without a quantity of its
@@ -111,18 +121,19 @@ void repairQuantities(db::Transaction& tr) {
   db::execute(tr, "update itenspedido set qtde2=qtde where " + core::billedQuantityMissing("itenspedido"));
 }
 
-void repairWorkingCopies(db::Transaction& tr, std::int64_t company, std::int64_t nota) {
+void repairWorkingCopies(db::Transaction& tr, std::int64_t company, std::int64_t nota, const std::string& environment) {
   db::execute(tr,
-              "update itenspedido set unitario2=unitario,total2=total,qtde2=qtde where nota=:vnota and "
-              "empresa=:vemp and (unitario2=0 or total2=0 or unitario2 is null or total2 is null or " +
-                  core::billedQuantityMissing("itenspedido") + ")",
-              {{"vnota", nota}, {"vemp", company}});
+              "update itenspedido set unitario2=unitario,total2=total,qtde2=qtde where " +
+                  core::linkedTo("itenspedido") + " and (unitario2=0 or total2=0 or unitario2 is null or total2 is "
+                  "null or " + core::billedQuantityMissing("itenspedido") + ")",
+              {{"vnota", nota}, {"vemp", company}, {"vamb", environment}});
 }
 
-void moveInvoiceLines(db::Transaction& tr, std::int64_t nota, std::int64_t from, std::int64_t to) {
+void moveInvoiceLines(db::Transaction& tr, std::int64_t nota, std::int64_t from, std::int64_t to,
+                      const std::string& environment) {
   if (nota == 0 || from == to) return;
-  db::execute(tr, "update itenspedido set empresa=:vnova where nota=:vnota and empresa=:vemp",
-              {{"vnova", to}, {"vnota", nota}, {"vemp", from}});
+  db::execute(tr, "update itenspedido set empresa=:vnova where " + core::linkedTo("itenspedido"),
+              {{"vnova", to}, {"vnota", nota}, {"vemp", from}, {"vamb", environment}});
 }
 
 void saveRegisterFilters(db::Transaction& tr, std::int64_t user, std::int64_t seller, std::int64_t nature) {
@@ -143,8 +154,8 @@ ConsistencyResult checkReceivables(db::Transaction& tr, const std::vector<Checke
       continue;
     }
     const std::int64_t n = db::toInt64(db::selectValue(
-        tr, "select count(*) from contarec where nota=:vnota and empresa=:vemp",
-        {{"vnota", inv.nota}, {"vemp", inv.empresa}}));
+        tr, "select count(*) from contarec where " + core::linkedTo("contarec"),
+        {{"vnota", inv.nota}, {"vemp", inv.empresa}, {"vamb", inv.environment}}));
     if (n > 0) continue;
     std::string number = std::to_string(inv.nota);
     if (number.size() < 7) number.insert(0, 7 - number.size(), '0');

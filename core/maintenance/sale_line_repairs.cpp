@@ -38,8 +38,8 @@ void fillPurchaseValues(Session& session) {
                 "Finalizado");
 }
 
-// The lines of orders invoiced in the last 40 days take the invoice's number
-// and company; a line that already has a number keeps it.
+// The lines of orders invoiced in the last 40 days take the invoice's number,
+// company and environment; a line that already has a number keeps it.
 void fillInvoiceNumbers(Session& session) {
   const Date to = today();
   const auto invoice = [](const char* column) {
@@ -49,6 +49,7 @@ void fillInvoiceNumbers(Session& session) {
   };
   runStatements(session,
                 {{"update itenspedido i set i.empresa=" + invoice("empresa") + ", i.nota=" + invoice("nota") +
+                      ", i.tpambnota=" + invoice("tpambnota") +
                       " where (i.nota is null or i.nota=0) and exists " + invoice("nota"),
                   {{"vemi", addDays(to, -40)}, {"vemi2", to}}}},
                 {});

@@ -5,6 +5,7 @@
 #include "core/company/login_company.h"
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
+#include "core/invoice_link.h"
 #include "core/login/formlogin.h"
 #include "core/state.h"
 #include "core/staff/print_requests.h"
@@ -372,9 +373,16 @@ void TFormctarec::BitBtn4Click() {
 void TFormctarec::Label87Click() {
   db::DataSet& t = dm().contarec;
   if (!t.active() || t.isEmpty()) return;
-  const db::Value key = db::selectValue(
-      dm().IB_TVKTAB, "select first 1 chave from notas where notas.nota=:vnota and notas.empresa=:vempresa",
-      {{"vnota", t.fieldByName("NOTA").value()}, {"vempresa", t.fieldByName("EMPRESA").value()}});
+  // The invoice of the title's number in the environment the title's NF-e went to.
+  const db::Field* environment = t.findField(core::kLinkEnvironment);
+  const std::string tpAmb = environment && environment->asString() == core::kHomologation ? core::kHomologation
+                                                                                          : core::kProduction;
+  const db::Value key = db::selectValue(dm().IB_TVKTAB,
+                                        "select first 1 chave from notas where notas.nota=:vnota and "
+                                        "notas.empresa=:vempresa and " + core::environmentOf("notas") + "=:vamb",
+                                        {{"vnota", t.fieldByName("NOTA").value()},
+                                         {"vempresa", t.fieldByName("EMPRESA").value()},
+                                         {"vamb", tpAmb}});
   if (db::isNull(key)) {
     session.app.dialogs().message("NFe nao localizada");
     return;

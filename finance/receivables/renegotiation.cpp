@@ -35,6 +35,7 @@ struct Marked {
   std::int64_t condpagto = 0;
   Decimal comissao, valor, custo, compra, desconto;
   std::string nossonumero, obs, movestoque, quitacomissao;
+  std::string tpambnota;  // the environment of its invoice (core/invoice_link.h)
   std::optional<Date> emissao;
   bool invoiced = false, settled = false;
   bool received = false;  // open, its money already in the cash book (desk_receipt.h)
@@ -65,6 +66,7 @@ std::vector<Marked> readMarked(db::Transaction& tr, int terminal) {
     m.compra = decOf(q, "COMPRA");
     m.desconto = decOf(q, "DESCONTO");
     m.nossonumero = textOf(q, "NOSSONUMERO");
+    m.tpambnota = textOf(q, "TPAMBNOTA");
     m.obs = textOf(q, "OBS");
     m.movestoque = textOf(q, "MOVCOND");
     m.quitacomissao = textOf(q, "QUITACOMISSAO");
@@ -277,8 +279,11 @@ RenegotiationResult renegotiate(db::Transaction& tr, int terminal, std::int64_t 
       t.tipodesc = "R";
       t.condpagto = c.codigo;
       const std::int64_t codigo = insertTitle(tr, t);
-      db::execute(tr, "update contarec set nota=:vnota,nossonumero=:vnosson,selecionai=:vsel where codigo=:vcod",
+      db::execute(tr,
+                  "update contarec set nota=:vnota,tpambnota=:vamb,nossonumero=:vnosson,selecionai=:vsel where "
+                  "codigo=:vcod",
                   {{"vnota", first.nota},
+                   {"vamb", first.tpambnota.empty() ? db::Value{} : db::Value{first.tpambnota}},
                    {"vnosson", first.nossonumero.empty() ? db::Value{} : db::Value{first.nossonumero}},
                    {"vsel", std::int64_t{parked}},
                    {"vcod", codigo}});

@@ -9,6 +9,7 @@
 
 #include "core/billed_quantity.h"
 #include "core/invoice_environment.h"
+#include "core/invoice_link.h"
 #include "core/invoice_recipient.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
@@ -491,8 +492,8 @@ void Efd::eachInvoice(const std::string& sql, const std::function<void(db::Query
     lines_ = &lines.open(
         "select notas.emissao efd_emissao, notas.nota efd_nota, notas.codigo efd_codigo, i.*, " +
             core::billedQuantityColumn("i") +
-            ", p.nome npro, p.unidade punidade, p.codipi from notas join itenspedido i on i.nota=notas.nota and "
-            "i.empresa=notas.empresa and i.pedido+0>1 join produtos p on i.produto=p.codigo where notas.codigo in " +
+            ", p.nome npro, p.unidade punidade, p.codipi from notas join itenspedido i on " +
+            core::linkedToInvoice("i", "notas") + " and i.pedido+0>1 join produtos p on i.produto=p.codigo where notas.codigo in " +
             list + " order by " + kInvoiceOrder + ", " + in_.itemOrder,
         batch, in_.statements);
     db::NamedValues params = period();

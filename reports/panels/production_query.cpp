@@ -1,5 +1,7 @@
 #include "reports/panels/production_query.h"
 
+#include "core/invoice_link.h"
+
 namespace lumenar::reports {
 
 namespace production_query {
@@ -48,9 +50,8 @@ StockQuery productionLabelLinesQuery(const ProductionFilter& f) {
       " itenspedido.codcli, itenspedido.obs, itenspedido.nota, itenspedido.vendedor, vendedor.nome nome2,"
       " produtos.qtembalavda,"
       " (select first 1 transportadora.nome from notas join transportadora on"
-      " transportadora.codigo=notas.transporte where itenspedido.nota>0 and notas.nota=itenspedido.nota and"
-      " notas.empresa=itenspedido.empresa) ntransp" +
-      std::string(kJoins);
+      " transportadora.codigo=notas.transporte where itenspedido.nota>0 and " +
+      core::linkedToInvoice("itenspedido", "notas") + ") ntransp" + std::string(kJoins);
   // A typed order is labelled whatever its date.
   if (f.order) {
     q.sql += " where itenspedido.pedido=:vped";

@@ -163,7 +163,8 @@ void TFormitensvda::BitBtn13Click() {
   const std::int64_t pedido = listedInt("PEDIDO");
   if (!unit([&] {
         db::execute(session.conexao.IB_TVKTAB,
-                    "update itenspedido set itenspedido.nota=:vnf where itenspedido.pedido=:vped and "
+                    "update itenspedido set itenspedido.nota=:vnf,itenspedido.tpambnota=null where "
+                    "itenspedido.pedido=:vped and "
                     "(itenspedido.nota=0 or itenspedido.nota is null)",
                     {{"vnf", *nf.value}, {"vped", pedido}});
       }))

@@ -6,10 +6,14 @@
 // settings checked against the issuer at each use.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "invoices/formnota.h"
 #include "invoices/frmexemplo.h"
 #include "platform/base/datetime.h"
+#include "reports/fiscal_files/efd.h"
 #include "tests/invoices/nfe_emission_fixture.h"
 
 namespace lumenar::invoices::test {
@@ -154,6 +158,155 @@ TEST_F(NfeEnvironmentTest, AnInvoiceNumberedInOneEnvironmentIsSentOnlyInIt) {
               std::string("1 ") + c.changedTo);
   }
 }
+
+// The acts of the invoice register on one invoice.
+enum class RegisterAct { Cancel, Delete };
+struct LinkStep {
+  RegisterAct act;
+  const char* lines;   // order:number:environment of the sale lines of orders 500 and 501
+  const char* titles;  // code:number:environment of their titles
+  const char* items;   // the products the register lists for the other invoice
+  const char* efd;     // the period's EFD: each C100's model, situation and number, each C190's value
+};
+struct LinkCase {
+  const char* name;
+  const char* acted;  // the environment of the invoice the register acts on
+  LinkStep steps[2];
+};
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+class NfeEnvironmentLink : public NfeEnvironmentTest, public ::testing::WithParamInterface<LinkCase> {
+ protected:
+  std::string rows(const char* sql) { return text("select coalesce(list(x, ' '), '') from (" + std::string(sql) + ")"); }
+  std::string lines() {
+    return rows("select pedido || ':' || nota || ':' || coalesce(tpambnota, '-') x from itenspedido where pedido in "
+                "(500, 501) and vd='V' order by codigo");
+  }
+  std::string titles() {
+    return rows("select codigo || ':' || nota || ':' || coalesce(tpambnota, '-') x from contarec where pedido in "
+                "(500, 501) order by codigo");
+  }
+  // The documents of the EFD of this month: "C100 model situation number"
+  // and "C190 value of the operation", in the file's order.
+  std::string efd() {
+    const Date day = today();
+    reports::fiscal::EfdInput in;
+    in.company = 1;
+    in.from = makeDate(static_cast<int>(day.year()), static_cast<unsigned>(day.month()), 1);
+    in.to = Date{day.year() / day.month() / std::chrono::last};
+    in.today = day;
+    const std::string efd = reports::fiscal::buildEfd(conexao.IB_TVKTAB, in).bytes();
+    std::string out;
+    std::istringstream file(efd);
+    for (std::string line; std::getline(file, line, '\n');) {
+      std::vector<std::string> f;
+      std::istringstream fields(line);
+      for (std::string v; std::getline(fields, v, '|');) f.push_back(v);
+      if (f.size() > 8 && f[1] == "C100") out += (out.empty() ? "" : " ") + f[1] + " " + f[5] + " " + f[6] + " " + f[8];
+      if (f.size() > 5 && f[1] == "C190") out += (out.empty() ? "" : " ") + f[1] + " " + f[5];
+    }
+    return out;
+  }
+  // The products the register's "Itens" page lists for the invoice.
+  std::string registerItems(TFormnota& reg, std::int64_t codigo) {
+    EXPECT_TRUE(reg.framenota.userSelectPage(TFormnota::kNotas));
+    EXPECT_TRUE(reg.BitBtn15.userClick());
+    EXPECT_TRUE(reg.qnotas.locate("CODIGO", db::Value{codigo})) << codigo;
+    EXPECT_TRUE(reg.framenota.userSelectPage(TFormnota::kItens));
+    std::string out;
+    for (reg.qitens.first(); !reg.qitens.eof(); reg.qitens.next())
+      out += (out.empty() ? "" : " ") + reg.qitens.fieldByName("PRODUTO").asString();
+    return out;
+  }
+};
+
+// Homologation NF-e 1 of order 500 and production NF-e 1 of order 501 (a new
+// shop's test, then its first real sale) each own their own sale's lines
+// and titles: the register lists each one's items, the EFD only
+// production's, and cancelling then deleting either in the register frees
+// only its own rows.
+TEST_P(NfeEnvironmentLink, EachEnvironmentsInvoiceOwnsOnlyItsOwnSalesLinesAndTitles) {
+  const LinkCase& c = GetParam();
+  scenario("{}");
+  // What the EFD's block 0 names: the city's code, the accountant.
+  exec("insert into cancelamotivo (codigo, tipo, nome, obs) values (81, 'Cid', 'Campinas', '3509502')");
+  exec("insert into cancelamotivo (codigo, tipo, nome, obs) values (85, 'Pai', 'Brasil', '1058')");
+  exec("update empresa set nomecontador='Marcia Duarte', cnpjcontador='123.456.789-09', crccontador='1SP234567/O-8', "
+       "emailcontador='contabil@duarte.example', versao='013' where codigo=1");
+  writeSettings(mockUrl(), "2");
+  prepare();
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  exec("update contarec set codcli=10 where pedido=501");
+  conexao.IB_TVKTAB.commitRetaining();
+  writeSettings(mockUrl(), "1");
+  invoices.draftKey = 0;
+  listAll();
+  gotoTitle(4);
+  desk->DBGrid1DblClick();
+  desk->BitBtn1Click();
+  desk->BitBtn16Click();
+  ASSERT_TRUE(invoices.computed);
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  const auto invoiceOf = [&](const char* tpamb) {
+    return count("select codigo from notas where nota=1 and tpamb=:t and char_length(protocolo)=15",
+                 {{"t", std::string(tpamb)}});
+  };
+  const std::int64_t acted = invoiceOf(c.acted), other = invoiceOf(c.acted[0] == '1' ? "2" : "1");
+  ASSERT_GT(acted, 0);
+  ASSERT_GT(other, 0);
+  EXPECT_EQ(lines(), "500:1:2 500:1:2 500:77:- 501:1:1");
+  EXPECT_EQ(titles(), "1:1:2 2:1:2 3:1:2 4:1:1");
+  EXPECT_EQ(efd(), "C100 55 00 000000001 C190 40,00") << "production's NF-e alone, with its own items";
+
+  exec("update vendedor set o087='S', o002='S' where cod=1");
+  conexao.IB_TVKTAB.commitRetaining();
+  funcoes->LoadUserByCode(1);
+  TFormnota& reg = app.createForm<TFormnota>(session);
+  reg.show();
+  reg.dtini.setDate(addDays(today(), -1));
+  reg.dtfim.setDate(addDays(today(), 1));
+  reg.situacao.setItemIndex(0);  // every invoice, cancelled ones too
+  EXPECT_EQ(registerItems(reg, acted), c.acted[0] == '2' ? "900 901" : "903 904");
+  for (const LinkStep& step : c.steps) {
+    SCOPED_TRACE(step.act == RegisterAct::Cancel ? "cancel" : "delete");
+    ASSERT_TRUE(reg.framenota.userSelectPage(TFormnota::kNotas));
+    ASSERT_TRUE(reg.BitBtn15.userClick());
+    ASSERT_TRUE(reg.qnotas.locate("CODIGO", db::Value{acted}));
+    if (step.act == RegisterAct::Cancel) {
+      dialogs.expectQuestion("Deseja realmente cancelar a NF 1 ?", forms::DialogResult::Yes);
+      dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes);
+      dialogs.expectMessage("Nota fiscal cancelada !!");
+      ASSERT_TRUE(reg.BitBtn2.userClick());
+    } else {
+      dialogs.expectQuestion("Deseja realmente EXCLUIR a NF 1 ?", forms::DialogResult::Yes);
+      dialogs.expectMessage("Nota Fiscal excluída !!");
+      ASSERT_TRUE(reg.BitBtn10.userClick());
+    }
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(lines(), step.lines);
+    EXPECT_EQ(titles(), step.titles);
+    EXPECT_EQ(registerItems(reg, other), step.items);
+    EXPECT_EQ(efd(), step.efd);
+  }
+  reg.close();
+}
+INSTANTIATE_TEST_SUITE_P(
+    Register, NfeEnvironmentLink,
+    ::testing::Values(
+        LinkCase{"homologation",
+                 "2",
+                 {{RegisterAct::Cancel, "500:0:- 500:0:- 500:77:- 501:1:1", "1:0:- 2:0:- 3:0:- 4:1:1", "903 904",
+                   "C100 55 00 000000001 C190 40,00"},
+                  {RegisterAct::Delete, "500:0:- 500:0:- 500:77:- 501:1:1", "1:0:- 2:0:- 3:0:- 4:1:1", "903 904",
+                   "C100 55 00 000000001 C190 40,00"}}},
+        LinkCase{"production",
+                 "1",
+                 {{RegisterAct::Cancel, "500:1:2 500:1:2 500:77:- 501:0:-", "1:1:2 2:1:2 3:1:2 4:0:-", "900 901",
+                   "C100 55 02 000000001"},
+                  {RegisterAct::Delete, "500:1:2 500:1:2 500:77:- 501:0:-", "1:1:2 2:1:2 3:1:2 4:0:-", "900 901",
+                   ""}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Request {
   const char* ambiente;
