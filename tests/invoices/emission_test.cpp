@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"Carrier", "Defina a transportadora", {"update notas set transporte=0 where codigo=:k"}},
         CheckCase{"Freight", "Defina o pagamento do frete", {"update notas set pagtofrete='' where codigo=:k"}},
         CheckCase{"NumberOnReceivable", "Número de nota já existe !!",
-                  {"update contarec set nota=1, empresa=1 where codigo=6"}},
+                  {"update contarec set nota=1, empresa=1, tpambnota='2' where codigo=6"}},
         CheckCase{"IssuerCity", "Emitente sem código IBGE", {"update empresa set orgao='' where codigo=1"}},
         CheckCase{"RecipientCity", "Destinatário sem código IBGE",
                   {"update clientes set ibgecliend='' where codigo=10"}},

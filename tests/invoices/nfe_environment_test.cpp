@@ -13,7 +13,6 @@
 #include "invoices/formnota.h"
 #include "invoices/frmexemplo.h"
 #include "platform/base/datetime.h"
-#include "reports/fiscal_files/efd.h"
 #include "tests/invoices/nfe_emission_fixture.h"
 
 namespace lumenar::invoices::test {
@@ -188,15 +187,8 @@ class NfeEnvironmentLink : public NfeEnvironmentTest, public ::testing::WithPara
   // The documents of the EFD of this month: "C100 model situation number"
   // and "C190 value of the operation", in the file's order.
   std::string efd() {
-    const Date day = today();
-    reports::fiscal::EfdInput in;
-    in.company = 1;
-    in.from = makeDate(static_cast<int>(day.year()), static_cast<unsigned>(day.month()), 1);
-    in.to = Date{day.year() / day.month() / std::chrono::last};
-    in.today = day;
-    const std::string efd = reports::fiscal::buildEfd(conexao.IB_TVKTAB, in).bytes();
     std::string out;
-    std::istringstream file(efd);
+    std::istringstream file(efdOfThisMonth());
     for (std::string line; std::getline(file, line, '\n');) {
       std::vector<std::string> f;
       std::istringstream fields(line);
@@ -227,11 +219,7 @@ class NfeEnvironmentLink : public NfeEnvironmentTest, public ::testing::WithPara
 TEST_P(NfeEnvironmentLink, EachEnvironmentsInvoiceOwnsOnlyItsOwnSalesLinesAndTitles) {
   const LinkCase& c = GetParam();
   scenario("{}");
-  // What the EFD's block 0 names: the city's code, the accountant.
-  exec("insert into cancelamotivo (codigo, tipo, nome, obs) values (81, 'Cid', 'Campinas', '3509502')");
-  exec("insert into cancelamotivo (codigo, tipo, nome, obs) values (85, 'Pai', 'Brasil', '1058')");
-  exec("update empresa set nomecontador='Marcia Duarte', cnpjcontador='123.456.789-09', crccontador='1SP234567/O-8', "
-       "emailcontador='contabil@duarte.example', versao='013' where codigo=1");
+  efdBlockZero();
   writeSettings(mockUrl(), "2");
   prepare();
   desk->btnnfeClick();

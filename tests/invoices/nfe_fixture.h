@@ -16,6 +16,7 @@
 #include "nfe_model/access_key.h"
 #include "nfe_model/datasets/nfe_datasets.h"
 #include "platform/xml/xml_document.h"
+#include "reports/fiscal_files/efd.h"
 #include "tests/invoices/desk_fixture.h"
 #include "tests/nfe_model/pl009/signed_nfe.h"
 
@@ -103,6 +104,24 @@ class NfeTest : public DeskTest {
     return gerarNFe(s, invoices, ds, dictionary, clock);
   }
   NfeGenerated generate() { return generate(source()); }
+
+  // What the EFD's block 0 names: the city's code, the country's, the accountant.
+  void efdBlockZero() {
+    exec("insert into cancelamotivo (codigo, tipo, nome, obs) values (81, 'Cid', 'Campinas', '3509502')");
+    exec("insert into cancelamotivo (codigo, tipo, nome, obs) values (85, 'Pai', 'Brasil', '1058')");
+    exec("update empresa set nomecontador='Marcia Duarte', cnpjcontador='123.456.789-09', crccontador='1SP234567/O-8', "
+         "emailcontador='contabil@duarte.example', versao='013' where codigo=1");
+  }
+  // Company 1's EFD of this month.
+  std::string efdOfThisMonth() {
+    const Date day = today();
+    reports::fiscal::EfdInput in;
+    in.company = 1;
+    in.from = makeDate(static_cast<int>(day.year()), static_cast<unsigned>(day.month()), 1);
+    in.to = Date{day.year() / day.month() / std::chrono::last};
+    in.today = day;
+    return reports::fiscal::buildEfd(conexao.IB_TVKTAB, in).bytes();
+  }
 
   // 14:05:09 in São Paulo.
   GenerationInstant clock = std::chrono::sys_days{makeDate(2026, 12, 13)} + std::chrono::hours{17} +

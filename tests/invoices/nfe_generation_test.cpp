@@ -294,11 +294,7 @@ class NfePerUnit : public NfeGenerationTest, public ::testing::WithParamInterfac
 
 TEST_P(NfePerUnit, TheValueIsTheQuantityTimesTheAmountPerUnitInTheXmlTheInvoiceAndTheEfd) {
   const PerUnitCase& c = GetParam();
-  // What the EFD's block 0 names: the city's code, the accountant.
-  exec("insert into cancelamotivo (codigo, tipo, nome, obs) values (81, 'Cid', 'Campinas', '3509502')");
-  exec("insert into cancelamotivo (codigo, tipo, nome, obs) values (85, 'Pai', 'Brasil', '1058')");
-  exec("update empresa set nomecontador='Marcia Duarte', cnpjcontador='123.456.789-09', crccontador='1SP234567/O-8', "
-       "emailcontador='contabil@duarte.example', versao='013' where codigo=1");
+  efdBlockZero();
   exec("insert into cancelamotivo (codigo, tipo, nome) values (62, 'Stp', '03 - Aliquota por unidade de produto')");
   exec("insert into cancelamotivo (codigo, tipo, nome) values (63, 'Stc', '03 - Aliquota por unidade de produto')");
   exec("update produtos set codstpis=62, codstcofins=63, vlpis=:p, vlcofins=:c where codigo=900",
@@ -332,13 +328,7 @@ TEST_P(NfePerUnit, TheValueIsTheQuantityTimesTheAmountPerUnitInTheXmlTheInvoiceA
 
   // The same invoice issued on the paper form and written back: its C170.
   ASSERT_NO_FATAL_FAILURE(issueOnPaper());
-  const Date day = today();
-  reports::fiscal::EfdInput in;
-  in.company = 1;
-  in.from = makeDate(static_cast<int>(day.year()), static_cast<unsigned>(day.month()), 1);
-  in.to = Date{day.year() / day.month() / std::chrono::last};
-  in.today = day;
-  const std::string efd = reports::fiscal::buildEfd(conexao.IB_TVKTAB, in).bytes();
+  const std::string efd = efdOfThisMonth();
   const std::size_t at = efd.find("|C170|001|");
   ASSERT_NE(at, std::string::npos) << efd;
   std::vector<std::string> fields{""};

@@ -174,8 +174,10 @@ TEST_P(NfeNumbersTheStateHolds, OneEmitirPassesUpToTheLimitAndTheMessageCountsTh
   const int held = GetParam().held, recorded = GetParam().recorded;
   const bool passes = GetParam().passes, gerarNfe = GetParam().gerarNfe;
   // The old receivable that carries number 77 would stop the run there
-  // (where a case wants it to stop, it carries the number after the last held).
-  exec("update contarec set nota=:n where nota=77", {{"n", std::int64_t{gerarNfe ? held + 1 : 0}}});
+  // (where a case wants it to stop, it carries the number after the last held,
+  // in the environment the settings name).
+  exec("update contarec set nota=:n, tpambnota=:t where nota=77",
+       {{"n", std::int64_t{gerarNfe ? held + 1 : 0}}, {"t", gerarNfe ? db::Value{std::string("2")} : db::Value{}}});
   conexao.IB_TVKTAB.commitRetaining();
   // Each batch answered at its first receipt query: hundreds of sends in one press.
   scenario("{\"numeros_da_sefaz\": " + std::to_string(held) + ", \"em_processamento\": 0}");
