@@ -87,14 +87,14 @@ inline constexpr int kRepetitions = 5;
 // from 1 to 100): a single repetition of the largest shop's listings takes
 // the better part of an hour, and a run that has one hour prints one
 // repetition as it ran rather than none.
+inline int repetitionsFrom(const char* set) {
+  if (!set || !*set) return kRepetitions;
+  char* end = nullptr;
+  const long n = std::strtol(set, &end, 10);
+  return *end == '\0' && n >= 1 && n <= 100 ? static_cast<int>(n) : kRepetitions;
+}
 inline int repetitions() {
-  static const int count = [] {
-    const char* set = std::getenv("LUMENAR_BENCH_REPETITIONS");
-    if (!set || !*set) return kRepetitions;
-    char* end = nullptr;
-    const long n = std::strtol(set, &end, 10);
-    return *end == '\0' && n >= 1 && n <= 100 ? static_cast<int>(n) : kRepetitions;
-  }();
+  static const int count = repetitionsFrom(std::getenv("LUMENAR_BENCH_REPETITIONS"));
   return count;
 }
 
