@@ -177,7 +177,8 @@ struct IsqlSales {
 void BM_CounterSale20Scans(benchmark::State& state) {
   // A fresh shop per size: the sales of one run do not weigh on the next.
   Ours ours(static_cast<int>(state.range(0)));
-  double mine = 0, theirs = 0, count = 0, mineCpu = 0, theirsCpu = 0;
+  bench::Spent mine, theirs;
+  double count = 0;
   // The replay's own copy of the shop as filled (isql-fb keeps the other),
   // both brought to the program's state after its windows opened.
   const bench::OwnCopy copy(ours.isql);
@@ -187,7 +188,7 @@ void BM_CounterSale20Scans(benchmark::State& state) {
   // A first sale on both sides, untimed: the timed ones start equally warm.
   if (!replay.warmUp(state, [&] {
         ours.sale();
-        return 0.0;
+        return bench::Spent{};
       }))
     return;
   ours.scanning = 0;
@@ -198,11 +199,11 @@ void BM_CounterSale20Scans(benchmark::State& state) {
   for (auto _ : state) {
     const std::int64_t before = ours.sales.vultimavenda;
     if (!beside.precede(state)) return;
-    const double iteration = bench::addProgramCpu(mineCpu, [&] {
+    const bench::Spent iteration = bench::programSide([&] {
       return replay.record([&] {
-        const bench::Clock::time_point t0 = bench::Clock::now();
+        bench::Stopwatch watch;
         for (int i = 0; i < kSalesPerScript; ++i) ours.sale();
-        return bench::seconds(bench::Clock::now() - t0);
+        return watch.stop();
       });
     });
     if (ours.sales.vultimavenda == before) {
@@ -210,16 +211,16 @@ void BM_CounterSale20Scans(benchmark::State& state) {
       return;
     }
     if (!beside.precede(state)) return;
-    const double ref = bench::addReferenceCpu(theirsCpu, [&] { return replay.replay(state); });
-    if (ref < 0) return;
+    const bench::Spent ref = bench::referenceSide([&] { return replay.replay(state); });
+    if (ref.failed()) return;
     if (!beside.script(state, scripts.script(), kSalesPerScript, kSalesPerScript, isql)) return;
     mine += iteration;
     theirs += ref;
     count += kSalesPerScript;
-    state.SetIterationTime(iteration / kSalesPerScript);
+    state.SetIterationTime(iteration.wall / kSalesPerScript);
   }
-  bench::reportComparison(state, mine, theirs, count);
-  bench::reportCpuComparison(state, mineCpu, theirsCpu, count);
+  bench::reportComparison(state, mine.wall, theirs.wall, count);
+  bench::reportCpuComparison(state, mine.cpu, theirs.cpu, count);
   isql.report(state);
   state.counters["steps"] = static_cast<double>(replay.log().steps.size()) / kSalesPerScript;
   state.counters["scan_ms"] = ours.scanning / ours.scans * 1e3;

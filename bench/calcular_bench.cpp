@@ -231,12 +231,12 @@ void BM_Calcular50Lines(benchmark::State& state) {
   std::string script;
   for (int i = 0; i < kRepeats; ++i) script += once;
   bench::compareWithIsqlScript(state, script, kRepeats, ours.isql, [&] {
-    const bench::Clock::time_point t0 = bench::Clock::now();
+    bench::Stopwatch watch;
     ours.desk->BitBtn16Click();
-    const double took = bench::seconds(bench::Clock::now() - t0);
+    const bench::Spent took = watch.stop();
     if (ours.invoices.computed) return took;
     bench::fail(state, "\"Calcular\" refused the invoice");
-    return -1.0;
+    return bench::Spent::failure();
   });
   state.counters["lines"] = kLines;
   bench::reportShop(state, ours.conexao.IB_TVKTAB);

@@ -71,12 +71,12 @@ void search(benchmark::State& state, const char* text, bool anywhere) {
   w.editpesquisa.setText(text);
   w.chdesc.setChecked(anywhere);
   int rows = 0;
-  bench::compareWithIsqlScript(state, literalSelect(text, anywhere), 1, s.isql, [&]() -> double {
-    const bench::Clock::time_point start = bench::Clock::now();
+  bench::compareWithIsqlScript(state, literalSelect(text, anywhere), 1, s.isql, [&]() -> bench::Spent {
+    bench::Stopwatch watch;
     w.pesqclie();
     rows = 0;
     for (w.cliente.first(); !w.cliente.eof(); w.cliente.next()) ++rows;
-    return bench::seconds(bench::Clock::now() - start);
+    return watch.stop();
   });
   state.counters["rows"] = rows;
   bench::reportShop(state, s.conexao.IB_TVKTAB);

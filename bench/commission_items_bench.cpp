@@ -85,12 +85,12 @@ void BM_CommissionItemsOfAYear(benchmark::State& state) {
   run.options["cop2"] = "S";
   run.options["vvend"] = "1";
   int pages = 0;
-  bench::compareWithIsqlScript(state, isqlScript(), 1, s.isql.file.path(), [&]() -> double {
-    const bench::Clock::time_point start = bench::Clock::now();
+  bench::compareWithIsqlScript(state, isqlScript(), 1, s.isql.file.path(), [&]() -> bench::Spent {
+    bench::Stopwatch watch;
     reports::financial::PrintWrites writes(s.conexao.IB_TVKTAB);
     reports::financial::FinancialRun fr{s.session, s.reports, run, writes, makeDate(2024, 12, 31), {}};
     pages = reports::financial::buildPages(fr, comissaoitens()).pageCount();
-    return bench::seconds(bench::Clock::now() - start);
+    return watch.stop();
   });
   state.counters["pages"] = pages;
   bench::reportShop(state, s.conexao.IB_TVKTAB);

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -82,6 +83,21 @@ void compareBatches(benchmark::State& state, int batch, Ours&& ours, Reference&&
 // median (and every repetition that failed).
 inline constexpr int kRepetitions = 5;
 
+// kRepetitions, or the count LUMENAR_BENCH_REPETITIONS sets (a whole number
+// from 1 to 100): a single repetition of the largest shop's listings takes
+// the better part of an hour, and a run that has one hour prints one
+// repetition as it ran rather than none.
+inline int repetitionsFrom(const char* set) {
+  if (!set || !*set) return kRepetitions;
+  char* end = nullptr;
+  const long n = std::strtol(set, &end, 10);
+  return *end == '\0' && n >= 1 && n <= 100 ? static_cast<int>(n) : kRepetitions;
+}
+inline int repetitions() {
+  static const int count = repetitionsFrom(std::getenv("LUMENAR_BENCH_REPETITIONS"));
+  return count;
+}
+
 // A repetition failed after others of the same benchmark had run.
 class RepetitionFailed : public std::runtime_error {
  public:
@@ -130,15 +146,15 @@ class RepetitionGuard {
 
 template <void (*Benchmark)(benchmark::State&)>
 void guardedRepetition(benchmark::State& state, const char* name) {
-  static RepetitionGuard guard(name, kRepetitions);
+  static RepetitionGuard guard(name, repetitions());
   guard(state, Benchmark);
 }
 
 }  // namespace lumenar::bench
 
-// kRepetitions repetitions, the time being what the benchmark sets.
+// repetitions() repetitions, the time being what the benchmark sets.
 #define LUMENAR_BENCH(fn)                                                                                            \
   BENCHMARK_PRIVATE_DECLARE(fn) = ::benchmark::RegisterBenchmark(#fn, &::lumenar::bench::guardedRepetition<fn>, #fn) \
                                       ->UseManualTime()                                                              \
-                                      ->Repetitions(::lumenar::bench::kRepetitions)                                  \
+                                      ->Repetitions(::lumenar::bench::repetitions())                                 \
                                       ->Unit(benchmark::kMillisecond)

@@ -237,30 +237,31 @@ void BM_ConfirmSale50Lines(benchmark::State& state) {
   if (!replay.warmUp(state, [&] {
         ours.prepare();
         ours.venda->vimppedvda();
-        return 0.0;
+        return bench::Spent{};
       }))
     return;
-  double mine = 0, theirs = 0, sales = 0, mineCpu = 0, theirsCpu = 0;
+  bench::Spent mine, theirs;
+  double sales = 0;
   IsqlSales scripts{ours.isql};
   bench::IsqlBeside beside(ours.isql);
   bench::IsqlFigures isql;
   for (auto _ : state) {
     // Each side's first sale comes right after the same trivial isql-fb
     // run; then the two alternate sale by sale.
-    double iteration = 0, ref = 0;
+    bench::Spent iteration, ref;
     for (int i = 0; i < kSalesPerScript; ++i) {
       if (!replay.mirror(state, [&] { ours.prepare(); })) return;
       if (i == 0 && !beside.precede(state)) return;
-      iteration += bench::addProgramCpu(mineCpu, [&] {
+      iteration += bench::programSide([&] {
         return replay.record([&] {
-          const bench::Clock::time_point t0 = bench::Clock::now();
+          bench::Stopwatch watch;
           ours.venda->vimppedvda();
-          return bench::seconds(bench::Clock::now() - t0);
+          return watch.stop();
         });
       });
       if (i == 0 && !beside.precede(state)) return;
-      const double replayed = bench::addReferenceCpu(theirsCpu, [&] { return replay.replay(state); });
-      if (replayed < 0) return;
+      const bench::Spent replayed = bench::referenceSide([&] { return replay.replay(state); });
+      if (replayed.failed()) return;
       ref += replayed;
     }
     if (ours.sales.vultimavenda == 0 || ours.venda->visible()) {
@@ -271,10 +272,10 @@ void BM_ConfirmSale50Lines(benchmark::State& state) {
     mine += iteration;
     theirs += ref;
     sales += kSalesPerScript;
-    state.SetIterationTime(iteration / kSalesPerScript);
+    state.SetIterationTime(iteration.wall / kSalesPerScript);
   }
-  bench::reportComparison(state, mine, theirs, sales);
-  bench::reportCpuComparison(state, mineCpu, theirsCpu, sales);
+  bench::reportComparison(state, mine.wall, theirs.wall, sales);
+  bench::reportCpuComparison(state, mine.cpu, theirs.cpu, sales);
   isql.report(state);
   bench::reportShop(state, ours.conexao.IB_TVKTAB);
 }
@@ -304,9 +305,9 @@ void BM_StockRecount50Products(benchmark::State& state) {
     return;
   if (!bench::replayOn(state, ours.isql, reference.log())) return;
   bench::compareWithIsqlScript(state, recountScript(), 1, ours.isql, [&] {
-    const bench::Clock::time_point t0 = bench::Clock::now();
+    bench::Stopwatch watch;
     ours.venda->btestoqueClick();
-    return bench::seconds(bench::Clock::now() - t0);
+    return watch.stop();
   });
   // The engine takes the cache's size from a file's first attachment only:
   // both sides show the one they really got.

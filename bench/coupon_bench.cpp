@@ -151,16 +151,16 @@ void BM_CouponDatabasePartAgainstIsql(benchmark::State& state) {
   const sat::Autorizacao autorizacao{123, "35260311111111111111590000012300004512345672"};
   desfazer(tr);
   bench::compareWithIsqlScript(state, script, kVezes, b.referencia.path(), [&] {
-    const bench::Clock::time_point t0 = bench::Clock::now();
+    bench::Stopwatch watch;
     for (int i = 0; i < kVezes; ++i) {
       const sat::VendaCupom venda = sat::lerVendaCupom(tr, kSelecao, "01-Caixa");
       if (venda.itens.size() != kItens || !sat::gravarCupom(tr, cupom, autorizacao, false).empty()) {
         bench::fail(state, "the sale was not read or not recorded");
-        return -1.0;
+        return bench::Spent::failure();
       }
       desfazer(tr);
     }
-    return bench::seconds(bench::Clock::now() - t0) / kVezes;
+    return watch.stop() / kVezes;
   }, kVezes);
   bench::reportShop(state, b.lado.conexao.IB_TVKTAB);
 }

@@ -105,9 +105,9 @@ void BM_CreditDebitMonth(benchmark::State& state) {
   const std::string script = isqlScript(s);
   int rows = 0;
   bench::compareWithIsqlScript(state, script, 1, s.isql.file.path(), [&] {
-    const auto start = bench::Clock::now();
+    bench::Stopwatch watch;
     rows = reports::buildCreditDebit(s.conexao.IB_TVKTAB, {"01-Caixa", 1}, month());
-    return bench::seconds(bench::Clock::now() - start);
+    return watch.stop();
   });
   state.counters["rows"] = rows;
   bench::reportShop(state, s.conexao.IB_TVKTAB);

@@ -141,7 +141,7 @@ void BM_InsertCommitRetaining(benchmark::State& state) {
       for (int i = 0; i < kBatch; ++i) save();
       return seconds(Clock::now() - t0);
     });
-    const double replayed = replay.replay(state);
+    const double replayed = replay.replay(state).wall;
     if (replayed < 0) return;
     std::string script;
     for (int i = 0; i < kBatch; ++i, ++next)

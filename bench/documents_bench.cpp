@@ -76,11 +76,11 @@ void BM_PesqdocNameAndPeriod(benchmark::State& state) {
   const std::string script = bench::literalStatement(built.sql, built.params);
   std::int64_t rows = 0;
   bench::compareWithIsqlScript(state, script, 1, s.referenceFile.path(), [&] {
-    const bench::Clock::time_point t0 = bench::Clock::now();
+    bench::Stopwatch watch;
     d.pesqdoc();
     rows = 0;
     for (d.qcontarec.first(); !d.qcontarec.eof(); d.qcontarec.next()) ++rows;
-    return bench::seconds(bench::Clock::now() - t0);
+    return watch.stop();
   });
   state.counters["rows"] = static_cast<double>(rows);
   bench::reportShop(state, s.conexao.IB_TVKTAB);

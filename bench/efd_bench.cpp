@@ -64,15 +64,15 @@ void BM_EfdOfAMonth(benchmark::State& state) {
   int lines = 0;
   bench::compareWithIsqlScripts(
       state, [&script] { return script; }, 1, shop.isql.file.path(),
-      [&]() -> double {
+      [&]() -> bench::Spent {
         script.clear();
-        const bench::Clock::time_point start = bench::Clock::now();
+        bench::Stopwatch watch;
         fiscal::saveRecords(bench::runFolder() / ("efd-" + std::to_string(state.range(0)) + "-month.txt"),
                             [&](fiscal::RecordFile& f) {
                               fiscal::writeEfd(tr, in, f);
                               lines = f.lines();
                             });
-        return bench::seconds(bench::Clock::now() - start);
+        return watch.stop();
       });
   state.counters["lines"] = lines;
   bench::reportShop(state, shop.conexao.IB_TVKTAB);

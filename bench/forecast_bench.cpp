@@ -64,12 +64,12 @@ void BM_ForecastOfAYear(benchmark::State& state) {
   for (auto& [name, value] : literal)
     if (const Date* d = std::get_if<Date>(&value)) value = toIso(*d);
   int pages = 0;
-  bench::compareWithIsqlScript(state, bench::literalStatement(q.sql, literal), 1, s.isql.file.path(), [&]() -> double {
-    const bench::Clock::time_point start = bench::Clock::now();
+  bench::compareWithIsqlScript(state, bench::literalStatement(q.sql, literal), 1, s.isql.file.path(), [&]() -> bench::Spent {
+    bench::Stopwatch watch;
     reports::financial::PrintWrites writes(s.conexao.IB_TVKTAB);
     reports::financial::FinancialRun fr{s.session, s.reports, run, writes, makeDate(2024, 12, 31), {}};
     pages = reports::financial::buildPages(fr, previsao()).pageCount();
-    return bench::seconds(bench::Clock::now() - start);
+    return watch.stop();
   });
   state.counters["pages"] = pages;
   bench::reportShop(state, s.conexao.IB_TVKTAB);

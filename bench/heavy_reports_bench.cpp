@@ -223,7 +223,7 @@ void BM_HeavyReport(benchmark::State& state, const std::string& report, const st
 
 // One report's benchmark, its repetitions guarded (compare.h).
 benchmark::internal::Benchmark* registered(const char* report, const char* kind) {
-  auto guard = std::make_shared<bench::RepetitionGuard>(report, bench::kRepetitions);
+  auto guard = std::make_shared<bench::RepetitionGuard>(report, bench::repetitions());
   return benchmark::RegisterBenchmark(
              report,
              [guard, report = std::string(report), kind = std::string(kind)](benchmark::State& state) {
@@ -231,7 +231,7 @@ benchmark::internal::Benchmark* registered(const char* report, const char* kind)
              })
       ->UseManualTime()
       ->Iterations(1)
-      ->Repetitions(bench::kRepetitions)
+      ->Repetitions(bench::repetitions())
       ->Unit(benchmark::kSecond);
 }
 

@@ -146,17 +146,19 @@ class IsqlBeside {
   double trivial_ = 0;
 };
 
-// Alternates one run of ours() (it returns its seconds, or a negative
-// number once it has stopped the benchmark with its own error), the replay
-// of what it sent on the reference's own copy of the program's file (ref_us
-// and ratio; their processor times ours_cpu_us, ref_cpu_us and cpu_ratio),
-// and one script of isql-fb holding that many runs, script() giving each
+// Alternates one run of ours() (it returns what it spent, timed with a
+// Stopwatch so that its set-up is out of its processor time as it is out of
+// its wall time; failed() once it has stopped the benchmark with its own
+// error), the replay of what it sent on the reference's own copy of the
+// program's file (ref_us and ratio; their processor times ours_cpu_us,
+// ref_cpu_us and cpu_ratio, each over the spans its wall time covers), and
+// one script of isql-fb holding that many runs, script() giving each
 // iteration's script (statements that consume their rows need fresh ones
 // each time): isql_us, a second figure that includes isql's own costs
 // (start-up, printing every row as text). Each side comes right after the
 // same trivial isql-fb run, the script after both (IsqlBeside). An ours()
-// that does oursRuns runs gives the seconds of one: the replay is shared out
-// the same way. The benchmark's own time is ours. database: the file isql-fb
+// that does oursRuns runs gives what one spent: the replay is shared out the
+// same way. The benchmark's own time is ours. database: the file isql-fb
 // runs on, a copy of the program's; at the first call for it, in the state
 // the program's is in then. The reference is made then and kept with its
 // attachment as long as that file exists (keptReference), as the program
@@ -167,27 +169,26 @@ void compareWithIsqlScripts(benchmark::State& state, Script&& script, int runs, 
                             Ours&& ours, int oursRuns = 1) {
   ReplayReference& replay = keptReference(database);
   if (!replay.warm() && !replay.warmUp(state, ours)) return;
-  double mine = 0, theirs = 0, mineCpu = 0, theirsCpu = 0, count = 0;
+  Spent mine, theirs;
+  double count = 0;
   IsqlFigures isql;
   IsqlBeside beside(database);
   for (auto _ : state) {
     const std::string text = script();
     if (!beside.precede(state)) return;
-    const double took = addProgramCpu(mineCpu, [&] { return replay.record(ours); });
-    if (took < 0) return;
+    const Spent took = programSide([&] { return replay.record(ours); });
+    if (took.failed()) return;
     if (!beside.precede(state)) return;
-    const double ref = addReferenceCpu(theirsCpu, [&] { return replay.replay(state); });
-    if (ref < 0) return;
+    const Spent ref = referenceSide([&] { return replay.replay(state); });
+    if (ref.failed()) return;
     if (!beside.script(state, text, runs, 1, isql)) return;
     mine += took;
     theirs += ref / oursRuns;
     ++count;
-    state.SetIterationTime(took);
+    state.SetIterationTime(took.wall);
   }
-  reportComparison(state, mine, theirs, count);
-  // Both sides' processor time covers all oursRuns runs of an iteration;
-  // the wall times above are of one run each.
-  reportCpuComparison(state, mineCpu / oursRuns, theirsCpu / oursRuns, count);
+  reportComparison(state, mine.wall, theirs.wall, count);
+  reportCpuComparison(state, mine.cpu, theirs.cpu, count);
   isql.report(state);
 }
 
@@ -207,15 +208,15 @@ inline int compareFetchWithIsql(benchmark::State& state, db::Transaction& tr, co
   for (auto& [name, value] : literal)
     if (const Date* d = std::get_if<Date>(&value)) value = toIso(*d);
   int rows = 0;
-  compareWithIsqlScript(state, literalStatement(sql, literal), 1, database, [&]() -> double {
-    const Clock::time_point start = Clock::now();
+  compareWithIsqlScript(state, literalStatement(sql, literal), 1, database, [&] {
+    Stopwatch watch;
     db::Query query(tr, "measured");
     query.setSql(sql);
     for (const auto& [name, value] : params) query.setParam(name, value);
     query.open();
     rows = 0;
     for (query.first(); !query.eof(); query.next()) ++rows;
-    return seconds(Clock::now() - start);
+    return watch.stop();
   });
   return rows;
 }

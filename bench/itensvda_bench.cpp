@@ -81,15 +81,15 @@ void BM_SoldItemsByNameAndPeriod(benchmark::State& state) {
   std::string script;
   for (int i = 0; i < kIsqlRuns; ++i) script += bench::literalStatement(built.sql, built.params);
   std::int64_t rows = 0;
-  bench::compareWithIsqlScript(state, script, kIsqlRuns, shop().isql.file.path(), [&]() -> double {
-    const bench::Clock::time_point start = bench::Clock::now();
+  bench::compareWithIsqlScript(state, script, kIsqlRuns, shop().isql.file.path(), [&]() -> bench::Spent {
+    bench::Stopwatch watch;
     if (!w.pesquisa()) {
       bench::fail(state, "search refused");
-      return -1;
+      return bench::Spent::failure();
     }
     rows = 0;
     for (w.itens.first(); !w.itens.eof(); w.itens.next()) ++rows;
-    return bench::seconds(bench::Clock::now() - start);
+    return watch.stop();
   });
   state.counters["rows"] = static_cast<double>(rows);
   bench::reportShop(state, shop().conexao.IB_TVKTAB);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "bench/cpu_time.h"
+
 namespace lumenar::bench {
 namespace {
 
@@ -70,6 +72,12 @@ Run medianRow(const std::vector<Run>& repetitions, Run median) {
     done.insert(w.figure);
   }
   return median;
+}
+
+bool MedianReporter::ReportContext(const Context& context) {
+  const bool ok = ConsoleReporter::ReportContext(context);
+  GetErrorStream() << "Processors: " << allowedProcessors() << " (of " << context.cpu_info.num_cpus << ")\n";
+  return ok;
 }
 
 // The library hands over a benchmark's repetitions first, then its

@@ -69,6 +69,8 @@ void failWhereCpuBeyondWall(Run& run);
 class MedianReporter : public benchmark::ConsoleReporter {
  public:
   using ConsoleReporter::ConsoleReporter;
+  // The library's context, and the processors the benchmark may run on.
+  bool ReportContext(const Context& context) override;
   void ReportRuns(const std::vector<Run>& runs) override;
   void Finalize() override;
   bool failed = false;

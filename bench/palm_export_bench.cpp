@@ -67,13 +67,13 @@ void BM_PalmExportAgainstIsql(benchmark::State& state) {
       "select * from condpagto where oppag07='S' order by codigo;\n";
   Shop& s = shop();
   std::size_t bytes = 0;
-  bench::compareWithIsqlScript(state, script, 1, s.isql.file.path(), [&]() -> double {
-    const bench::Clock::time_point start = bench::Clock::now();
+  bench::compareWithIsqlScript(state, script, 1, s.isql.file.path(), [&]() -> bench::Spent {
+    bench::Stopwatch watch;
     sales::exchange::writePalmFiles(s.conexao.IB_TVKTAB, bench::runFolder(), {}, nullptr);
     bytes = 0;
     for (const char* name : {"cadcli.txt", "caddup.txt", "cadpro.txt", "cadtpg.txt"})
       bytes += std::filesystem::file_size(bench::runFolder() / name);
-    return bench::seconds(bench::Clock::now() - start);
+    return watch.stop();
   });
   state.counters["bytes"] = static_cast<double>(bytes);
   bench::reportShop(state, s.conexao.IB_TVKTAB);

@@ -81,12 +81,12 @@ void BM_PesqpagNameAndPeriod(benchmark::State& state) {
   Shop& s = shop();
   finance::TFormctapag& w = *s.window;
   int rows = 0;
-  bench::compareWithIsqlScript(state, literalSelect(w), 1, s.isql, [&]() -> double {
-    const bench::Clock::time_point start = bench::Clock::now();
+  bench::compareWithIsqlScript(state, literalSelect(w), 1, s.isql, [&]() -> bench::Spent {
+    bench::Stopwatch watch;
     w.pesqpag();
     rows = 0;
     for (w.qpagar.first(); !w.qpagar.eof(); w.qpagar.next()) ++rows;
-    return bench::seconds(bench::Clock::now() - start);
+    return watch.stop();
   });
   state.counters["rows"] = rows;
   bench::reportShop(state, s.conexao.IB_TVKTAB);

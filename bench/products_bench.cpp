@@ -122,12 +122,12 @@ void BM_PesqproContaining(benchmark::State& state) {
   w.ckdesc.setChecked(true);
   w.edpesqcod.clear();
   int rows = 0;
-  bench::compareWithIsqlScript(state, searchScript(), 1, s.isql, [&]() -> double {
-    const bench::Clock::time_point start = bench::Clock::now();
+  bench::compareWithIsqlScript(state, searchScript(), 1, s.isql, [&] {
+    bench::Stopwatch watch;
     w.pesqpro();
     rows = 0;
     for (w.qproduto.first(); !w.qproduto.eof(); w.qproduto.next()) ++rows;
-    return bench::seconds(bench::Clock::now() - start);
+    return watch.stop();
   });
   state.counters["rows"] = rows;
   bench::reportShop(state, s.conexao.IB_TVKTAB);
@@ -149,26 +149,26 @@ void BM_EscoproAddsAnItem(benchmark::State& state) {
   for (int i = 0; i < kRuns; ++i) script += itemScript();
   bench::compareWithIsqlScript(
       state, script + "rollback;\n", kRuns, s.isql,
-      [&]() -> double {
+      [&]() -> bench::Spent {
         if (const bench::IsqlRun out = bench::runIsql(std::string(kTakeAddedOut) + ";\ncommit;\n", s.isql);
             out.failed()) {
           bench::fail(state, out.failure);
-          return -1;
+          return bench::Spent::failure();
         }
-        double took = 0;
+        bench::Stopwatch watch(bench::Stopwatch::Paused);
         for (int i = 0; i < kRuns; ++i) {
-          const bench::Clock::time_point start = bench::Clock::now();
+          watch.resume();
           const bool wrote = w.escopro(line);
-          took += bench::seconds(bench::Clock::now() - start);
+          watch.pause();
           if (!wrote) {
             bench::fail(state, "escopro wrote nothing");
-            return -1;
+            return bench::Spent::failure();
           }
         }
         const db::StatementLog::Untimed takeOut;
         db::execute(s.conexao.IB_TVKTAB, kTakeAddedOut);
         s.conexao.IB_TVKTAB.commitRetaining();
-        return took / kRuns;
+        return watch.stop() / kRuns;
       },
       kRuns);
   bench::reportShop(state, s.conexao.IB_TVKTAB);

@@ -95,7 +95,7 @@ void BM_Entrada(benchmark::State& state) {
     for (int i = 0; i < kIsqlRuns; ++i) script += isqlEntry(isqlCode++);
     return script;
   };
-  bench::compareWithIsqlScripts(state, isqlScript, kIsqlRuns, s.isql.file.path(), [&]() -> double {
+  bench::compareWithIsqlScripts(state, isqlScript, kIsqlRuns, s.isql.file.path(), [&]() -> bench::Spent {
     registrations::PurchaseEntryRequest r;
     {
       const db::StatementLog::Untimed before;
@@ -105,12 +105,12 @@ void BM_Entrada(benchmark::State& state) {
       r.supplierName = "Distribuidora Sul";
       r.expectedLines = registrations::purchaseLinesFingerprint(tr, r.orcamento, r.terminal);
     }
-    const bench::Clock::time_point start = bench::Clock::now();
+    bench::Stopwatch watch;
     const bool entered = registrations::enterPurchase(tr, r).outcome == registrations::PurchaseEntry::Outcome::Entered;
-    const double took = bench::seconds(bench::Clock::now() - start);
+    const bench::Spent took = watch.stop();
     if (!entered) {
       bench::fail(state, "not entered");
-      return -1;
+      return bench::Spent::failure();
     }
     return took;
   });

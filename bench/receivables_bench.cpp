@@ -111,11 +111,11 @@ void BM_PesqctaNameAndPeriod(benchmark::State& state) {
   const finance::ReceivablesSearch built = listSearch(w);
   std::int64_t rows = 0;
   compareWithIsql(state, s, bench::literalStatement(built.sql, built.params), [&] {
-    const bench::Clock::time_point t0 = bench::Clock::now();
+    bench::Stopwatch watch;
     w.pesqcta();
     rows = 0;
     for (w.qrecebe.first(); !w.qrecebe.eof(); w.qrecebe.next()) ++rows;
-    return bench::seconds(bench::Clock::now() - t0);
+    return watch.stop();
   });
   state.counters["rows"] = static_cast<double>(rows);
   bench::reportShop(state, s.conexao.IB_TVKTAB);
@@ -158,9 +158,9 @@ void BM_SelectAllListed(benchmark::State& state) {
   const std::string script = selectAllScript(titles, {sales.begin(), sales.end()});
   compareWithIsql(state, s, script, [&] {
     s.dialogs.expectQuestion("Deseja realmente selecionar todos os documentos listados ?", forms::DialogResult::Yes);
-    const bench::Clock::time_point t0 = bench::Clock::now();
+    bench::Stopwatch watch;
     w.BitBtn1Click();
-    const double took = bench::seconds(bench::Clock::now() - t0);
+    const bench::Spent took = watch.stop();
     const db::StatementLog::Untimed putBack;
     const db::NamedValues mark{{"t", std::int64_t{kTerminal}}};
     db::execute(tr, "update contarec set selecionai=null where selecionai=:t", mark);

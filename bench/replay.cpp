@@ -269,7 +269,7 @@ int ReplayClient::pageBuffers() {
   return static_cast<int>(isc_portable_integer(answer + 3, static_cast<short>(length)));
 }
 
-double ReplayClient::replay(const db::StatementLog& log) {
+Spent ReplayClient::replay(const db::StatementLog& log) {
   Impl& c = *impl_;
   const db::LoggedStep* current = nullptr;
   try {
@@ -291,14 +291,17 @@ double ReplayClient::replay(const db::StatementLog& log) {
         warm->free(&c.status);
       }
     }
-    std::chrono::steady_clock::duration timed{};
+    // The clocks are read only where timed and untimed steps meet.
+    Stopwatch watch(Stopwatch::Paused);
     for (const db::LoggedStep& step : log.steps) {
       current = &step;
-      const auto start = std::chrono::steady_clock::now();
+      if (step.untimed)
+        watch.pause();
+      else
+        watch.resume();
       rows_ += c.run(step);
-      if (!step.untimed) timed += std::chrono::steady_clock::now() - start;
     }
-    return std::chrono::duration<double>(timed).count();
+    return watch.stop();
   } catch (const FbException& e) {
     char text[1024];
     c.master->getUtilInterface()->formatStatus(text, sizeof text, e.getStatus());

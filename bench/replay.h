@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/cpu_time.h"
 #include "platform/db/statement_log.h"
 
 namespace lumenar::bench {
@@ -32,9 +33,10 @@ class ReplayClient {
   ReplayClient(const ReplayClient&) = delete;
   ReplayClient& operator=(const ReplayClient&) = delete;
 
-  // Seconds the log's steps take; throws std::runtime_error naming the
-  // statement that failed.
-  double replay(const db::StatementLog& log);
+  // What the log's timed steps take, wall and processor time over the same
+  // spans (the warm-up before them and the untimed steps left out of both);
+  // throws std::runtime_error naming the statement that failed.
+  Spent replay(const db::StatementLog& log);
   // Rolls back what the program left open and lets the file go; the next
   // replay attaches again.
   void detach();

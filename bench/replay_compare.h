@@ -62,14 +62,14 @@ class ReplayReference {
     return ours();
   }
 
-  // Seconds the replay of the last record takes; a negative number once it
-  // has stopped the benchmark with the reason (a failing reference fails
-  // the benchmark).
-  double replay(benchmark::State& state) {
-    const double took = replayed(state);
-    if (took > 0 || took < 0) return took;
+  // What the replay of the last record takes, wall and processor time over
+  // the same spans; failed() once it has stopped the benchmark with the
+  // reason (a failing reference fails the benchmark).
+  Spent replay(benchmark::State& state) {
+    const Spent took = replayed(state);
+    if (took.wall != 0) return took;
     state.SkipWithError("the reference measured no time");
-    return -1;
+    return Spent::failure();
   }
 
   // Untimed work on our side (a quote made ready before the timed
@@ -81,18 +81,18 @@ class ReplayReference {
       db::StatementLog::Scope scope(log_);
       work();
     }
-    return replayed(state) >= 0;
+    return !replayed(state).failed();
   }
 
   // One run of ours, untimed as a benchmark's first run, replayed untimed:
   // both sides then start the timed runs equally warm, their page caches
   // holding what the run reads and the tables' metadata read. ours returns
-  // its seconds, or a negative number once it has stopped the benchmark;
-  // false then, or when the replay failed.
+  // what it spent, failed() once it has stopped the benchmark; false then,
+  // or when the replay failed.
   template <class Ours>
   bool warmUp(benchmark::State& state, Ours&& ours) {
-    double took = 0;
-    if (!mirror(state, [&] { took = ours(); }) || took < 0) return false;
+    Spent took;
+    if (!mirror(state, [&] { took = ours(); }) || took.failed()) return false;
     warm_ = true;
     return true;
   }
@@ -104,13 +104,13 @@ class ReplayReference {
  private:
   // A failed replay stops the benchmark with its reason (the program then
   // ends with status 1); the message is kept as long as the reference.
-  double replayed(benchmark::State& state) {
+  Spent replayed(benchmark::State& state) {
     try {
       return client_.replay(log_);
     } catch (const std::exception& e) {
       failure_ = e.what();
       state.SkipWithError(failure_.c_str());
-      return -1;
+      return Spent::failure();
     }
   }
 
@@ -155,22 +155,22 @@ inline bool replayOn(benchmark::State& state, const std::string& database, const
   }
 }
 
-// Alternates one run of ours() (it returns its seconds, or a negative number
-// once it has stopped the benchmark with its own error) and the replay of
-// what it sent, runs times over; reports the time per run of both and their
-// ratio, and statements: how many the program sent per run.
+// Alternates one run of ours() (it returns what it spent, failed() once it
+// has stopped the benchmark with its own error) and the replay of what it
+// sent, runs times over; reports the time per run of both and their ratio,
+// and statements: how many the program sent per run.
 template <class Ours>
 void compareWithReplay(benchmark::State& state, ReplayReference& reference, int runs, Ours&& ours) {
   double mine = 0, theirs = 0, count = 0, sent = 0;
   for (auto _ : state) {
     double iteration = 0, ref = 0;
     for (int i = 0; i < runs; ++i) {
-      const double took = reference.record(ours);
-      if (took < 0) return;
-      const double replayed = reference.replay(state);
-      if (replayed < 0) return;
-      iteration += took;
-      ref += replayed;
+      const Spent took = reference.record(ours);
+      if (took.failed()) return;
+      const Spent replayed = reference.replay(state);
+      if (replayed.failed()) return;
+      iteration += took.wall;
+      ref += replayed.wall;
       sent += static_cast<double>(reference.log().steps.size());
     }
     mine += iteration;

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   // the file go.
   lumenar::bench::ReplayClient client(argv[1], pages);
   try {
-    const double seconds = client.replay(log);
+    const double seconds = client.replay(log).wall;
     std::printf("seconds=%.6f rows=%llu\n", seconds, static_cast<unsigned long long>(client.rowsFetched()));
     client.detach();
     return 0;

@@ -67,13 +67,13 @@ void BM_RetornoFiveThousand(benchmark::State& state) {
       db::execute(tr, "update contarec set baixa=null");
       tr.commitRetaining();
     }
-    const bench::Clock::time_point t0 = bench::Clock::now();
+    bench::Stopwatch watch;
     const finance::ReturnOutcome r =
         finance::settleFromReturn(tr, listed, "237", bytes, "bench.RET", std::nullopt);
-    const double took = bench::seconds(bench::Clock::now() - t0);
+    const bench::Spent took = watch.stop();
     if (r.settled != kTitles) {
       bench::fail(state, "settled " + std::to_string(r.settled) + ": " + r.refusal);
-      return -1.0;
+      return bench::Spent::failure();
     }
     std::error_code ec;
     std::filesystem::remove(r.report, ec);

@@ -95,6 +95,14 @@ load_now() {
   cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo "?"
 }
 
+# The processors this shell (and what it starts) may run on, as taskset lists
+# them: a benchmark pinned to two of eight ran beside other work on the rest.
+processors_now() {
+  local list
+  list=$(taskset -cp $$ 2>/dev/null | sed 's/.*: //')
+  echo "${list:-?} of $(nproc --all)"
+}
+
 build() {
   local folder=$1
   shift
@@ -140,8 +148,8 @@ case "${1:-}" in
     bench_start=$SECONDS
     failed=()
     # Each benchmark ends with a line of its own: name, exit status (and the
-    # signal that ended it, if one did), time and the load it ran under; the
-    # last line names every one that failed.
+    # signal that ended it, if one did), time, the load it ran under and the
+    # processors it could use; the last line names every one that failed.
     for name in "${names[@]}"; do
       [ -x "build/bench/$name" ] || { echo "No benchmark named $name." >&2; failed+=("$name"); continue; }
       one_start=$SECONDS
@@ -149,7 +157,7 @@ case "${1:-}" in
       "build/bench/$name" || one_status=$?
       why=""
       [ "$one_status" -gt 128 ] && why=" (signal $(kill -l $((one_status - 128)) 2>/dev/null || echo $((one_status - 128))))"
-      echo "== $name: exit status $one_status$why, $((SECONDS - one_start)) s (load average $(load_now))."
+      echo "== $name: exit status $one_status$why, $((SECONDS - one_start)) s (load average $(load_now), processors $(processors_now))."
       [ "$one_status" -eq 0 ] || failed+=("$name")
     done
     echo "Build: $((bench_start - build_start)) s; benchmarks: $((SECONDS - bench_start)) s (load average $(load_now), $(nproc) cores)."

@@ -4,6 +4,8 @@
 // out from stay their own medians; failed repetitions are still printed.
 #include "bench/median_reporter.h"
 
+#include "bench/compare.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -302,6 +304,21 @@ TEST(MedianReporter, ProcessorTimeBeyondItsWallTimeFailsTheRow) {
     const std::vector<Repetition> three = repetitions("BM_Three", {c.figures, c.figures, c.figures});
     EXPECT_EQ(report({three, aggregates(three)}).failed, c.fails) << "with repetitions too";
   }
+}
+
+// A long run asks for fewer repetitions through the environment; anything
+// but a whole number from 1 to 100 leaves the usual five.
+TEST(Repetitions, TheEnvironmentSetsAWholeNumberFromOneToAHundred) {
+  struct Case {
+    const char* set;
+    int repetitions;
+  };
+  const Case cases[] = {
+      {nullptr, kRepetitions}, {"", kRepetitions},  {"1", 1},           {"3", 3},
+      {"100", 100},            {"0", kRepetitions}, {"101", kRepetitions}, {"-2", kRepetitions},
+      {"2x", kRepetitions},    {"x", kRepetitions},
+  };
+  for (const Case& c : cases) EXPECT_EQ(repetitionsFrom(c.set), c.repetitions) << (c.set ? c.set : "(unset)");
 }
 
 }  // namespace

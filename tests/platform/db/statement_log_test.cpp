@@ -101,7 +101,7 @@ TEST(StatementLog, TheReplayOnASecondDatabaseDoesTheSameWork) {
   EXPECT_FALSE(log.steps.front().untimed);
 
   bench::ReplayClient replay(reference.path(), std::nullopt);
-  EXPECT_GT(replay.replay(log), 0);
+  EXPECT_GT(replay.replay(log).wall, 0);
   // Each cursor gives the replay the rows the program's asks could give: the
   // list's first rows of its six, the count's one row.
   ASSERT_EQ(cursors, 2u);
@@ -132,7 +132,7 @@ TEST(StatementLog, TheReplayEndsWithTheProgramsRollbackAndItsCache) {
   EXPECT_EQ(rowsOf(program.path()), "1|kept||||");
 
   bench::ReplayClient replay(reference.path(), 3000);
-  EXPECT_GT(replay.replay(log), 0);
+  EXPECT_GT(replay.replay(log).wall, 0);
   {
     // A second attachment shares the cache the first one sized.
     Database watch("watch");
@@ -275,11 +275,56 @@ TEST(StatementLog, TheReplayLetsGoTheStatementsTheProgramLetGo) {
   EXPECT_LT(held, 80);
 
   bench::ReplayClient replay(reference.path(), std::nullopt);
-  EXPECT_GT(replay.replay(log), 0);
+  EXPECT_GT(replay.replay(log).wall, 0);
   EXPECT_EQ(statementsHeldOn(reference.path()), held);
   replay.detach();
   db.close();
   EXPECT_EQ(rowsOf(reference.path()), rowsOf(program.path()));
+}
+
+// A heavy statement the program sends untimed (a document put back as it
+// was) is replayed untimed: the reference's processor time leaves it out as
+// its wall time does, and leaves out the warm-up of a fresh attachment too.
+TEST(StatementLog, TheReplaysProcessorTimeCoversOnlyItsTimedSteps) {
+  test::TestDatabase program, reference;
+  withTable({program.path(), reference.path()});
+  Database db("TVKTAB");
+  db.setDatabaseName(program.path());
+  db.open();
+  Transaction& tr = db.defaultTransaction();
+  const std::string heavy =
+      "with recursive a(n) as (select 0 from rdb$database union all select n + 1 from a where n < 999) "
+      "select count(*) from a x cross join a y where y.n < 400";
+  const auto logged = [&](bool heavyUntimed) {
+    StatementLog log;
+    StatementLog::Scope scope(log);
+    EXPECT_EQ(toInt64(selectValue(tr, "select count(*) from logged")), 0);
+    if (heavyUntimed) {
+      const StatementLog::Untimed putBack;
+      EXPECT_EQ(toInt64(selectValue(tr, heavy)), 400000);
+    } else {
+      EXPECT_EQ(toInt64(selectValue(tr, heavy)), 400000);
+    }
+    return log;
+  };
+  struct Case {
+    bool heavyUntimed;
+    bench::Spent spent;
+  };
+  Case cases[] = {{true, {}}, {false, {}}};
+  for (Case& c : cases) {
+    const StatementLog log = logged(c.heavyUntimed);
+    bench::ReplayClient replay(reference.path(), std::nullopt);
+    c.spent = replay.replay(log);
+    replay.detach();
+    SCOPED_TRACE(c.heavyUntimed ? "heavy step untimed" : "heavy step timed");
+    EXPECT_GT(c.spent.wall, 0);
+    EXPECT_GT(c.spent.cpu, 0);
+    // One thread sent the statements: its processor time stays within the
+    // wall time it was measured beside.
+    EXPECT_LE(c.spent.cpu, c.spent.wall * 1.1 + 0.002);
+  }
+  EXPECT_LT(cases[0].spent.cpu, cases[1].spent.cpu / 4) << "the untimed step is out of the processor time";
 }
 
 TEST(StatementLog, NothingIsKeptWhileNoLogIsInstalled) {
