@@ -63,7 +63,11 @@ std::string applyStatement(const ApplyTarget& target, ApplyScope scope) {
   add(target.always);
   if (scope == ApplyScope::Blank) add(target.blank);
   if (scope == ApplyScope::Listed) add(table + ".codigo=:vcod");
-  return "update " + table + " set " + table + "." + std::string(target.column) + "=:vvalor" + where;
+  // The statement names its table in full: a code applied here never
+  // reaches a title's or the cash book's columns.
+  const std::string set =
+      target.table == ApplyTable::Products ? "update produtos set produtos." : "update clientes set clientes.";
+  return set + std::string(target.column) + "=:vvalor" + where;
 }
 
 }  // namespace lumenar::core

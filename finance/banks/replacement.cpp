@@ -61,11 +61,7 @@ const Texts& texts(BankRegister which) { return which == BankRegister::Banco ? k
 
 void moveRows(db::Transaction& tr, BankRegister which, std::int64_t from, std::int64_t to) {
   const Texts& t = texts(which);
-  for (const CodeColumn& c : referencesTo(which)) {
-    const std::string column = c.column;
-    db::execute(tr, "update " + std::string(c.table) + " set " + column + "=:vbco where " + column + "=:vbcoantes",
-                {{"vbco", to}, {"vbcoantes", from}});
-  }
+  moveCode(tr, referencesTo(which), from, to);
   const std::string saved = t.savedChoice;
   db::execute(tr, "update codigos set " + saved + "=null where " + saved + "=:vbcoantes", {{"vbcoantes", from}});
   if (which == BankRegister::Carteira)

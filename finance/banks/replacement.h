@@ -7,6 +7,8 @@
 #include <functional>
 #include <span>
 
+#include "finance/titles/code_columns.h"
+
 namespace lumenar::core {
 struct Session;
 }
@@ -18,11 +20,7 @@ namespace lumenar::finance {
 
 enum class BankRegister { Banco, Carteira };
 
-// A column of another table that holds a bank's or a portfolio's code.
-struct CodeColumn {
-  const char* table;
-  const char* column;
-};
+// The columns of other tables that hold a bank's or a portfolio's code.
 std::span<const CodeColumn> referencesTo(BankRegister which);
 
 // The whole "Excluir" after the user's right was checked: the question, the

@@ -42,10 +42,6 @@ std::vector<MarkedTitle> readMarked(db::Transaction& tr, settle::Marked kind, co
   return titles;
 }
 
-TitleSide sideOf(settle::Marked kind) {
-  return kind == settle::Marked::Receivables ? TitleSide::Receivable : TitleSide::Payable;
-}
-
 GiveBackBy givenBackBy(settle::Marked kind, const MarkedTitle& t, const ReversalReason& reason, const ReversalBy& by) {
   const std::string reference = std::to_string(t.pedido) + "/" + std::to_string(t.codigo);
   GiveBackBy g;
@@ -68,23 +64,27 @@ int reverseMarked(db::Transaction& tr, settle::Marked kind, const db::Value& mar
   std::vector<bool> reverses;
   int reopened = 0;
   for (const MarkedTitle& t : titles) {
-    reverses.push_back(t.settled || !heldEntries(tr, sideOf(kind), t.codigo).empty());
+    reverses.push_back(t.settled || !heldEntries(tr, settle::sideOf(kind), t.codigo).empty());
     reopened += reverses.back() ? 1 : 0;
   }
   if (reopened == 0) return 0;
-  const std::string table = settle::tableOf(kind).name;
-  const std::string unmark = std::string(settle::tableOf(kind).mark) + "=null";
+  const bool receivables = kind == settle::Marked::Receivables;
   for (std::size_t i = 0; i < titles.size(); ++i) {
     const MarkedTitle& t = titles[i];
     if (!reverses[i]) {
-      db::execute(tr, "update " + table + " set " + unmark + " where codigo=:vcod", {{"vcod", t.codigo}});
+      db::execute(tr,
+                  receivables ? "update contarec set selecionai=null where codigo=:vcod"
+                              : "update contapag set seleciona=null where codigo=:vcod",
+                  {{"vcod", t.codigo}});
       continue;
     }
     // A reopened title no longer names who settled it (CODCAIXA): its money
     // went back, so it may be settled again.
-    db::execute(tr, "update " + table + " set baixa=null, codcaixa=null, obs=:vobs, " + unmark + " where codigo=:vcod",
+    reopenTitle(tr, settle::sideOf(kind), t.codigo, givenBackBy(kind, t, reason, by));
+    db::execute(tr,
+                receivables ? "update contarec set obs=:vobs, selecionai=null where codigo=:vcod"
+                            : "update contapag set obs=:vobs, seleciona=null where codigo=:vcod",
                 {{"vobs", utf8Substr(t.obs + reversalStamp(by, reason), 0, kObs)}, {"vcod", t.codigo}});
-    giveBack(tr, sideOf(kind), t.codigo, givenBackBy(kind, t, reason, by));
   }
   return reopened;
 }

@@ -4,12 +4,15 @@
 
 #include "core/login/login_text.h"
 #include "finance/titles/desk_receipt.h"
+#include "finance/titles/title_settlement.h"
 #include "platform/db/error.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
 #include "platform/forms/dialogs.h"
 
 namespace lumenar::finance::settle {
+
+TitleSide sideOf(Marked table) { return table == Marked::Receivables ? TitleSide::Receivable : TitleSide::Payable; }
 
 MarkedTable tableOf(Marked table) {
   return table == Marked::Receivables ? MarkedTable{"contarec", "selecionai"} : MarkedTable{"contapag", "seleciona"};
@@ -33,11 +36,11 @@ std::string settlementStamp(const Settler& who, const Timestamp& now) {
 MarkedRows markedRows(db::Transaction& tr, Marked table, const db::Value& mark) {
   db::Query q(tr, "marcados");
   const MarkedTable t = tableOf(table);
-  // Both sides by one rule: an open title whose money already moved (desk_receipt.h).
-  const std::string received = "count(iif(" +
-                               paidAwaitingSql(table == Marked::Receivables ? TitleSide::Receivable
-                                                                            : TitleSide::Payable) +
-                               ", 1, null))";
+  // Both sides by one rule: an open title whose money already moved, as its
+  // row says (desk_receipt.h). Read again once the settlement's own entries
+  // are written, it must not count those: alreadyPaidRefusal, asked before
+  // them, also finds old rows holding the desk's money.
+  const std::string received = "count(iif(" + paidAwaitingSql(sideOf(table)) + ", 1, null))";
   q.setSql(std::string("select count(*) n, coalesce(sum(valor), 0) total, "
                        "count(iif(baixa > '1900-01-01', 1, null)) baixados, ") +
            received + " recebidos from " + t.name + " where " + t.mark + "=:m");
@@ -48,18 +51,12 @@ MarkedRows markedRows(db::Transaction& tr, Marked table, const db::Value& mark) 
 }
 
 MarkedRows lockMarkedRows(db::Transaction& tr, Marked table, const db::Value& mark) {
-  const MarkedTable t = tableOf(table);
-  const std::string name = t.name, column = t.mark;
-  db::execute(tr, "update " + name + " set " + column + "=" + column + " where " + column + "=:m", {{"m", mark}});
+  lockDeskMarks(tr, sideOf(table), mark);
   return markedRows(tr, table, mark);
 }
 
 std::int64_t releaseSettledMarks(db::Transaction& tr, Marked table, const db::Value& mark) {
-  const MarkedTable t = tableOf(table);
-  const std::string name = t.name, column = t.mark;
-  return db::execute(tr,
-                     "update " + name + " set " + column + "=null where " + column + "=:m and baixa > '1900-01-01'",
-                     {{"m", mark}});
+  return releaseSettledDeskMarks(tr, sideOf(table), mark);
 }
 
 std::vector<MarkedNote> markedNotes(db::Transaction& tr, Marked table, const db::Value& mark) {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "finance/titles/title_side.h"
 #include "platform/base/datetime.h"
 #include "platform/base/decimal.h"
 #include "platform/db/value.h"
@@ -62,6 +63,7 @@ struct MarkedTable {
   const char* mark;
 };
 MarkedTable tableOf(Marked table);
+TitleSide sideOf(Marked table);
 // The receivables carry the terminal number, the payables its name.
 MarkedRows markedRows(db::Transaction& tr, Marked table, const db::Value& mark);
 // Locks the marked rows against other terminals until the unit ends (a lock

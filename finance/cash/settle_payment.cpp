@@ -16,6 +16,7 @@
 #include "finance/cash/settle_common.h"
 #include "finance/titles/cash_shares.h"
 #include "finance/titles/desk_receipt.h"
+#include "finance/titles/title_settlement.h"
 #include "platform/base/codepage.h"
 #include "platform/db/statement.h"
 #include "platform/forms/dialogs.h"
@@ -63,8 +64,8 @@ void TFormcaixa::baixarPagar() {
     releaseSettledPayables(row);
     return;
   }
-  if (start.received > 0) {
-    dialogs().message(settle::alreadyPaidRefusal(tr, settle::Marked::Payables, terminal));
+  if (const std::string paid = settle::alreadyPaidRefusal(tr, settle::Marked::Payables, terminal); !paid.empty()) {
+    dialogs().message(paid);
     return;
   }
   if (!pay(start)) {
@@ -109,21 +110,19 @@ bool TFormcaixa::pay(const settle::MarkedRows& start) {
       dialogs().message(settle::kSelectionChanged);
       return false;
     }
-    recordShares(tr, TitleSide::Payable, settle::unitEntries(tr, *entry, c.lastEntry), left.shares);
+    const DeskStamp stamp{.user = session.state.authenticatedUserCode,
+                          .settlesOn = c.settlesNow ? std::optional<Date>(cash.dtabx) : std::nullopt};
+    if (const std::string refused =
+            settleAtDesk(tr, TitleSide::Payable, settle::unitEntries(tr, *entry, c.lastEntry), left.shares, stamp);
+        !refused.empty()) {
+      dialogs().message(refused);
+      return false;
+    }
     const std::string note = settle::settlementStamp(settle::settler(tr, session.state.authenticatedUserCode),
                                                      Timestamp{today(), timeNow()});
-    // Paid through a portfolio that settles later, the payable stays open
-    // naming who paid it, as a receipt does: no road pays it again
-    // (desk_receipt.h) until that portfolio settles it.
-    const std::string settles = c.settlesNow ? "baixa=:vbai," : "codcaixa=:vbx,";
-    for (const settle::MarkedNote& t : settle::markedNotes(tr, settle::Marked::Payables, terminal)) {
-      db::NamedValues p{{"vobs", utf8Substr(t.obs + note, 0, kObs)}, {"vcod", t.codigo}};
-      if (c.settlesNow)
-        p.emplace_back("vbai", cash.dtabx);
-      else
-        p.emplace_back("vbx", session.state.authenticatedUserCode);
-      db::execute(tr, "update contapag set " + settles + "obs=:vobs, seleciona=null where codigo=:vcod", p);
-    }
+    for (const settle::MarkedNote& t : settle::markedNotes(tr, settle::Marked::Payables, terminal))
+      db::execute(tr, "update contapag set obs=:vobs, seleciona=null where codigo=:vcod",
+                  {{"vobs", utf8Substr(t.obs + note, 0, kObs)}, {"vcod", t.codigo}});
     tr.commitRetaining();
     return true;
   });

@@ -18,6 +18,7 @@
 #include "finance/titles/cash_shares.h"
 #include "finance/titles/commission_rule.h"
 #include "finance/titles/fiscal_hold.h"
+#include "finance/titles/title_settlement.h"
 #include "finance/titles/title_writer.h"
 #include "platform/base/codepage.h"
 #include "platform/db/statement.h"
@@ -116,8 +117,8 @@ void TFormcaixa::baixar() {
 
   if (start.count == 0 || start.total.isZero() || start.settled > 0) {
     dialogs().message(settle::kAlreadySettled);
-  } else if (start.received > 0) {
-    dialogs().message(settle::alreadyPaidRefusal(tr, settle::Marked::Receivables, n));
+  } else if (const std::string paid = settle::alreadyPaidRefusal(tr, settle::Marked::Receivables, n); !paid.empty()) {
+    dialogs().message(paid);
   } else {
     // Given up or refused at completion: nothing is asked and the marks stay.
     const std::optional<Classification> done = receive(start, interest, shares);
@@ -165,15 +166,17 @@ std::optional<Classification> TFormcaixa::receive(const settle::MarkedRows& star
       dialogs().message(settle::kSelectionChanged);
       return false;
     }
-    recordShares(tr, TitleSide::Receivable, settle::unitEntries(tr, *entry, c.lastEntry), shares);
     const settle::Settler who = settle::settler(tr, session.state.authenticatedUserCode);
-    db::NamedValues stamp{{"vbco", c.banco}, {"vcart", c.carteira}, {"vbx", who.code}, {"vsel", n}};
-    std::string sql = "update contarec set bancocart=:vbco,cartbanco=:vcart,codcaixa=:vbx";
-    if (c.settlesNow) {
-      sql += ",contarec.baixa=:vdtabx";
-      stamp.emplace_back("vdtabx", cash.dtabx);
+    const DeskStamp stamp{.user = who.code,
+                          .settlesOn = c.settlesNow ? std::optional<Date>(cash.dtabx) : std::nullopt,
+                          .banco = c.banco,
+                          .carteira = c.carteira};
+    if (const std::string refused =
+            settleAtDesk(tr, TitleSide::Receivable, settle::unitEntries(tr, *entry, c.lastEntry), shares, stamp);
+        !refused.empty()) {
+      dialogs().message(refused);
+      return false;
     }
-    db::execute(tr, sql + " where contarec.selecionai=:vsel", stamp);
     if (c.serviceRate > Decimal()) addServiceCharge(tr, dialogs(), qreceber, c.serviceRate, start.total);
     if (c.settlesNow) {
       const std::string note = settle::settlementStamp(who, Timestamp{today(), timeNow()});

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/login/login_text.h"
+#include "finance/titles/title_settlement.h"
 #include "platform/base/codepage.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
@@ -168,14 +169,17 @@ TitleSettlement settleChequeTitle(db::Transaction& tr, std::int64_t title, const
   if (db::toInt64(found) == 0) return TitleSettlement::Missing;
   if (isDate(db::selectValue(tr, "select baixa from contarec where codigo=:vcod", {{"vcod", title}})))
     return TitleSettlement::Settled;
-  db::execute(tr, "update contarec set baixa=:vdt where contarec.codigo=:vcod", {{"vdt", when}, {"vcod", title}});
+  const std::int64_t titles[] = {title};
+  if (settleTitles(tr, TitleSide::Receivable, titles, SettlingRoad::Compensation, SettleStamp{when}).settled.empty())
+    return TitleSettlement::Settled;
   db::execute(tr, "update contarec set seleciona=:vsel where seleciona=:vsel2",
               {{"vsel", std::string()}, {"vsel2", terminal}});
   return TitleSettlement::Done;
 }
 
 void reverseChequeTitle(db::Transaction& tr, std::int64_t title) {
-  db::execute(tr, "update contarec set baixa=null where contarec.codigo=:vcod", {{"vcod", title}});
+  const std::int64_t titles[] = {title};
+  undoSettlement(tr, TitleSide::Receivable, titles);
 }
 
 OccurrenceResult recordBounce(db::Transaction& tr, std::int64_t codigo, Date returned, const Timestamp& now) {

@@ -6,6 +6,7 @@
 #include "core/login/login_text.h"
 #include "finance/titles/cash_entry.h"
 #include "finance/titles/cash_giveback.h"
+#include "finance/titles/title_settlement.h"
 #include "platform/base/codepage.h"
 #include "platform/base/number_format.h"
 #include "platform/db/query.h"
@@ -128,8 +129,9 @@ std::vector<PayableSnapshot> settlePayables(db::Transaction& tr, const std::vect
     q.close();
     p.obs = payableSettlementNote(p.obs, who);
     p.baixa = when;
-    db::execute(tr, "update contapag set obs=:vobs, baixa=:vbaixa, codcaixa=:vuser where codigo=:vcod",
-                {{"vobs", p.obs}, {"vbaixa", when}, {"vuser", who.userCode}, {"vcod", codigo}});
+    const std::int64_t title[] = {codigo};
+    settleTitles(tr, TitleSide::Payable, title, SettlingRoad::Compensation, SettleStamp{when, who.userCode});
+    db::execute(tr, "update contapag set obs=:vobs where codigo=:vcod", {{"vobs", p.obs}, {"vcod", codigo}});
     settled.push_back(std::move(p));
   }
   if (!who.terminal.empty())

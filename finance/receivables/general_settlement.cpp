@@ -11,6 +11,7 @@
 #include "finance/titles/desk_receipt.h"
 #include "finance/titles/fiscal_hold.h"
 #include "finance/titles/receivable_title.h"
+#include "finance/titles/title_settlement.h"
 #include "platform/base/codepage.h"
 #include "platform/base/number_format.h"
 #include "platform/db/key_list.h"
@@ -22,12 +23,6 @@ namespace {
 
 constexpr const char* kMoneyMask = "#,###,##0.00;-#,###,##0.00;0.00";
 constexpr std::size_t kObsLength = 200;
-
-// The columns a split title copies from the title paid in part.
-constexpr const char* kSplitColumns =
-    "grupocta, ctagrupo, subctagpo, bancocart, cartbanco, vendedor, emissao, vencto, comissao, desconto, entrega, "
-    "condpagto, empresa, nota, boleto, codcli, dupl, pedido, orcamento, quitacomissao, tabela, cupom, tipodesc, "
-    "pedinterno, confirmaentrega, parcela, codcaixa";
 
 Decimal cents(const Decimal& v) { return v.rescaled(2); }
 
@@ -61,6 +56,9 @@ std::vector<GeneralSettlementTitle> readListedTitles(db::Transaction& tr, std::s
     t.blockedCommission = rows::textOf(q, "QUITACOMISSAO") == comissao::kBloqueado;
     read[t.codigo] = t;
   });
+  // Old rows holding the desk's money without naming who took it count too.
+  for (std::int64_t code : receivedAtDesk(tr, titles))
+    if (const auto found = read.find(code); found != read.end()) found->second.receivedAtDesk = true;
   std::vector<GeneralSettlementTitle> ordered;
   ordered.reserve(read.size());
   for (std::int64_t code : titles) {
@@ -120,16 +118,9 @@ std::int64_t settleInPart(db::Transaction& tr, std::int64_t codigo, const Decima
   const Decimal difference = cents(formerValue) - cents(paid);
   const std::string obs = db::toText(
       db::selectValue(tr, "select coalesce(obs, '') from contarec where codigo=:vcod", {{"vcod", codigo}}));
-  const std::int64_t split = db::toInt64(db::executeReturning(
-      tr,
-      std::string("insert into contarec (") + kSplitColumns + ", valor, obs) select " + kSplitColumns +
-          ", :vvl, :vobs from contarec where codigo=:vcod returning codigo",
-      {{"vvl", difference}, {"vobs", utf8Substr(obs + splitNewNote(paid, date), 0, kObsLength)}, {"vcod", codigo}}));
-  db::execute(tr, "update contarec set baixa=:vbai,valor=:vvl,obs=:vobs where contarec.codigo=:vcod",
-              {{"vbai", date},
-               {"vvl", cents(paid)},
-               {"vobs", utf8Substr(obs + splitSettledNote(formerValue), 0, kObsLength)},
-               {"vcod", codigo}});
+  const std::int64_t split =
+      splitOnPayment(tr, codigo, cents(paid), difference, utf8Substr(obs + splitSettledNote(formerValue), 0, kObsLength),
+                     utf8Substr(obs + splitNewNote(paid, date), 0, kObsLength), date);
   return split;
 }
 
@@ -165,7 +156,11 @@ GeneralSettlementResult settleGeneral(db::Transaction& tr, std::span<const std::
     }
   }
 
-  db::executeForKeys(tr, "update contarec set baixa=:vbai where codigo in (:keys)", whole, {{"vbai", how.date}});
+  if (!settleTitles(tr, TitleSide::Receivable, whole, SettlingRoad::TakesMoney, SettleStamp{how.date}).refused.empty()) {
+    result.outcome = GeneralOutcome::Changed;
+    result.settled.clear();
+    return result;
+  }
   // Blocked commissions are released on the titles settled whole and on their sales' lines.
   std::vector<std::int64_t> released, sales;
   for (const GeneralSettlementTitle& t : listed) {
@@ -173,8 +168,7 @@ GeneralSettlementResult settleGeneral(db::Transaction& tr, std::span<const std::
     released.push_back(t.codigo);
     if (isRealSale(t.pedido) && std::find(sales.begin(), sales.end(), t.pedido) == sales.end()) sales.push_back(t.pedido);
   }
-  db::executeForKeys(tr, "update contarec set " + commission::keepPaid("quitacomissao", "'L'") + " where codigo in (:keys)",
-                     released);
+  releaseCommission(tr, released);
   db::executeForKeys(tr, "update itenspedido set " + commission::keepPaid("comissaostatus", "'L'") +
                              " where pedido in (:keys)",
                      sales);

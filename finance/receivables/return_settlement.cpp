@@ -3,6 +3,7 @@
 #include <map>
 
 #include "finance/receivables/general_settlement.h"
+#include "finance/titles/title_settlement.h"
 #include "finance/receivables/remittance.h"
 #include "finance/receivables/return_titles.h"
 #include "finance/titles/receivable_title.h"
@@ -27,11 +28,6 @@ constexpr const char* kMoney = "#,###,##0.00;-#,###,##0.00;0.00";
 constexpr int kReportsPerDay = 99;
 // The report names this many unused lines and counts the rest.
 constexpr std::size_t kListedUnusedLines = 200;
-
-// The columns a difference title copies from the title settled.
-constexpr const char* kDifferenceColumns =
-    "grupocta, ctagrupo, subctagpo, bancocart, cartbanco, vendedor, emissao, vencto, condpagto, empresa, codcli, "
-    "pedido, orcamento, dtboleto";
 
 class RunRefused : public std::runtime_error {
  public:
@@ -134,14 +130,12 @@ std::optional<std::int64_t> facabaixa(db::Transaction& tr, std::int64_t codigo, 
         db::toDecimal(db::selectValue(tr, "select valor from contarec where codigo=:c", {{"c", codigo}}), 2);
     return settleInPart(tr, codigo, value, value + vdifpago, date);
   }
-  db::execute(tr, "update contarec set contarec.baixa=:vbxa where contarec.codigo=:c", {{"vbxa", date}, {"c", codigo}});
+  // The bank received the money: a title received at the desk is
+  // compensated like any other.
+  const std::int64_t title[] = {codigo};
+  settleTitles(tr, TitleSide::Receivable, title, SettlingRoad::Compensation, SettleStamp{date});
   if (!(vdifpago > Decimal())) return std::nullopt;
-  return db::toInt64(db::executeReturning(
-      tr,
-      std::string("insert into contarec (") + kDifferenceColumns + ", baixa, valor, obs, parcela) select " +
-          kDifferenceColumns + ", :b, :v, 'diferença de recebimento boleto', '01/01' from contarec where codigo=:c "
-          "returning codigo",
-      {{"b", date}, {"v", vdifpago}, {"c", codigo}}));
+  return addSettledDifference(tr, codigo, vdifpago, date);
 }
 
 ReturnOutcome settleFromReturn(db::Transaction& tr, const std::vector<std::int64_t>& listed, const std::string& bank,

@@ -15,6 +15,7 @@
 #include "platform/db/statement.h"
 #include "finance/receivables/row_values.h"
 #include "finance/titles/fiscal_hold.h"
+#include "finance/titles/title_settlement.h"
 
 namespace lumenar::finance {
 namespace {
@@ -115,13 +116,19 @@ std::vector<SettledTitle> settleMarked(db::Transaction& tr, int terminal, Date d
   // the lock conflict before anything is settled.
   db::execute(tr, "update contarec set selecionai=selecionai" + scope, params);
   std::vector<SettledTitle> open = markedTitles(tr, terminal, order, true, onlyCompany);
-  params.emplace_back("vbx", date);
-  params.emplace_back("vuser", who.userCode);
-  params.emplace_back("vobs", utf8Substr(settlementNote(who), 0, 100));
-  db::execute(tr,
-              "update contarec set contarec.baixa=:vbx, contarec.codcaixa=:vuser, contarec.obsimp=:vobs" + scope +
-                  " and exists (select 1 from clientes where clientes.codigo=contarec.codcli)",
-              params);
+  std::vector<std::int64_t> codes;
+  db::Query q(tr, "abaixar");
+  q.setSql("select contarec.codigo from contarec" + scope +
+           " and exists (select 1 from clientes where clientes.codigo=contarec.codcli)");
+  for (const auto& [name, value] : params) q.setParam(name, value);
+  for (q.open(); !q.eof(); q.next()) codes.push_back(q.fieldByName("CODIGO").asInt64());
+  q.close();
+  // No money moves here: a title received at the desk is settled as its
+  // portfolio compensates it, still naming who took its money.
+  const SettledTitles done =
+      settleTitles(tr, TitleSide::Receivable, codes, SettlingRoad::Compensation, SettleStamp{date, who.userCode});
+  db::executeForKeys(tr, "update contarec set contarec.obsimp=:vobs where codigo in (:keys)", done.settled,
+                     {{"vobs", utf8Substr(settlementNote(who), 0, 100)}});
   return open;
 }
 

@@ -9,8 +9,10 @@
 #include "core/staff/print_requests.h"
 #include "core/window_place.h"
 #include "finance/slip_registers/register_common.h"
+#include "finance/titles/title_settlement.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
@@ -185,6 +187,19 @@ void TFrmdupl::PageControl1Change() {
   cliente.setText(code ? qdupl.fieldByName("NCLI").asString() : "");
 }
 
+namespace {
+
+std::vector<std::int64_t> carriedTitles(db::Transaction& tr, std::int64_t dupl) {
+  std::vector<std::int64_t> titles;
+  db::Query q(tr, "carregados");
+  q.setSql("select codigo from contarec where dupl=:vdupl order by codigo");
+  q.setParam("vdupl", dupl);
+  for (q.open(); !q.eof(); q.next()) titles.push_back(q.fieldByName("CODIGO").asInt64());
+  return titles;
+}
+
+}  // namespace
+
 // Settling a duplicata settles the receivables it carries, and its reversal
 // opens them again: the receivables access, as the edit group's own
 // settlement date. Cancelling leaves the receivables as they stand.
@@ -197,8 +212,7 @@ void TFrmdupl::BitBtn9Click() {
   if (!dialogs.confirm("Deseja quitar este documento " + qdupl.fieldByName("NFORMULARIO").asString())) return;
   const Date day = search.dtbx.date();
   if (!registerUnit(session, [&](db::Transaction& tr) {
-        db::execute(tr, "update contarec set baixa=:vbai where dupl=:vdupl and baixa is null",
-                    {{"vbai", day}, {"vdupl", dupl}});
+        settleTitles(tr, TitleSide::Receivable, carriedTitles(tr, dupl), SettlingRoad::Compensation, SettleStamp{day});
         db::execute(tr, "update dupl set baixa=:vbai where dupl.codigo=:vdupl", {{"vbai", day}, {"vdupl", dupl}});
       }))
     return;
@@ -215,8 +229,7 @@ void TFrmdupl::BitBtn10Click() {
   registerUnit(session, [&](db::Transaction& tr) {
     db::execute(tr, "update dupl set baixa=null where codigo=:vdupl", {{"vdupl", dupl}});
     // Only what this settlement wrote: a receivable paid on another date stays paid.
-    db::execute(tr, "update contarec set baixa=null where contarec.dupl=:vdupl and baixa=:vbai",
-                {{"vdupl", dupl}, {"vbai", day}});
+    undoSettlement(tr, TitleSide::Receivable, carriedTitles(tr, dupl), day);
   });
   reopenList();
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "finance/titles/cash_entry.h"
+#include "finance/titles/title_settlement.h"
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -203,8 +204,7 @@ GiveBackBy paymentGivenBackBy(std::int64_t pedido, std::int64_t payable, std::in
 }
 
 GivenBack reopenTitle(db::Transaction& tr, TitleSide side, std::int64_t title, const GiveBackBy& by) {
-  db::execute(tr, std::string("update ") + tableOf(side) + " set baixa=null, codcaixa=null where codigo=:c",
-              {{"c", title}});
+  clearSettlement(tr, side, title);
   return giveBack(tr, side, title, by);
 }
 

@@ -1,5 +1,6 @@
 #include "finance/titles/payable_movements.h"
 
+#include "finance/titles/title_settlement.h"
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -58,10 +59,9 @@ std::int64_t clearMovement(db::Transaction& tr, std::int64_t movement, Date day)
 }
 
 std::int64_t settlePaidPayable(db::Transaction& tr, std::int64_t payable, Date day) {
-  return db::execute(tr,
-                     "update contapag set baixa=:vbx where contapag.codigo=:vcod and (contapag.baixa is null or "
-                     "contapag.baixa <= '1900-01-01')",
-                     {{"vbx", day}, {"vcod", payable}});
+  const std::int64_t title[] = {payable};
+  return static_cast<std::int64_t>(
+      settleTitles(tr, TitleSide::Payable, title, SettlingRoad::Compensation, SettleStamp{day}).settled.size());
 }
 
 }  // namespace lumenar::finance

@@ -7,6 +7,7 @@
 #include "core/funcoes/funcoes.h"
 #include "core/state.h"
 #include "core/window_place.h"
+#include "finance/titles/title_settlement.h"
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/base/codepage.h"
@@ -296,10 +297,13 @@ void TFormentrega::quitarClick() {
       db::Query lock(tr, "lock");
       lock.setSql("select codigo from contarec where seleciona=:vsel and baixa is null with lock");
       lock.paramByName("vsel").setAsString(mark(carrega));
-      lock.open();
-      lock.recordCount();
-      settled = db::execute(tr, "update contarec set baixa=:vbx where seleciona=:vsel and baixa is null",
-                            {{"vbx", today()}, {"vsel", mark(carrega)}});
+      std::vector<std::int64_t> titles;
+      for (lock.open(); !lock.eof(); lock.next()) titles.push_back(lock.fieldByName("CODIGO").asInt64());
+      lock.close();
+      settled = static_cast<std::int64_t>(
+          finance::settleTitles(tr, finance::TitleSide::Receivable, titles, finance::SettlingRoad::Compensation,
+                                finance::SettleStamp{today()})
+              .settled.size());
     } catch (const db::DbError& e) {
       unit.rollback();
       if (!e.isLockConflict()) throw;

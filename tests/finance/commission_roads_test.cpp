@@ -79,6 +79,7 @@ const std::map<std::string, CommissionRoad>& roads() {
       {"finance/state.h", CommissionRoad::Declares},
       {"finance/titles/commission_rule.h", CommissionRoad::Declares},
       {"finance/titles/receivable_title.h", CommissionRoad::Declares},
+      {"finance/titles/title_settlement.cpp", CommissionRoad::Carries},
       {"finance/titles/title_writer.cpp", CommissionRoad::Births},
       {"finance/titles/title_writer.h", CommissionRoad::Declares},
       {"reports/financial/commission_items.cpp", CommissionRoad::Reads},

@@ -172,6 +172,7 @@ constexpr Road kRoads[] = {
     // Releases of title marks alone: the write-back finds its titles by key.
     {"finance/receivables/order_operations.cpp", 2, nullptr, nullptr, "a quote's stock lines; titles' marks"},
     {"finance/receivables/remittance.cpp", 1, nullptr, nullptr, "its own titles' marks"},
+    {"finance/cash/cash_reversal.cpp", 2, nullptr, nullptr, "the desk's marks of the titles it reversed"},
     // Rows with no authorised number: new sales, the comanda's open sale.
     {"finance/cash/comanda.cpp", 4, nullptr, nullptr, "the open comanda's own rows"},
     {"reports/panels/renegotiation.cpp", 1, nullptr, nullptr, "a renegotiation draft's titles"},

@@ -2,10 +2,10 @@
 // the cash book (CAIXA), the bank book (BANCARIO) and the settlement of a
 // title (BAIXA and CODCAIXA of CONTAREC and CONTAPAG). A statement that
 // writes one of them belongs in finance/titles, where the rule of what money
-// a title holds lives, or in the list below of the roads that call that rule
-// around their own statement; a control bound to a title's settlement column
-// is read-only, its window's "Baixar" and "Estorno" being the roads that move
-// it with its money. A new road fails here until it is one of those.
+// a title holds lives (title_settlement.h, cash_giveback.h); a control bound
+// to a title's settlement column is read-only, its window's "Baixar" and
+// "Estorno" being the roads that move it with its money. A new road fails
+// here until it calls that rule.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,10 +49,13 @@ std::map<std::string, std::string> sources() {
   return files;
 }
 
-// The statements that write the money's columns, counted per file.
+// The statements that write the money's columns, counted per file: any
+// statement on the cash or the bank book, a title's settlement set, a title
+// born with one (or with columns built elsewhere), and statements whose table
+// or columns are built elsewhere.
 std::map<std::string, int> statementWriters() {
   static const std::regex writes(
-      R"re((insert\s+into|delete\s+from|update)\s+(caixa|bancario)\b|update\s+(contarec|contapag)\s+set\s[^"]*\b(baixa|codcaixa)\s*=|update\s+(contarec|contapag)\s+set\s*"|"update\s*"\s*\+)re",
+      R"re((insert\s+into|delete\s+from|update)\s+(caixa|bancario)\b|update\s+(contarec|contapag)\s+set\s[^"]*\b(baixa|codcaixa)\s*=|update\s+(contarec|contapag)\s+set\s*"|insert\s+into\s+(contarec|contapag)\s*\((\s*"|[^)]*\b(baixa|codcaixa)\b)|"update\s*"\s*\+)re",
       std::regex::icase);
   std::map<std::string, int> found;
   for (const auto& [file, text] : sources()) {
@@ -62,39 +65,12 @@ std::map<std::string, int> statementWriters() {
   return found;
 }
 
-// The roads that write in place and ask the rule (finance/titles) around their
-// statement, each with what holds it.
+// Outside finance/titles, the only writers left, each with what holds it.
 const std::map<std::string, int> kRoadsAskingTheRule = {
-    // Stamps the receivables it just received: the classification and CODCAIXA
-    // go with the shares of the entries (cash_shares.h), in one unit.
-    {"finance/cash/settle_receipt.cpp", 1},
-    // The payables it just paid, with the shares of its entries.
-    {"finance/cash/settle_payment.cpp", 1},
-    // Reopens the titles it gives back (giveBack) in the same run; unmarks the others.
-    {"finance/cash/cash_reversal.cpp", 2},
-    // The terminal's marks on the titles: locked, and cleared from settled ones.
-    {"finance/cash/settle_common.cpp", 2},
-    // A reason, a bank code replaced in every table that names it: no amount, no date.
-    {"core/motivo/apply_targets.cpp", 1},
-    {"finance/banks/replacement.cpp", 1},
     // The data set's own post: the controls bound to it are held by the test below.
     {"platform/db/dataset.cpp", 1},
-    // The general settlement: settles what the shares of its entry record,
-    // and releases the commission of the titles it settled (no money).
-    {"finance/receivables/general_settlement.cpp", 3},
-    // "Baixar" of the receivables window: money moves through no cash book.
-    {"finance/receivables/title_operations.cpp", 1},
-    // "Baixar" of the payables window, likewise; paidAwaiting refuses a paid one.
-    {"finance/payables/payable_operations.cpp", 1},
-    // A cheque deposited settles the receivable it pays; given back, reopens it.
-    {"finance/cheques/cheque_operations.cpp", 2},
-    // A bank return settles the title the bank received.
-    {"finance/receivables/return_settlement.cpp", 1},
-    // A slip register's settlement and its reversal, by the slip.
-    {"finance/slip_registers/formdupl.cpp", 2},
-    // A delivery settles the titles of the sale it delivers.
-    {"sales/entrega/formentrega.cpp", 1},
-    // Reason codes filled into old entries: no amount.
+    // Gives old renegotiations' entries their reason, once: MOTIVO only, never
+    // an amount; core does not reach the finance subsystem.
     {"core/maintenance/ibge_fill.cpp", 1},
 };
 

@@ -8,6 +8,7 @@
 #include "finance/titles/receivable_title.h"
 #include "finance/titles/sale_number.h"
 #include "finance/titles/terminal_marks.h"
+#include "finance/titles/title_settlement.h"
 #include "finance/titles/title_writer.h"
 #include "platform/db/database.h"
 #include "platform/db/savepoint.h"
@@ -303,6 +304,95 @@ TEST_F(TitlesTest, PaidAwaitingTakesOpenTitlesWhoseMoneyMoved) {
                                           {{"c", code}})) == 1,
               c.awaiting)
         << "the SQL form agrees";
+  }
+}
+
+// Every road that settles or reopens a title, on each state a title may be
+// in, on both sides: a settlement that brings no money, one that brings it
+// (the general settlement), the cash desk, and the undoing of a settlement
+// that brought no money (a cheque given back, a duplicata's "Estorno").
+TEST_F(TitlesTest, EverySettlingRoadTreatsEachStateOfATitleByOneRule) {
+  enum class State { Open, DeskReceived, OldRowHoldingCash, Settled, SettledAtDesk };
+  enum class Road { Compensation, TakesMoney, Desk, Undo };
+  struct Case {
+    Road road;
+    State state;
+    bool refused;
+    const char* after;  // BAIXA (aberto, hoje, antes) and CODCAIXA
+  } const cases[] = {
+      {Road::Compensation, State::Open, false, "hoje 9"},
+      {Road::Compensation, State::DeskReceived, false, "hoje 5"},  // who took the money stays named
+      {Road::Compensation, State::OldRowHoldingCash, false, "hoje 9"},
+      {Road::Compensation, State::Settled, false, "antes 5"},
+      {Road::Compensation, State::SettledAtDesk, false, "antes 5"},
+      {Road::TakesMoney, State::Open, false, "hoje 0"},
+      {Road::TakesMoney, State::DeskReceived, true, "aberto 5"},
+      {Road::TakesMoney, State::OldRowHoldingCash, true, "aberto 0"},
+      {Road::TakesMoney, State::Settled, false, "antes 5"},
+      {Road::TakesMoney, State::SettledAtDesk, false, "antes 5"},
+      {Road::Desk, State::Open, false, "aberto 9"},
+      {Road::Desk, State::DeskReceived, true, "aberto 5"},
+      {Road::Desk, State::OldRowHoldingCash, true, "aberto 0"},
+      {Road::Desk, State::Settled, true, "antes 5"},
+      {Road::Desk, State::SettledAtDesk, true, "antes 5"},
+      {Road::Undo, State::Open, false, "aberto 0"},
+      {Road::Undo, State::DeskReceived, false, "aberto 5"},
+      {Road::Undo, State::OldRowHoldingCash, false, "aberto 0"},
+      {Road::Undo, State::Settled, false, "aberto 0"},        // nobody holds it: the desk may receive it
+      {Road::Undo, State::SettledAtDesk, false, "aberto 5"},  // its money stays until its "Estorno"
+  };
+  const TitleState states[] = {TitleState::Open, TitleState::PaidAwaiting, TitleState::PaidAwaiting,
+                               TitleState::Settled, TitleState::Settled};
+  for (const TitleSide side : {TitleSide::Receivable, TitleSide::Payable}) {
+    const bool receivable = side == TitleSide::Receivable;
+    const std::string table = receivable ? "contarec" : "contapag";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(table + " road " + std::to_string(static_cast<int>(c.road)) + " state " +
+                   std::to_string(static_cast<int>(c.state)));
+      const bool named = c.state == State::DeskReceived || c.state == State::Settled || c.state == State::SettledAtDesk;
+      const bool settled = c.state == State::Settled || c.state == State::SettledAtDesk;
+      const std::int64_t code = db::toInt64(db::executeReturning(
+          *tr, "insert into " + table + " (grupocta, ctagrupo, subctagpo, condpagto, valor, codcaixa, baixa) values "
+                   "(1, 1, 1, 1, 10, " + (named ? "5" : "null") + ", " + (settled ? "'2026-12-01'" : "null") +
+                   ") returning codigo"));
+      const auto money = [&] {
+        CashEntry e;
+        (receivable ? e.credito : e.debito) = Decimal::parse("10.00").value();
+        (receivable ? e.debito : e.credito) = Decimal::parse("0").value();
+        e.descricao = "pago";
+        e.registro = code;
+        return insertCashEntry(*tr, e);
+      };
+      if (c.state != State::Open && c.state != State::Settled) money();
+      EXPECT_EQ(titleState(*tr, side, code), states[static_cast<int>(c.state)]);
+      const std::int64_t titles[] = {code};
+      bool refused = false;
+      switch (c.road) {
+        case Road::Compensation:
+          EXPECT_EQ(settleTitles(*tr, side, titles, SettlingRoad::Compensation, {today(), 9}).settled.size(),
+                    settled ? 0u : 1u);
+          break;
+        case Road::TakesMoney:
+          refused = !settleTitles(*tr, side, titles, SettlingRoad::TakesMoney, {today()}).refused.empty();
+          break;
+        case Road::Desk: {
+          const std::int64_t entry = money();
+          const TitleShare share{code, Decimal::parse("10.00").value()};
+          refused = !settleAtDesk(*tr, side, std::span(&entry, 1), std::span(&share, 1), {.user = 9}).empty();
+          EXPECT_EQ(db::toInt64(db::selectValue(*tr, "select count(*) from caixatitulo where caixa=:e", {{"e", entry}})),
+                    refused ? 0 : 1);
+          break;
+        }
+        case Road::Undo:
+          undoSettlement(*tr, side, titles);
+          break;
+      }
+      EXPECT_EQ(refused, c.refused);
+      EXPECT_EQ(text("select trim(iif(baixa is null, 'aberto', iif(baixa = current_date, 'hoje', 'antes'))) || ' ' || "
+                     "coalesce(codcaixa, 0) from " + table + " where codigo=:c",
+                     {{"c", code}}),
+                c.after);
+    }
   }
 }
 

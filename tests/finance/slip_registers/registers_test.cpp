@@ -3,6 +3,7 @@
 // and its reversal, cancellation and its refusals, the receivables access,
 // the duplicatas' title-click order and their edit page.
 #include "finance/slip_registers/register_common.h"
+#include "finance/titles/title_settlement.h"
 #include "tests/finance/slip_registers/registers_fixture.h"
 
 namespace lumenar::finance::test {
@@ -180,6 +181,49 @@ TEST_F(SlipRegistersTest, DuplicataSettlesItsOpenReceivablesAndReversesOnlyThose
   f.BitBtn2.userClick();
   EXPECT_EQ(count("select count(*) from dupl where codigo=300"), 0);
   EXPECT_EQ(count("select count(*) from contarec where dupl=0"), 2);
+}
+
+// A duplicata's "Baixa" and "Estorno" on receivable 500 in each state it may
+// be in: its "Estorno" reopens what the "Baixa" (or the receivables'
+// "Baixar" on the same day) settled, and the reopened title names who took
+// its money only while the cash book still holds that money, so the cash
+// desk receives it again exactly when nobody did.
+TEST_F(SlipRegistersTest, ADuplicatasEstornoLeavesEachReceivableAsItsMoneyStands) {
+  struct Case {
+    const char* name;
+    const char* baixa;     // SQL, before the duplicata's "Baixa" on 12/03/2026
+    const char* codcaixa;  // SQL
+    bool cash;             // a cash entry holds its 60,00
+    const char* settled;   // after the "Baixa": BAIXA and CODCAIXA
+    const char* reopened;  // after the "Estorno"
+    TitleState state;      // after the "Estorno", as the cash desk sees it
+  } const cases[] = {
+      {"open", "null", "null", false, "2026-03-12 0", " 0", TitleState::Open},
+      {"received at the desk", "null", "3", true, "2026-03-12 3", " 3", TitleState::PaidAwaiting},
+      {"old row holding its cash", "null", "null", true, "2026-03-12 0", " 0", TitleState::PaidAwaiting},
+      {"settled by \"Baixar\" that day", "'2026-03-12'", "1", false, "2026-03-12 1", " 0", TitleState::Open},
+  };
+  TFrmdupl& f = open(duplicatas);
+  f.search.op6.setChecked(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("delete from caixa");
+    exec("update dupl set baixa=null where codigo=300");
+    exec(std::string("update contarec set baixa=") + c.baixa + ", codcaixa=" + c.codcaixa + " where codigo=500");
+    if (c.cash) exec("insert into caixa (descricao, credito, debito, registro) values ('Recebido', 60, 0, 500)");
+    conexao.IB_TVKTAB.commitRetaining();
+    f.pesqdupl();
+    ASSERT_TRUE(f.qdupl.locate("CODIGO", db::Value{std::int64_t{300}}));
+    f.search.dtbx.setDate(makeDate(2026, 3, 12));
+    dialogs.expectQuestion("Deseja quitar este documento 5001", DialogResult::Yes).expectMessage("Documento quitado !");
+    ASSERT_TRUE(f.BitBtn9.userClick());
+    const std::string title = "select coalesce(baixa, '') || ' ' || coalesce(codcaixa, 0) from contarec where codigo=500";
+    EXPECT_EQ(text(title), c.settled);
+    ASSERT_TRUE(f.BitBtn10.userClick());
+    EXPECT_EQ(text(title), c.reopened);
+    EXPECT_EQ(titleState(conexao.IB_TVKTAB, TitleSide::Receivable, 500), c.state);
+    EXPECT_EQ(text("select baixa from contarec where codigo=501"), "20/02/2026") << "paid before: stays paid";
+  }
 }
 
 TEST_F(SlipRegistersTest, DuplicataSearchOrderByFocusedColumnAndNumber) {

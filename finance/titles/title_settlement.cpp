@@ -1,0 +1,201 @@
+#include "finance/titles/title_settlement.h"
+
+#include <set>
+
+#include "finance/titles/commission_rule.h"
+#include "finance/titles/desk_receipt.h"
+#include "platform/base/capped_list.h"
+#include "platform/db/key_list.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+
+namespace lumenar::finance {
+namespace {
+
+// How many titles a refusal names before it counts the rest.
+constexpr std::size_t kSettledTitlesNamed = 10;
+
+// The columns a title paid in part gives the title that carries its rest.
+constexpr const char* kSplitColumns =
+    "grupocta, ctagrupo, subctagpo, bancocart, cartbanco, vendedor, emissao, vencto, comissao, desconto, entrega, "
+    "condpagto, empresa, nota, boleto, codcli, dupl, pedido, orcamento, quitacomissao, tabela, cupom, tipodesc, "
+    "pedinterno, confirmaentrega, parcela";
+// The columns a difference title copies from the title settled.
+constexpr const char* kDifferenceColumns =
+    "grupocta, ctagrupo, subctagpo, bancocart, cartbanco, vendedor, emissao, vencto, condpagto, empresa, codcli, "
+    "pedido, orcamento, dtboleto";
+
+std::string titleTable(TitleSide side) { return side == TitleSide::Receivable ? "contarec" : "contapag"; }
+std::string deskMarkOf(TitleSide side) { return side == TitleSide::Receivable ? "selecionai" : "seleciona"; }
+
+std::string settledSql(const std::string& table) { return table + ".baixa > '1900-01-01'"; }
+
+void lockRows(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles) {
+  // Another workstation changing one of them throws the lock conflict
+  // before anything is written.
+  db::executeForKeys(tr, "update " + titleTable(side) + " set codigo=codigo where codigo in (:keys)", titles);
+}
+
+// The titles among those given that are settled, in their order, once each.
+std::vector<std::int64_t> settledAmong(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles,
+                                       std::optional<Date> onlyOn = std::nullopt) {
+  const std::string table = titleTable(side);
+  std::set<std::int64_t> found;
+  db::NamedValues params;
+  std::string sql = "select codigo from " + table + " where codigo in (:keys) and " + settledSql(table);
+  if (onlyOn) {
+    sql += " and " + table + ".baixa=:von";
+    params.emplace_back("von", *onlyOn);
+  }
+  db::selectForKeys(tr, sql, titles, [&](db::Query& q) { found.insert(q.fieldByName("CODIGO").asInt64()); }, params);
+  std::vector<std::int64_t> out;
+  for (std::int64_t t : titles)
+    if (found.erase(t)) out.push_back(t);
+  return out;
+}
+
+std::string settledRefusal(TitleSide side, const std::vector<std::int64_t>& titles) {
+  CappedList named(kSettledTitlesNamed);
+  for (std::int64_t t : titles) named.add(std::to_string(t));
+  const bool one = titles.size() == 1;
+  if (side == TitleSide::Receivable)
+    return one ? "O título " + named.joined() + " já está baixado: não é recebido de novo."
+               : "Os títulos " + named.joined() + " já estão baixados: não são recebidos de novo.";
+  return one ? "A conta a pagar " + named.joined() + " já está baixada: não é paga de novo."
+             : "As contas a pagar " + named.joined() + " já estão baixadas: não são pagas de novo.";
+}
+
+}  // namespace
+
+TitleState titleState(db::Transaction& tr, TitleSide side, std::int64_t title) {
+  const std::string table = titleTable(side);
+  const db::Value settled = db::selectValue(
+      tr, "select iif(" + settledSql(table) + ", 1, 0) from " + table + " where codigo=:c", {{"c", title}});
+  if (db::isNull(settled)) return TitleState::Missing;
+  if (db::toInt64(settled) == 1) return TitleState::Settled;
+  const std::int64_t one[] = {title};
+  return paidAwaiting(tr, side, one).empty() ? TitleState::Open : TitleState::PaidAwaiting;
+}
+
+SettledTitles settleTitles(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles,
+                           SettlingRoad road, const SettleStamp& stamp) {
+  SettledTitles out;
+  if (titles.empty()) return out;
+  lockRows(tr, side, titles);
+  if (road == SettlingRoad::TakesMoney) {
+    out.refused = paidAwaiting(tr, side, titles);
+    if (!out.refused.empty()) return out;
+  }
+  const std::vector<std::int64_t> settled = settledAmong(tr, side, titles);
+  const std::set<std::int64_t> skip(settled.begin(), settled.end());
+  std::set<std::int64_t> seen;
+  const std::string table = titleTable(side);
+  std::set<std::int64_t> existing;
+  db::selectForKeys(tr, "select codigo from " + table + " where codigo in (:keys)", titles,
+                    [&](db::Query& q) { existing.insert(q.fieldByName("CODIGO").asInt64()); });
+  for (std::int64_t t : titles)
+    if (existing.contains(t) && !skip.contains(t) && seen.insert(t).second) out.settled.push_back(t);
+  db::NamedValues params{{"vbx", stamp.day}};
+  std::string sql = "update " + table + " set baixa=:vbx";
+  if (stamp.user > 0) {
+    // Whoever took the title's money at the desk stays named.
+    sql += ", codcaixa=coalesce(nullif(codcaixa, 0), cast(:vuser as integer))";
+    params.emplace_back("vuser", stamp.user);
+  }
+  db::executeForKeys(tr, sql + " where codigo in (:keys)", out.settled, params);
+  return out;
+}
+
+void releaseCommission(db::Transaction& tr, std::span<const std::int64_t> titles) {
+  db::executeForKeys(tr, "update contarec set " + commission::keepPaid("quitacomissao", "'L'") + " where codigo in (:keys)",
+                     titles);
+}
+
+std::int64_t splitOnPayment(db::Transaction& tr, std::int64_t title, const Decimal& paid, const Decimal& rest,
+                            const std::string& settledObs, const std::string& newObs, Date day) {
+  // The rest is open, so it names nobody who took its money.
+  const std::int64_t split = db::toInt64(db::executeReturning(
+      tr,
+      std::string("insert into contarec (") + kSplitColumns + ", valor, obs) select " + kSplitColumns +
+          ", :vvl, :vobs from contarec where codigo=:vcod returning codigo",
+      {{"vvl", rest}, {"vobs", newObs}, {"vcod", title}}));
+  db::execute(tr, "update contarec set valor=:vvl, obs=:vobs where codigo=:vcod",
+              {{"vvl", paid}, {"vobs", settledObs}, {"vcod", title}});
+  const std::int64_t settled[] = {title};
+  settleTitles(tr, TitleSide::Receivable, settled, SettlingRoad::Compensation, SettleStamp{day});
+  return split;
+}
+
+std::int64_t addSettledDifference(db::Transaction& tr, std::int64_t title, const Decimal& difference, Date day) {
+  return db::toInt64(db::executeReturning(
+      tr,
+      std::string("insert into contarec (") + kDifferenceColumns +
+          ", baixa, valor, obs, parcela) select " + kDifferenceColumns +
+          ", :b, :v, 'diferença de recebimento boleto', '01/01' from contarec where codigo=:c returning codigo",
+      {{"b", day}, {"v", difference}, {"c", title}}));
+}
+
+std::vector<std::int64_t> undoSettlement(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles,
+                                         std::optional<Date> onlyOn) {
+  if (titles.empty()) return {};
+  lockRows(tr, side, titles);
+  const std::vector<std::int64_t> reopened = settledAmong(tr, side, titles, onlyOn);
+  std::vector<std::int64_t> holding, free;
+  for (std::int64_t t : reopened) (holdsDeskMoney(tr, side, t) ? holding : free).push_back(t);
+  const std::string table = titleTable(side);
+  // A title still holding the desk's money goes back to waiting for its
+  // portfolio: nobody may take that money again until its "Estorno".
+  db::executeForKeys(tr, "update " + table + " set baixa=null where codigo in (:keys)", holding);
+  db::executeForKeys(tr, "update " + table + " set baixa=null, codcaixa=null where codigo in (:keys)", free);
+  return reopened;
+}
+
+void clearSettlement(db::Transaction& tr, TitleSide side, std::int64_t title) {
+  db::execute(tr, "update " + titleTable(side) + " set baixa=null, codcaixa=null where codigo=:c", {{"c", title}});
+}
+
+std::string settleAtDesk(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> entries,
+                         std::span<const TitleShare> shares, const DeskStamp& stamp) {
+  std::vector<std::int64_t> titles;
+  for (const TitleShare& s : shares) titles.push_back(s.title);
+  lockRows(tr, side, titles);
+  if (const std::vector<std::int64_t> settled = settledAmong(tr, side, titles); !settled.empty())
+    return settledRefusal(side, settled);
+  if (const std::vector<std::int64_t> paid = paidAwaiting(tr, side, titles, entries); !paid.empty())
+    return paidAwaitingRefusal(side, paid);
+  recordShares(tr, side, entries, shares);
+  db::NamedValues params;
+  std::string sql;
+  if (side == TitleSide::Receivable) {
+    sql = "update contarec set bancocart=:vbco, cartbanco=:vcart, codcaixa=:vuser";
+    params = {{"vbco", stamp.banco}, {"vcart", stamp.carteira}, {"vuser", stamp.user}};
+    if (stamp.settlesOn) {
+      sql += ", baixa=:vbx";
+      params.emplace_back("vbx", *stamp.settlesOn);
+    }
+  } else if (stamp.settlesOn) {
+    sql = "update contapag set baixa=:vbx";
+    params = {{"vbx", *stamp.settlesOn}};
+  } else {
+    // Paid through a portfolio that settles later, the payable stays open
+    // naming who paid it, as a receipt does.
+    sql = "update contapag set codcaixa=:vuser";
+    params = {{"vuser", stamp.user}};
+  }
+  db::executeForKeys(tr, sql + " where codigo in (:keys)", titles, params);
+  return {};
+}
+
+void lockDeskMarks(db::Transaction& tr, TitleSide side, const db::Value& mark) {
+  const std::string column = deskMarkOf(side);
+  db::execute(tr, "update " + titleTable(side) + " set " + column + "=" + column + " where " + column + "=:m",
+              {{"m", mark}});
+}
+
+std::int64_t releaseSettledDeskMarks(db::Transaction& tr, TitleSide side, const db::Value& mark) {
+  const std::string table = titleTable(side), column = deskMarkOf(side);
+  return db::execute(tr, "update " + table + " set " + column + "=null where " + column + "=:m and " + settledSql(table),
+                     {{"m", mark}});
+}
+
+}  // namespace lumenar::finance
