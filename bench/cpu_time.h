@@ -124,6 +124,17 @@ inline std::string allowedProcessors() {
   return processorRanges(processors);
 }
 
+// How many processors this process may run on: the most a whole process
+// measured from outside (its every thread, user and system) can keep busy at
+// once, so the bound of its processor time beside its wall time.
+inline int allowedProcessorCount() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  const int count = CPU_COUNT(&set);
+  return count > 0 ? count : 1;
+}
+
 // Which side a callgrind run counts: the program's, or with
 // LUMENAR_PROFILE_SIDE=reference in the environment the reference's, so the
 // instructions of both can be set side by side from two runs of

@@ -46,6 +46,7 @@
 
 #include "bench/child_process.h"
 #include "bench/compare.h"
+#include "bench/cpu_time.h"
 #include "bench/heavy_reports.h"
 #include "bench/icu_shortcut.h"
 #include "bench/run_folder.h"
@@ -205,6 +206,10 @@ void BM_HeavyReport(benchmark::State& state, const std::string& report, const st
   state.counters["ours_cpu_s"] = program.cpuSeconds;
   state.counters["ref_cpu_s"] = reference.cpuSeconds;
   state.counters["cpu_ratio"] = program.cpuSeconds / reference.cpuSeconds;
+  // Each side's time is that of a whole process, every thread of it (the
+  // engine's, the preview's): it can keep as many processors busy as this
+  // benchmark may run on, which its children inherit.
+  state.counters["threads"] = bench::allowedProcessorCount();
   state.counters["ours_mb"] = program.peakMegabytes;
   state.counters["ref_mb"] = reference.peakMegabytes;
   if (!efd) {

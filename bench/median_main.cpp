@@ -7,6 +7,7 @@
 // Benchmarks are registered without "aggregates only", which would hide a
 // failed repetition once the others gave a median.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -16,7 +17,10 @@
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  lumenar::bench::MedianReporter reporter;
+  // Colours only on a terminal: an output kept in a file beside the
+  // benchmarks page reads as plain text.
+  lumenar::bench::MedianReporter reporter(::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                                   : benchmark::ConsoleReporter::OO_Tabular);
   try {
     benchmark::RunSpecifiedBenchmarks(&reporter);
   } catch (const lumenar::bench::RepetitionFailed& e) {

@@ -19,6 +19,7 @@
 
 #include "bench/child_process.h"
 #include "bench/compare.h"
+#include "bench/cpu_time.h"
 #include "bench/icu_shortcut.h"
 #include "bench/run_folder.h"
 #include "tests/support/test_db.h"
@@ -119,6 +120,8 @@ void BM_StartToLoginAgainstIsqlConnect(benchmark::State& state) {
   }
   lumenar::bench::reportComparison(state, ours, reference, starts);
   lumenar::bench::reportCpuComparison(state, oursCpu, referenceCpu, starts);
+  // Both sides are whole processes, every thread counted.
+  state.counters["threads"] = lumenar::bench::allowedProcessorCount();
 }
 LUMENAR_BENCH(BM_StartToLoginAgainstIsqlConnect)->Iterations(4);
 

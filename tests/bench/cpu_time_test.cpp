@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,17 @@ TEST(Processors, ListedAsTasksetListsThem) {
       {{0, 1, 2, 3, 4, 5, 6, 7}, "0-7"},
   };
   for (const Case& c : cases) EXPECT_EQ(processorRanges(c.processors), c.listed);
-  EXPECT_FALSE(allowedProcessors().empty());
+  // The list and the count name the same processors.
+  const std::string listed = allowedProcessors();
+  int counted = 0;
+  for (std::size_t from = 0; from <= listed.size();) {
+    const std::size_t comma = std::min(listed.find(',', from), listed.size());
+    const std::string part = listed.substr(from, comma - from);
+    const std::size_t dash = part.find('-');
+    counted += dash == std::string::npos ? 1 : std::stoi(part.substr(dash + 1)) - std::stoi(part) + 1;
+    from = comma + 1;
+  }
+  EXPECT_EQ(counted, allowedProcessorCount()) << listed;
 }
 
 }  // namespace

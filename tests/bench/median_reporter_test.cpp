@@ -295,6 +295,11 @@ TEST(MedianReporter, ProcessorTimeBeyondItsWallTimeFailsTheRow) {
       {{{"ours_s", 2}, {"ref_s", 2}, {"ratio", 1.0}, {"ours_cpu_s", 7}, {"ref_cpu_s", 2}, {"cpu_ratio", 3.5},
         {"threads", 4}},
        false},
+      // A whole process on two processors, its engine and preview working
+      // beside each other.
+      {{{"ours_s", 9.53}, {"ref_s", 8.08}, {"ratio", 1.18}, {"ours_cpu_s", 11.34}, {"ref_cpu_s", 9.6},
+        {"cpu_ratio", 1.18}, {"threads", 2}},
+       false},
   };
   for (const Case& c : cases) {
     const std::vector<Repetition> single = repetitions("BM_Case", {c.figures});
