@@ -301,12 +301,7 @@ TEST_F(RegisterTest, EachEnvironmentsInvoiceOfANumberIsCheckedAndMovedWithItsOwn
     exec("update contarec set pedido=:c, tpambnota='2' where codigo=:c", {{"c", codigo}});
   }
   conexao.IB_TVKTAB.commitRetaining();
-  open();
-  reg->ordem.setText("Notas.Codigo");
-  search();
-  ASSERT_TRUE(reg->framenota.userSelectPage(TFormnota::kVerificar));
-  EXPECT_EQ(reg->corrigir.items().lines(),
-            (std::vector<std::string>{"0000012 D'Ávila Comércio", "Fim das verificações"}));
+  EXPECT_EQ(checked(), (std::vector<std::string>{"0000012 D'Ávila Comércio", "Fim das verificações"}));
   struct Move {
     std::int64_t acted;
     const char* lines;  // environment:company of the lines of production's and homologation's invoice 10
@@ -330,12 +325,7 @@ TEST_F(RegisterTest, EachEnvironmentsInvoiceOfANumberIsCheckedAndMovedWithItsOwn
 }
 
 TEST_F(RegisterTest, TheCheckNamesTheListedInvoicesWithoutReceivables) {
-  open();
-  reg->ordem.setText("Notas.Codigo");
-  search();
-  ASSERT_TRUE(reg->framenota.userSelectPage(TFormnota::kVerificar));
-  EXPECT_EQ(reg->corrigir.items().lines(),
-            (std::vector<std::string>{"0000012 D'Ávila Comércio", "Fim das verificações"}));
+  EXPECT_EQ(checked(), (std::vector<std::string>{"0000012 D'Ávila Comércio", "Fim das verificações"}));
   EXPECT_EQ(reg->progverifica.position(), 4);
 }
 
