@@ -124,6 +124,14 @@ class RegisterTest : public core::test::SessionTest {
     return out;
   }
   void search() { ASSERT_TRUE(reg->BitBtn15.userClick()); }
+  // The manager's "Verificar" over every invoice of the month, listed by code.
+  std::vector<std::string> checked() {
+    open();
+    reg->ordem.setText("Notas.Codigo");
+    search();
+    EXPECT_TRUE(reg->framenota.userSelectPage(TFormnota::kVerificar));
+    return reg->corrigir.items().lines();
+  }
   void gotoInvoice(std::int64_t codigo) {
     ASSERT_TRUE(reg->qnotas.locate("CODIGO", db::Value{codigo})) << codigo;
   }

@@ -284,13 +284,48 @@ TEST_F(RegisterTest, MovingAnInvoiceToAnotherCompanyMovesItsOwnLinesWhenSaved) {
   EXPECT_EQ(count("select count(*) from itenspedido where nota=10 and empresa=2"), 1) << "company 2's invoice 10";
 }
 
+// Homologation NF-e 10 and 12 of company 1 (codes 310 and 312) beside the
+// production invoices of those numbers, each with its own sale's line and
+// title: the check names production's 12 alone (its titles are none of the
+// homologation NF-e's), and moving either invoice 10 to company 3 moves only
+// its own line.
+TEST_F(RegisterTest, EachEnvironmentsInvoiceOfANumberIsCheckedAndMovedWithItsOwnRowsAlone) {
+  for (const std::int64_t nota : {10, 12}) {
+    const std::int64_t codigo = 300 + nota;
+    invoice(codigo, nota, 1, 5, "");
+    exec("update notas set tpamb='2' where codigo=:c", {{"c", codigo}});
+    exec("insert into itenspedido (pedido, produto, qtde, unitario, total, qtde2, unitario2, total2, vd, nota, "
+         "empresa, tpambnota) values (:p, 900, 1, 20, 20, 1, 20, 20, 'V', :n, 1, '2')",
+         {{"p", codigo}, {"n", nota}});
+    receivable(codigo, nota, 1, 5, 1, 20);
+    exec("update contarec set pedido=:c, tpambnota='2' where codigo=:c", {{"c", codigo}});
+  }
+  conexao.IB_TVKTAB.commitRetaining();
+  EXPECT_EQ(checked(), (std::vector<std::string>{"0000012 D'Ávila Comércio", "Fim das verificações"}));
+  struct Move {
+    std::int64_t acted;
+    const char* lines;  // environment:company of the lines of production's and homologation's invoice 10
+  };
+  for (const Move& m : {Move{310, "-:1 2:3"}, Move{10, "-:3 2:1"}}) {
+    SCOPED_TRACE(m.acted);
+    exec("update notas set empresa=1 where codigo in (10, 310)");
+    exec("update itenspedido set empresa=1 where nota=10 and empresa=3");
+    conexao.IB_TVKTAB.commitRetaining();
+    ASSERT_TRUE(reg->framenota.userSelectPage(TFormnota::kNotas));
+    search();
+    gotoInvoice(m.acted);
+    ASSERT_TRUE(reg->framenota.userSelectPage(TFormnota::kEditar));
+    reg->nota.edit();
+    reg->nota.fieldByName("EMPRESA").setAsInteger(3);
+    ASSERT_TRUE(reg->BitBtn16.userClick());
+    EXPECT_EQ(text("select list(x, ' ') from (select coalesce(tpambnota, '-') || ':' || empresa x from itenspedido "
+                   "where pedido in (101, 310) order by codigo)"),
+              m.lines);
+  }
+}
+
 TEST_F(RegisterTest, TheCheckNamesTheListedInvoicesWithoutReceivables) {
-  open();
-  reg->ordem.setText("Notas.Codigo");
-  search();
-  ASSERT_TRUE(reg->framenota.userSelectPage(TFormnota::kVerificar));
-  EXPECT_EQ(reg->corrigir.items().lines(),
-            (std::vector<std::string>{"0000012 D'Ávila Comércio", "Fim das verificações"}));
+  EXPECT_EQ(checked(), (std::vector<std::string>{"0000012 D'Ávila Comércio", "Fim das verificações"}));
   EXPECT_EQ(reg->progverifica.position(), 4);
 }
 
