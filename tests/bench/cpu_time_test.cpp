@@ -69,6 +69,8 @@ TEST(Stopwatch, ASideSharesItsSpansOutPerRunAndSaysWhenItFailed) {
   sum += perRun;
   EXPECT_DOUBLE_EQ(sum.cpu, perRun.cpu * 2);
   EXPECT_TRUE(Spent::failure().failed());
+  // A side that timed nothing (a warm-up that returns no time) has not failed.
+  EXPECT_FALSE(Spent{}.failed());
   // Paused or resumed twice, a stopwatch counts each span once.
   Stopwatch twice(Stopwatch::Paused);
   twice.pause();

@@ -32,6 +32,18 @@ void withTable(std::initializer_list<std::string> paths) {
   }
 }
 
+// The program's database open, and the reference's file, both with the
+// logged table.
+struct ProgramBeside {
+  test::TestDatabase program, reference;
+  Database db{"TVKTAB"};
+  ProgramBeside() {
+    withTable({program.path(), reference.path()});
+    db.setDatabaseName(program.path());
+    db.open();
+  }
+};
+
 std::string rowsOf(const std::string& path) {
   Database db("check");
   db.setDatabaseName(path);
@@ -46,11 +58,9 @@ std::string rowsOf(const std::string& path) {
 }
 
 TEST(StatementLog, TheReplayOnASecondDatabaseDoesTheSameWork) {
-  test::TestDatabase program, reference;
-  withTable({program.path(), reference.path()});
-  Database db("TVKTAB");
-  db.setDatabaseName(program.path());
-  db.open();
+  ProgramBeside sides;
+  const test::TestDatabase &program = sides.program, &reference = sides.reference;
+  Database& db = sides.db;
   Transaction& tr = db.defaultTransaction();
   StatementLog log;
   std::uint64_t fetchesOfTheList = 0, fetchesOfTheCount = 0, cursors = 0;
@@ -255,11 +265,9 @@ std::int64_t statementsHeldOn(const std::string& path) {
 // not carry hundreds of prepared statements the program no longer holds
 // (each one slowing its later prepares).
 TEST(StatementLog, TheReplayLetsGoTheStatementsTheProgramLetGo) {
-  test::TestDatabase program, reference;
-  withTable({program.path(), reference.path()});
-  Database db("TVKTAB");
-  db.setDatabaseName(program.path());
-  db.open();
+  ProgramBeside sides;
+  const test::TestDatabase &program = sides.program, &reference = sides.reference;
+  Database& db = sides.db;
   Transaction& tr = db.defaultTransaction();
   StatementLog log;
   {
@@ -286,11 +294,9 @@ TEST(StatementLog, TheReplayLetsGoTheStatementsTheProgramLetGo) {
 // was) is replayed untimed: the reference's processor time leaves it out as
 // its wall time does, and leaves out the warm-up of a fresh attachment too.
 TEST(StatementLog, TheReplaysProcessorTimeCoversOnlyItsTimedSteps) {
-  test::TestDatabase program, reference;
-  withTable({program.path(), reference.path()});
-  Database db("TVKTAB");
-  db.setDatabaseName(program.path());
-  db.open();
+  ProgramBeside sides;
+  const test::TestDatabase &program = sides.program, &reference = sides.reference;
+  Database& db = sides.db;
   Transaction& tr = db.defaultTransaction();
   const std::string heavy =
       "with recursive a(n) as (select 0 from rdb$database union all select n + 1 from a where n < 999) "
