@@ -327,12 +327,10 @@ TEST_F(TitlesTest, EverySettlingRoadTreatsEachStateOfATitleByOneRule) {
       {Road::Compensation, State::SettledAtDesk, false, "antes 5"},
       {Road::TakesMoney, State::Open, false, "hoje 0"},
       {Road::TakesMoney, State::DeskReceived, true, "aberto 5"},
-      {Road::TakesMoney, State::OldRowHoldingCash, true, "aberto 0"},
       {Road::TakesMoney, State::Settled, false, "antes 5"},
       {Road::TakesMoney, State::SettledAtDesk, false, "antes 5"},
       {Road::Desk, State::Open, false, "aberto 9"},
       {Road::Desk, State::DeskReceived, true, "aberto 5"},
-      {Road::Desk, State::OldRowHoldingCash, true, "aberto 0"},
       {Road::Desk, State::Settled, true, "antes 5"},
       {Road::Desk, State::SettledAtDesk, true, "antes 5"},
       {Road::Undo, State::Open, false, "aberto 0"},
@@ -341,8 +339,10 @@ TEST_F(TitlesTest, EverySettlingRoadTreatsEachStateOfATitleByOneRule) {
       {Road::Undo, State::Settled, false, "aberto 0"},        // nobody holds it: the desk may receive it
       {Road::Undo, State::SettledAtDesk, false, "aberto 5"},  // its money stays until its "Estorno"
   };
-  const TitleState states[] = {TitleState::Open, TitleState::PaidAwaiting, TitleState::PaidAwaiting,
-                               TitleState::Settled, TitleState::Settled};
+  // A row holding its money in the cash book while naming nobody counts as
+  // open: rows of that shape are read as open titles across the program.
+  const TitleState states[] = {TitleState::Open, TitleState::PaidAwaiting, TitleState::Open, TitleState::Settled,
+                               TitleState::Settled};
   for (const TitleSide side : {TitleSide::Receivable, TitleSide::Payable}) {
     const bool receivable = side == TitleSide::Receivable;
     const std::string table = receivable ? "contarec" : "contapag";
