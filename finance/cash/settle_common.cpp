@@ -36,10 +36,7 @@ std::string settlementStamp(const Settler& who, const Timestamp& now) {
 MarkedRows markedRows(db::Transaction& tr, Marked table, const db::Value& mark) {
   db::Query q(tr, "marcados");
   const MarkedTable t = tableOf(table);
-  // Both sides by one rule: an open title whose money already moved, as its
-  // row says (desk_receipt.h). Read again once the settlement's own entries
-  // are written, it must not count those: alreadyPaidRefusal, asked before
-  // them, also finds old rows holding the desk's money.
+  // Both sides by one rule: an open title whose money already moved (desk_receipt.h).
   const std::string received = "count(iif(" + paidAwaitingSql(sideOf(table)) + ", 1, null))";
   q.setSql(std::string("select count(*) n, coalesce(sum(valor), 0) total, "
                        "count(iif(baixa > '1900-01-01', 1, null)) baixados, ") +

@@ -64,8 +64,8 @@ void TFormcaixa::baixarPagar() {
     releaseSettledPayables(row);
     return;
   }
-  if (const std::string paid = settle::alreadyPaidRefusal(tr, settle::Marked::Payables, terminal); !paid.empty()) {
-    dialogs().message(paid);
+  if (start.received > 0) {
+    dialogs().message(settle::alreadyPaidRefusal(tr, settle::Marked::Payables, terminal));
     return;
   }
   if (!pay(start)) {

@@ -117,8 +117,8 @@ void TFormcaixa::baixar() {
 
   if (start.count == 0 || start.total.isZero() || start.settled > 0) {
     dialogs().message(settle::kAlreadySettled);
-  } else if (const std::string paid = settle::alreadyPaidRefusal(tr, settle::Marked::Receivables, n); !paid.empty()) {
-    dialogs().message(paid);
+  } else if (start.received > 0) {
+    dialogs().message(settle::alreadyPaidRefusal(tr, settle::Marked::Receivables, n));
   } else {
     // Given up or refused at completion: nothing is asked and the marks stay.
     const std::optional<Classification> done = receive(start, interest, shares);

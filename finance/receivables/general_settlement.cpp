@@ -56,9 +56,6 @@ std::vector<GeneralSettlementTitle> readListedTitles(db::Transaction& tr, std::s
     t.blockedCommission = rows::textOf(q, "QUITACOMISSAO") == comissao::kBloqueado;
     read[t.codigo] = t;
   });
-  // Old rows holding the desk's money without naming who took it count too.
-  for (std::int64_t code : receivedAtDesk(tr, titles))
-    if (const auto found = read.find(code); found != read.end()) found->second.receivedAtDesk = true;
   std::vector<GeneralSettlementTitle> ordered;
   ordered.reserve(read.size());
   for (std::int64_t code : titles) {

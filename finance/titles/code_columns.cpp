@@ -13,7 +13,8 @@ namespace {
 
 // The columns of CONTAREC, CONTAPAG, CAIXA and BANCARIO that hold money or a
 // settlement: moving a code never writes them.
-constexpr std::string_view kMoneyColumns[] = {"baixa", "codcaixa", "valor", "credito", "debito", "valordeb", "valorcred"};
+constexpr std::string_view kMoneyColumns[] = {"baixa",  "codcaixa", "valor",    "credito",
+                                              "debito", "valordeb", "valorcred"};
 
 std::string lower(std::string_view text) {
   std::string out(text);

@@ -1,6 +1,5 @@
 #include "finance/titles/desk_receipt.h"
 
-#include <algorithm>
 #include <set>
 
 #include "finance/titles/cash_giveback.h"
@@ -23,9 +22,8 @@ std::string openSql(const char* table) {
 
 }  // namespace
 
-bool holdsDeskMoney(db::Transaction& tr, TitleSide side, std::int64_t title, std::span<const std::int64_t> besides) {
-  std::vector<HeldEntry> held = heldEntries(tr, side, title);
-  std::erase_if(held, [&](const HeldEntry& h) { return std::find(besides.begin(), besides.end(), h.codigo) != besides.end(); });
+bool holdsDeskMoney(db::Transaction& tr, TitleSide side, std::int64_t title) {
+  const std::vector<HeldEntry> held = heldEntries(tr, side, title);
   if (held.empty()) return false;
   // A payable may hold part of its value (a cheque paid the rest of it).
   if (side == TitleSide::Payable) return payablePayment(tr, title, 0).remaining() <= Decimal();
@@ -46,23 +44,12 @@ std::string paidAwaitingSql(TitleSide side) {
          "bancario.pedido=contapag.codigo) >= contapag.valor))";
 }
 
-std::vector<std::int64_t> paidAwaiting(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles,
-                                       std::span<const std::int64_t> besidesEntries) {
+std::vector<std::int64_t> paidAwaiting(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles) {
   const std::string table = side == TitleSide::Receivable ? "contarec" : "contapag";
-  std::set<std::int64_t> found, others;
+  std::set<std::int64_t> found;
   db::selectForKeys(tr,
                     "select codigo from " + table + " where codigo in (:keys) and " + paidAwaitingSql(side),
                     titles, [&](db::Query& q) { found.insert(q.fieldByName("CODIGO").asInt64()); });
-  // Rows written before the desk named who took the money hold it in the
-  // cash book alone: such a title was received or paid all the same.
-  db::selectForKeys(tr,
-                    "select codigo from " + table + " where codigo in (:keys) and " + openSql(table.c_str()) +
-                        " and (exists (select 1 from caixa c where c.registro=" +
-                        table + ".codigo) or exists (select 1 from caixatitulo s where s.titulo=" + table +
-                        ".codigo and s.lado='" + sideCode(side) + "'))",
-                    titles, [&](db::Query& q) { others.insert(q.fieldByName("CODIGO").asInt64()); });
-  for (std::int64_t t : others)
-    if (!found.contains(t) && holdsDeskMoney(tr, side, t, besidesEntries)) found.insert(t);
   std::vector<std::int64_t> out;
   for (std::int64_t t : titles)
     if (found.erase(t)) out.push_back(t);

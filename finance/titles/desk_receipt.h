@@ -34,22 +34,16 @@ class Transaction;
 namespace lumenar::finance {
 
 // The rule as an SQL condition over the side's table as a statement names it
-// (contarec, contapag): true for an open title whose money already moved and
-// whose row says so (CODCAIXA, bank movements); paidAwaiting also finds old
-// rows holding the desk's money without naming who took it.
+// (contarec, contapag): true for an open title whose money already moved.
 std::string paidAwaitingSql(TitleSide side);
 
 // Whether the cash entries the title holds (with, for a payable, the bank
 // movements paying it) cover all of its value, whatever its row says.
-// The entries `besides` (a settlement's own, being written) do not count.
-bool holdsDeskMoney(db::Transaction& tr, TitleSide side, std::int64_t title,
-                    std::span<const std::int64_t> besides = {});
+bool holdsDeskMoney(db::Transaction& tr, TitleSide side, std::int64_t title);
 
 // The titles among those given (in their order) whose money already moved
-// and that are still open: paidAwaitingSql, or an open row holding the desk's
-// money (holdsDeskMoney) though it names nobody.
-std::vector<std::int64_t> paidAwaiting(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles,
-                                       std::span<const std::int64_t> besidesEntries = {});
+// and that are still open.
+std::vector<std::int64_t> paidAwaiting(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles);
 
 // The receivables among those given that a cash desk received and that are
 // still open (paidAwaiting on the receivables).

@@ -30,12 +30,6 @@ std::string deskMarkOf(TitleSide side) { return side == TitleSide::Receivable ? 
 
 std::string settledSql(const std::string& table) { return table + ".baixa > '1900-01-01'"; }
 
-void lockRows(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles) {
-  // Another workstation changing one of them throws the lock conflict
-  // before anything is written.
-  db::executeForKeys(tr, "update " + titleTable(side) + " set codigo=codigo where codigo in (:keys)", titles);
-}
-
 // The titles among those given that are settled, in their order, once each.
 std::vector<std::int64_t> settledAmong(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles,
                                        std::optional<Date> onlyOn = std::nullopt) {
@@ -47,7 +41,8 @@ std::vector<std::int64_t> settledAmong(db::Transaction& tr, TitleSide side, std:
     sql += " and " + table + ".baixa=:von";
     params.emplace_back("von", *onlyOn);
   }
-  db::selectForKeys(tr, sql, titles, [&](db::Query& q) { found.insert(q.fieldByName("CODIGO").asInt64()); }, params);
+  db::selectForKeys(
+      tr, sql, titles, [&](db::Query& q) { found.insert(q.fieldByName("CODIGO").asInt64()); }, params);
   std::vector<std::int64_t> out;
   for (std::int64_t t : titles)
     if (found.erase(t)) out.push_back(t);
@@ -77,24 +72,23 @@ TitleState titleState(db::Transaction& tr, TitleSide side, std::int64_t title) {
   return paidAwaiting(tr, side, one).empty() ? TitleState::Open : TitleState::PaidAwaiting;
 }
 
-SettledTitles settleTitles(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles,
-                           SettlingRoad road, const SettleStamp& stamp) {
+SettledTitles settleTitles(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles, SettlingRoad road,
+                           const SettleStamp& stamp) {
   SettledTitles out;
   if (titles.empty()) return out;
-  lockRows(tr, side, titles);
   if (road == SettlingRoad::TakesMoney) {
     out.refused = paidAwaiting(tr, side, titles);
     if (!out.refused.empty()) return out;
   }
-  const std::vector<std::int64_t> settled = settledAmong(tr, side, titles);
-  const std::set<std::int64_t> skip(settled.begin(), settled.end());
-  std::set<std::int64_t> seen;
-  const std::string table = titleTable(side);
-  std::set<std::int64_t> existing;
-  db::selectForKeys(tr, "select codigo from " + table + " where codigo in (:keys)", titles,
-                    [&](db::Query& q) { existing.insert(q.fieldByName("CODIGO").asInt64()); });
+  // Only the open rows are written (and so locked): a settled title keeps its
+  // day, and a road that finds nothing to settle holds no row.
+  const std::string table = titleTable(side),
+                    open = "(" + table + ".baixa is null or " + table + ".baixa <= '1900-01-01')";
+  std::set<std::int64_t> found;
+  db::selectForKeys(tr, "select codigo from " + table + " where codigo in (:keys) and " + open, titles,
+                    [&](db::Query& q) { found.insert(q.fieldByName("CODIGO").asInt64()); });
   for (std::int64_t t : titles)
-    if (existing.contains(t) && !skip.contains(t) && seen.insert(t).second) out.settled.push_back(t);
+    if (found.erase(t)) out.settled.push_back(t);
   db::NamedValues params{{"vbx", stamp.day}};
   std::string sql = "update " + table + " set baixa=:vbx";
   if (stamp.user > 0) {
@@ -102,23 +96,23 @@ SettledTitles settleTitles(db::Transaction& tr, TitleSide side, std::span<const 
     sql += ", codcaixa=coalesce(nullif(codcaixa, 0), cast(:vuser as integer))";
     params.emplace_back("vuser", stamp.user);
   }
-  db::executeForKeys(tr, sql + " where codigo in (:keys)", out.settled, params);
+  db::executeForKeys(tr, sql + " where codigo in (:keys) and " + open, out.settled, params);
   return out;
 }
 
 void releaseCommission(db::Transaction& tr, std::span<const std::int64_t> titles) {
-  db::executeForKeys(tr, "update contarec set " + commission::keepPaid("quitacomissao", "'L'") + " where codigo in (:keys)",
-                     titles);
+  db::executeForKeys(
+      tr, "update contarec set " + commission::keepPaid("quitacomissao", "'L'") + " where codigo in (:keys)", titles);
 }
 
 std::int64_t splitOnPayment(db::Transaction& tr, std::int64_t title, const Decimal& paid, const Decimal& rest,
                             const std::string& settledObs, const std::string& newObs, Date day) {
   // The rest is open, so it names nobody who took its money.
-  const std::int64_t split = db::toInt64(db::executeReturning(
-      tr,
-      std::string("insert into contarec (") + kSplitColumns + ", valor, obs) select " + kSplitColumns +
-          ", :vvl, :vobs from contarec where codigo=:vcod returning codigo",
-      {{"vvl", rest}, {"vobs", newObs}, {"vcod", title}}));
+  const std::int64_t split = db::toInt64(
+      db::executeReturning(tr,
+                           std::string("insert into contarec (") + kSplitColumns + ", valor, obs) select " +
+                               kSplitColumns + ", :vvl, :vobs from contarec where codigo=:vcod returning codigo",
+                           {{"vvl", rest}, {"vobs", newObs}, {"vcod", title}}));
   db::execute(tr, "update contarec set valor=:vvl, obs=:vobs where codigo=:vcod",
               {{"vvl", paid}, {"vobs", settledObs}, {"vcod", title}});
   const std::int64_t settled[] = {title};
@@ -129,8 +123,8 @@ std::int64_t splitOnPayment(db::Transaction& tr, std::int64_t title, const Decim
 std::int64_t addSettledDifference(db::Transaction& tr, std::int64_t title, const Decimal& difference, Date day) {
   return db::toInt64(db::executeReturning(
       tr,
-      std::string("insert into contarec (") + kDifferenceColumns +
-          ", baixa, valor, obs, parcela) select " + kDifferenceColumns +
+      std::string("insert into contarec (") + kDifferenceColumns + ", baixa, valor, obs, parcela) select " +
+          kDifferenceColumns +
           ", :b, :v, 'diferença de recebimento boleto', '01/01' from contarec where codigo=:c returning codigo",
       {{"b", day}, {"v", difference}, {"c", title}}));
 }
@@ -138,7 +132,6 @@ std::int64_t addSettledDifference(db::Transaction& tr, std::int64_t title, const
 std::vector<std::int64_t> undoSettlement(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles,
                                          std::optional<Date> onlyOn) {
   if (titles.empty()) return {};
-  lockRows(tr, side, titles);
   const std::vector<std::int64_t> reopened = settledAmong(tr, side, titles, onlyOn);
   std::vector<std::int64_t> holding, free;
   for (std::int64_t t : reopened) (holdsDeskMoney(tr, side, t) ? holding : free).push_back(t);
@@ -158,10 +151,9 @@ std::string settleAtDesk(db::Transaction& tr, TitleSide side, std::span<const st
                          std::span<const TitleShare> shares, const DeskStamp& stamp) {
   std::vector<std::int64_t> titles;
   for (const TitleShare& s : shares) titles.push_back(s.title);
-  lockRows(tr, side, titles);
   if (const std::vector<std::int64_t> settled = settledAmong(tr, side, titles); !settled.empty())
     return settledRefusal(side, settled);
-  if (const std::vector<std::int64_t> paid = paidAwaiting(tr, side, titles, entries); !paid.empty())
+  if (const std::vector<std::int64_t> paid = paidAwaiting(tr, side, titles); !paid.empty())
     return paidAwaitingRefusal(side, paid);
   recordShares(tr, side, entries, shares);
   db::NamedValues params;
@@ -194,7 +186,8 @@ void lockDeskMarks(db::Transaction& tr, TitleSide side, const db::Value& mark) {
 
 std::int64_t releaseSettledDeskMarks(db::Transaction& tr, TitleSide side, const db::Value& mark) {
   const std::string table = titleTable(side), column = deskMarkOf(side);
-  return db::execute(tr, "update " + table + " set " + column + "=null where " + column + "=:m and " + settledSql(table),
+  return db::execute(tr,
+                     "update " + table + " set " + column + "=null where " + column + "=:m and " + settledSql(table),
                      {{"m", mark}});
 }
 

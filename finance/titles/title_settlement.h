@@ -39,8 +39,7 @@ class Transaction;
 namespace lumenar::finance {
 
 // Where a title's settlement stands. PaidAwaiting: open, and its money
-// already moved (paidAwaiting in desk_receipt.h, old rows holding the desk's
-// cash without naming who took it included).
+// already moved (paidAwaiting in desk_receipt.h).
 enum class TitleState { Missing, Open, PaidAwaiting, Settled };
 TitleState titleState(db::Transaction& tr, TitleSide side, std::int64_t title);
 
@@ -61,10 +60,10 @@ struct SettledTitles {
   std::vector<std::int64_t> refused;  // TakesMoney only: the already paid ones; then nothing was written
 };
 
-// Settles the open titles among those given, as the road allows. Locks their
-// rows first.
-SettledTitles settleTitles(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles,
-                           SettlingRoad road, const SettleStamp& stamp);
+// Settles the open titles among those given, as the road allows; only the
+// rows it writes are locked.
+SettledTitles settleTitles(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles, SettlingRoad road,
+                           const SettleStamp& stamp);
 
 // A settlement that brought the client's money releases ('L') the blocked
 // commission of the receivables it settled whole; a paid one ('Q') stays.

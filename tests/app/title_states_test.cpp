@@ -1,12 +1,13 @@
 // Each road that settles a title, on each state the title may be in, as the
 // demo's administrator walks it from the menu: an open title, one received
 // (or paid) at the cash desk by Ana into a portfolio the bank settles later,
-// an old row whose cash entry holds all its money though the row names
-// nobody, and one settled days ago. The roads that bring money (the cash
-// desk, "Baixa Geral") refuse a title whose money already moved; the roads
-// that bring none ("Baixar" of the receivables and payables windows) settle
-// it as its portfolio compensates it and keep who took its money named; a
-// settled title keeps its day. The tables are read after each walk.
+// one settled days ago, and on the roads that bring no money an old row
+// whose cash entry holds its money though the row names nobody. The roads
+// that bring money (the cash desk, "Baixa Geral") refuse a title whose money
+// already moved; the roads that bring none ("Baixar" of the receivables and
+// payables windows) settle it as its portfolio compensates it and keep who
+// took its money named; a settled title keeps its day. The tables are read
+// after each walk.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,8 +61,9 @@ class TitleStates : public test_app::ShopTest, public ::testing::WithParamInterf
     });
     table = payable ? "contapag" : "contarec";
     if (payable) {
-      title = w.number("select first 1 codigo from contapag where nome='Energia elétrica' and baixa is null order by "
-                       "codigo");
+      title = w.number(
+          "select first 1 codigo from contapag where nome='Energia elétrica' and baixa is null order by "
+          "codigo");
     } else {
       // A sale of one title, so the lists on the sale show that one alone.
       title = w.number(
@@ -88,9 +90,11 @@ class TitleStates : public test_app::ShopTest, public ::testing::WithParamInterf
   }
 
   std::string state() {
-    return shop().text("select trim(iif(baixa is null, 'aberto', iif(baixa < current_date-1, 'antes', 'baixado'))) "
-                       "|| ' ' || coalesce(codcaixa, 0) from " + table + " where codigo=:t",
-                       {{"t", title}});
+    return shop().text(
+        "select trim(iif(baixa is null, 'aberto', iif(baixa < current_date-1, 'antes', 'baixado'))) "
+        "|| ' ' || coalesce(codcaixa, 0) from " +
+            table + " where codigo=:t",
+        {{"t", title}});
   }
   void walk(Road road);
 
@@ -181,7 +185,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"DeskReceiptOpen", Road::DeskReceipt, State::Open, true, "baixado 1", ""},
         Case{"DeskReceiptReceived", Road::DeskReceipt, State::DeskReceived, false, "aberto 3", kReceived},
-        Case{"DeskReceiptOldRow", Road::DeskReceipt, State::OldRowHoldingCash, false, "aberto 0", kReceived},
         Case{"DeskReceiptSettled", Road::DeskReceipt, State::Settled, false, "antes 3",
              finance::settle::kAlreadySettled},
         Case{"ReceivablesBaixarOpen", Road::ReceivablesBaixar, State::Open, false, "baixado 1", ""},
@@ -189,14 +192,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ReceivablesBaixarOldRow", Road::ReceivablesBaixar, State::OldRowHoldingCash, false, "baixado 1", ""},
         Case{"ReceivablesBaixarSettled", Road::ReceivablesBaixar, State::Settled, false, "antes 3", ""},
         Case{"BaixaGeralOpen", Road::BaixaGeral, State::Open, true, "baixado 0", ""},
-        Case{"BaixaGeralReceived", Road::BaixaGeral, State::DeskReceived, false, "aberto 3", "já foi recebido no caixa"},
-        Case{"BaixaGeralOldRow", Road::BaixaGeral, State::OldRowHoldingCash, false, "aberto 0",
+        Case{"BaixaGeralReceived", Road::BaixaGeral, State::DeskReceived, false, "aberto 3",
              "já foi recebido no caixa"},
         Case{"BaixaGeralSettled", Road::BaixaGeral, State::Settled, false, "antes 3",
              "Não há títulos em aberto na lista"},
         Case{"DeskPaymentOpen", Road::DeskPayment, State::Open, true, "baixado 0", "Baixa efetuada !!"},
         Case{"DeskPaymentPaid", Road::DeskPayment, State::DeskReceived, false, "aberto 3", kPaid},
-        Case{"DeskPaymentOldRow", Road::DeskPayment, State::OldRowHoldingCash, false, "aberto 0", kPaid},
         Case{"DeskPaymentSettled", Road::DeskPayment, State::Settled, false, "antes 3",
              finance::settle::kAlreadySettled},
         Case{"PayablesBaixarOpen", Road::PayablesBaixar, State::Open, false, "baixado 1", ""},

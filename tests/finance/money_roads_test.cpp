@@ -69,8 +69,9 @@ std::map<std::string, int> statementWriters() {
 const std::map<std::string, int> kRoadsAskingTheRule = {
     // The data set's own post: the controls bound to it are held by the test below.
     {"platform/db/dataset.cpp", 1},
-    // Gives old renegotiations' entries their reason, once: MOTIVO only, never
-    // an amount; core does not reach the finance subsystem.
+    // Gives old renegotiations' log entries their reason, once: MOTIVO only,
+    // on entries of 0,00 whose titles the renegotiation replaced; core does
+    // not reach the finance subsystem.
     {"core/maintenance/ibge_fill.cpp", 1},
 };
 

@@ -312,7 +312,7 @@ TEST_F(TitlesTest, PaidAwaitingTakesOpenTitlesWhoseMoneyMoved) {
 // (the general settlement), the cash desk, and the undoing of a settlement
 // that brought no money (a cheque given back, a duplicata's "Estorno").
 TEST_F(TitlesTest, EverySettlingRoadTreatsEachStateOfATitleByOneRule) {
-  enum class State { Open, DeskReceived, OldRowHoldingCash, Settled, SettledAtDesk };
+  enum class State { Open, DeskReceived, OldRowHoldingCash, Settled, SettledAtDesk, EmptyDate };
   enum class Road { Compensation, TakesMoney, Desk, Undo };
   struct Case {
     Road road;
@@ -325,24 +325,28 @@ TEST_F(TitlesTest, EverySettlingRoadTreatsEachStateOfATitleByOneRule) {
       {Road::Compensation, State::OldRowHoldingCash, false, "hoje 9"},
       {Road::Compensation, State::Settled, false, "antes 5"},
       {Road::Compensation, State::SettledAtDesk, false, "antes 5"},
-      {Road::TakesMoney, State::Open, false, "hoje 0"},
+      {Road::TakesMoney, State::Open, false, "hoje -"},
       {Road::TakesMoney, State::DeskReceived, true, "aberto 5"},
-      {Road::TakesMoney, State::OldRowHoldingCash, true, "aberto 0"},
       {Road::TakesMoney, State::Settled, false, "antes 5"},
       {Road::TakesMoney, State::SettledAtDesk, false, "antes 5"},
       {Road::Desk, State::Open, false, "aberto 9"},
       {Road::Desk, State::DeskReceived, true, "aberto 5"},
-      {Road::Desk, State::OldRowHoldingCash, true, "aberto 0"},
       {Road::Desk, State::Settled, true, "antes 5"},
       {Road::Desk, State::SettledAtDesk, true, "antes 5"},
-      {Road::Undo, State::Open, false, "aberto 0"},
+      {Road::Undo, State::Open, false, "aberto -"},
       {Road::Undo, State::DeskReceived, false, "aberto 5"},
-      {Road::Undo, State::OldRowHoldingCash, false, "aberto 0"},
-      {Road::Undo, State::Settled, false, "aberto 0"},        // nobody holds it: the desk may receive it
+      {Road::Undo, State::OldRowHoldingCash, false, "aberto -"},
+      {Road::Undo, State::Settled, false, "aberto -"},        // nobody holds it: the desk may receive it
       {Road::Undo, State::SettledAtDesk, false, "aberto 5"},  // its money stays until its "Estorno"
+      // An empty date an older copy wrote (01/01/1900) is an open title.
+      {Road::Compensation, State::EmptyDate, false, "hoje 9"},
+      {Road::Desk, State::EmptyDate, false, "antes 9"},
+      {Road::Undo, State::EmptyDate, false, "antes -"},
   };
-  const TitleState states[] = {TitleState::Open, TitleState::PaidAwaiting, TitleState::PaidAwaiting,
-                               TitleState::Settled, TitleState::Settled};
+  // A row holding its money in the cash book while naming nobody counts as
+  // open: rows of that shape are read as open titles across the program.
+  const TitleState states[] = {TitleState::Open,    TitleState::PaidAwaiting, TitleState::Open,
+                               TitleState::Settled, TitleState::Settled,      TitleState::Open};
   for (const TitleSide side : {TitleSide::Receivable, TitleSide::Payable}) {
     const bool receivable = side == TitleSide::Receivable;
     const std::string table = receivable ? "contarec" : "contapag";
@@ -351,9 +355,10 @@ TEST_F(TitlesTest, EverySettlingRoadTreatsEachStateOfATitleByOneRule) {
                    std::to_string(static_cast<int>(c.state)));
       const bool named = c.state == State::DeskReceived || c.state == State::Settled || c.state == State::SettledAtDesk;
       const bool settled = c.state == State::Settled || c.state == State::SettledAtDesk;
+      const char* baixa = settled ? "'2026-12-01'" : c.state == State::EmptyDate ? "'1900-01-01'" : "null";
       const std::int64_t code = db::toInt64(db::executeReturning(
           *tr, "insert into " + table + " (grupocta, ctagrupo, subctagpo, condpagto, valor, codcaixa, baixa) values "
-                   "(1, 1, 1, 1, 10, " + (named ? "5" : "null") + ", " + (settled ? "'2026-12-01'" : "null") +
+                   "(1, 1, 1, 1, 10, " + (named ? "5" : "null") + ", " + baixa +
                    ") returning codigo"));
       const auto money = [&] {
         CashEntry e;
@@ -378,7 +383,9 @@ TEST_F(TitlesTest, EverySettlingRoadTreatsEachStateOfATitleByOneRule) {
         case Road::Desk: {
           const std::int64_t entry = money();
           const TitleShare share{code, Decimal::parse("10.00").value()};
-          refused = !settleAtDesk(*tr, side, std::span(&entry, 1), std::span(&share, 1), {.user = 9}).empty();
+          const std::string refusal = settleAtDesk(*tr, side, std::span(&entry, 1), std::span(&share, 1), {.user = 9});
+          refused = !refusal.empty();
+          if (refused) EXPECT_EQ(refusal.rfind(receivable ? "O título " : "A conta a pagar ", 0), 0u) << refusal;
           EXPECT_EQ(db::toInt64(db::selectValue(*tr, "select count(*) from caixatitulo where caixa=:e", {{"e", entry}})),
                     refused ? 0 : 1);
           break;
@@ -389,7 +396,7 @@ TEST_F(TitlesTest, EverySettlingRoadTreatsEachStateOfATitleByOneRule) {
       }
       EXPECT_EQ(refused, c.refused);
       EXPECT_EQ(text("select trim(iif(baixa is null, 'aberto', iif(baixa = current_date, 'hoje', 'antes'))) || ' ' || "
-                     "coalesce(codcaixa, 0) from " + table + " where codigo=:c",
+                     "coalesce(codcaixa || '', '-') from " + table + " where codigo=:c",
                      {{"c", code}}),
                 c.after);
     }

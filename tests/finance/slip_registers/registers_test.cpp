@@ -200,7 +200,7 @@ TEST_F(SlipRegistersTest, ADuplicatasEstornoLeavesEachReceivableAsItsMoneyStands
   } const cases[] = {
       {"open", "null", "null", false, "2026-03-12 0", " 0", TitleState::Open},
       {"received at the desk", "null", "3", true, "2026-03-12 3", " 3", TitleState::PaidAwaiting},
-      {"old row holding its cash", "null", "null", true, "2026-03-12 0", " 0", TitleState::PaidAwaiting},
+      {"old row holding its cash", "null", "null", true, "2026-03-12 0", " 0", TitleState::Open},
       {"settled by \"Baixar\" that day", "'2026-03-12'", "1", false, "2026-03-12 1", " 0", TitleState::Open},
   };
   TFrmdupl& f = open(duplicatas);
