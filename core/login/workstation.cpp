@@ -1,6 +1,5 @@
 #include "core/login/workstation.h"
 
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
+#include "platform/base/sha256.h"
 
 namespace lumenar::core {
 namespace {
@@ -69,11 +69,7 @@ std::string fingerprint(const std::filesystem::path& root) {
   std::filesystem::path where = std::filesystem::weakly_canonical(root, ec);
   if (ec) where = std::filesystem::absolute(root, ec);
   const std::string input = "lumenar-workstation:" + machineId() + ":" + where.string();
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int size = 0;
-  if (EVP_Digest(input.data(), input.size(), digest.data(), &size, EVP_sha256(), nullptr) != 1)
-    throw std::runtime_error("falha ao calcular o identificador do computador");
-  return base32(digest.data(), 20);
+  return base32(sha256(input).data(), 20);
 }
 
 std::string newIdentifier() {
