@@ -1,6 +1,7 @@
 #include "core/login/workstation.h"
 
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 #include <unistd.h>
 
 #include <array>
@@ -13,7 +14,6 @@
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
-#include "platform/base/sha256.h"
 
 namespace lumenar::core {
 namespace {
@@ -69,7 +69,11 @@ std::string fingerprint(const std::filesystem::path& root) {
   std::filesystem::path where = std::filesystem::weakly_canonical(root, ec);
   if (ec) where = std::filesystem::absolute(root, ec);
   const std::string input = "lumenar-workstation:" + machineId() + ":" + where.string();
-  return base32(sha256(input).data(), 20);
+  // The one-shot digest: the fingerprint needs no context or engine of its own.
+  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
+  if (SHA256(reinterpret_cast<const unsigned char*>(input.data()), input.size(), digest.data()) == nullptr)
+    throw std::runtime_error("falha ao calcular o identificador do computador");
+  return base32(digest.data(), 20);
 }
 
 std::string newIdentifier() {
