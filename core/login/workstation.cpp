@@ -69,10 +69,17 @@ std::string fingerprint(const std::filesystem::path& root) {
   std::filesystem::path where = std::filesystem::weakly_canonical(root, ec);
   if (ec) where = std::filesystem::absolute(root, ec);
   const std::string input = "lumenar-workstation:" + machineId() + ":" + where.string();
-  // The one-shot digest: the fingerprint needs no context or engine of its own.
+  // The library's plain SHA-256 routines: its one-shot digest would first
+  // read the library's configuration and build its table of algorithms, a
+  // few million instructions the start pays before the login window.
   std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
-  if (SHA256(reinterpret_cast<const unsigned char*>(input.data()), input.size(), digest.data()) == nullptr)
-    throw std::runtime_error("falha ao calcular o identificador do computador");
+  SHA256_CTX context;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  const bool ok = SHA256_Init(&context) == 1 && SHA256_Update(&context, input.data(), input.size()) == 1 &&
+                  SHA256_Final(digest.data(), &context) == 1;
+#pragma GCC diagnostic pop
+  if (!ok) throw std::runtime_error("falha ao calcular o identificador do computador");
   return base32(digest.data(), 20);
 }
 
