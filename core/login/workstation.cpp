@@ -1,7 +1,7 @@
 #include "core/login/workstation.h"
 
-#include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 #include <unistd.h>
 
 #include <array>
@@ -69,10 +69,17 @@ std::string fingerprint(const std::filesystem::path& root) {
   std::filesystem::path where = std::filesystem::weakly_canonical(root, ec);
   if (ec) where = std::filesystem::absolute(root, ec);
   const std::string input = "lumenar-workstation:" + machineId() + ":" + where.string();
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int size = 0;
-  if (EVP_Digest(input.data(), input.size(), digest.data(), &size, EVP_sha256(), nullptr) != 1)
-    throw std::runtime_error("falha ao calcular o identificador do computador");
+  // The library's plain SHA-256 routines: its one-shot digest would first
+  // read the library's configuration and build its table of algorithms, a
+  // few million instructions the start pays before the login window.
+  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
+  SHA256_CTX context;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  const bool ok = SHA256_Init(&context) == 1 && SHA256_Update(&context, input.data(), input.size()) == 1 &&
+                  SHA256_Final(digest.data(), &context) == 1;
+#pragma GCC diagnostic pop
+  if (!ok) throw std::runtime_error("falha ao calcular o identificador do computador");
   return base32(digest.data(), 20);
 }
 

@@ -144,8 +144,17 @@ void Database::open() {
       // The engine takes it as a per-database configuration line: the older
       // isc_dpb_num_buffers is ignored by this engine build (measured). A
       // server keeps the cache its administrator gives it (databases.conf).
-      if (const std::optional<int> pages = localFile(target) ? configuredPageBuffers() : std::nullopt)
-        dpb->insertString(&st, isc_dpb_config, ("DefaultDbCachePages = " + std::to_string(*pages)).c_str());
+      std::string config;
+      if (localFile(target)) {
+        // A file named without a server is never the network client's: it
+        // would only prepare its password exchange (a costly key) and give
+        // way to the engine. A file the engine may not open still goes to
+        // the local server, as before.
+        config = "Providers = Engine12, Loopback\n";
+        if (const std::optional<int> pages = configuredPageBuffers())
+          config += "DefaultDbCachePages = " + std::to_string(*pages) + "\n";
+      }
+      if (!config.empty()) dpb->insertString(&st, isc_dpb_config, config.c_str());
       attachment_->att =
           provider()->attachDatabase(&st, target.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
       dpb->dispose();

@@ -1,5 +1,6 @@
 #include "platform/db/icu_search.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <glob.h>
 
@@ -50,12 +51,26 @@ void addConfigured(const fs::path& file, std::vector<fs::path>& folders, int dep
   }
 }
 
+// Names read straight from the folder: the library folder holds a few
+// thousand files, and making a path of each cost the start more than the
+// engine's whole search.
 void addIcuFiles(const fs::path& folder, std::set<std::string>& names) {
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("libicu", 0) == 0 && name.find(".so.") != std::string::npos) names.insert(name);
-  }
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir))
+    if (std::strncmp(entry->d_name, "libicu", 6) == 0 && std::strstr(entry->d_name, ".so."))
+      names.insert(entry->d_name);
+  ::closedir(dir);
+}
+
+// The subfolders of glibc-hwcaps, where the loader looks first.
+void addHwcapsIcuFiles(const fs::path& folder, std::set<std::string>& names) {
+  const fs::path hwcaps = folder / "glibc-hwcaps";
+  DIR* dir = ::opendir(hwcaps.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir))
+    if (entry->d_name[0] != '.') addIcuFiles(hwcaps / entry->d_name, names);
+  ::closedir(dir);
 }
 
 }  // namespace
@@ -84,7 +99,7 @@ const std::set<std::string>& installedIcuLibraries() {
       const fs::path folder = fs::canonical(named, ec);
       if (ec || !read.insert(folder).second) continue;
       addIcuFiles(folder, found);
-      for (const auto& sub : fs::directory_iterator(folder / "glibc-hwcaps", ec)) addIcuFiles(sub.path(), found);
+      addHwcapsIcuFiles(folder, found);
     }
     return found;
   }();

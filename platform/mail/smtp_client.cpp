@@ -1,6 +1,7 @@
 #include "platform/mail/smtp_client.h"
 
-#include <curl/curl.h>
+#include "platform/net/curl_library.h"
+#include "platform/net/net_error.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,8 +19,8 @@ namespace {
 using Kind = MailError::Kind;
 
 struct CurlDeleter {
-  void operator()(CURL* h) const { curl_easy_cleanup(h); }
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(CURL* h) const { ::lumenar::net::curlLibrary().easy_cleanup(h); }
+  void operator()(curl_slist* l) const { ::lumenar::net::curlLibrary().slist_free_all(l); }
 };
 using CurlPtr = std::unique_ptr<CURL, CurlDeleter>;
 using SlistPtr = std::unique_ptr<curl_slist, CurlDeleter>;
@@ -117,7 +118,7 @@ std::string withoutSecret(std::string text, const std::string& secret) {
                          : "Falha ao enviar o e-mail pelo servidor " + where;
   text += ": ";
   if (const char* hint = hintFor(code)) text += std::string(hint) + " - ";
-  text += *detail != '\0' ? detail : curl_easy_strerror(code);
+  text += *detail != '\0' ? detail : ::lumenar::net::curlLibrary().easy_strerror(code);
   if (smtpCode != 0) text += " (resposta do servidor: " + std::to_string(smtpCode) + ")";
   throw MailError(withoutSecret(std::move(text), s.password), kind, static_cast<int>(smtpCode));
 }
@@ -139,7 +140,7 @@ curl_usessl tlsPolicy(const SmtpSettings& s, bool implicitTls) {
 }
 
 void set(CURL* h, CURLoption option, auto value) {
-  if (curl_easy_setopt(h, option, value) != CURLE_OK) {
+  if (::lumenar::net::curlLibrary().easy_setopt(h, option, value) != CURLE_OK) {
     throw MailError("A biblioteca de e-mail recusou uma configuração de envio", Kind::InvalidMessage);
   }
 }
@@ -154,15 +155,18 @@ void SmtpClient::send(const Message& message) const {
   if (recipients.empty()) throw MailError("A mensagem não tem destinatário", Kind::InvalidMessage);
   requireValidEmail(message.envelopeSender());
 
-  static std::once_flag initialised;
-  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  const CurlPtr curl(curl_easy_init());
+  try {
+    net::curlLibrary();  // opened and initialised once, on the first message
+  } catch (const net::NetError& e) {
+    throw MailError(e.what(), Kind::Connection);
+  }
+  const CurlPtr curl(::lumenar::net::curlLibrary().easy_init());
   if (!curl) throw MailError("Não foi possível iniciar o envio de e-mail", Kind::Transfer);
   CURL* h = curl.get();
 
   SlistPtr rcpt;
   for (const std::string& r : recipients) {
-    curl_slist* grown = curl_slist_append(rcpt.get(), ("<" + r + ">").c_str());
+    curl_slist* grown = ::lumenar::net::curlLibrary().slist_append(rcpt.get(), ("<" + r + ">").c_str());
     if (grown == nullptr) throw MailError("Memória insuficiente para o envio de e-mail", Kind::Transfer);
     static_cast<void>(rcpt.release());
     rcpt.reset(grown);
@@ -196,10 +200,10 @@ void SmtpClient::send(const Message& message) const {
   set(h, CURLOPT_READDATA, &upload);
   set(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(mime.size()));
 
-  const CURLcode code = curl_easy_perform(h);
+  const CURLcode code = ::lumenar::net::curlLibrary().easy_perform(h);
   if (code != CURLE_OK) {
     long smtpCode = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &smtpCode);
+    ::lumenar::net::curlLibrary().easy_getinfo(h, CURLINFO_RESPONSE_CODE, &smtpCode);
     fail(s, where, code, detail, smtpCode);
   }
 }

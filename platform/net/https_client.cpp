@@ -1,6 +1,6 @@
 #include "platform/net/https_client.h"
 
-#include <curl/curl.h>
+#include "platform/net/curl_library.h"
 
 #include <chrono>
 #include <memory>
@@ -17,8 +17,8 @@ namespace {
 constexpr std::size_t kMaxReply = 64u * 1024 * 1024;
 
 struct CurlFree {
-  void operator()(CURL* h) const { curl_easy_cleanup(h); }
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(CURL* h) const { ::lumenar::net::curlLibrary().easy_cleanup(h); }
+  void operator()(curl_slist* l) const { ::lumenar::net::curlLibrary().slist_free_all(l); }
 };
 
 struct Exchange {
@@ -52,15 +52,15 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* user)
 }
 
 std::string hostOf(const std::string& url) {
-  CURLU* parsed = curl_url();
+  CURLU* parsed = ::lumenar::net::curlLibrary().url();
   char* host = nullptr;
   std::string out;
-  if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-      curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+  if (::lumenar::net::curlLibrary().url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      ::lumenar::net::curlLibrary().url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
     out = host;
   }
-  curl_free(host);
-  curl_url_cleanup(parsed);
+  ::lumenar::net::curlLibrary().free(host);
+  ::lumenar::net::curlLibrary().url_cleanup(parsed);
   return out.empty() ? redactedUrl(url) : out;
 }
 
@@ -112,7 +112,7 @@ std::string withoutSecret(std::string text, const std::string& secret) {
       text = exchange.tooLarge ? "Resposta grande demais de " + host : "Falha ao receber a resposta de " + host;
       break;
     default:
-      text = "Falha na comunicação com " + host + ": " + (*detail != '\0' ? detail : curl_easy_strerror(code));
+      text = "Falha na comunicação com " + host + ": " + (*detail != '\0' ? detail : ::lumenar::net::curlLibrary().easy_strerror(code));
   }
   throw NetError(withoutSecret(text, exchange.settings->proxyPassword), 0, requestSent);
 }
@@ -125,7 +125,7 @@ HttpsReply perform(const std::string& url, const std::string* postBody, const st
     throw NetError("A conexão segura exige um endereço https: " + redactedUrl(url));
   }
   initialiseCurl();
-  const std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
+  const std::unique_ptr<CURL, CurlFree> curl(::lumenar::net::curlLibrary().easy_init());
   if (!curl) throw NetError("Não foi possível iniciar a comunicação");
   CURL* h = curl.get();
 
@@ -135,7 +135,7 @@ HttpsReply perform(const std::string& url, const std::string* postBody, const st
   exchange.tls.configureTls = settings.configureTls;
   std::unique_ptr<curl_slist, CurlFree> headerList;
   for (const std::string& header : headers) {
-    curl_slist* grown = curl_slist_append(headerList.get(), header.c_str());
+    curl_slist* grown = ::lumenar::net::curlLibrary().slist_append(headerList.get(), header.c_str());
     if (grown == nullptr) throw NetError("Memória insuficiente para a requisição");
     static_cast<void>(headerList.release());
     headerList.reset(grown);
@@ -182,21 +182,21 @@ HttpsReply perform(const std::string& url, const std::string* postBody, const st
                       (postBody != nullptr ? " (" + std::to_string(postBody->size()) + " bytes)" : std::string()) +
                       (settings.proxy.empty() ? std::string() : " via proxy " + redactedUrl(settings.proxy)));
   }
-  const CURLcode code = curl_easy_perform(h);
+  const CURLcode code = ::lumenar::net::curlLibrary().easy_perform(h);
   if (code != CURLE_OK) {
     if (settings.progress) settings.progress("Falha: " + withoutSecret(detail, settings.proxyPassword));
     long proxyStatus = 0;
-    curl_easy_getinfo(h, CURLINFO_HTTP_CONNECTCODE, &proxyStatus);
+    ::lumenar::net::curlLibrary().easy_getinfo(h, CURLINFO_HTTP_CONNECTCODE, &proxyStatus);
     // Whether the server read the whole request: curl's count of bytes sent.
     curl_off_t uploaded = 0;
-    curl_easy_getinfo(h, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    ::lumenar::net::curlLibrary().easy_getinfo(h, CURLINFO_SIZE_UPLOAD_T, &uploaded);
     const bool sent = postBody != nullptr && uploaded >= static_cast<curl_off_t>(postBody->size());
     fail(url, code, detail, exchange, proxyStatus, sent);
   }
   HttpsReply reply;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
+  ::lumenar::net::curlLibrary().easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
   char* contentType = nullptr;
-  curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
+  ::lumenar::net::curlLibrary().easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
   if (contentType != nullptr) reply.contentType = contentType;
   reply.body = std::move(exchange.body);
   if (settings.progress) {

@@ -1,6 +1,6 @@
 #include "platform/net/tls_line_client.h"
 
-#include <curl/curl.h>
+#include "platform/net/curl_library.h"
 #include <poll.h>
 
 #include <algorithm>
@@ -22,7 +22,7 @@ struct TlsLineClient::Impl {
 
   ~Impl() { close(); }
   void close() {
-    if (curl != nullptr) curl_easy_cleanup(curl);
+    if (curl != nullptr) ::lumenar::net::curlLibrary().easy_cleanup(curl);
     curl = nullptr;
     buffer.clear();
   }
@@ -38,7 +38,7 @@ struct TlsLineClient::Impl {
   // Waits (at most a second) until the socket can be read or written; throws past the deadline.
   void wait(bool forReading) {
     curl_socket_t socket = CURL_SOCKET_BAD;
-    curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket);
+    ::lumenar::net::curlLibrary().easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket);
     pollfd p{static_cast<int>(socket), static_cast<short>(forReading ? POLLIN : POLLOUT), 0};
     const int ready = ::poll(&p, 1, static_cast<int>(std::min(remainingMs(), 1000L)));
     if (ready < 0) {
@@ -64,7 +64,7 @@ void TlsLineClient::connect(const std::string& host, int port) {
   m.host = host;
   m.deadline = waitClockNow() + m.settings.exchangeTimeout;
   initialiseCurl();
-  m.curl = curl_easy_init();
+  m.curl = ::lumenar::net::curlLibrary().easy_init();
   if (m.curl == nullptr) throw LineError(LineError::Kind::Other, "Não foi possível iniciar a comunicação");
   m.tls = TlsSetup{};
   m.tls.caBundle = caBundleOrSetting(m.settings.caBundle);
@@ -82,7 +82,7 @@ void TlsLineClient::connect(const std::string& host, int port) {
     m.close();
     throw;
   }
-  const CURLcode code = curl_easy_perform(m.curl);
+  const CURLcode code = ::lumenar::net::curlLibrary().easy_perform(m.curl);
   if (code == CURLE_OK) return;
   const std::string failure = m.tls.failure;
   m.close();
@@ -109,7 +109,7 @@ void TlsLineClient::sendLine(const std::string& text, char terminator) {
   std::size_t sent = 0;
   while (sent < line.size()) {
     std::size_t n = 0;
-    const CURLcode code = curl_easy_send(m.curl, line.data() + sent, line.size() - sent, &n);
+    const CURLcode code = ::lumenar::net::curlLibrary().easy_send(m.curl, line.data() + sent, line.size() - sent, &n);
     if (code == CURLE_AGAIN) {
       m.wait(false);
       continue;
@@ -139,7 +139,7 @@ std::string TlsLineClient::receiveLine(char terminator) {
     }
     char chunk[4096];
     std::size_t n = 0;
-    const CURLcode code = curl_easy_recv(m.curl, chunk, sizeof chunk, &n);
+    const CURLcode code = ::lumenar::net::curlLibrary().easy_recv(m.curl, chunk, sizeof chunk, &n);
     if (code == CURLE_AGAIN) {
       m.wait(true);
       continue;

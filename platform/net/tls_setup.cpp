@@ -95,8 +95,7 @@ std::string caBundleOrSetting(const std::string& caBundle) {
 }
 
 void initialiseCurl() {
-  static std::once_flag initialised;
-  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  curlLibrary();  // opens the library and initialises it once
 }
 
 void requireVerifiedTls(CURL* h, TlsSetup& setup) {

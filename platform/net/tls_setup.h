@@ -2,7 +2,7 @@
 // The certificate checks every TLS connection of this layer shares: TLS 1.2 or
 // later, the server's chain and host name verified against the system's
 // authorities plus the extra bundle the workstation names (fiscal_ca_bundle).
-#include <curl/curl.h>
+#include "platform/net/curl_library.h"
 
 #include <functional>
 #include <string>
@@ -25,7 +25,7 @@ void initialiseCurl();
 
 // Sets curl's option or throws NetError.
 void setOption(CURL* h, CURLoption option, auto value) {
-  if (curl_easy_setopt(h, option, value) != CURLE_OK) throwOptionRefused();
+  if (::lumenar::net::curlLibrary().easy_setopt(h, option, value) != CURLE_OK) throwOptionRefused();
 }
 
 // Verification on, TLS 1.2 or later, and the setup's bundle and callback run
