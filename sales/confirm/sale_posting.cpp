@@ -78,6 +78,9 @@ PostedSale postSale(db::Transaction& tr, const PostingRequest& request, const Re
   if (number && (!ran || sale.outcome != Outcome::Posted)) {
     finance::retakeSaleNumber(tr, *number);
     tr.commitRetaining();
+    if (!ran) sale = nothingPosted(Outcome::InUse);
+    sale.numberLeft = *number;
+    return sale;
   }
   if (!ran) return nothingPosted(Outcome::InUse);
   return sale;

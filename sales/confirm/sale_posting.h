@@ -70,6 +70,10 @@ struct PostedSale {
   Outcome outcome = Outcome::Posted;
   std::int64_t pedido = 0;
   bool headerRemoved = false;
+  // A number drawn by a run that another terminal's sale then made void
+  // (the quote gone, its lines changed): it stays taken in SEQVENDA with no
+  // lines, so the numbers keep no silent gap.
+  std::int64_t numberLeft = 0;
   // The sale's number, its condition's name and, when asked, its header and
   // lines as they stood before the quote was removed.
   OrderPrint print;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "platform/db/statement.h"
 #include "tests/core/funcoes/session_fixture.h"
@@ -57,11 +58,14 @@ class PostingConcurrencyTest : public core::test::SessionTest {
 TEST_F(PostingConcurrencyTest, TwoProcessesConfirmingAtOnceLoseNothing) {
   const std::string shared = test::codeList(kFirstQuote + 2 * kEach, kShared);
   std::map<std::int64_t, int> sold;  // quote -> sales made of it
+  std::vector<std::int64_t> left;    // numbers drawn by a run the other terminal's sale made void
   for (const test::WorkerLine& l :
        test::runTwoWorkersAtOnce(LUMENAR_POSTING_WORKER, server.name(file.path()),
                                  {"01-Vendas" + test::codeList(kFirstQuote, kEach) + shared,
-                                  "02-Caixa" + test::codeList(kFirstQuote + kEach, kEach) + shared}))
+                                  "02-Caixa" + test::codeList(kFirstQuote + kEach, kEach) + shared})) {
     if (l.outcome == 0) ++sold[l.document];
+    if (l.outcome != 0 && l.number != 0) left.push_back(l.number);
+  }
   ASSERT_EQ(sold.size(), static_cast<std::size_t>(2 * kEach + kShared));
   for (const auto& [quote, sales] : sold) EXPECT_EQ(sales, 1) << quote;
 
@@ -69,7 +73,14 @@ TEST_F(PostingConcurrencyTest, TwoProcessesConfirmingAtOnceLoseNothing) {
   const int n = 2 * kEach + kShared;
   EXPECT_EQ(text("select count(distinct pedido) || ' ' || count(*) from itenspedido"),
             std::to_string(n) + " " + std::to_string(2 * n));
-  EXPECT_EQ(text("select count(*) from seqvenda"), std::to_string(n));
+  // Whether a terminal draws a number for a shared quote before the other's
+  // sale of it commits depends on timing; such a number stays taken, alone.
+  EXPECT_EQ(text("select count(*) from seqvenda"), std::to_string(n + static_cast<int>(left.size())));
+  EXPECT_EQ(text("select count(*) from seqvenda s where not exists (select 1 from itenspedido i where i.pedido = "
+                 "s.codigo)"),
+            std::to_string(left.size()));
+  for (const std::int64_t number : left)
+    EXPECT_EQ(text("select count(*) from itenspedido where pedido = " + std::to_string(number)), "0") << number;
   EXPECT_EQ(text("select count(*) from (select pedido from itenspedido group by pedido having count(*) = 2 and "
                  "count(distinct orcamento) = 1 and min(produto) = 101 and max(produto) = 102)"),
             std::to_string(n))

@@ -2,7 +2,8 @@
 // database, waits for the moment agreed with the other process, then
 // confirms the quotes it was given, one line per quote on its output:
 // "<quote> <outcome> <sale number>" (outcome 0 posted, 1 gone, 2 changed,
-// 3 no number, 4 in use).
+// 3 no number, 4 in use); for a quote not posted, the number is the one its
+// run drew and left taken, or 0.
 //   sales_posting_worker DATABASE START_MS TERMINAL QUOTE...
 #include <chrono>
 #include <cstdlib>
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
       const db::Value total = db::selectValue(tr, "select total from orcamento where codigo=:c", {{"c", r.orcamento}});
       r.expected = sales::readLinesStamp(tr, r.orcamento, db::toDecimal(total, 2));
       const sales::PostedSale sale = sales::postSale(tr, r);
-      std::cout << r.orcamento << ' ' << static_cast<int>(sale.outcome) << ' ' << sale.pedido << '\n';
+      std::cout << r.orcamento << ' ' << static_cast<int>(sale.outcome) << ' '
+                << (sale.outcome == sales::PostedSale::Outcome::Posted ? sale.pedido : sale.numberLeft) << '\n';
       // A terminal does not post back to back: the other one gets its turn.
       std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
