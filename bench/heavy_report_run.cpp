@@ -349,7 +349,7 @@ int main(int argc, char** argv) {
   }
   std::ofstream(argv[3]) << program.script;
   std::printf("pages=%d heap_mb=%.1f cache_pages=%d start_mb=%.1f", program.pages, program.held,
-              lumenar::db::configuredPageBuffers().value_or(0), program.start);
+              lumenar::db::configuredPageBuffers(argv[1]).value_or(0), program.start);
   if (!program.saved.empty() && !isEfd(argv[2]))
     std::printf(" preview_mb=%.1f export_mb=%.1f export_s=%.2f file_mb=%.1f", program.previewPeak, program.exportPeak,
                 program.exportSeconds, program.savedMegabytes);

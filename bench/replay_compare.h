@@ -50,7 +50,7 @@ class ReplayReference {
   // program's page cache and stays attached until the reference goes, as
   // the program's stays.
   explicit ReplayReference(std::string databasePath)
-      : client_(std::move(databasePath), db::configuredPageBuffers()) {}
+      : client_(databasePath, db::configuredPageBuffers(databasePath)) {}
   // On its own copy of startingFile (isql-fb keeps that file for itself).
   explicit ReplayReference(const OwnCopy& copy) : ReplayReference(copy.path()) {}
 
@@ -145,7 +145,7 @@ inline ReplayReference& keptReference(const std::string& startingFile) {
 // with the reason.
 inline bool replayOn(benchmark::State& state, const std::string& database, const db::StatementLog& log) {
   try {
-    ReplayClient client(database, db::configuredPageBuffers());
+    ReplayClient client(database, db::configuredPageBuffers(database));
     client.replay(log);
     client.detach();
     return true;

@@ -57,9 +57,11 @@ double childrenCpu() {
 // folder, lock folders), shown on the offscreen platform.
 std::optional<Start> startProgram() {
   const fs::path& r = benchRoot();
-  const std::string command = "env -u FIREBIRD -u FIREBIRD_LOCK -u LUMENAR_FIREBIRD_CONFIG QT_QPA_PLATFORM=offscreen "
+  // The shell becomes the program (as it becomes isql-fb on the other side):
+  // no process of its own runs between them, so each side counts one shell.
+  const std::string command = "unset FIREBIRD FIREBIRD_LOCK LUMENAR_FIREBIRD_CONFIG; QT_QPA_PLATFORM=offscreen "
                               "XDG_RUNTIME_DIR='" + r.string() + "' LUMENAR_DATA_ROOT='" + (r / "dados").string() +
-                              "' LUMENAR_CONFIG_HOME='" + (r / "config").string() + "' '" + STARTUP_PROBE +
+                              "' LUMENAR_CONFIG_HOME='" + (r / "config").string() + "' exec '" + STARTUP_PROBE +
                               "' 2>/dev/null";
   const auto launched = Clock::now().time_since_epoch();
   FILE* out = ::popen(command.c_str(), "r");

@@ -182,4 +182,10 @@ bool LineReader::next(std::string& line) {
   return true;
 }
 
+int openForReading(const fs::path& file, std::uintmax_t cap, std::uintmax_t& size) {
+  Descriptor fd(-1);
+  size = openChecked(file, cap, fd);
+  return fd.release();
+}
+
 }  // namespace lumenar

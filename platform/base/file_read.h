@@ -38,6 +38,10 @@ std::string readBoundedFile(const std::filesystem::path& file, std::uintmax_t ca
 // that name; anything else at that name is refused as readBoundedFile does.
 std::optional<std::string> readBoundedFileIfPresent(const std::filesystem::path& file, std::uintmax_t cap);
 
+// The file opened for reading (a descriptor the caller closes), refused as
+// readBoundedFile refuses it; size: its size then.
+int openForReading(const std::filesystem::path& file, std::uintmax_t cap, std::uintmax_t& size);
+
 // A text file read a line at a time, under the checks of readBoundedFile (a
 // regular file of at most `cap` bytes, checked on the open file before its
 // first byte): the memory holds a fixed buffer and one line, whatever the

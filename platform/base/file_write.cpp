@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <optional>
 #include <string>
 
+#include "platform/base/file_read.h"
 #include "platform/base/os_error.h"
 #include "platform/base/paths.h"
 
@@ -353,6 +355,61 @@ std::optional<fs::path> publishNewFile(const fs::path& folder, std::string_view 
     return name;
   }
   return std::nullopt;
+}
+
+void copyIntoNewFile(const fs::path& from, const fs::path& target, std::uintmax_t cap, mode_t mode) {
+  if (leavesDataRoot(target.parent_path())) throw FileWriteError::outsideDataRoot(target);
+  std::uintmax_t size = 0;
+  const int in = openForReading(from, cap, size);
+  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (out < 0) {
+    const int error = errno;
+    ::close(in);
+    throw FileWriteError(target, error);
+  }
+  // Either side's failure: nothing is left at the target's name.
+  const auto fail = [&](int error, bool reading) -> void {
+    ::close(in);
+    ::close(out);
+    ::unlink(target.c_str());
+    if (reading)
+      throw FileReadError(from, "Não foi possível ler o arquivo " + from.string() + ": " + osErrorText(error) + ".");
+    throw FileWriteError(target, error);
+  };
+  if (::fchmod(out, mode) != 0) fail(errno, false);  // the umask does not narrow it
+  std::uintmax_t done = 0;
+  bool byKernel = true;
+  std::string buffer;
+  while (done < size) {
+    ssize_t n = -1;
+    if (byKernel) {
+      n = ::copy_file_range(in, nullptr, out, nullptr, static_cast<std::size_t>(size - done), 0);
+      if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+        byKernel = false;  // a file system that cannot: plain reads and writes
+        buffer.resize(64 * 1024);
+        continue;
+      }
+      if (n < 0 && errno != EINTR) fail(errno, false);
+    } else {
+      n = ::read(in, buffer.data(), static_cast<std::size_t>(std::min<std::uintmax_t>(buffer.size(), size - done)));
+      if (n < 0 && errno != EINTR) fail(errno, true);
+      for (ssize_t put = 0; n > 0 && put < n;) {
+        const ssize_t w = ::write(out, buffer.data() + put, static_cast<std::size_t>(n - put));
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) fail(errno, false);
+        put += w;
+      }
+    }
+    if (n < 0) continue;  // interrupted
+    if (n == 0) break;    // shorter than it was: what there is
+    done += static_cast<std::uintmax_t>(n);
+  }
+  ::close(in);
+  if (::close(out) != 0 && errno != EINTR) {
+    const int error = errno;
+    ::unlink(target.c_str());
+    throw FileWriteError(target, error);
+  }
 }
 
 }  // namespace lumenar

@@ -151,7 +151,7 @@ void Database::open() {
         // way to the engine. A file the engine may not open still goes to
         // the local server, as before.
         config = "Providers = Engine12, Loopback\n";
-        if (const std::optional<int> pages = configuredPageBuffers())
+        if (const std::optional<int> pages = configuredPageBuffers(target))
           config += "DefaultDbCachePages = " + std::to_string(*pages) + "\n";
       }
       if (!config.empty()) dpb->insertString(&st, isc_dpb_config, config.c_str());

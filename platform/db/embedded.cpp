@@ -1,5 +1,6 @@
 #include "platform/db/embedded.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -32,26 +33,48 @@ constexpr std::uintmax_t kLargestShippedFile = 64u << 20;
 // few hundred bytes.
 constexpr std::uintmax_t kLargestSettingsFile = 64u << 10;
 
-// A copy of a shipped file, written whole under the same checks as every
-// other file of the data root. A copy whose bytes are the shipped ones is
-// taken as made; any other file at its name (one of the same size among
-// them: the engine loads this one as code) is replaced, and a link at its
-// name is replaced by the file itself, never written through. Returns the
-// bytes.
-std::string copyAtomically(const fs::path& from, const fs::path& target, std::uintmax_t cap) {
-  std::string bytes;
+// A copy of a shipped file for the kept folder (the engine itself reads
+// this start's own copies, below), written whole under the same checks as
+// every other file of the data root, with the shipped file's time. A copy of
+// the shipped file's size and time is taken as made; any other file at its
+// name is replaced (an upgrade of the engine brings another module), and a
+// link at its name is replaced by the file itself, never written through.
+void copyAtomically(const fs::path& from, const fs::path& target, std::uintmax_t cap) {
+  struct stat shipped {}, kept {};
+  if (::stat(from.c_str(), &shipped) == 0 && ::lstat(target.c_str(), &kept) == 0 && S_ISREG(kept.st_mode) &&
+      S_ISREG(shipped.st_mode) && kept.st_size == shipped.st_size && kept.st_mtim.tv_sec == shipped.st_mtim.tv_sec &&
+      kept.st_mtim.tv_nsec == shipped.st_mtim.tv_nsec)
+    return;
   try {
-    bytes = readBoundedFile(from, cap);
     std::error_code ec;
-    if (fs::is_symlink(target, ec))
-      fs::remove(target, ec);
-    else if (std::optional<std::string> copy = readBoundedFileIfPresent(target, cap); copy && *copy == bytes)
-      return bytes;
+    if (fs::is_symlink(target, ec)) fs::remove(target, ec);
+    writeFileAtomically(target, readBoundedFile(from, cap), 0644);
   } catch (const FileReadError& e) {
     throw DbError(e.what());
   }
-  writeFileAtomically(target, bytes, 0644);
-  return bytes;
+  const timespec times[2] = {shipped.st_atim, shipped.st_mtim};
+  if (shipped.st_mtim.tv_sec != 0) ::utimensat(AT_FDCWD, target.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// A settings file the program writes whole, left alone when it already
+// says the same: a start writes nothing it does not change.
+void writeSettings(const fs::path& target, const std::string& text) {
+  try {
+    std::error_code ec;
+    if (!fs::is_symlink(target, ec) && readBoundedFileIfPresent(target, kLargestSettingsFile) == text) return;
+  } catch (const FileReadError&) {
+    // Not a file the program can read: written over below.
+  }
+  writeFileAtomically(target, text);
+}
+
+// A file of this start's own folder, made new there from the installed one.
+void privateCopy(const fs::path& from, const fs::path& target, std::uintmax_t cap) {
+  try {
+    copyIntoNewFile(from, target, cap, 0644);
+  } catch (const FileReadError& e) {
+    throw DbError(e.what());
+  }
 }
 
 // --- The engine's folder: every name in it is the program's own. ---
@@ -319,7 +342,7 @@ fs::path prepareEmbeddedEngine() {
         "# Written by Lumenar: a local database file belongs to one program\n"
         "# process; several instances on one computer use the Firebird server.\n"
         "ServerMode = Super\n";
-    writeFileAtomically(dir / "firebird.conf", settings);
+    writeSettings(dir / "firebird.conf", settings);
     linkTo(install / "firebird.msg", dir / "firebird.msg");
     std::error_code ec;
     fs::path plugins = fs::exists("/etc/firebird/3.0/plugins.conf", ec) ? fs::path("/etc/firebird/3.0/plugins.conf")
@@ -327,19 +350,17 @@ fs::path prepareEmbeddedEngine() {
     linkTo(plugins, dir / "plugins.conf");
     // The character-set module must be a real copy: loaded through a link it
     // resolves its own folder elsewhere and WIN1252 is reported missing.
-    const std::string module = copyAtomically(install / "intl" / "libfbintl.so", dir / "intl" / "libfbintl.so",
-                                              kLargestShippedFile);
-    const std::string modules = copyAtomically(install / "intl" / "fbintl.conf", dir / "intl" / "fbintl.conf",
-                                               kLargestSettingsFile);
+    copyAtomically(install / "intl" / "libfbintl.so", dir / "intl" / "libfbintl.so", kLargestShippedFile);
+    copyAtomically(install / "intl" / "fbintl.conf", dir / "intl" / "fbintl.conf", kLargestSettingsFile);
     // The engine reads this start's folder: copies of the same files, made
-    // from the installed ones (a file of the kept folder can be written over
-    // in place while the engine starts), checked once they are in place.
+    // new from the installed ones (a file of the kept folder can be written
+    // over in place while the engine starts), checked once they are in place.
     createFolders(mine / "intl");
     writeFileAtomically(mine / "firebird.conf", settings, 0644);
     linkTo(install / "firebird.msg", mine / "firebird.msg");
     linkTo(plugins, mine / "plugins.conf");
-    writeFileAtomically(mine / "intl" / "libfbintl.so", module, 0644);
-    writeFileAtomically(mine / "intl" / "fbintl.conf", modules, 0644);
+    privateCopy(install / "intl" / "libfbintl.so", mine / "intl" / "libfbintl.so", kLargestShippedFile);
+    privateCopy(install / "intl" / "fbintl.conf", mine / "intl" / "fbintl.conf", kLargestSettingsFile);
     checkEntries(mine, mine, kTopEntries);
     ::setenv("FIREBIRD", mine.c_str(), 1);
     prepared = mine;

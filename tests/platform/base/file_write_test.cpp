@@ -21,6 +21,7 @@
 #include "tests/support/no_space.h"
 #include "tests/support/own_device.h"
 #include "tests/support/scratch_root.h"
+#include "tests/support/unreadable_files.h"
 
 namespace lumenar {
 namespace {
@@ -307,6 +308,45 @@ TEST_F(FileWriteTest, NewFilesTakeTheFirstFreeNameAndNeverReplaceOne) {
   EXPECT_EQ(read(dir / "etiq2.dat"), "um");
   EXPECT_EQ(read(dir / "etiq3.dat"), "dois");
   EXPECT_EQ(entries(), 3u) << "nothing is left when every name is held";
+}
+
+// A copy made new in a folder of the process's own: the bytes of a file of
+// more than a megabyte exactly, with the permissions asked whatever the
+// umask; a name already there is never written through, and a source that
+// is no regular file, or too large, is refused naming it, leaving nothing.
+TEST_F(FileWriteTest, ANewCopyHoldsTheSourcesBytesAndNeverTakesANameSomebodyHolds) {
+  setDataRoot(dir);
+  std::string bytes;
+  for (int i = 0; bytes.size() < (1u << 20) + 777; ++i) bytes += std::to_string(i * 7919) + '\0';
+  const fs::path source = dir / "modulo.so";
+  writeFileAtomically(source, bytes);
+  const mode_t old = ::umask(077);
+  copyIntoNewFile(source, dir / "copia.so", 64u << 20, 0644);
+  ::umask(old);
+  EXPECT_EQ(read(dir / "copia.so"), bytes);
+  EXPECT_EQ(modeOf(dir / "copia.so"), 0644u);
+
+  writeFileAtomically(dir / "ocupado.so", "de outro");
+  EXPECT_THROW(copyIntoNewFile(source, dir / "ocupado.so", 64u << 20, 0644), FileWriteError);
+  EXPECT_EQ(read(dir / "ocupado.so"), "de outro");
+  fs::create_symlink(dir / "alvo.so", dir / "link.so");
+  EXPECT_THROW(copyIntoNewFile(source, dir / "link.so", 64u << 20, 0644), FileWriteError);
+  EXPECT_FALSE(fs::exists(dir / "alvo.so")) << "never written through a link";
+
+  try {
+    copyIntoNewFile(source, dir / "pequeno.so", 1000, 0644);
+    ADD_FAILURE() << "a source larger than its cap was copied";
+  } catch (const FileReadError& e) {
+    EXPECT_NE(std::string(e.what()).find(source.string()), std::string::npos) << e.what();
+  }
+  for (const test::Unreadable kind : {test::Unreadable::Pipe, test::Unreadable::Device}) {
+    const fs::path odd = dir / (std::string("origem-") + test::nameOf(kind));
+    test::plantUnreadable(kind, odd);
+    EXPECT_THROW(copyIntoNewFile(odd, dir / "nada.so", 64u << 20, 0644), FileReadError) << test::nameOf(kind);
+  }
+  EXPECT_FALSE(fs::exists(dir / "pequeno.so"));
+  EXPECT_FALSE(fs::exists(dir / "nada.so"));
+  setDataRoot({});
 }
 
 }  // namespace

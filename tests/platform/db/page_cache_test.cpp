@@ -1,7 +1,10 @@
 // The workstation's page-cache setting reaches the engine: the cache the
-// database's attachment gets is the one the setting asks for, the default
-// holds a 50,000-product shop, and "0" leaves the choice to the engine.
+// database's attachment gets is the one the setting asks for; without one it
+// follows the file, from the engine's own default for a small shop to one
+// that holds a 50,000-product shop; "0" leaves the choice to the engine.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "platform/base/settings.h"
 #include "platform/db/database.h"
@@ -33,14 +36,63 @@ TEST_F(PageCacheTest, TheSettingSizesTheEnginesCache) {
     const char* setting;
     std::int64_t pages;
   } cases[] = {
-      {"", kDefaultPageBuffers}, {"4096", 4096}, {" 20000 ", 20000}, {"muitas", kDefaultPageBuffers}, {"10", 50},
+      {"", kEnginePageBuffers}, {"4096", 4096}, {" 20000 ", 20000}, {"muitas", kEnginePageBuffers}, {"10", 50},
   };
-  for (const Case& c : cases) EXPECT_EQ(enginePages(c.setting), c.pages) << "setting '" << c.setting << "'";
-  EXPECT_GE(kDefaultPageBuffers * 8192LL, 55LL * 1024 * 1024) << "the default holds a 50k-product shop's file";
+  for (const Case& c : cases)
+    EXPECT_EQ(enginePages(c.setting), c.pages) << "setting '" << c.setting << "' on a new shop's small file";
+}
+
+TEST_F(PageCacheTest, WithoutASettingTheCacheFollowsTheFile) {
+  constexpr std::uintmax_t kPage = 8192, kMb = 1024 * 1024;
+  struct Case {
+    const char* setting;
+    std::uintmax_t fileBytes;
+    int pages;
+  } cases[] = {
+      {"", 0, kEnginePageBuffers},                   // a file still to be made
+      {"", 5 * kMb, kEnginePageBuffers},             // the demo, a small shop
+      {"", 1024 * kPage, kEnginePageBuffers},        // twice its pages is the engine's own
+      {"", 1500 * kPage, 3000},                      // room to double
+      {"", 7000 * kPage, kDefaultPageBuffers},       // a 50,000-product shop: its whole file
+      {"", 400 * kMb, kDefaultPageBuffers},          // never above the default
+      {"lixo", 1500 * kPage, 3000},                  // an unreadable setting is no setting
+      {"4096", 400 * kMb, 4096},                     // a number stands whatever the file
+      {"300", 7000 * kPage, 300},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(pageBuffersFor(c.setting, c.fileBytes), c.pages) << "'" << c.setting << "', " << c.fileBytes << " bytes";
+  EXPECT_EQ(pageBuffersFor("0", 7000 * kPage), std::nullopt);
+  EXPECT_GE(kDefaultPageBuffers * kPage, 55 * kMb) << "the default holds a 50k-product shop's file";
+}
+
+TEST_F(PageCacheTest, TheEngineGetsTheCacheOfTheFileAsItStandsAtTheStart) {
+  test::TestDatabase file;
+  {
+    Database db("TVKTAB");
+    db.setDatabaseName(file.path());
+    db.open();
+    Transaction& tr = db.defaultTransaction();
+    execute(tr, "create table lastro (dados varchar(8000) character set octets)");
+    tr.commit();
+    // Twelve megabytes of rows: a file of about 1,500 pages, between the
+    // engine's default and the largest cache.
+    // Text the engine's run-length packing cannot shrink.
+    execute(tr, "insert into lastro select lpad('', 8000, uuid_to_char(gen_uuid())) from rdb$types a cross join "
+                "rdb$types b rows 1500");
+    tr.commit();
+  }
+  const std::uintmax_t bytes = std::filesystem::file_size(file.path());
+  const int expected = *pageBuffersFor("", bytes);
+  ASSERT_GT(expected, kEnginePageBuffers) << bytes << " bytes";
+  ASSERT_LT(expected, kDefaultPageBuffers) << bytes << " bytes";
+  Database db("TVKTAB");
+  db.setDatabaseName(file.path());
+  db.open();
+  EXPECT_EQ(toInt64(selectValue(db.defaultTransaction(), "select mon$page_buffers from mon$database")), expected);
 }
 
 TEST_F(PageCacheTest, ZeroLeavesTheEnginesOwnDefault) {
-  EXPECT_EQ(pageBuffersFor("0"), std::nullopt);
+  EXPECT_EQ(pageBuffersFor("0", 0), std::nullopt);
   EXPECT_NE(enginePages("0"), kDefaultPageBuffers);
 }
 
