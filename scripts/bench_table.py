@@ -5,7 +5,11 @@ line "== NAME ARGS: start HH:MM:SS UTC, load average L, processors P of N",
 the benchmark's own output, a last line "== NAME: exit status S, N s, end
 HH:MM:SS UTC, load average L").
 
-    scripts/bench_table.py docs/bench-runs/2026-12-16 [runs|table|goals]
+    scripts/bench_table.py docs/bench-runs/2026-12-16 [more days' folders] [runs|table|goals]
+
+With several days, each run is named with its day, and a row a later day's
+run printed takes the place of the same row from an earlier day (a
+benchmark run again after a change that moves its figures).
 
 Every figure comes from a printed row; a figure worked out from others is
 printed beside them as the run printed it (bench/median_reporter.h)."""
@@ -85,8 +89,24 @@ def measured(run):
 
 
 def runs_of(folder):
-    return sorted((read(os.path.join(folder, f)) for f in os.listdir(folder) if f.endswith(".txt")),
-                  key=lambda r: (r.get("name", ""), r.get("start", "")))
+    day = os.path.basename(os.path.normpath(folder))
+    runs = [read(os.path.join(folder, f)) for f in os.listdir(folder) if f.endswith(".txt")]
+    for r in runs:
+        r["day"] = day
+    return runs
+
+
+def runs_of_days(folders):
+    """Every day's runs, each row kept only from the last day that printed it."""
+    runs = [r for folder in folders for r in runs_of(folder)]
+    runs.sort(key=lambda r: (r.get("name", ""), r["day"], r.get("start", "")))
+    latest = {}
+    for r in runs:
+        for row in measured(r):
+            latest[(r.get("name", ""), row["row"])] = r["day"]
+    for r in runs:
+        r["kept"] = [row for row in measured(r) if latest[(r.get("name", ""), row["row"])] == r["day"]]
+    return runs
 
 
 def pair(counters, pairs):
@@ -129,20 +149,22 @@ def above_goal(row):
 
 
 def main():
-    folder = sys.argv[1]
-    what = sys.argv[2] if len(sys.argv) > 2 else "all"
-    runs = runs_of(folder)
+    args = sys.argv[1:]
+    what = args.pop() if args and not os.path.isdir(args[-1]) else "all"
+    several = len(args) > 1
+    runs = runs_of_days(args)
     if what in ("runs", "all"):
         for r in runs:
             args = f" ({r['args']})" if r.get("args") else ""
-            head = (f"- `{r['name']}`{args}: {r['start']} UTC, load average {r['start_load']}, processors "
+            when = f"{r['day']} {r['start']}" if several else r["start"]
+            head = (f"- `{r['name']}`{args}: {when} UTC, load average {r['start_load']}, processors "
                     f"{r['processors']} of {r['cores']}")
             if "end" in r:
                 head += (f", to {r['end']} ({r['seconds']} s, exit status {r['status']}, load average "
                          f"{r['end_load']})")
             else:
                 head += ", not finished"
-            print(head + f"; output `{r['file']}`")
+            print(head + f"; output `{r['day'] + '/' if several else ''}{r['file']}`")
             failed = {}
             for row, why in r["errors"]:
                 failed.setdefault(row, []).append(why)
@@ -153,13 +175,13 @@ def main():
     if what in ("table", "all"):
         print(HEADER)
         for r in runs:
-            for row in measured(r):
+            for row in r["kept"]:
                 print(cells(r["name"], row))
         print()
     if what in ("goals", "all"):
         print(HEADER)
         for r in runs:
-            for row in measured(r):
+            for row in r["kept"]:
                 if above_goal(row):
                     print(cells(r["name"], row))
         print()

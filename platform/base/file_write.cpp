@@ -1,6 +1,7 @@
 #include "platform/base/file_write.h"
 
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -368,40 +369,20 @@ void copyIntoNewFile(const fs::path& from, const fs::path& target, std::uintmax_
     throw FileWriteError(target, error);
   }
   // Either side's failure: nothing is left at the target's name.
-  const auto fail = [&](int error, bool reading) -> void {
+  const auto fail = [&](int error) {
     ::close(in);
     ::close(out);
     ::unlink(target.c_str());
-    if (reading)
-      throw FileReadError(from, "Não foi possível ler o arquivo " + from.string() + ": " + osErrorText(error) + ".");
     throw FileWriteError(target, error);
   };
-  if (::fchmod(out, mode) != 0) fail(errno, false);  // the umask does not narrow it
-  std::uintmax_t done = 0;
-  bool byKernel = true;
-  std::string buffer;
-  while (done < size) {
-    ssize_t n = -1;
-    if (byKernel) {
-      n = ::copy_file_range(in, nullptr, out, nullptr, static_cast<std::size_t>(size - done), 0);
-      if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-        byKernel = false;  // a file system that cannot: plain reads and writes
-        buffer.resize(64 * 1024);
-        continue;
-      }
-      if (n < 0 && errno != EINTR) fail(errno, false);
-    } else {
-      n = ::read(in, buffer.data(), static_cast<std::size_t>(std::min<std::uintmax_t>(buffer.size(), size - done)));
-      if (n < 0 && errno != EINTR) fail(errno, true);
-      for (ssize_t put = 0; n > 0 && put < n;) {
-        const ssize_t w = ::write(out, buffer.data() + put, static_cast<std::size_t>(n - put));
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0) fail(errno, false);
-        put += w;
-      }
-    }
-    if (n < 0) continue;  // interrupted
-    if (n == 0) break;    // shorter than it was: what there is
+  if (::fchmod(out, mode) != 0) fail(errno);  // the umask does not narrow it
+  // The system copies from file to file, whatever file systems they lie on.
+  for (std::uintmax_t done = 0; done < size;) {
+    const auto chunk = static_cast<std::size_t>(std::min<std::uintmax_t>(size - done, 1u << 30));
+    const ssize_t n = ::sendfile(out, in, nullptr, chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(errno);
+    if (n == 0) break;  // shorter than it was: what there is
     done += static_cast<std::uintmax_t>(n);
   }
   ::close(in);

@@ -60,9 +60,9 @@ void writeFileAtomically(const std::filesystem::path& target, const std::functio
                          std::optional<mode_t> mode = std::nullopt);
 
 // Writes a new file, made here and nowhere else (a name already taken is
-// refused), with the bytes of `from`, copied by the system without passing
-// through the program, and without waiting for the disk: for a folder of the
-// process's own that goes when it ends. Refused when the folder's real
+// refused), with the bytes of `from`, copied by the system from file to file
+// without passing through the program, and without waiting for the disk:
+// for a folder of the process's own that goes when it ends. Refused when the folder's real
 // location leaves the data root or `from` is no regular file or is larger
 // than cap. Throws FileReadError for `from`, FileWriteError for target.
 void copyIntoNewFile(const std::filesystem::path& from, const std::filesystem::path& target, std::uintmax_t cap,
