@@ -31,6 +31,9 @@ class ImageCanvas : public picture::Canvas {
 }  // namespace
 
 QImage decodePicture(std::string_view bytes) {
+  // No picture (an image box before its file is loaded): nothing to ask the
+  // toolkit's decoders, which would first be looked up on disk.
+  if (bytes.empty()) return {};
   // A picture larger than it is ever shown comes scaled down as it is
   // decoded; the others (a run-length encoded BMP, another format) are
   // decoded whole, within the bound.
