@@ -4,6 +4,8 @@
 // shared libraries that every start would otherwise load and relocate.
 #include <curl/curl.h>
 
+#include <string>
+
 namespace lumenar::net {
 
 struct CurlLibrary {
@@ -28,5 +30,12 @@ struct CurlLibrary {
 // The library, opened and initialised once; throws NetError with a clear text
 // when it is not installed or lacks a function this program calls.
 const CurlLibrary& curlLibrary();
+
+namespace detail {
+// What opening a library of that name as the transfer library says: empty
+// when it opens whole (then it is initialised too), else the text
+// curlLibrary() throws.
+std::string loadFailure(const char* soname);
+}  // namespace detail
 
 }  // namespace lumenar::net

@@ -9,6 +9,7 @@
 #include "platform/mail/mail_error.h"
 #include "platform/mail/mime_codec.h"
 #include "platform/mail/message.h"
+#include "platform/net/curl_library.h"
 #include "smtp_test_server.h"
 #include "tests/support/test_waits.h"
 
@@ -203,6 +204,28 @@ TEST(SmtpClient, RefusesBeforeConnectingWhatCannotBeSent) {
   SmtpClient badPort = client;
   badPort.settings().port = 0;
   EXPECT_TRUE(invalid(badPort, invoiceMessage()));
+}
+
+// The transfer library is opened at the first send: one that is not
+// installed, or an older one without a function the program calls, is named
+// with what to install, and the one installed opens whole.
+TEST(SmtpClient, AMissingOrIncompleteTransferLibraryIsNamedWithItsPackage) {
+  const struct {
+    const char* soname;
+    const char* said;  // empty: opens
+  } cases[] = {
+      {"libcurl-lumenar-ausente.so.4",
+       "A biblioteca de comunicação libcurl-lumenar-ausente.so.4 não foi encontrada; instale a libcurl (pacote "
+       "libcurl4)"},
+      {"libz.so.1",
+       "A biblioteca de comunicação libz.so.1 não tem a função curl_global_init; atualize a instalação da libcurl"},
+      {"libcurl.so.4", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string said = net::detail::loadFailure(c.soname);
+    EXPECT_EQ(said.substr(0, std::string(c.said).size()), c.said) << c.soname;
+    if (!*c.said) EXPECT_EQ(said, "") << c.soname;
+  }
 }
 
 }  // namespace
