@@ -346,6 +346,14 @@ TEST_F(FileWriteTest, ANewCopyHoldsTheSourcesBytesAndNeverTakesANameSomebodyHold
   }
   EXPECT_FALSE(fs::exists(dir / "pequeno.so"));
   EXPECT_FALSE(fs::exists(dir / "nada.so"));
+
+  // A folder under the data root whose real location leaves it.
+  fs::create_directories(dir / "raiz");
+  fs::create_directories(dir / "fora");
+  fs::create_directory_symlink(dir / "fora", dir / "raiz" / "saida");
+  setDataRoot(dir / "raiz");
+  EXPECT_THROW(copyIntoNewFile(source, dir / "raiz" / "saida" / "copia.so", 64u << 20, 0644), FileWriteError);
+  EXPECT_TRUE(fs::is_empty(dir / "fora"));
   setDataRoot({});
 }
 
