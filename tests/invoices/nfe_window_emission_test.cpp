@@ -2,6 +2,8 @@
 // each receipt answer leaves for the desk once the window closes, the stored
 // NF-e it previews, and the menu's query that writes a late protocol.
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -300,10 +302,13 @@ TEST(EventClock, HoraIsTheMomentOnTheChosenOffsetsClock) {
   ::setenv("TZ", "Asia/Tokyo", 1);
   ::tzset();
   for (const auto& [fuso, hours] : {std::pair{"-02:00", -2}, std::pair{"-03:00", -3}, std::pair{"-04:00", -4}}) {
-    const std::time_t before = std::time(nullptr);
+    // The program's clock, not time(): that one reads a coarser clock, a
+    // tick behind at a second's turn.
+    const auto clock = [] { return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()); };
+    const std::time_t before = clock();
     const std::string shown = TfrmEventosNFe::dataHoraAtual(fuso);
     std::vector<std::string> accepted;
-    for (std::time_t t = before; t <= std::time(nullptr); ++t) {
+    for (std::time_t t = before, after = clock(); t <= after; ++t) {
       const std::time_t wall = t + hours * 3600;
       std::tm tm{};
       gmtime_r(&wall, &tm);
