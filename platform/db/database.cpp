@@ -210,7 +210,7 @@ void Database::createAt(const std::string& target, const std::string& databaseNa
   try {
     Status st;
     Firebird::IXpbBuilder* dpb = connectionParams(st, credentials);
-    dpb->insertInt(&st, isc_dpb_page_size, 8192);
+    dpb->insertInt(&st, isc_dpb_page_size, kPageBytes);
     dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
     dpb->insertString(&st, isc_dpb_set_db_charset, "WIN1252");
     dpb->insertInt(&st, isc_dpb_force_write, forcedWrites ? 1 : 0);

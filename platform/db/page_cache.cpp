@@ -11,10 +11,9 @@ namespace {
 // The engine refuses fewer pages than this and caps the cache at the most.
 constexpr int kMinimumPages = 50;
 constexpr int kMaximumPages = 131072;
-constexpr std::uintmax_t kPageBytes = 8192;
 
 int followingTheFile(std::uintmax_t fileBytes) {
-  const std::uintmax_t room = 2 * (fileBytes / kPageBytes);
+  const std::uintmax_t room = 2 * (fileBytes / static_cast<std::uintmax_t>(kPageBytes));
   return static_cast<int>(std::clamp<std::uintmax_t>(room, kEnginePageBuffers, kDefaultPageBuffers));
 }
 }  // namespace

@@ -19,6 +19,8 @@
 namespace lumenar::db {
 
 inline constexpr const char* kPageBuffersSetting = "db_page_buffers";
+// The page size every database the program makes has.
+inline constexpr int kPageBytes = 8192;
 inline constexpr int kDefaultPageBuffers = 8192;
 inline constexpr int kEnginePageBuffers = 2048;
 
