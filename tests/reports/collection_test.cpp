@@ -94,6 +94,7 @@ class CollectionTest : public ReportsTest {
     p.novocar.setKeyValue(db::Value{std::int64_t{4}});
   }
   void print(bool renegotiate, const std::function<void(CollectionPanel&)>& more = {}) {
+    shownBefore = dialogs.shown().size();
     use([&](TFormrelatorios& w) {
       prepare(w, renegotiate);
       if (more) more(*w.collection);
@@ -116,11 +117,15 @@ class CollectionTest : public ReportsTest {
   void release() {
     if (other.connected() && other.defaultTransaction().active()) other.defaultTransaction().rollback();
   }
-  // The panel's message of the titles left out, the last message shown.
+  // The panel's message of the titles left out: the last message of the last
+  // print, empty for none.
   std::string leftOut() {
-    const std::vector<std::string> told = dialogs.texts(forms::DialogKind::Message);
-    return told.empty() ? std::string() : told.back();
+    const auto& shown = dialogs.shown();
+    for (std::size_t i = shown.size(); i-- > shownBefore;)
+      if (shown[i].kind == forms::DialogKind::Message) return shown[i].text;
+    return {};
   }
+  std::size_t shownBefore = 0;
   db::Database other{"outro"};
   static constexpr const char* kLeftOut = "Títulos não renegociados, que ficaram como estavam:\n";
   static constexpr const char* kQuestion1 =
@@ -406,35 +411,71 @@ std::string invoiceOn(std::int64_t title, std::int64_t n, bool authorised) {
          "; end";
 }
 
-// Three titles of one client and sale each, and what the rule keeps apart:
-// the title stays as it was, its sale's lines stay with it, and the message
-// names it; the others still merge. A sale's lines follow their title only
-// into another sale.
-TEST_F(CollectionTest, ATitleTheRuleKeepsOutStaysAsItWasAndIsNamed) {
-  const std::vector<Title> listed = {
-      {1, 300, "100", "2024-03-01", 501}, {2, 300, "100", "2024-03-05", 502}, {3, 300, "100", "2024-03-08", 503}};
-  const std::vector<std::string> firstAndThird = {"1 200.00 04/03/2024 31/03/2024 5/4",
-                                                  "2 100.00 05/03/2024 20/02/2024 3/2"};
-  const std::vector<std::string> secondAndThird = {"1 100.00 01/03/2024 20/02/2024 3/2",
-                                                   "2 200.00 06/03/2024 31/03/2024 5/4"};
-  const std::vector<std::string> asTheyWere = {"1 100.00 01/03/2024 20/02/2024 3/2",
-                                               "2 100.00 05/03/2024 20/02/2024 3/2",
-                                               "3 100.00 08/03/2024 20/02/2024 3/2"};
-  const std::string slip = "boleto emitido ou enviado ao banco em remessa, que o banco ainda cobraria";
+// Three titles of one client, each of its own sale, and what the rule keeps
+// apart: the title stays as it was, its sale's lines stay with it, and the
+// message names it; the others still merge. Messages are read, not scripted,
+// so each row says what it found.
+struct KeptOut {
+  const char* name;
+  std::vector<std::string> setup;
+  std::vector<std::string> after;
+  std::string told;  // the message's line, after its heading; empty: no message
+  std::map<int, int> linesOfOrder;
+  bool asked = true;                // the question is put (some run merges)
+  const char* keptCommission = "";  // title 1's letter after; empty: not looked at
+};
+
+const std::vector<Title> kThreeSales = {
+    {1, 300, "100", "2024-03-01", 501}, {2, 300, "100", "2024-03-05", 502}, {3, 300, "100", "2024-03-08", 503}};
+const std::vector<std::string> kFirstAndThird = {"1 200.00 04/03/2024 31/03/2024 5/4",
+                                                 "2 100.00 05/03/2024 20/02/2024 3/2"};
+const std::vector<std::string> kSecondAndThird = {"1 100.00 01/03/2024 20/02/2024 3/2",
+                                                  "2 200.00 06/03/2024 31/03/2024 5/4"};
+const std::vector<std::string> kAsTheyWere = {"1 100.00 01/03/2024 20/02/2024 3/2",
+                                              "2 100.00 05/03/2024 20/02/2024 3/2",
+                                              "3 100.00 08/03/2024 20/02/2024 3/2"};
+
+class CollectionRuleTest : public CollectionTest {
+ protected:
+  void SetUp() override {
+    CollectionTest::SetUp();
+    dialogs.setAcceptUnscriptedMessages(true);
+  }
+  void check(const std::vector<KeptOut>& cases) {
+    for (const KeptOut& c : cases) {
+      SCOPED_TRACE(c.name);
+      titles(kThreeSales);
+      for (const std::string& sql : c.setup) exec(sql);
+      conexao.IB_TVKTAB.commitRetaining();
+      runs.clear();
+      if (c.asked) dialogs.expectQuestion(kQuestion1, forms::DialogResult::Yes);
+      print(true);
+      EXPECT_EQ(receivables(), c.after);
+      if (c.told.empty()) {
+        EXPECT_EQ(leftOut(), "");
+      } else {
+        EXPECT_EQ(leftOut().rfind(kLeftOut + c.told, 0), 0u) << leftOut();
+        EXPECT_EQ(leftOut().find('\n', std::string(kLeftOut).size()), std::string::npos) << "one reason";
+      }
+      for (const auto& [order, lines] : c.linesOfOrder)
+        EXPECT_EQ(count("select count(*) from itenspedido where pedido=:p", {{"p", std::int64_t{order}}}), lines)
+            << order;
+      if (*c.keptCommission) {
+        EXPECT_EQ(text("select quitacomissao from contarec where codigo=1"), c.keptCommission);
+      }
+    }
+  }
+};
+
+// A sale with a fiscal document keeps its title and its lines: the NF-e
+// waiting for the state still finds the sale by the key on its title. Sale
+// lines follow a merged title only into another sale.
+TEST_F(CollectionRuleTest, ATitleOfASaleWithAFiscalDocumentStaysWithItsSale) {
   const std::string paper = "venda com nota fiscal ou cupom S@T";
-  const std::string mixed = "comissão já quitada junto com comissão pendente do mesmo cliente: renegocie-os em separado";
-  struct Case {
-    const char* name;
-    std::vector<std::string> setup;
-    std::vector<std::string> after;
-    std::string told;  // the message's line, after its heading; empty: none
-    std::map<int, int> linesOfOrder;
-    bool asked = true;
-    const char* keptCommission = "";  // title 1's letter after
-  } const cases[] = {
+  check({
       {"the NF-e of sale 502 waits for the state",
        {invoiceOn(2, 4, false)},
-       firstAndThird,
+       kFirstAndThird,
        "- o título 2: A nota 4 (chave " + nfeKey(4) + ") do pedido 502, emitida no terminal 01-Vendas, aguarda a "
        "resposta da SEFAZ",
        {{501, 2}, {502, 1}, {503, 0}}},
@@ -447,68 +488,66 @@ TEST_F(CollectionTest, ATitleTheRuleKeepsOutStaysAsItWasAndIsNamed) {
        "- o título 2: O pedido 502 tem a NF-e autorizada da nota 8 (chave " + nfeKey(8) +
            "): a exclusão só será possível após o cancelamento da nota.",
        {{501, 2}, {502, 1}}},
-      {"a paper invoice's number on the title", {"update contarec set nota=12 where codigo=2"}, firstAndThird,
+      {"a paper invoice's number on the title", {"update contarec set nota=12 where codigo=2"}, kFirstAndThird,
        "- o título 2: " + paper, {{501, 2}, {502, 1}}},
-      {"a coupon on a sold line of the sale", {"update itenspedido set cupom=77 where pedido=502"}, firstAndThird,
+      {"a coupon on a sold line of the sale", {"update itenspedido set cupom=77 where pedido=502"}, kFirstAndThird,
        "- o título 2: " + paper, {{501, 2}, {502, 1}}},
-      {"a remittance took its slip to the bank that numbers them",
-       {"update contarec set arqrem='CB010301.REM' where codigo=1"}, secondAndThird, "- o título 1: " + slip,
-       {{501, 1}, {502, 2}}},
-      {"the bank's number kept from its return", {"update contarec set nossonumbanco='00012345' where codigo=1"},
-       secondAndThird, "- o título 1: " + slip, {{501, 1}, {502, 2}}},
-      {"a number the shop gave its slip", {"update contarec set nossonumero='0000123' where codigo=1"},
-       secondAndThird, "- o título 1: " + slip, {{501, 1}, {502, 2}}},
-      {"kept title's commission pending, the others' paid",
-       {"update contarec set comissao=5, quitacomissao=iif(codigo=1, 'P', 'Q')"}, asTheyWere,
-       "- os títulos 1, 2, 3: " + mixed, {{501, 1}, {502, 1}, {503, 1}}, false, "P"},
-      {"kept title's commission paid, the others' pending",
-       {"update contarec set comissao=5, quitacomissao=iif(codigo=1, 'Q', 'P')"}, asTheyWere,
-       "- os títulos 1, 2, 3: " + mixed, {{501, 1}, {502, 1}, {503, 1}}, false, "Q"},
-      {"every commission paid", {"update contarec set comissao=5, quitacomissao='Q'"},
-       {"1 300.00 04/03/2024 31/03/2024 5/4"}, "", {{501, 3}}, true, "Q"},
-      {"the kept title is of no sale", {"update contarec set pedido=0 where codigo=1", "update itenspedido set pedido=0 where codigo=1"},
+      {"the kept title is of no sale",
+       {"update contarec set pedido=0 where codigo=1", "update itenspedido set pedido=0 where codigo=1"},
        {"1 300.00 04/03/2024 31/03/2024 5/4"}, "", {{0, 1}, {502, 1}, {503, 1}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    titles(listed);
-    for (const std::string& sql : c.setup) exec(sql);
-    conexao.IB_TVKTAB.commitRetaining();
-    runs.clear();
-    if (c.asked) dialogs.expectQuestion(kQuestion1, forms::DialogResult::Yes);
-    if (!c.told.empty()) dialogs.expectMessage(std::nullopt);
-    print(true);
-    dialogs.verifyAllConsumed();
-    EXPECT_EQ(receivables(), c.after);
-    if (!c.told.empty()) {
-      EXPECT_EQ(leftOut().rfind(kLeftOut + c.told, 0), 0u) << leftOut();
-      EXPECT_EQ(leftOut().find('\n', std::string(kLeftOut).size()), std::string::npos) << "one reason";
-    }
-    for (const auto& [order, lines] : c.linesOfOrder)
-      EXPECT_EQ(count("select count(*) from itenspedido where pedido=:p", {{"p", std::int64_t{order}}}), lines)
-          << order;
-    if (*c.keptCommission) {
-      EXPECT_EQ(text("select quitacomissao from contarec where codigo=1"), c.keptCommission);
-    }
-  }
-  // The waiting NF-e still finds its sale by the key on its title.
-  titles(listed);
+  });
+  titles(kThreeSales);
   exec(invoiceOn(2, 4, false));
   conexao.IB_TVKTAB.commitRetaining();
-  dialogs.expectQuestion(kQuestion1, forms::DialogResult::Yes).expectMessage(std::nullopt);
+  dialogs.expectQuestion(kQuestion1, forms::DialogResult::Yes);
   print(true);
-  EXPECT_EQ(text("select chavenfe from contarec where codigo=2"), nfeKey(4));
-  EXPECT_EQ(text("select coalesce(pedido, 0) from contarec where codigo=2"), "502");
+  EXPECT_EQ(text("select chavenfe from contarec where codigo=2"), nfeKey(4)) << "the write-back's key stays";
+  EXPECT_EQ(text("select pedido from contarec where codigo=2"), "502");
+}
+
+// The kept title takes the run's debt and so its commission letter: paid
+// and pending together stay apart, or a paid commission would be paid again
+// (the kept title pending) or an unpaid one count as paid (the kept title
+// paid).
+TEST_F(CollectionRuleTest, PaidAndPendingCommissionAreNotMerged) {
+  const std::string mixed =
+      "comissão já quitada junto com comissão pendente do mesmo cliente: renegocie-os em separado";
+  check({
+      {"every commission paid", {"update contarec set comissao=5, quitacomissao='Q'"},
+       {"1 300.00 04/03/2024 31/03/2024 5/4"}, "", {{501, 3}}, true, "Q"},
+      {"every commission pending", {"update contarec set comissao=5, quitacomissao=iif(codigo=1, 'B', 'P')"},
+       {"1 300.00 04/03/2024 31/03/2024 5/4"}, "", {{501, 3}}, true, "B"},
+      {"kept title's commission pending, the others' paid",
+       {"update contarec set comissao=5, quitacomissao=iif(codigo=1, 'P', 'Q')"}, kAsTheyWere,
+       "- os títulos 1, 2, 3: " + mixed, {{501, 1}, {502, 1}, {503, 1}}, false, "P"},
+      {"kept title's commission paid, the others' pending",
+       {"update contarec set comissao=5, quitacomissao=iif(codigo=1, 'Q', 'P')"}, kAsTheyWere,
+       "- os títulos 1, 2, 3: " + mixed, {{501, 1}, {502, 1}, {503, 1}}, false, "Q"},
+  });
+}
+
+// A slip the client or the bank holds keeps its title: one the shop
+// numbered, one a remittance took to a bank that numbers its slips (its
+// number kept from the return, or still awaited).
+TEST_F(CollectionRuleTest, ATitleWithASlipOutStaysApart) {
+  const std::string slip = "- o título 1: boleto emitido ou enviado ao banco em remessa, que o banco ainda cobraria";
+  check({
+      {"a remittance took it to the bank, which numbers the slips",
+       {"update contarec set arqrem='CB010301.REM' where codigo=1"}, kSecondAndThird, slip, {{501, 1}, {502, 2}}},
+      {"the bank's number kept from its return",
+       {"update contarec set arqrem='CB010301.REM', nossonumbanco='00012345' where codigo=1"}, kSecondAndThird,
+       slip, {{501, 1}, {502, 2}}},
+      {"the bank's number alone", {"update contarec set nossonumbanco='00012345' where codigo=1"}, kSecondAndThird,
+       slip, {{501, 1}, {502, 2}}},
+      {"a number the shop gave", {"update contarec set nossonumero='0000123' where codigo=1"}, kSecondAndThird,
+       slip, {{501, 1}, {502, 2}}},
+  });
 }
 
 // Another workstation acts while the question waits: the run locks every
 // listed title and reads it again, so a title it holds, settled, received,
 // deleted or invoiced meanwhile stays out, named, and the rest merge.
-TEST_F(CollectionTest, ATitleChangedElsewhereWhileTheQuestionWaitsStaysOutNamed) {
-  const std::vector<Title> listed = {
-      {1, 300, "100", "2024-03-01", 501}, {2, 300, "100", "2024-03-05", 502}, {3, 300, "100", "2024-03-08", 503}};
-  const std::vector<std::string> firstAndThird = {"1 200.00 04/03/2024 31/03/2024 5/4",
-                                                  "2 100.00 05/03/2024 20/02/2024 3/2"};
+TEST_F(CollectionRuleTest, ATitleChangedElsewhereWhileTheQuestionWaitsStaysOutNamed) {
   struct Case {
     const char* name;
     std::string sql;
@@ -516,18 +555,18 @@ TEST_F(CollectionTest, ATitleChangedElsewhereWhileTheQuestionWaitsStaysOutNamed)
     std::string told;
     std::vector<std::string> after;
   } const cases[] = {
-      {"holds it", "update contarec set obs='outro' where codigo=2", false, "em uso em outro terminal", firstAndThird},
+      {"holds it", "update contarec set obs='outro' where codigo=2", false, "em uso em outro terminal", kFirstAndThird},
       {"settles it", "update contarec set baixa='2024-03-09', codcaixa=1 where codigo=2", true,
-       "baixado em outro terminal", {"1 200.00 04/03/2024 31/03/2024 5/4", "2 100.00 05/03/2024 20/02/2024 3/2"}},
+       "baixado em outro terminal", kFirstAndThird},
       {"receives it at the cash desk into a bank's portfolio", "update contarec set codcaixa=1 where codigo=2", true,
-       "recebido no caixa, em aberto até a compensação da carteira", firstAndThird},
+       "recebido no caixa, em aberto até a compensação da carteira", kFirstAndThird},
       {"deletes it", "delete from contarec where codigo=2", true, "excluído em outro terminal",
        {"1 200.00 04/03/2024 31/03/2024 5/4"}},
-      {"issues its sale's NF-e", invoiceOn(2, 5, false), true, "A nota 5 (chave " + nfeKey(5) + ")", firstAndThird},
+      {"issues its sale's NF-e", invoiceOn(2, 5, false), true, "A nota 5 (chave " + nfeKey(5) + ")", kFirstAndThird},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    titles(listed);
+    titles(kThreeSales);
     runs.clear();
     dialogs.expectQuestion(kQuestion1, forms::DialogResult::Yes).whileShown([&] {
       if (c.commits)
@@ -535,7 +574,6 @@ TEST_F(CollectionTest, ATitleChangedElsewhereWhileTheQuestionWaitsStaysOutNamed)
       else
         hold(c.sql);
     });
-    dialogs.expectMessage(std::nullopt);
     print(true);
     dialogs.verifyAllConsumed();
     release();
@@ -551,7 +589,7 @@ TEST_F(CollectionTest, ATitleChangedElsewhereWhileTheQuestionWaitsStaysOutNamed)
 // keeps it out of the collection panel's (left apart, named), each time done
 // by another workstation: before the receivables' run, while the panel's
 // question waits.
-TEST_F(CollectionTest, BothRenegotiationsRefuseTheSameTitle) {
+TEST_F(CollectionRuleTest, BothRenegotiationsRefuseTheSameTitle) {
   exec("update condpagto set parcelas=1, intervalo=0, dias1pagto=30 where codigo=1");
   value("select gen_id(gen_contasrec_id, 100) from rdb$database");  // new titles past the test's own codes
   const std::vector<Title> listed = {{1, 300, "100", "2024-03-01", 501}, {2, 300, "100", "2024-03-05", 502}};
@@ -572,14 +610,14 @@ TEST_F(CollectionTest, BothRenegotiationsRefuseTheSameTitle) {
        finance::Renegotiation::Invoiced, "- o título 2: venda com nota fiscal ou cupom S@T"},
       {"slip: at the bank", "update contarec set arqrem='CB010301.REM' where codigo=2", true,
        finance::Renegotiation::Slip, "- o título 2: boleto emitido"},
-      {"commission: paid beside pending", "update contarec set comissao=5, quitacomissao=iif(codigo=2, 'Q', 'P')",
-       true, finance::Renegotiation::MixedCommission, "- os títulos 1, 2: comissão já quitada", true},
       {"settled", "update contarec set baixa='2024-03-09' where codigo=2", true, finance::Renegotiation::Settled,
        "- o título 2: baixado"},
       {"received at the cash desk", "update contarec set codcaixa=1 where codigo=2", true,
        finance::Renegotiation::Received, "- o título 2: recebido no caixa"},
       {"locked by another workstation", "update contarec set obs='outro' where codigo=2", false,
        finance::Renegotiation::Busy, "- o título 2: em uso em outro terminal"},
+      {"commission: paid beside pending", "update contarec set comissao=5, quitacomissao=iif(codigo=2, 'Q', 'P')",
+       true, finance::Renegotiation::MixedCommission, "- os títulos 1, 2: comissão já quitada", true},
   };
   const auto act = [this](const Case& c) {
     if (c.commits)
@@ -613,13 +651,13 @@ TEST_F(CollectionTest, BothRenegotiationsRefuseTheSameTitle) {
     } else {
       act(c);  // nothing to ask: the commission letters are read before
     }
-    if (!c.panel.empty()) dialogs.expectMessage(std::nullopt);
     print(true);
     dialogs.verifyAllConsumed();
     release();
     const bool both = c.receivables == finance::Renegotiation::MixedCommission;
     if (c.panel.empty()) {
       EXPECT_EQ(receivables(), std::vector<std::string>{"1 200.00 03/03/2024 31/03/2024 5/4"});
+      EXPECT_EQ(leftOut(), "");
     } else {
       EXPECT_EQ(leftOut().rfind(std::string(kLeftOut) + c.panel, 0), 0u) << leftOut();
       EXPECT_EQ(receivables(), (std::vector<std::string>{both ? "1 100.00 01/03/2024 20/02/2024 3/2"
