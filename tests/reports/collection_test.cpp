@@ -544,6 +544,23 @@ TEST_F(CollectionRuleTest, ATitleWithASlipOutStaysApart) {
   });
 }
 
+// Listed by emission, a title without a due date has none to weigh in the
+// mean: it stays apart, named.
+TEST_F(CollectionRuleTest, ATitleWithoutADueDateStaysApart) {
+  titles(kThreeSales);
+  exec("update contarec set vencto=null where codigo=1");
+  conexao.IB_TVKTAB.commitRetaining();
+  dialogs.expectQuestion(kQuestion1, forms::DialogResult::Yes);
+  print(true, [](CollectionPanel& p) {
+    p.opcob2.setChecked(true);
+    p.ComboBox2.setItemIndex(1);  // "Nome", which the emission's radio changed
+    p.cobi.setDate(makeDate(2024, 2, 1));
+  });
+  EXPECT_EQ(leftOut(), std::string(kLeftOut) + "- o título 1: sem vencimento");
+  EXPECT_EQ(count("select count(*) from contarec"), 2);
+  EXPECT_EQ(text("select valor from contarec where codigo=2"), "200");
+}
+
 // Another workstation acts while the question waits: the run locks every
 // listed title and reads it again, so a title it holds, settled, received,
 // deleted or invoiced meanwhile stays out, named, and the rest merge.
