@@ -495,6 +495,9 @@ TEST_F(CollectionRuleTest, ATitleOfASaleWithAFiscalDocumentStaysWithItsSale) {
       {"the kept title is of no sale",
        {"update contarec set pedido=0 where codigo=1", "update itenspedido set pedido=0 where codigo=1"},
        {"1 300.00 04/03/2024 31/03/2024 5/4"}, "", {{0, 1}, {502, 1}, {503, 1}}},
+      {"the kept title is of the stock adjustments' order",
+       {"update contarec set pedido=1 where codigo=1", "update itenspedido set pedido=1 where codigo=1"},
+       {"1 300.00 04/03/2024 31/03/2024 5/4"}, "", {{1, 1}, {502, 1}, {503, 1}}},
   });
   titles(kThreeSales);
   exec(invoiceOn(2, 4, false));
