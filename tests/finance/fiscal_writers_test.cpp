@@ -168,14 +168,14 @@ constexpr Road kRoads[] = {
     {"finance/receivables/sale_line_operations.cpp", 3, "refusedForFiscalDocument", "finance/receivables/ctarec_items.cpp", "Exibir Itens: Excluir, new line"},
     {"sales/itensvda/itensvda_actions.cpp", 2, "fiscalDeletionRefusal", "", "sold items: Excluir, InformaNF"},
     {"invoices/order_cancel.cpp", 2, "markingTerminal", "invoices/doc_orders.cpp", "the desk's Cancelar of its whole marked order"},
-    {"finance/receivables/renegotiation.cpp", 3, nullptr, nullptr, "a title with a number or a key is refused"},
+    {"finance/receivables/renegotiation.cpp", 3, "renegotiationBars", "", "a title of a sale with a document is refused"},
+    {"reports/panels/renegotiation.cpp", 1, "renegotiationBars", "", "a title of a sale with a document stays apart"},
     // Releases of title marks alone: the write-back finds its titles by key.
     {"finance/receivables/order_operations.cpp", 2, nullptr, nullptr, "a quote's stock lines; titles' marks"},
     {"finance/receivables/remittance.cpp", 1, nullptr, nullptr, "its own titles' marks"},
     {"finance/cash/cash_reversal.cpp", 2, nullptr, nullptr, "the desk's marks of the titles it reversed"},
     // Rows with no authorised number: new sales, the comanda's open sale.
     {"finance/cash/comanda.cpp", 4, nullptr, nullptr, "the open comanda's own rows"},
-    {"reports/panels/renegotiation.cpp", 1, nullptr, nullptr, "a renegotiation draft's titles"},
     // Maintenance and data fixes.
     {"core/maintenance/purges.cpp", 2, nullptr, nullptr, "old rows and dropped drafts"},
     // The environment an NF-e went to the state in: no number, key or mark.
