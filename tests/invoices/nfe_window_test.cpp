@@ -436,7 +436,10 @@ TEST_F(NfeWindowTest, TheEmailSendsOnlyAnAuthorisedNfeFromItsCompanysAccount) {
   exec("update empresa set email='loja@filial.example', senhaemail='segredo2', smtp='localhost', "
        "empfantasia='Filial' where codigo=2");
   exec("update transportadora set email=' frete@alfa.example ' where codigo=1");
-  exec("insert into notas (empresa, nota, cliente, transporte, emissao) values (2, 123, 10, 1, current_date)");
+  // The invoice of the key, in the environment its XML states (homologation).
+  exec("insert into notas (empresa, nota, cliente, transporte, emissao, chave, tpamb) values "
+       "(2, 123, 10, 1, current_date, :k, '2')",
+       {{"k", K}});
   exec("update clientes set email='dono@cliente.example' where codigo=10");
   const fs::path folder = storedXmlFolder(2);
   for (const MailCase& c : cases) {
