@@ -650,11 +650,12 @@ TEST_F(FiscalFilesTest, ThePanelWritesIntoTheMappedFolderAndCouponsWriteNothing)
   EXPECT_EQ(records(written, "C001"), std::vector<std::string>{"|C001|1|"});
 }
 
-// Two NF-e the state authorised in production that the database knows only
-// by their keys (a restored copy lost their invoices): the one whose XML this
-// workstation keeps is written from it; the panel names the other, left out
-// for want of its XML, when the file is generated. A homologation key is no
-// document of the company and is named by nobody.
+// An NF-e the state authorised in production that the database knows only
+// by its key (a restored copy lost its invoice), whose XML this workstation
+// does not keep: the file cannot write it, and the panel names it, with its
+// key and why, when the file is generated. A homologation key is no document
+// of the company and is named by nobody. (One whose XML is kept is written
+// from it: efd_file_test.)
 TEST_F(FiscalFilesTest, ThePanelNamesEachAuthorisedNfeTheFileLeftOut) {
   const Date now = today();
   char yymm[5];
@@ -663,22 +664,13 @@ TEST_F(FiscalFilesTest, ThePanelNamesEachAuthorisedNfeTheFileLeftOut) {
     return nfeKey("35" + std::string(yymm) + "1234567800019555001000000" + std::to_string(number) + "100000" +
                   std::to_string(number));
   };
-  const std::string kept = keyOf(701), lost = keyOf(702), homologation = keyOf(703);
-  for (const auto& [key, tpamb] : {std::pair{kept, "1"}, {lost, "1"}, {homologation, "2"}})
+  const std::string lost = keyOf(702), homologation = keyOf(703);
+  for (const auto& [key, tpamb] : {std::pair{lost, "1"}, {homologation, "2"}})
     exec("insert into nfenumeros (empresa, serie, nnfini, nnffin, chave, protocolo, motivo, data, tpamb, cstat) "
          "values (1, '1', :n, :n, :k, '135260000000777', 'Autorizada na SEFAZ, sem nota no banco de dados', "
          "current_date, :t, '100')",
          {{"n", std::stoll(key.substr(25, 9))}, {"k", key}, {"t", std::string(tpamb)}});
   conexao.IB_TVKTAB.commitRetaining();
-  const fs::path folder = storedXmlFolder(1);
-  fs::create_directories(folder);
-  std::ofstream(folder / (kept + "-nfe.xml"))
-      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/"
-         "nfe\"><NFe><infNFe versao=\"4.00\" Id=\"NFe" + kept + "\"><ide><mod>55</mod><serie>1</serie><nNF>701</nNF>"
-         "<tpNF>1</tpNF><tpAmb>1</tpAmb></ide><dest><CPF>12345678909</CPF><xNome>Cliente</xNome></dest><total>"
-         "<ICMSTot><vNF>0.00</vNF></ICMSTot></total></infNFe></NFe><protNFe versao=\"4.00\"><infProt><tpAmb>1"
-         "</tpAmb><chNFe>" + kept + "</chNFe><nProt>135260000000777</nProt><cStat>100</cStat></infProt></protNFe>"
-         "</nfeProc>";
   dialogs.expectMessage();
   use([&](TFormrelatorios& w) {
     w.runOpener("NotaEletronica1Click");
@@ -688,9 +680,10 @@ TEST_F(FiscalFilesTest, ThePanelNamesEachAuthorisedNfeTheFileLeftOut) {
   const std::string told = dialogs.texts(forms::DialogKind::Message).back();
   EXPECT_EQ(told, "Arquivo Gerado na pasta " + mapPath("c:\\txt1").string() + ", sem esta NF-e:\nNF-e 702 (chave " +
                       lost + "): autorizada na SEFAZ e sem nota no banco de dados; esta estação não guarda o XML "
-                      "autorizado dela (" + (folder / (lost + "-nfe.xml")).string() + "), de onde ela seria escrita.");
+                      "autorizado dela (" + (storedXmlFolder(1) / (lost + "-nfe.xml")).string() +
+                      "), de onde ela seria escrita.");
   const std::string written = readFile(mapPath("c:\\txt1\\EFDnfe.txt"));
-  EXPECT_NE(written.find(kept), std::string::npos) << "written from its kept XML";
+  EXPECT_EQ(checkEfd(written), std::vector<std::string>{});
   EXPECT_EQ(written.find(lost), std::string::npos);
 }
 
