@@ -10,11 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "core/data/migrations.h"
 #include "core/desk_prints.h"
 #include "core/invoice_hooks.h"
 #include "platform/base/paths.h"
 #include "platform/mail/smtp_client.h"
 #include "platform/xml/document_limits.h"
+#include "invoices/formnota.h"
+#include "platform/base/datetime.h"
+#include "sales/itensvda/formitensvda.h"
+#include "sales/state.h"
 #include "tests/invoices/nfe_emission_fixture.h"
 #include "tests/platform/mail/smtp_test_server.h"
 #include "tests/support/test_waits.h"
@@ -193,6 +198,63 @@ INSTANTIATE_TEST_SUITE_P(Events, NfeEventEnvironment, ::testing::Values(Event::C
                          [](const auto& info) {
                            return std::string(info.param == Event::Cancellation ? "cancellation" : "letter");
                          });
+
+// Homologation NF-e 1 of order 500, and number 1 typed with "InformaNF" on
+// order 501's sold items (a production invoice written by hand, as the guide
+// says): the database is brought up to date again, as after an upgrade or
+// the restore of an older copy, and the homologation invoice is cancelled in
+// "Notas Fiscais". The typed number stays production's and on its lines.
+TEST_F(NfeKeyRoads, ANumberTypedOnSoldItemsKeepsTheEnvironmentItWasTypedIn) {
+  scenario("{}");
+  writeSettings(mockUrl(), "2");
+  prepare();
+  desk->btnnfeClick();
+  dialogs.verifyAllConsumed();
+  ASSERT_EQ(count("select count(*) from notas where nota=1 and tpamb='2' and char_length(protocolo)=15"), 1);
+  const auto typed = [&] {
+    return text("select coalesce(list(nota || ':' || coalesce(tpambnota, '-'), ' '), '') from itenspedido where "
+                "pedido=501 and vd='V'");
+  };
+
+  sales::SalesState sales;
+  funcoes->LoadUserByCode(1);
+  std::unique_ptr<sales::TFormitensvda> items = forms::newForm<sales::TFormitensvda>(session, sales);
+  items->show();
+  items->chper.setChecked(false);
+  items->Edit1.setText("501");
+  ASSERT_TRUE(items->pesquisa());
+  ASSERT_GE(items->itens.recordCount(), 1);
+  dialogs.expectInput("1", "N.Nfe").expectMessage("NF Informada nos itens do pedido 501");
+  ASSERT_TRUE(items->BitBtn13.userClick());
+  dialogs.verifyAllConsumed();
+  items->close();
+  EXPECT_EQ(typed(), "1:1");
+
+  exec("comment on database is ''");
+  conexao.IB_TVKTAB.commit();
+  core::migrateDatabase(conexao.TVKTAB, 1000);
+  EXPECT_EQ(typed(), "1:1") << "the migration leaves a typed number production's";
+
+  exec("update vendedor set o087='S', o002='S' where cod=1");
+  conexao.IB_TVKTAB.commitRetaining();
+  funcoes->LoadUserByCode(1);
+  TFormnota& reg = app.createForm<TFormnota>(session);
+  reg.show();
+  reg.dtini.setDate(addDays(today(), -1));
+  reg.dtfim.setDate(addDays(today(), 1));
+  reg.situacao.setItemIndex(0);
+  ASSERT_TRUE(reg.framenota.userSelectPage(TFormnota::kNotas));
+  ASSERT_TRUE(reg.BitBtn15.userClick());
+  ASSERT_TRUE(reg.qnotas.locate("CODIGO", db::Value{count("select codigo from notas where tpamb='2'")}));
+  dialogs.expectQuestion("Deseja realmente cancelar a NF 1 ?", forms::DialogResult::Yes);
+  dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes);
+  dialogs.expectMessage("Nota fiscal cancelada !!");
+  ASSERT_TRUE(reg.BitBtn2.userClick());
+  dialogs.verifyAllConsumed();
+  reg.close();
+  EXPECT_EQ(typed(), "1:1") << "the homologation invoice's cancellation frees only its own sale";
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=500 and nota=1"), 0);
+}
 
 struct CouponCase {
   const char* name;
