@@ -150,6 +150,9 @@ class CouponHold : public ::testing::Test {
 };
 
 enum class Between { OtherTerminalsDevice, CouponTypedOnTheDesk };
+void PrintTo(Between b, std::ostream* os) {
+  *os << (b == Between::OtherTerminalsDevice ? "otherTerminalsDevice" : "couponTypedOnTheDesk");
+}
 class CouponBetweenBuildAndSend : public CouponHold, public ::testing::WithParamInterface<Between> {};
 
 // A builds the order's coupon; B's device issues one for the order (or the
