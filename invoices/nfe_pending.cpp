@@ -104,11 +104,12 @@ std::string cancelByEvent(db::Transaction& tr, std::string_view chave, std::stri
 
 namespace {
 
-// The condition on NOTAS n of the environment given, when it is one.
+// The condition on NOTAS n of the environment given, when it is one: the
+// invoice's own, or none recorded (a row no version could tell yet).
 std::string inEnvironment(std::string_view tpAmb, db::NamedValues& params) {
   if (tpAmb != core::kProduction && tpAmb != core::kHomologation) return {};
   params.emplace_back("t", std::string(tpAmb));
-  return " and " + core::environmentOf("n") + "=:t";
+  return " and " + core::numberedIn("n", ":t");
 }
 
 std::optional<std::int64_t> firstInvoice(db::Transaction& tr, const std::string& where, std::string_view chave,

@@ -49,14 +49,15 @@ using finance::deniedProtocol;
 using finance::isDeniedProtocol;
 
 // The issued invoice (valid, with this key) of a key, whatever its protocol;
-// with an environment ("1" or "2"), only that environment's.
+// with an environment ("1" or "2"), only that environment's (or one of none
+// recorded).
 std::optional<std::int64_t> invoiceOfKey(db::Transaction& tr, std::string_view chave, std::string_view tpAmb = {});
 
 // The invoice a key's documents belong to (its mail, its correction letter's
 // print, its events): the one of that key in the environment its XML states
-// (tpAmb "1" or "2"; empty when the XML states none), cancelled or not, never
-// a draft. Another environment's invoice of the same number is another
-// document, of another sale and client.
+// (tpAmb "1" or "2"; empty when the XML states none), or of no environment
+// recorded, cancelled or not, never a draft. Another environment's invoice of
+// the same number is another document, of another sale and client.
 std::optional<std::int64_t> invoiceOfKeyIn(db::Transaction& tr, std::string_view chave, std::string_view tpAmb);
 // "A NF-e da chave ‹key› (de Produção) não está no banco de dados" and why
 // that leaves it to nobody.

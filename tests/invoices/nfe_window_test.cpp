@@ -295,7 +295,8 @@ TEST_F(NfeWindowTest, ProducaoAlertsEveryTimeAndTheCertificateComboWritesOnlyIts
 // sent then. (The sending itself runs against the mock state service.)
 TEST_F(NfeWindowTest, InvalidationRefusesUnsoundInputAndNumbersInUse) {
   open();
-  settings(1, "[NFE]\r\nUF=SP\r\nAmbiente=2\r\n");
+  // The settings of the issuer: its CNPJ and state, as every request's.
+  settings(1, "[NFE]\r\nUF=SP\r\nCNPJ=11222333000181\r\nAmbiente=2\r\n");
   // Each answer is refused as soon as it is typed: only the boxes up to it are asked.
   const auto run = [&](TfrmExemplo& w, std::vector<std::string> typed, const std::string& message) {
     for (const std::string& t : typed) dialogs.expectInput(t);
