@@ -22,6 +22,7 @@
 #include "bench/cpu_time.h"
 #include "bench/replay.h"
 #include "bench/replay_compare.h"
+#include "bench/shop_scale.h"
 #include "platform/db/page_cache.h"
 #include "platform/db/statement_log.h"
 #include "core/data/migrations.h"
@@ -33,14 +34,6 @@
 
 namespace {
 using namespace lumenar;
-
-// Row numbers 1..count from a cross join of two ranges: a recursive range
-// stays far below the engine's recursion limit this way.
-std::string numbers(int count) {
-  return "with recursive a(n) as (select 0 from rdb$database union all select n + 1 from a where n < 999), "
-         "t(n) as (select x.n * 1000 + y.n + 1 from a x cross join a y where x.n * 1000 + y.n < " +
-         std::to_string(count) + ") ";
-}
 
 // Titles and sale lines, each, for that many invoices.
 int linkedRows(int invoices) { return invoices * 5 / 3; }
@@ -65,13 +58,13 @@ const std::string& olderShop(int invoices) {
     }
   }
   const std::string n = std::to_string(invoices);
-  db::execute(tr, "insert into notas (codigo, nota, empresa, tpamb, chave) " + numbers(invoices) +
-                      "select n, n, 1, iif(n = 1, '2', null), iif(n = 1, lpad('', 44, '2'), null) from t");
-  db::execute(tr, "insert into contarec (codigo, pedido, nota, empresa, codcli, valor, vencto) " +
-                      numbers(linkedRows(invoices)) + "select n, n, mod(n, " + n +
-                      ") + 1, 1, 1, 10, dateadd(mod(n, 365) day to date '2024-01-01') from t");
-  db::execute(tr, "insert into itenspedido (codigo, pedido, nota, empresa, produto, qtde, total, vd) " +
-                      numbers(linkedRows(invoices)) + "select n, n, mod(n, " + n + ") + 1, 1, 1, 1, 10, 'V' from t");
+  db::execute(tr, "insert into notas (codigo, nota, empresa, tpamb, chave) select i, i, 1, iif(i = 1, '2', null), "
+                  "iif(i = 1, lpad('', 44, '2'), null)" + bench::numberRows(1, invoices));
+  db::execute(tr, "insert into contarec (codigo, pedido, nota, empresa, codcli, valor, vencto) select i, i, mod(i, " +
+                      n + ") + 1, 1, 1, 10, dateadd(mod(i, 365) day to date '2024-01-01')" +
+                      bench::numberRows(1, linkedRows(invoices)));
+  db::execute(tr, "insert into itenspedido (codigo, pedido, nota, empresa, produto, qtde, total, vd) select i, i, "
+                  "mod(i, " + n + ") + 1, 1, 1, 1, 10, 'V'" + bench::numberRows(1, linkedRows(invoices)));
   tr.commit();
   return file->path();
 }

@@ -133,26 +133,29 @@ std::pair<double, double> isqlConnect(const std::string& database) {
   return status == 0 ? std::pair{wall, childrenCpu() - cpu0} : std::pair{-1.0, 0.0};
 }
 
-const std::optional<Start>& demoMade() {
-  static const std::optional<Start> first = startProgram();  // makes the demo database
-  return first;
+std::string loginNotPainted() {
+  return "the program did not paint its login window: " + lumenar::bench::messagesIn(benchRoot() / "probe.err");
+}
+
+// The start whose first run made the demo database (not timed); null once
+// the benchmark has stopped with the reason.
+const Start* demoMade(benchmark::State& state) {
+  static const std::optional<Start> first = startProgram();
+  if (first) return &*first;
+  lumenar::bench::fail(state, loginNotPainted());
+  return nullptr;
 }
 
 void BM_StartToLoginPaintAgainstIsqlConnect(benchmark::State& state) {
-  const std::optional<Start>& first = demoMade();
-  if (!first) {
-    lumenar::bench::fail(state, "the program did not paint its login window: " +
-                                    lumenar::bench::messagesIn(benchRoot() / "probe.err"));
-    return;
-  }
+  const Start* first = demoMade(state);
+  if (!first) return;
   double ours = 0, reference = 0, oursCpu = 0, referenceCpu = 0, starts = 0;
   for (auto _ : state) {
     const std::optional<Start> s = startProgram();
     const auto [isql, isqlCpu] = isqlConnect(first->database);
     if (!s || isql < 0) {
       lumenar::bench::fail(state, s ? "isql-fb failed: " + lumenar::bench::messagesIn(benchRoot() / "connect.err")
-                                    : "the program did not paint its login window: " +
-                                          lumenar::bench::messagesIn(benchRoot() / "probe.err"));
+                                    : loginNotPainted());
       return;
     }
     ours += s->seconds;
@@ -175,12 +178,8 @@ LUMENAR_BENCH(BM_StartToLoginPaintAgainstIsqlConnect)->Iterations(4);
 // before that start (attached and warm beforehand, as the program's
 // attachment is by then).
 void BM_LoginToMenuPaintAgainstReplay(benchmark::State& state) {
-  const std::optional<Start>& first = demoMade();
-  if (!first) {
-    lumenar::bench::fail(state, "the program did not paint its login window: " +
-                                    lumenar::bench::messagesIn(benchRoot() / "probe.err"));
-    return;
-  }
+  const Start* first = demoMade(state);
+  if (!first) return;
   static const bool engine = [] {
     lumenar::test::prepareTestEnvironment();
     lumenar::db::prepareEmbeddedEngine();

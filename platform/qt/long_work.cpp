@@ -1,11 +1,14 @@
-// Long work before the windows serve: it runs on a thread of its own so the
-// screen keeps painting, and a small box says what it is doing once it has
-// lasted half a second (a quick start shows nothing).
+// Long work before the windows serve: it runs on a thread of its own, and
+// once it has lasted half a second a small box says what it is doing, the
+// screen painting meanwhile. Work that ends sooner processes no event at all,
+// so a quick start behaves as if the work had run on the calling thread.
+#include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLabel>
-#include <QTimer>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,9 +21,10 @@ namespace lumenar::qt {
 void QtDialogs::runLongWork(std::string_view caption, const std::function<void(const Stage&)>& work) {
   constexpr int kShowAfterMs = 500;
   std::mutex guard;
+  std::condition_variable ended;
+  bool done = false;
   std::string stage;
   std::exception_ptr failure;
-  QEventLoop loop;
   std::thread worker([&] {
     try {
       work([&](std::string_view now) {
@@ -30,27 +34,31 @@ void QtDialogs::runLongWork(std::string_view caption, const std::function<void(c
     } catch (...) {
       failure = std::current_exception();
     }
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    const std::lock_guard lock(guard);
+    done = true;
+    ended.notify_one();
   });
-  QLabel box;
-  box.setWindowTitle(toQString(std::string(caption)));
-  box.setMargin(24);
-  box.setMinimumWidth(420);
   QElapsedTimer clock;
   clock.start();
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &box, [&] {
-    if (clock.elapsed() < kShowAfterMs) return;
-    std::string now;
-    {
-      const std::lock_guard lock(guard);
-      now = stage;
+  std::unique_ptr<QLabel> box;
+  std::unique_lock lock(guard);
+  while (!done) {
+    ended.wait_for(lock, std::chrono::milliseconds(box ? 100 : kShowAfterMs));
+    if (done || clock.elapsed() < kShowAfterMs) continue;
+    const std::string text = std::string(caption) + (stage.empty() ? "" : ":\n" + stage) + "...";
+    lock.unlock();
+    if (!box) {
+      box = std::make_unique<QLabel>();
+      box->setWindowTitle(toQString(std::string(caption)));
+      box->setMargin(24);
+      box->setMinimumWidth(420);
     }
-    box.setText(toQString(std::string(caption) + (now.empty() ? "" : ":\n" + now) + "..."));
-    if (!box.isVisible()) box.show();
-  });
-  poll.start(100);
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
+    box->setText(toQString(text));
+    if (!box->isVisible()) box->show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    lock.lock();
+  }
+  lock.unlock();
   worker.join();
   if (failure) std::rethrow_exception(failure);
 }
