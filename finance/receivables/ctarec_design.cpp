@@ -42,7 +42,7 @@ void TFormctarec::designSearch() {
   const std::tuple<const char*, const char*, int> columns[] = {
       {"NOME", "Cliente", 170},    {"PEDIDO", "Pedido", 60},   {"PARCELA", "Parc.", 40},   {"VENCTO", "Vencto", 70},
       {"VALOR", "Valor", 70},      {"BAIXA", "Pagamento", 70}, {"NOTA", "NF", 50},         {"CODIGO", "Cód.Lanç.", 60},
-      {"SELECIONAI", "Sel", 30},   {"EMISSAO", "Emissão", 70}, {"NOSSONUMERO", "Nosso Número", 90},
+      {"SELECIONAI", "Sel", 30},   {"EMISSAO", "Emissão", 70}, {"NOSSONUMBOLETO", "Nosso Número", 90},
       {"CODCLI", "Cód.Cli", 50}};
   for (const auto& [field, title, width] : columns) dbreceber.addColumn(field, title, width);
   dbreceber.OnDrawColumnCell = [](const forms::GridRow& row, const forms::GridColumn&, forms::CellStyle& style) {
@@ -261,6 +261,9 @@ void TFormctarec::designEditPage() {
   core::windowCaption(session, bottom.lastCaption(), &core::Session::SharedWindows::ctagpo, d.ctagrupo);
   bottom.lookup("Aplicação", "SUBCTAGPO", d.ds_subctagrupo, "CODIGO", "NOME");
   core::windowCaption(session, bottom.lastCaption(), &core::Session::SharedWindows::gposub, d.subctagrupo);
+  // The number the bank gave a slip it numbered, as its returns keep it: the
+  // one the payer sees when the title has none of the program's.
+  bottom.edit("Nosso Número no banco", "NOSSONUMBANCO").setReadOnly(true);
   lstatuscomi.setCaption("Status Comissão");
   lstatuscomi.setBounds(8, 280, 120, kCaption);
   statuscomi.setBounds(8, 294, 120, kEdit);
