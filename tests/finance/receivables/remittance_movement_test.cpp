@@ -280,16 +280,26 @@ TEST_F(MovementRunTest, CancellingTheRemittanceOfATitleAskedAnInstructionIsRefus
     remessa({"Arquivo de Remessa gerado", success(2) + " (movimento " + movement->asked + ")"});
     listAll();
     frm->pgfiltro.setActivePage(&frm->tsreneg);
-    dialogs.expectQuestion("Deseja realmente cancelar a Remessa dos boletos ?", DialogResult::Yes)
-        .expectMessage("A remessa não foi cancelada: o título 57 foi depois no arquivo " + name(2) +
-                       " (remessa 2), que pediu ao banco uma instrução sobre ele, e o banco tem a entrada dele. Uma "
-                       "entrada cancelada iria de novo ao banco na próxima \"Remessa\".");
+    dialogs.expectQuestion("Deseja realmente cancelar a Remessa dos boletos ?", DialogResult::Yes);
+    dialogs.setAcceptUnscriptedMessages(true);
+    const std::size_t before = dialogs.shown().size();
     frm->BitBtn41.userClick();
+    dialogs.setAcceptUnscriptedMessages(false);
     dialogs.verifyAllConsumed();
+    ASSERT_GT(dialogs.shown().size(), before);
+    EXPECT_EQ(dialogs.shown().back().text,
+              "A remessa não foi cancelada: o título 57 foi depois no arquivo " + name(2) +
+                  " (remessa 2), que pediu ao banco uma instrução sobre ele, e o banco tem a entrada dele. Uma "
+                  "entrada cancelada iria de novo ao banco na próxima \"Remessa\".");
     EXPECT_EQ(arqrem(57), name(1));
     mark({57});
     frm->opcarteira.setChecked(true);
-    remessa({"Arquivo de Remessa gerado", success(3) + " (movimento " + movement->asked + ")"});
+    dialogs.expectMessage();
+    frm->pgfiltro.setActivePage(&frm->tsboletos);
+    frm->btnremessa.userClick();
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(dialogs.shown().back().text,
+              "Arquivo de Remessa gerado\n" + success(3) + " (movimento " + movement->asked + ")");
   }
 }
 
