@@ -229,6 +229,9 @@ void TFormctarec::designEditPage() {
   top.lookup("Empresa", "EMPRESA", dctaempresa, "CODIGO", "NOME", 2).OnExit = [this] {
     application().guarded([this] { lineFieldExit(LineField::Company, "EMPRESA"); });
   };
+  // The number the bank gave a slip it numbered, as its returns keep it: the
+  // one the payer sees when the title has none of the program's.
+  top.edit("Nosso Número no banco", "NOSSONUMBANCO").setReadOnly(true);
   lvendedorrec.setCaption("Vendedor");
   lvendedorrec.setBounds(400, 4, 200, kCaption);
   core::windowCaption(session, &lvendedorrec, &core::Session::SharedWindows::colabora, d.colabora);
@@ -261,9 +264,6 @@ void TFormctarec::designEditPage() {
   core::windowCaption(session, bottom.lastCaption(), &core::Session::SharedWindows::ctagpo, d.ctagrupo);
   bottom.lookup("Aplicação", "SUBCTAGPO", d.ds_subctagrupo, "CODIGO", "NOME");
   core::windowCaption(session, bottom.lastCaption(), &core::Session::SharedWindows::gposub, d.subctagrupo);
-  // The number the bank gave a slip it numbered, as its returns keep it: the
-  // one the payer sees when the title has none of the program's.
-  bottom.edit("Nosso Número no banco", "NOSSONUMBANCO").setReadOnly(true);
   lstatuscomi.setCaption("Status Comissão");
   lstatuscomi.setBounds(8, 280, 120, kCaption);
   statuscomi.setBounds(8, 294, 120, kEdit);

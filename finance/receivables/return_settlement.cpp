@@ -66,9 +66,12 @@ void settleOnce(db::Transaction& tr, const std::vector<std::int64_t>& listed, co
     if (l.kind == slips::ReturnLine::Kind::NotPaid) {
       ++run.out.unused;
       const std::string title = l.title ? "título " + std::to_string(*l.title) : std::string();
-      if (l.refused)
-        r += line + (title.empty() ? "o banco" : title + ": o banco") + " recusou a entrada, " + l.refusedBecause +
-             (title.empty() ? std::string() : "; corrija o título e use \"Cancelar Remessa\" para mandá-lo de novo") +
+      if (!l.refused.empty())
+        r += line + (title.empty() ? "o banco" : title + ": o banco") + " recusou " + l.refused + ", " +
+             l.refusedBecause +
+             (title.empty() || l.refused != "a entrada"
+                  ? std::string()
+                  : "; corrija o título e use \"Cancelar Remessa\" para mandá-lo de novo") +
              "\r\n";
       else
         r += line + (title.empty() ? std::string() : title + ", ") + "sem pagamento\r\n";

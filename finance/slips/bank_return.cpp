@@ -260,8 +260,8 @@ void classify(std::string_view line, const OccurrenceTable& occurrences, const N
     if (o && (o->pays || o->entry == Entry::Confirmed)) l.bankNumber = byCode.bankNumber;
   }
   if (titles.size() == 1) l.title = *titles.begin();
-  if (o && o->entry == Entry::Refused) {
-    l.refused = true;
+  if (o && (o->entry == Entry::Refused || o->entry == Entry::CommandRefused)) {
+    l.refused = o->entry == Entry::Refused ? "a entrada" : "o comando";
     l.refusedBecause = reasonsOf(line, reasons);
   }
   if (!o || !o->pays) {

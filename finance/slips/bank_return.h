@@ -81,9 +81,10 @@ struct ReturnLine {
   // The bank's number for the title, to keep: the line named it by its code,
   // confirms its entry or settles it, and carries a number the title has none of.
   std::string bankNumber;
-  // The bank refused the entry (or the command) the line answers: the
-  // reason codes as the line gives them, "motivos 08 14 (posições 319-328)".
-  bool refused = false;
+  // What the bank refused of what the remittance asked, "a entrada" or "o
+  // comando" (empty: nothing), and the reason codes as the line gives them,
+  // "motivos 08 14 (posições 319-328)".
+  std::string refused;
   std::string refusedBecause;
 };
 

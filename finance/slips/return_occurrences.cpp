@@ -100,7 +100,7 @@ constexpr Occurrence kItau400[] = {
 // Bank 001, CNAB 400 return (CBR643), "Comando" (109-110).
 constexpr Occurrence kBancoDoBrasil400[] = {
     {"02", "Confirmação de Entrada de Título", false, Entry::Confirmed},
-    {"03", "Comando recusado", false, Entry::Refused},
+    {"03", "Comando recusado", false, Entry::CommandRefused},
     {"05", "Liquidado sem registro", true},
     {"06", "Liquidação Normal", true},
     {"07", "Liquidação por Conta/Parcial", true},

@@ -12,9 +12,10 @@
 namespace lumenar::finance::slips {
 
 // What an occurrence says of the title's entry: confirmed (the bank
-// registered it, and gives its number), refused (with the bank's reasons), or
-// nothing.
-enum class Entry { None, Confirmed, Refused };
+// registered it, and gives its number), refused (with the bank's reasons),
+// or nothing; Banco do Brasil's CNAB 400 refuses any command with one code,
+// the entry or an instruction.
+enum class Entry { None, Confirmed, Refused, CommandRefused };
 
 struct Occurrence {
   std::string_view code, meaning;

@@ -186,10 +186,14 @@ TEST_F(ReturnAccountsTest, AReturnNamesOnlyTitlesItsAccountRegistered) {
     const ReturnFile rejected = returnFileByManual(l.layout, {{l.number, "0", "03", 0}});
     EXPECT_EQ(run(withField(rejected.bytes, rejected.detailLines.front(), l.reasons.from, l.reasons.to, "0817")),
               nothingSettled());
+    // Banco do Brasil's CNAB 400 refuses any command with its 03 ("Comando
+    // recusado"): the report does not call it the entry.
+    const bool command = std::string(l.layout) == "CNAB400-001";
     const std::string codes = l.reasons.to - l.reasons.from >= 3 ? "08 17" : "08";
-    EXPECT_NE(report().find("título 57: o banco recusou a entrada, motivos " + codes + " (posições " +
-                            std::to_string(l.reasons.from) + "-" + std::to_string(l.reasons.to) +
-                            "); corrija o título e use \"Cancelar Remessa\" para mandá-lo de novo"),
+    EXPECT_NE(report().find("título 57: o banco recusou " + std::string(command ? "o comando" : "a entrada") +
+                            ", motivos " + codes + " (posições " + std::to_string(l.reasons.from) + "-" +
+                            std::to_string(l.reasons.to) + ")" +
+                            (command ? "\r\n" : "; corrija o título e use \"Cancelar Remessa\" para mandá-lo de novo")),
               std::string::npos)
         << report();
   }
@@ -225,7 +229,7 @@ TEST_F(ReturnAccountsTest, TheBanksNumberComesOnlyFromAnEntryItConfirmsOrAPaymen
         << report();
     EXPECT_EQ(bankNumber(60), confirmed);
     EXPECT_EQ(baixa(60), "10/03/2026");
-    EXPECT_NE(report().find("título 60: o banco recusou a entrada"), std::string::npos) << report();
+    EXPECT_NE(report().find("título 60: o banco recusou "), std::string::npos) << report();
 
     // An entry confirmed with a number of zeros keeps nothing.
     useLayout(l);
@@ -277,7 +281,7 @@ TEST_F(ReturnAccountsTest, TheBanksNumberIsShownAndFound) {
   go(60);
   ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kEditar));
   const forms::DBEdit* box = nullptr;
-  std::vector<const forms::Control*> pending = {&f.edtctarec2};
+  std::vector<const forms::Control*> pending = {&f.edtctarec1};
   while (!pending.empty()) {
     const forms::Control* c = pending.back();
     pending.pop_back();
