@@ -103,6 +103,8 @@ constexpr AddedColumn kAddedColumns[] = {
     {"ITENSORCA", "SELECIONA"},
     {"ITENSPEDIDO", "TPAMBNOTA"},  // the environment of the NF-e a sale line or title is on
     {"CONTAREC", "TPAMBNOTA"},
+    {"CONTAREC", "ARQMOV"},  // the last instruction a remittance asked of the bank for the title
+    {"CONTAREC", "NUMMOV"},
 };
 
 // False when the column is still missing afterwards.

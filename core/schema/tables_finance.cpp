@@ -97,6 +97,11 @@ constexpr Column kContarec[] = {
     varchar("NOSSONUMBANCO", 30),
     // The environment of the NF-e the title is of (core/invoice_link.h).
     varchar("TPAMBNOTA", 1),
+    // The last remittance that asked the bank an instruction on the title (a
+    // write-off, a new due date, a protest) and its number: the bank holds
+    // the entry, so the title's remittance is no longer cancelled.
+    varchar("ARQMOV", 15),
+    integer("NUMMOV"),
 };
 
 constexpr Column kContapag[] = {

@@ -397,7 +397,8 @@ TEST_F(MigrationTest, AnOlderDatabasesSaleLinesAndTitlesGetTheirInvoicesEnvironm
 }
 
 // A database made before titles kept their remittance's number (and the
-// number a bank that numbers the slips gave back) gets the columns, empty on
+// number a bank that numbers the slips gave back, and the last instruction
+// asked of the bank) gets the columns, empty on
 // the titles already sent, and the titles' index by file.
 TEST_F(MigrationTest, AnOlderDatabaseGetsTheRemittanceNumberOfItsTitles) {
   {
@@ -408,6 +409,10 @@ TEST_F(MigrationTest, AnOlderDatabaseGetsTheRemittanceNumberOfItsTitles) {
     ddl.commit();
     db::execute(ddl, "alter table contarec drop nossonumbanco");
     ddl.commit();
+    db::execute(ddl, "alter table contarec drop arqmov");
+    ddl.commit();
+    db::execute(ddl, "alter table contarec drop nummov");
+    ddl.commit();
     db::execute(ddl, "insert into contarec (codigo, condpagto, arqrem) values (1, 1, 'R1-1512-01.REM')");
     ddl.commit();
   }
@@ -416,6 +421,8 @@ TEST_F(MigrationTest, AnOlderDatabaseGetsTheRemittanceNumberOfItsTitles) {
     migrateDatabase(db, kFast);
     EXPECT_TRUE(present("rdb$relation_fields", "rdb$field_name", "NUMREM")) << run;
     EXPECT_TRUE(present("rdb$relation_fields", "rdb$field_name", "NOSSONUMBANCO")) << run;
+    EXPECT_TRUE(present("rdb$relation_fields", "rdb$field_name", "ARQMOV")) << run;
+    EXPECT_TRUE(present("rdb$relation_fields", "rdb$field_name", "NUMMOV")) << run;
     EXPECT_TRUE(present("rdb$indices", "rdb$index_name", "IX_CONTAREC_ARQREM")) << run;
     db::Transaction tr(db);
     EXPECT_EQ(db::toText(db::selectValue(tr, "select coalesce(numrem, 0) || ' ' || arqrem from contarec")),

@@ -56,7 +56,7 @@ constexpr ExpectedTable kExpected[] = {
     {"SATENVIOS", "", "", 7},
     {"VENDAEXTERNA", "", "", 4},
     {"CAIXA", "CODIGO", "CAIXA", 19},
-    {"CONTAREC", "CODIGO", "GEN_CONTASREC_ID", 51},
+    {"CONTAREC", "CODIGO", "GEN_CONTASREC_ID", 53},
     {"CONTAPAG", "CODIGO", "GEN_CONTAPAG_ID", 40},
     {"CHEQUEREC", "CODIGO", "GEN_CHEQUEREC_ID", 18},
     {"BANCARIO", "CODIGO", "CONT_BANCARIO", 17},
