@@ -34,6 +34,12 @@
 //      without one, from the state's code its words kept (held_fates.h).
 //   4. The sale-number generator raised to 1 when no sale drew a number yet:
 //      order 1 is the stock adjustments'.
+//   1e. ITENSPEDIDO.MOVESTOQUE added: a sale line keeps its kind (a return
+//      stays a return) under a payment condition that moves no stock;
+//      VENDAEXTERNA.VENDEDOR: a device order is known by its seller, and
+//      the key without the seller is dropped (device_order_records.h);
+//      ORCAMENTO.CHAVENFE: the supplier NF-e an open purchase was read from
+//      (the table DOCENTRADA of the keys entered comes with step 3).
 //   5. ITENSPEDIDO.TPAMBNOTA and CONTAREC.TPAMBNOTA added (with the columns of
 //      1b-1d), and
 //      filled on each row linked to an invoice number: the environment of
