@@ -48,7 +48,7 @@ std::string productName(db::Transaction& tr, std::int64_t produto) {
 // One line of a comanda order as stored, locked for the change.
 struct StoredLine {
   std::int64_t pedido = 0, produto = 0;
-  std::string vd;
+  std::string vd, movestoque;
   Decimal qtde, total;
   // What the line's total adds to its order's receivable: a return's takes away.
   Decimal money() const { return total * Decimal::fromInt(core::lineMoneySign(vd)); }
@@ -56,13 +56,14 @@ struct StoredLine {
 std::optional<StoredLine> lockLine(db::Transaction& tr, std::int64_t line) {
   db::Query q(tr, "item");
   q.setSql(
-      "select itenspedido.pedido, itenspedido.produto, itenspedido.vd, itenspedido.qtde, itenspedido.total from "
-      "itenspedido where itenspedido.codigo=:vpos with lock");
+      "select itenspedido.pedido, itenspedido.produto, itenspedido.vd, itenspedido.movestoque, itenspedido.qtde, "
+      "itenspedido.total from itenspedido where itenspedido.codigo=:vpos with lock");
   q.paramByName("vpos").setAsInteger(line);
   q.open();
   if (q.isEmpty()) return std::nullopt;
-  return StoredLine{intOf(q, "PEDIDO"), intOf(q, "PRODUTO"), q.fieldByName("VD").asString(), decOf(q, "QTDE"),
-                    decOf(q, "TOTAL")};
+  return StoredLine{
+      intOf(q, "PEDIDO"), intOf(q, "PRODUTO"), q.fieldByName("VD").asString(), q.fieldByName("MOVESTOQUE").asString(),
+      decOf(q, "QTDE"),   decOf(q, "TOTAL")};
 }
 
 }  // namespace
@@ -103,23 +104,30 @@ std::int64_t includeComandaOrder(db::Transaction& tr, const ComandaOwner& owner,
   const Decimal total = (item.qtde * item.unitario).rescaled(4);
   const Decimal cost = (item.qtde * item.custo).rescaled(4);
   logOccurrence(tr, "Cxi", productName(tr, item.produto), owner.vendedor, owner.codcli, total, item.qtde, who);
-  db::execute(tr,
-              "insert into itenspedido (pedido, produto, qtde, unitario, total, datavenda, vd, ree, vendedor, codcli, "
-              "empresa, codpagto, custo, custototal, selecionai, nota) values (:vped, :vprod, :vqtde, :vunit, :vtot, "
-              ":vdata, 'V', 'R', :vvend, :vcli, :vemp, :vpag, :vcusto, :vcustot, :vtermi, 0)",
-              {{"vped", pedido},
-               {"vprod", item.produto},
-               {"vqtde", item.qtde},
-               {"vunit", item.unitario.rescaled(4)},
-               {"vtot", total.rescaled(2)},
-               {"vdata", who.now.date},
-               {"vvend", owner.vendedor},
-               {"vcli", owner.codcli},
-               {"vemp", owner.empresa},
-               {"vpag", owner.condpagto},
-               {"vcusto", item.custo.rescaled(2)},
-               {"vcustot", cost.rescaled(2)},
-               {"vtermi", std::int64_t{who.terminalNumber}}});
+  // A sale line as the confirmation posts one under the owner's condition.
+  const core::PostedKind kind = core::postedKind(
+      "V", core::conditionMovesStock(db::toText(db::selectValue(
+               tr, "select movestoque from condpagto where codigo=:vcod", {{"vcod", owner.condpagto}}))));
+  db::execute(
+      tr,
+      "insert into itenspedido (pedido, produto, qtde, unitario, total, datavenda, vd, ree, vendedor, codcli, "
+      "empresa, codpagto, custo, custototal, selecionai, nota, movestoque) values (:vped, :vprod, :vqtde, :vunit, "
+      ":vtot, :vdata, :vvd, 'R', :vvend, :vcli, :vemp, :vpag, :vcusto, :vcustot, :vtermi, 0, :vmov)",
+      {{"vped", pedido},
+       {"vprod", item.produto},
+       {"vqtde", item.qtde},
+       {"vunit", item.unitario.rescaled(4)},
+       {"vtot", total.rescaled(2)},
+       {"vdata", who.now.date},
+       {"vvend", owner.vendedor},
+       {"vcli", owner.codcli},
+       {"vemp", owner.empresa},
+       {"vpag", owner.condpagto},
+       {"vcusto", item.custo.rescaled(2)},
+       {"vcustot", cost.rescaled(2)},
+       {"vtermi", std::int64_t{who.terminalNumber}},
+       {"vvd", kind.vd},
+       {"vmov", kind.movestoque}});
   db::execute(tr,
               "insert into contarec (grupocta, ctagrupo, subctagpo, bancocart, cartbanco, vendedor, condpagto, empresa, "
               "codcli, emissao, vencto, valor, pedido, parcela, custo, obsimp, pedinterno, selecionai) values (:g, :c, "
@@ -141,7 +149,7 @@ std::int64_t includeComandaOrder(db::Transaction& tr, const ComandaOwner& owner,
                {"vcusto", cost.rescaled(2)},
                {"vterm", utf8Substr(who.terminal, 0, 20)},
                {"vtermi", std::int64_t{who.terminalNumber}}});
-  core::moveLineStock(tr, item.produto, "V", Decimal(), item.qtde);
+  core::moveLineStock(tr, item.produto, kind.vd, kind.movestoque, Decimal(), item.qtde);
   return pedido;
 }
 
@@ -168,7 +176,7 @@ bool changeComandaItem(db::Transaction& tr, std::int64_t line, const Decimal& qt
               {{"vval", changed.money() - old->money()},
                {"vped", old->pedido},
                {"vpar", std::string(kComandaInstalment)}});
-  core::moveLineStock(tr, old->produto, old->vd, old->qtde, qtde);
+  core::moveLineStock(tr, old->produto, old->vd, old->movestoque, old->qtde, qtde);
   return true;
 }
 
@@ -200,7 +208,7 @@ ComandaDeletionResult deleteComandaItem(db::Transaction& tr, std::int64_t line, 
   // Locks the receivable before anything moves.
   db::execute(tr, "update contarec set codigo=codigo where codigo=:vcod", {{"vcod", title}});
 
-  core::moveLineStock(tr, produto, item->vd, qtde, Decimal());
+  core::moveLineStock(tr, produto, item->vd, item->movestoque, qtde, Decimal());
   logOccurrence(tr, "Cxe", productName(tr, produto), seller, codcli, total, qtde, who);
   if (valor.rescaled(2) != money.rescaled(2))
     db::execute(tr, "update contarec set contarec.valor=contarec.valor-:vval where contarec.codigo=:vcod",
