@@ -205,6 +205,7 @@ bool TFormctapag::postRecord() {
     t.post();
     return true;
   }
+  if (!valueCoversPayments(session.app.dialogs(), t, TitleSide::Payable)) return false;
   try {
     return committed([&] { t.post(); });
   } catch (const std::exception& e) {

@@ -13,6 +13,7 @@
 #include "finance/receipts/receipt_layouts.h"
 #include "finance/receivables/order_operations.h"
 #include "finance/receivables/session_actor.h"
+#include "finance/receivables/user_steps.h"
 #include "finance/state.h"
 #include "finance/titles/fiscal_hold.h"
 #include "finance/titles/fiscal_numbers.h"
@@ -427,6 +428,7 @@ bool TFormctarec::saveTitle(const std::function<void()>& with) {
     if (editing) t.post();
     return true;
   }
+  if (editing && t.modified() && !valueCoversPayments(session.app.dialogs(), t, TitleSide::Receivable)) return false;
   const auto showStored = [&] {
     if (editing && t.state() == db::DataSetState::Browse) t.refresh();
   };
