@@ -173,8 +173,10 @@ constexpr Road kRoads[] = {
     {"finance/receivables/order_operations.cpp", 2, nullptr, nullptr, "a quote's stock lines; titles' marks"},
     {"finance/receivables/remittance.cpp", 1, nullptr, nullptr, "its own titles' marks"},
     {"finance/cash/cash_reversal.cpp", 2, nullptr, nullptr, "the desk's marks of the titles it reversed"},
-    // Rows with no authorised number: new sales, the comanda's open sale.
-    {"finance/cash/comanda.cpp", 4, nullptr, nullptr, "the open comanda's own rows"},
+    // The cash desk's "Itens": Editar and Excluir refused while the sale has a live fiscal document (the
+    // comanda test's live-document rows); Inc.Pedido writes a new sale of its own.
+    {"finance/cash/comanda.cpp", 4, "comandaChangeRefusal", "", "cash desk Itens: Editar, Excluir, Inc.Pedido"},
+    // Rows with no authorised number: new sales.
     {"reports/panels/renegotiation.cpp", 1, nullptr, nullptr, "a renegotiation draft's titles"},
     // Maintenance and data fixes.
     {"core/maintenance/purges.cpp", 2, nullptr, nullptr, "old rows and dropped drafts"},
