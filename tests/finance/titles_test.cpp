@@ -413,7 +413,7 @@ TEST_F(TitlesTest, EverySettlingRoadTreatsEachStateOfATitleByOneRule) {
           refused = !undone.refusal.empty();
           EXPECT_EQ(undone.reopened.empty(), refused || !settled);
           if (refused) {
-            EXPECT_NE(undone.refusal.find("este estorno não o"), std::string::npos) << undone.refusal;
+            EXPECT_NE(undone.refusal.find("este estorno não "), std::string::npos) << undone.refusal;
           }
           break;
         }

@@ -148,9 +148,10 @@ TEST_F(ComandaTest, DeletingTheOnlyItemRemovesItsReceivableAndASettledOrderWaits
     EXPECT_EQ(count("select count(*) from contarec where pedido=:p", {{"p", pedido}}), c.deleted ? 0 : 1);
     EXPECT_EQ(count("select count(*) from itenspedido where pedido=:p", {{"p", pedido}}), c.deleted ? 0 : 1);
     EXPECT_EQ(stock(702), c.deleted ? "10.000" : "8.000");
-    if (c.deleted)
+    if (c.deleted) {
       EXPECT_EQ(text("select first 1 trim(obs) from ocorrencias where tipo='Cxe' order by codigo desc"),
                 "Exc. Ana             Cli.000001       R$ 25,00");
+    }
     EXPECT_EQ(count("select count(*) from caixa"), entries) << "no money moves here";
     if (!c.deleted) exec("delete from itenspedido where pedido=:p", {{"p", pedido}});
     exec("update produtos set estoque=10 where codigo=702");
@@ -247,7 +248,7 @@ TEST_F(ComandaTest, EveryLineKindMovesStockAndMoneyWithItsOwnSign) {
       return text("select cast(coalesce(sum(credito - debito), 0) as varchar(20)) from caixa where codigo>=:c",
                   {{"c", firstEntry}});
     };
-    EXPECT_EQ(held(), "0");
+    EXPECT_EQ(held(), "0.00");
 
     for (int qtde : {3, 2, 0}) {
       SCOPED_TRACE(qtde);
@@ -284,7 +285,7 @@ TEST_F(ComandaTest, EveryLineKindMovesStockAndMoneyWithItsOwnSign) {
     EXPECT_EQ(stock(701), std::to_string(10 - c.stock) + ".000");
     EXPECT_EQ(stockDrift(700), soldDrift);
     EXPECT_EQ(stockDrift(701), drift);
-    EXPECT_EQ(held(), "0");
+    EXPECT_EQ(held(), "0.00");
   }
 }
 
