@@ -191,6 +191,8 @@ void TFormctapag::loadRecord(std::int64_t codigo) {
 bool TFormctapag::postRecord() {
   db::DataSet& t = dm().contapag;
   if (!t.active() || t.state() == db::DataSetState::Browse) return true;
+  // The value typed counts before it is checked, whichever key posts it.
+  dbvalor.updateRecord();
   forms::Dialogs& dialogs = session.app.dialogs();
   const db::Field& condition = t.fieldByName("CONDPAGTO");
   // The list joins on the condition: a payable without one would never show again.

@@ -423,6 +423,8 @@ void TFormctarec::BitBtn12Click() {
 bool TFormctarec::saveTitle(const std::function<void()>& with) {
   db::DataSet& t = dm().contarec;
   const bool editing = t.active() && t.state() != db::DataSetState::Browse;
+  // The value typed counts before it is checked, whichever key posts it.
+  if (editing) dbvalorrec.updateRecord();
   // Nothing typed and nothing else to write: there is nothing to commit.
   if (!with && !(editing && t.modified())) {
     if (editing) t.post();

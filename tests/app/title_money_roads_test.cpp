@@ -665,13 +665,13 @@ TEST_P(ValueBelowPaid, IsRefusedWithWhatWasPaid) {
                 [&](finance::TFormctarec& r) {
                   ASSERT_TRUE(r.qrecebe.locate("CODIGO", db::Value{code}));
                   ASSERT_TRUE(r.framereceber.userSelectPage(r.tseditar));
-                  ASSERT_TRUE(r.dbvalorrec.userType(c.typed));
+                  ASSERT_TRUE(r.dbvalorrec.userSetText(c.typed));
                   ASSERT_TRUE(r.framereceber.userSelectPage(r.tscontroles));
                 });
   } else {
     payables(code, [&](finance::TFormctapag& p) {
       ASSERT_TRUE(p.btneditar.userClick());
-      ASSERT_TRUE(p.dbvalor.userType(c.typed));
+      ASSERT_TRUE(p.dbvalor.userSetText(c.typed));
       ASSERT_TRUE(p.framepagar.userSelectPage(p.tscontroles));
       EXPECT_EQ(p.framepagar.activePageIndex(), *c.told ? 1 : 0) << "a refused value stays on its page";
     });
