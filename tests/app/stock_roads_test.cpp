@@ -1,8 +1,8 @@
 // Stock by one table of line kinds, walked on the demo as the paint shop
 // walks it: each kind of counter line (a sale, a return, a gift, an
 // exchange), posted under a condition that moves stock and under one that
-// does not ("Venda à vista" made so here), then changed and deleted at the
-// cash desk's "Itens", its condition changed in "Editar contas a receber"
+// does not ("Venda à vista" made so here), its receipt given back, then
+// changed and deleted at the cash desk's "Itens", its condition changed in "Editar contas a receber"
 // there and back, the order cancelled at the documents desk, and every
 // product recounted. After each step every product's stock equals the
 // recount of its movements (core::stockDrifts), and a line keeps its kind
@@ -128,6 +128,22 @@ class StockRoads : public test_app::ShopTest {
       ASSERT_TRUE(c.BitBtn18.userClick());  // the title unmarked again
     });
   }
+  // The counter took the sale's money: the desk's "Estorno" gives it back
+  // first, as the desk will not change the lines of a title it received.
+  void undoCounterReceipt(std::int64_t pedido) {
+    shop().onWindow<finance::TFormcaixa>(&core::Tmenu1::bt5, "TFormcaixa", [&](finance::TFormcaixa& c) {
+      ASSERT_TRUE(c.PageCaixa.userSelectPage(0));
+      c.pesqcod.clear();
+      ASSERT_TRUE(c.op2.userClick());
+      c.vpedido.setText(std::to_string(pedido));
+      ASSERT_TRUE(c.btnpesquisar.userClick());
+      ASSERT_EQ(c.qreceber.recordCount(), 1);
+      ASSERT_TRUE(c.BitBtn18.userClick());  // "F2-Selec."
+      ASSERT_TRUE(c.btnestorno.userClick());
+      ASSERT_TRUE(c.dbmotivo.userSelectText(kReason));
+      ASSERT_TRUE(c.BitBtn40.userClick());
+    });
+  }
   std::int64_t lineOf(std::int64_t pedido, const char* code) {
     return shop().number("select first 1 codigo from itenspedido where pedido=:p and produto=:c",
                          {{"p", pedido}, {"c", std::stoll(code)}});
@@ -192,6 +208,8 @@ TEST_F(StockRoads, EveryKindOnEveryRoadKeepsTheStockItsRecount) {
   EXPECT_EQ(stock(exchanged), before[1] - Decimal::fromInt(1)) << "the exchanged item left the shop";
   EXPECT_EQ(stock(returned), before[2] + Decimal::fromInt(1));
 
+  undoCounterReceipt(pedido);
+  holds("the receipt given back");
   onDeskItems(pedido, [&](finance::TFormcaixa& c) {
     ASSERT_TRUE(c.itens.locate("POSITENS", db::Value{lineOf(pedido, exchanged)}));
     ASSERT_TRUE(c.BitBtn48.userClick());  // "Alterar"
