@@ -434,7 +434,9 @@ TEST_F(ReturnRunTest, ATitleTheBankNumberedIsFoundByTheCodeItsRemittanceCarried)
                               (mapPath(kRemittanceFolder) / ("Ret-" + dayMonth(today()) + "-01.TXT")).string() + ".");
       EXPECT_EQ(baixa(57), r.settles ? "10/03/2026" : "");
       EXPECT_EQ(baixa(58), "");
-      if (r.settles) EXPECT_NE(report().find("nosso número " + std::string(c.number)), std::string::npos) << report();
+      if (r.settles) {
+        EXPECT_NE(report().find("nosso número " + std::string(c.number)), std::string::npos) << report();
+      }
     }
     // A line whose number is a title's of the program's is that title's,
     // whatever code its company's field holds.
