@@ -7,8 +7,12 @@
 // timed inside the program, against the bare client replaying what the
 // program sent meanwhile. Prints ours_us, ref_us and ratio (wall time), and
 // ours_cpu_us, ref_cpu_us and cpu_ratio (processor time, user and system,
-// every thread), which a busy machine disturbs less. The demo database is
-// made by a first start that is not timed.
+// every thread), which a busy machine disturbs less. The login's row also
+// prints the processor time of checking the administrator's typed password
+// against its stored hash (`pw_cpu_us`, a slow derivation on purpose, which
+// the replayed statements do not do) and `cpu_ratio_pw`: the program against
+// the replay plus that same check. The demo database is made by a first start
+// that is not timed.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -17,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,8 +34,12 @@
 #include "bench/replay_compare.h"
 #include "bench/replay_file.h"
 #include "bench/run_folder.h"
+#include "core/security/password.h"
+#include "platform/db/database.h"
 #include "platform/db/embedded.h"
 #include "platform/db/page_cache.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -172,6 +181,27 @@ void BM_StartToLoginPaintAgainstIsqlConnect(benchmark::State& state) {
 }
 LUMENAR_BENCH(BM_StartToLoginPaintAgainstIsqlConnect)->Iterations(4);
 
+// Processor seconds this process takes to check the demo administrator's
+// typed password against the hash the database stores for it, as the login
+// does (the hash is read once, from a copy, before the clock starts).
+double passwordCheckCpu(const std::string& database) {
+  static const std::string stored = [&] {
+    lumenar::bench::OwnCopy copy(database);
+    lumenar::db::Database db("senha");
+    db.setDatabaseName(copy.path());
+    db.open();
+    lumenar::db::Transaction tr(db);
+    std::string hash = lumenar::db::toText(lumenar::db::selectValue(tr, "select senha from vendedor where cod=1"));
+    tr.commit();
+    db.close();
+    return hash;
+  }();
+  const double cpu0 = lumenar::bench::processCpuSeconds();
+  if (!lumenar::security::verifyPassword("admin", stored))
+    throw std::runtime_error("the demo administrator's stored password is not \"admin\"");
+  return lumenar::bench::processCpuSeconds() - cpu0;
+}
+
 // The login of the demo's administrator to the menu's first paint, timed by
 // the probe inside the program, against the bare client replaying every
 // statement the program sent meanwhile on a copy of the database as it stood
@@ -187,7 +217,7 @@ void BM_LoginToMenuPaintAgainstReplay(benchmark::State& state) {
   }();
   (void)engine;
   const std::string logFile = (benchRoot() / "login.log").string();
-  double ours = 0, reference = 0, oursCpu = 0, referenceCpu = 0, logins = 0, sent = 0;
+  double ours = 0, reference = 0, oursCpu = 0, referenceCpu = 0, logins = 0, sent = 0, password = 0;
   for (auto _ : state) {
     lumenar::bench::OwnCopy before(first->database);
     const std::optional<std::vector<std::string>> lines = runProbe(" --menu '" + logFile + "'");
@@ -205,6 +235,7 @@ void BM_LoginToMenuPaintAgainstReplay(benchmark::State& state) {
       replayed = client.replay(log);
       client.detach();
       sent += static_cast<double>(log.steps.size());
+      password += passwordCheckCpu(first->database);
     } catch (const std::exception& e) {
       lumenar::bench::fail(state, e.what());
       return;
@@ -218,7 +249,11 @@ void BM_LoginToMenuPaintAgainstReplay(benchmark::State& state) {
   }
   lumenar::bench::reportComparison(state, ours, reference, logins);
   lumenar::bench::reportCpuComparison(state, oursCpu, referenceCpu, logins);
-  if (logins > 0) state.counters["steps"] = sent / logins;
+  if (logins > 0) {
+    state.counters["steps"] = sent / logins;
+    state.counters["pw_cpu_us"] = password / logins * 1e6;
+    if (referenceCpu + password > 0) state.counters["cpu_ratio_pw"] = oursCpu / (referenceCpu + password);
+  }
   state.counters["threads"] = lumenar::bench::allowedProcessorCount();
 }
 LUMENAR_BENCH(BM_LoginToMenuPaintAgainstReplay)->Iterations(3);

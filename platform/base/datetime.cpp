@@ -19,9 +19,28 @@ std::string toIso(Time t) {
 }
 
 std::string toBr(Date d) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02u/%02u/%04d", static_cast<unsigned>(d.day()),
-                static_cast<unsigned>(d.month()), static_cast<int>(d.year()));
+  const unsigned day = static_cast<unsigned>(d.day());
+  const unsigned month = static_cast<unsigned>(d.month());
+  const int year = static_cast<int>(d.year());
+  // A report writes a date on each of its lines: a date of two-digit day and
+  // month and a four-digit year is spelt digit by digit, a formatted print
+  // costing some forty times as much; any other keeps the print's spelling.
+  if (day <= 99 && month <= 99 && year >= 0 && year <= 9999) {
+    std::string out = "00/00/0000";
+    const auto digit = [](unsigned n) { return static_cast<char>('0' + n % 10); };
+    const auto y = static_cast<unsigned>(year);
+    out[0] = digit(day / 10);
+    out[1] = digit(day);
+    out[3] = digit(month / 10);
+    out[4] = digit(month);
+    out[6] = digit(y / 1000);
+    out[7] = digit(y / 100);
+    out[8] = digit(y / 10);
+    out[9] = digit(y);
+    return out;
+  }
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02u/%02u/%04d", day, month, year);
   return buf;
 }
 
