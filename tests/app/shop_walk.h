@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "core/data/conexao.h"
 #include "core/login/formlogin.h"
 #include "core/menu/menu.h"
 #include "core/session.h"
@@ -37,6 +38,8 @@ class ShopDialogs : public forms::Dialogs {
   void answer(const std::string& start, forms::DialogResult answer) { answers_[start] = answer; }
   // An input box whose prompt is `prompt` gets `text` once.
   void type(const std::string& prompt, const std::string& text) { typed_[prompt].push_back(text); }
+  // The texts typed for boxes that never opened are forgotten.
+  void forgetTyped() { typed_.clear(); }
 
   forms::DialogReply show(const forms::DialogRequest& r) override {
     shown.push_back(r);

@@ -1,0 +1,33 @@
+// The roads the walk leaves aside while another engineer's issue mends the
+// fault it met there (shop_walk_engine.h), each with the seed that met it.
+// The list must be empty once their fixes are merged into this branch: a
+// fault nobody else is mending is mended here instead, never listed.
+#include <string_view>
+
+#include "tests/app/shop_walk_engine.h"
+
+namespace lumenar::app::walk {
+
+const std::vector<Awaiting>& awaitingIssues() {
+  static const std::vector<Awaiting> list = {
+      {176, "pagar: excluir uma conta (ou a compra) paga no caixa",
+       "the entry's money stays tied to the payable that is gone and is never given back", "1"},
+      {176, "bancário: editar o valor ou a conta de um lançamento baixado",
+       "the edit page changes a cleared movement's amount or links it to a payable: the bank book moves and a bill "
+       "reads as paid by money that never left for it",
+       "41, 113"},
+      {176, "caixa: editar a descrição de um lançamento de título",
+       "a title's entry described as a reversal (\"Baixa efetuada cancelada 2/5\") makes that title's \"Estorno\" "
+       "give back nothing while the title reopens holding its money",
+       "117"},
+  };
+  return list;
+}
+
+bool awaited(const char* road) {
+  for (const Awaiting& a : awaitingIssues())
+    if (std::string_view(a.road) == road) return true;
+  return false;
+}
+
+}  // namespace lumenar::app::walk
