@@ -441,6 +441,21 @@ constexpr Column kNfenumeros[] = {
     varchar("CSTAT", 3),
 };
 
+// The sales a terminal's SAT device has for their coupon while its answer
+// is not written (finance/titles/coupon_sends.h): one row per title of the
+// coupon, with the terminal, the session number of the device's call, the
+// company and order, and when the send was recorded. A title is under one
+// send at a time.
+constexpr Column kSatenvios[] = {
+    varchar("TERMINAL", 60),
+    integer("SESSAO"),
+    integer("EMPRESA"),
+    bigint("PEDIDO"),
+    bigint("CONTAREC"),
+    date("DATA"),
+    time("HORA"),
+};
+
 // The device orders the external-sales imports took in: ORIGEM "Plm" for
 // the handheld's files, "App" for the application's; IDENT the order's
 // identification as the import keeps it on the quote ("Vda Ext " + number
@@ -500,6 +515,12 @@ constexpr Index kItenscompraIndexes[] = {
 
 // A device order is recorded once: of two workstations importing the same
 // file at once, the second one's record is refused.
+constexpr Index kSatenviosIndexes[] = {
+    {.name = "UX_SATENVIOS_CONTAREC", .columns = "CONTAREC", .unique = true},
+    {.name = "IX_SATENVIOS_PEDIDO", .columns = "PEDIDO"},
+    {.name = "IX_SATENVIOS_TERMINAL", .columns = "TERMINAL, SESSAO"},
+};
+
 constexpr Index kVendaexternaIndexes[] = {
     {.name = "UX_VENDAEXTERNA_ORIGEM_IDENT", .columns = "ORIGEM, IDENT", .unique = true},
 };
@@ -524,6 +545,7 @@ constexpr Table kTables[] = {
     {"PCP", "CODIGO", "", kPcp},
     {"GRAFICO", "CODIGO", "GRAFICO", kGrafico},
     {"NFENUMEROS", "", "", kNfenumeros},
+    {"SATENVIOS", "", "", kSatenvios, kSatenviosIndexes},
     {"VENDAEXTERNA", "", "", kVendaexterna, kVendaexternaIndexes},
 };
 

@@ -336,8 +336,7 @@ std::string toldOf(Road road, bool bank, std::int64_t title) {
     case Road::Cheque:
       return bank ? "Baixa efetuada com sucesso !" : "Este título já está baixado";
     case Road::CollectionReport:
-      return bank ? " títulos já recebidos no caixa (em aberto até a compensação da carteira) não foram renegociados"
-                  : "";
+      return bank ? ": recebido no caixa, em aberto até a compensação da carteira" : "";
   }
   return "";
 }

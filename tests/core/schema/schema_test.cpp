@@ -53,6 +53,7 @@ constexpr ExpectedTable kExpected[] = {
     {"PCP", "CODIGO", "", 19},
     {"GRAFICO", "CODIGO", "GRAFICO", 26},
     {"NFENUMEROS", "", "", 10},
+    {"SATENVIOS", "", "", 7},
     {"VENDAEXTERNA", "", "", 4},
     {"CAIXA", "CODIGO", "CAIXA", 19},
     {"CONTAREC", "CODIGO", "GEN_CONTASREC_ID", 51},

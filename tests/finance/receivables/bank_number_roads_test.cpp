@@ -51,6 +51,7 @@ TEST(BankNumberRoads, OnlyTheReturnKeepsTheBanksNumberAndOnlyCancellingTheSlipCl
       "core/data/migrations.cpp",                // added to older databases
       "finance/receivables/return_titles.cpp",   // read, and kept once from a return
       "finance/receivables/batch_edits.cpp",     // cleared with the slip
+      "finance/titles/renegotiation_rule.cpp",   // read: a title the bank numbered is not renegotiated
   };
   EXPECT_EQ(sourcesNaming({"nossonumbanco"}), roads);
 }
