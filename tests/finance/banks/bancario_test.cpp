@@ -240,11 +240,12 @@ TEST_F(BancarioTest, ABillIsPaidInPartsByChequesUpToItsValue) {
   }
 }
 
-// A movement that pays a payable takes its money as a debit: a credit on it
-// would read as money coming back for the bill, typed alone or beside a
-// debit, on a new movement or an edited one. (The random walk of the shop
-// met a credit of 3.500,00 linked to a payable of 560,00, which then held
-// -3.500,00, with seeds 100, 111 and 113.)
+// A movement that pays a payable takes its money as a debit above zero: a
+// credit, alone or beside a debit, or a negative debit would read as money
+// coming back for the bill, on a new movement or an edited one. (The random
+// walk of the shop met a credit of 3.500,00 linked to a payable of 560,00,
+// which then held -3.500,00, with seeds 100, 111 and 113, and a cheque of
+// -560,01 with seeds 19 and 35.)
 TEST_F(BancarioTest, AMovementThatPaysABillTakesNoCredit) {
   payable(601, "Material", "560", 5, 4, "null");
   core::Session::FinanceWindows::CurrentPayable inView{601, 5, 4, Decimal::fromScaled(56000, 2), "Material"};
@@ -252,8 +253,8 @@ TEST_F(BancarioTest, AMovementThatPaysABillTakesNoCredit) {
   session.finance.ctapagCurrent = [&] { return std::optional(inView); };
   db::DataSet& d = conexao.bancario;
   const std::string refused =
-      "O lançamento que paga a conta a pagar 601 leva o valor em \"Valor Débito\": um crédito não paga conta. "
-      "Lançamento não salvo.";
+      "O lançamento que paga a conta a pagar 601 leva um valor maior que zero em \"Valor Débito\" e nenhum em "
+      "\"Valor Crédito\". Lançamento não salvo.";
   TFormbancario& f = open();
   wholeYear(f);
   f.dtfim.setDate(today());
@@ -261,12 +262,18 @@ TEST_F(BancarioTest, AMovementThatPaysABillTakesNoCredit) {
   struct Case {
     const char* debit;
     const char* credit;
-  } const cases[] = {{"", "100,00"}, {"100,00", "50,00"}};
+  } const cases[] = {{"", "100,00"}, {"100,00", "50,00"}, {"-560,01", ""}, {"-10,00", "10,00"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.debit) + "/" + c.credit);
     f.btnovoClick();
-    ASSERT_TRUE(dynamic_cast<forms::TextControl*>(f.findControl("dbVALORDEB"))->userSetText(c.debit));
-    ASSERT_TRUE(f.findControl("dbVALORCRE")->userType(c.credit));
+    forms::Control& debit = *f.findControl("dbVALORDEB");
+    if (*c.debit) {
+      ASSERT_TRUE(debit.userType(c.debit));
+    } else {
+      ASSERT_TRUE(debit.setFocus());
+      ASSERT_TRUE(dynamic_cast<forms::TextControl&>(debit).userSetText(""));  // the offered rest emptied
+    }
+    if (*c.credit) ASSERT_TRUE(f.findControl("dbVALORCRE")->userType(c.credit));
     ASSERT_TRUE(f.findControl("dbCHEQUE")->userType("901"));
     dialogs.expectMessage(refused);
     f.btok.userClick();
@@ -390,8 +397,8 @@ TEST_F(BancarioTest, OkSavesAMovementWithItsValueAndAPayableStillToPay) {
   ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kEditar));
   ASSERT_TRUE(f.findControl("dbPEDIDO")->userType("502"));
   dialogs.expectMessage(
-      "O lançamento que paga a conta a pagar 502 leva o valor em \"Valor Débito\": um crédito não paga conta. "
-      "Lançamento não salvo.");
+      "O lançamento que paga a conta a pagar 502 leva um valor maior que zero em \"Valor Débito\" e nenhum em "
+      "\"Valor Crédito\". Lançamento não salvo.");
   f.btok.userClick();
   d.cancel();
   EXPECT_EQ(text("select coalesce(pedido, 0) from bancario where codigo=402"), "0");
