@@ -20,6 +20,12 @@ const std::vector<Awaiting>& awaitingIssues() {
        "a title's entry described as a reversal (\"Baixa efetuada cancelada 2/5\") makes that title's \"Estorno\" "
        "give back nothing while the title reopens holding its money",
        "117"},
+      {176, "caixa: editar o valor de um lançamento de um título excluído",
+       "the ledger guard finds no owner for an entry whose title is gone (its side read from the title's existence "
+       "and the description): a reversal's amount is edited into money that never moved",
+       "23"},
+      {180, "balcão: linha de troca",
+       "an exchange line (\"Troca\") leaves the stock alone at the counter while the recount takes it out", "11"},
   };
   return list;
 }

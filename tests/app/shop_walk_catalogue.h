@@ -78,6 +78,11 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "finance/banks/formbancario.cpp finance/titles/payable_movements.cpp"},
     {"bancário: estorno da conta a pagar", "Caixa > A Pagar > Bancário > lançamento > Registro Cta pagar > Estorno",
      "finance/banks/bancario_settle.cpp finance/titles/cash_giveback.cpp"},
+    // Sales and stock.
+    {"balcão: venda", "Vendas > F5-Venda balcão > F2-Novo > códigos (Ctrl+Q: Devolução, Troca, Brinde) > F5 > F6",
+     "sales/balcao/balcao_sale.cpp sales/balcao/balcao_items.cpp sales/balcao/balcao_finish.cpp sales/balcao/frmpcp.cpp "
+     "sales/confirm/sale_posting.cpp sales/confirm/posting_lines.cpp sales/confirm/posting_titles.cpp "
+     "sales/confirm/posting_rules.cpp core/funcoes/line_stock.cpp"},
 };
 // clang-format on
 

@@ -170,6 +170,7 @@ class Walk {
   WalkResult run();
 
   Workstation* other() { return other_.get(); }
+  std::map<const Workstation*, std::string> passwords;
   std::map<TitleRef, Decimal> held;
   test::ShopBook book;
 
@@ -194,6 +195,10 @@ class Walk {
 };
 
 Workstation* Clerk::other() const { return walk_.other(); }
+std::string Clerk::password() const {
+  const auto found = walk_.passwords.find(&w);
+  return found == walk_.passwords.end() ? std::string() : found->second;
+}
 
 void Clerk::did(const std::string& text) { did_.push_back(text); }
 void Clerk::decline(const std::string& why) {
@@ -265,7 +270,11 @@ void Walk::start() {
     w->application.setModalHandler([](forms::Form& f) { f.close(); });
   }
   shop_->logIn("01-Vendas", "1 - Administrador", "admin", test_app::kDemoCompany);
-  if (other_) other_->logIn("02-Caixa", "1 - Administrador", "admin", test_app::kDemoCompany);
+  passwords[shop_.get()] = "admin";
+  if (other_) {
+    other_->logIn("02-Caixa", "1 - Administrador", "admin", test_app::kDemoCompany);
+    passwords[other_.get()] = "admin";
+  }
 
   db::Transaction& tr = checker_->defaultTransaction();
   book.cash = test::cashBook(tr);

@@ -86,6 +86,8 @@ class Clerk {
 
   test_app::Workstation& w;  // the workstation taking the step
   Rng& rng;
+  // The password of the user logged in on this workstation.
+  std::string password() const;
   // The other workstation on the same database, when the walk has two.
   test_app::Workstation* other() const;
 

@@ -1,6 +1,7 @@
 // The walk's actions on money at the cash desk: receiving and paying titles
 // (one, several, in parts) and their "Estorno", as the cashier does them on
 // "Controle de caixa" from the menu.
+#include <map>
 #include <set>
 
 #include "core/state.h"
@@ -84,12 +85,29 @@ void receive(Clerk& c, int most, int parts) {
     if (!receipt) return;
     c.cashIn(classified.accepted);
     c.entriesOf('R');
+    // Each title took its value and its interest, in the order the desk
+    // lists them (client, due date); the last one takes what the rounding
+    // left, so they add up to what was received.
     const Decimal rate = loginRate(c);
+    std::map<std::int64_t, Decimal> shares;
     for (const ListRow& r : picked) {
       Decimal share = r.money("VALOR");
       if (share > Decimal() && !db::isNull(r.values.at("VENCTO")))
         share = (share + finance::overdueInterest(share, rate, db::toDate(r.values.at("VENCTO")), today())).rescaled(2);
-      c.hold({'R', r.codigo}, share);
+      shares[r.codigo] = share;
+    }
+    std::string keys;
+    for (const auto& [code, share] : shares) keys += (keys.empty() ? "" : ",") + std::to_string(code);
+    db::Query order(c.w.tr(), "ordem");
+    order.setSql("select t.codigo from contarec t join clientes l on l.codigo=t.codcli where t.codigo in (" + keys +
+                 ") order by l.nome, t.vencto, t.codigo");
+    std::vector<std::int64_t> listed;
+    for (order.open(); !order.eof(); order.next()) listed.push_back(order.fieldByName("CODIGO").asInt64());
+    Decimal laid;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      const Decimal share = i + 1 == listed.size() ? classified.accepted - laid : shares[listed[i]];
+      c.hold({'R', listed[i]}, share);
+      laid += share;
     }
     c.did("recebeu " + brMoney(classified.accepted) + " em " + classified.portfolio);
   });
