@@ -36,6 +36,7 @@ class ShopDialogs : public forms::Dialogs {
  public:
   // A question whose text starts with `start` gets `answer` (until forgotten).
   void answer(const std::string& start, forms::DialogResult answer) { answers_[start] = answer; }
+  void forget(const std::string& start) { answers_.erase(start); }
   // An input box whose prompt is `prompt` gets `text` once.
   void type(const std::string& prompt, const std::string& text) { typed_[prompt].push_back(text); }
   // The texts typed for boxes that never opened are forgotten.

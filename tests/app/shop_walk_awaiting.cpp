@@ -24,6 +24,12 @@ const std::vector<Awaiting>& awaitingIssues() {
        "the ledger guard finds no owner for an entry whose title is gone (its side read from the title's existence "
        "and the description): a reversal's amount is edited into money that never moved",
        "23"},
+      {176, "caixa: itens — editar um item de um pedido recebido",
+       "\"Editar\" on the desk's \"Itens\" changes a received title's value with no money moved (a title of "
+       "109,90 holding 158,90)",
+       "15, 21, 25, 37"},
+      {176, "caixa: itens — quantidade negativa ou com casas demais",
+       "\"Editar\" takes a quantity of -4,001 (the line and the title go negative, the stock comes back)", "23, 31"},
       {180, "balcão: linha de troca",
        "an exchange line (\"Troca\") leaves the stock alone at the counter while the recount takes it out", "11"},
   };

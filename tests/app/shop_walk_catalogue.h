@@ -83,6 +83,19 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "sales/balcao/balcao_sale.cpp sales/balcao/balcao_items.cpp sales/balcao/balcao_finish.cpp sales/balcao/frmpcp.cpp "
      "sales/confirm/sale_posting.cpp sales/confirm/posting_lines.cpp sales/confirm/posting_titles.cpp "
      "sales/confirm/posting_rules.cpp core/funcoes/line_stock.cpp"},
+    // A posted sale's lines.
+    {"caixa: itens — incluir pedido", "Caixa > A Receber > F2-Selec. > Itens > Inc.Pedido > código, qtde, valor > OK-F6",
+     "finance/cash/caixa_comanda.cpp finance/cash/comanda.cpp"},
+    {"caixa: itens — editar item", "Caixa > A Receber > F2-Selec. > Itens > item > Editar > qtde, valor > OK-F6",
+     "finance/cash/caixa_comanda.cpp finance/cash/comanda.cpp core/funcoes/line_stock.cpp"},
+    {"caixa: itens — excluir item", "Caixa > A Receber > F2-Selec. > Itens > item > Excluir",
+     "finance/cash/caixa_comanda.cpp finance/cash/comanda.cpp core/funcoes/line_stock.cpp"},
+    {"itens da venda: excluir", "Tabelas > Lançamentos > Itens da venda > pedido > Consultar > item > Excluir",
+     "sales/itensvda/formitensvda.cpp sales/itensvda/itensvda_actions.cpp"},
+    {"itens da venda: informa NF", "Tabelas > Lançamentos > Itens da venda > pedido > Consultar > InformaNF > número",
+     "sales/itensvda/itensvda_actions.cpp"},
+    {"receber: exibir itens — excluir linha", "Receber > pedido > Pesquisar > Exibir Itens do pedido > item > Excluir",
+     "finance/receivables/ctarec_items.cpp finance/receivables/sale_line_operations.cpp"},
 };
 // clang-format on
 

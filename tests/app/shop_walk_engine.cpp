@@ -374,7 +374,7 @@ WalkResult Walk::run() {
     // The step's own answers and windows end with it.
     for (const std::string& form : clerk.opened_)
       w->application.setModalHandler(form, [](forms::Form& f) { f.close(); });
-    for (const std::string& question : clerk.answered_) w->dialogs.answer(question, forms::DialogResult::No);
+    for (const std::string& question : clerk.answered_) w->dialogs.forget(question);
     w->dialogs.forgetTyped();
     // Whatever the step left in edit is the next step's; the checks read what was committed.
     StepRecord s;
@@ -445,7 +445,7 @@ WalkResult Walk::run() {
 
 std::vector<ActionImpl> allActions() {
   std::vector<ActionImpl> all;
-  for (const auto& list : {moneyActions(), ledgerActions(), titleActions(), bankActions(), salesActions(), fiscalActions(), otherActions()})
+  for (const auto& list : {moneyActions(), ledgerActions(), titleActions(), bankActions(), salesActions(), itemActions(), fiscalActions(), otherActions()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

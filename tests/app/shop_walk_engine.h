@@ -159,6 +159,7 @@ std::vector<ActionImpl> moneyActions();
 std::vector<ActionImpl> titleActions();
 std::vector<ActionImpl> bankActions();
 std::vector<ActionImpl> ledgerActions();
+std::vector<ActionImpl> itemActions();
 std::vector<ActionImpl> salesActions();
 std::vector<ActionImpl> fiscalActions();
 std::vector<ActionImpl> otherActions();

@@ -21,8 +21,6 @@ using test::TitleRef;
 
 constexpr const char* kPrintReceipt = "Deseja imprimir recibo";
 
-int terminalNo(Clerk& c) { return finance::terminalNumber(c.w.session().state.vterminal).value_or(0); }
-
 Decimal loginRate(Clerk& c) {
   return db::toDecimal(db::selectValue(c.w.tr(), "select coalesce(juros, 0) from empresa where codigo=:c",
                                        {{"c", c.w.session().state.loginCompanyCode}}),

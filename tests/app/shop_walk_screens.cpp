@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <set>
 
+#include "core/state.h"
 #include "finance/recebecx/frmrecebecx.h"
+#include "finance/titles/terminal_marks.h"
 #include "platform/db/value.h"
 
 namespace lumenar::app::walk {
@@ -45,6 +47,8 @@ std::vector<ListRow> someRows(Rng& rng, const std::vector<ListRow>& rows, int mo
   shuffled.resize(static_cast<std::size_t>(n));
   return shuffled;
 }
+
+int terminalNo(Clerk& c) { return finance::terminalNumber(c.w.session().state.vterminal).value_or(0); }
 
 bool retype(forms::Control& box, const std::string& text) {
   auto* edit = dynamic_cast<forms::TextControl*>(&box);

@@ -85,6 +85,9 @@ std::vector<ListRow> rowsOf(db::Query& q, const std::vector<std::string>& fields
 // Up to `most` distinct rows at random, at least one when there is any.
 std::vector<ListRow> somRows(Rng& rng, const std::vector<ListRow>& rows, int most);
 
+// The number of the workstation's terminal ("02-Caixa": 2), its marks' value.
+int terminalNo(Clerk& c);
+
 // The clerk's text in a box, over what it held (as selecting it all and
 // typing over it).
 bool retype(forms::Control& box, const std::string& text);

@@ -32,7 +32,7 @@ bool isOpen(const ListRow& r) {
 // desk), its page "Controles", the list of the situation asked, every period.
 void receivables(Clerk& c, bool fromDesk, const std::function<void(TFormctarec&)>& steps) {
   const auto onList = [&](TFormctarec& r) {
-    r.pgfiltro.userSelectPage(r.tscontroles);
+    r.framereceber.userSelectPage(r.tscontroles);  // the list, whatever page the window was left on
     if (r.tmotivo.visible()) r.btnconf.userClick();  // a motive box left open: closed with no motive
     steps(r);
   };
