@@ -525,9 +525,18 @@ constexpr Index kVendaexternaIndexes[] = {
     {.name = "UX_VENDAEXTERNA_ORIGEM_IDENT", .columns = "ORIGEM, IDENT", .unique = true},
 };
 
-// The invoice of an NF-e key: consultations, events and the emission's guard.
+// The invoice of an NF-e key: consultations, events and the emission's guard;
+// the invoices of a number and company: the sale lines and titles linked to
+// an invoice by its number reach it through it.
 constexpr Index kNotasIndexes[] = {
     {"IX_NOTAS_CHAVE", "CHAVE"},
+    {"IX_NOTAS_NOTA", "NOTA, EMPRESA"},
+};
+
+// The number the state holds under a key: its fate, the protocol a key's
+// consultation finds.
+constexpr Index kNfenumerosIndexes[] = {
+    {"IX_NFENUMEROS_CHAVE", "CHAVE"},
 };
 
 constexpr Table kTables[] = {
@@ -544,7 +553,7 @@ constexpr Table kTables[] = {
     {"CANCELAOS", "CODIGO", "CANCELAOS", kCancelaos},
     {"PCP", "CODIGO", "", kPcp},
     {"GRAFICO", "CODIGO", "GRAFICO", kGrafico},
-    {"NFENUMEROS", "", "", kNfenumeros},
+    {"NFENUMEROS", "", "", kNfenumeros, kNfenumerosIndexes},
     {"SATENVIOS", "", "", kSatenvios, kSatenviosIndexes},
     {"VENDAEXTERNA", "", "", kVendaexterna, kVendaexternaIndexes},
 };

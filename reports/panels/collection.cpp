@@ -25,6 +25,10 @@ const char* const kGroupings[] = {"Vencimento", "Nome", "Emissao"};
 
 CollectionPanel::CollectionPanel(TFormrelatorios& window)
     : w(window), box(window.panel(kPageCobranca)), cobranca(window.session.conexao.IB_TVKTAB, "cobranca") {
+  // The list is walked once, first to last (by the renegotiation, then by
+  // the layout after it opens the list again): it holds one row however many
+  // titles the shop has open.
+  cobranca.setForwardOnly(true);
   design();
   w.addOpener("Cobrana1Click", [this] { Cobrana1Click(); });
   opcob1.OnClick = [this] { opcob1Click(); };

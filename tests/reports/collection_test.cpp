@@ -391,6 +391,9 @@ TEST_F(CollectionTest, ThePrintReadsTheListOnce) {
   const std::int64_t once = recordsReadBy(financial::layoutQuery("cobranca", window->collection->cobranca));
   EXPECT_GE(once, 80) << "the 40 titles and their clients";
   EXPECT_LT(printing, once * 3 / 2) << "the layout walks the panel's rows instead of reading them again";
+  // Forward: no title is kept behind the last one printed, however many the
+  // shop has open.
+  EXPECT_LE(window->collection->cobranca.fetchedRows(), 1);
 }
 
 // Company 1's NF-e number n: its key, 43 digits and their check digit.

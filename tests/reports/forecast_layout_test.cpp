@@ -59,6 +59,9 @@ class ForecastLayoutTest : public ReportsTest {
       f.op9.setChecked(true);
       choose(f);
       ASSERT_TRUE(f.BitBtn1.userClick());
+      // The layout reads the entries forward: none is kept behind the last
+      // one printed, however many the period has.
+      EXPECT_LE(f.qprevisao.fetchedRows(), 1);
     });
     if (shown.empty()) {
       ADD_FAILURE() << "nothing was previewed";

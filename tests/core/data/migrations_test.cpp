@@ -3,11 +3,14 @@
 // (CVT) VARCHAR(10) becomes VARCHAR(20), once, when the data module connects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <cctype>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -464,6 +467,84 @@ TEST_F(MigrationTest, ASecondStartOnACurrentDatabaseRunsNoSchemaStatement) {
     EXPECT_EQ(columnType("CARTEIRA", "CVT"), "VARCHAR(20)") << stamp;
     EXPECT_TRUE(schemaIsCurrent(db)) << stamp;
   }
+}
+
+// The steps that change rows run once per database. A second start tells
+// no step and sends two statements (the stamp, the users). A later schema
+// change (the stamp of another version) runs the schema steps again and no
+// data step, so a row a step found nothing to do on is not read again; a
+// copy with no record of them (a restore of one never migrated) takes them
+// all. Each step's caption is told as it begins, to whoever shows the start.
+TEST_F(MigrationTest, EachDataStepRunsOncePerDatabaseAndASecondStartRunsNoStep) {
+  std::vector<std::string> told;
+  const MigrationRunner runner = [&](const std::function<void(const MigrationNote&)>& steps) {
+    steps([&](std::string_view caption) { told.emplace_back(caption); });
+  };
+  const std::vector<std::string> schemaSteps{"colunas", "tabelas", "índices"};
+  const std::vector<std::string> everyStep{"colunas",
+                                           "tabelas",
+                                           "marcas do controle de entregas",
+                                           "registro dos pedidos externos",
+                                           "índices",
+                                           "ambiente de cada NF-e",
+                                           "destino das chaves que a SEFAZ guarda",
+                                           "numeração dos pedidos",
+                                           "ambiente das notas dos títulos e itens"};
+  migrateDatabase(db, kFast, runner);
+  EXPECT_EQ(told, everyStep);
+
+  told.clear();
+  db::StatementLog log;
+  {
+    db::StatementLog::Scope scope(log);
+    migrateDatabase(db, kFast, runner);
+  }
+  const std::vector<std::string> expected{"select rdb$description from rdb$database", "select cod, senha from vendedor"};
+  int sent = 0;
+  for (const db::LoggedStep& step : log.steps) {
+    if (step.kind == db::LoggedStep::Kind::Prepare)
+      EXPECT_NE(std::find(expected.begin(), expected.end(), step.sql), expected.end()) << step.sql;
+    if (step.kind == db::LoggedStep::Kind::Execute || step.kind == db::LoggedStep::Kind::OpenCursor) ++sent;
+  }
+  EXPECT_EQ(told, std::vector<std::string>{});
+  EXPECT_EQ(sent, 2);
+
+  // A quote with a mark where the older deliveries control wrote it, left
+  // after its step ran: only a copy without the step's record moves it.
+  {
+    db::Transaction tr(db);
+    db::execute(tr, "insert into orcamento (codigo, liberado) values (1, 'C-T1')");
+    tr.commit();
+  }
+  const auto release = [&] {
+    db::Transaction tr(db);
+    return db::toText(db::selectValue(tr, "select coalesce(liberado, '-') || ':' || coalesce(seleciona, '-') from orcamento where codigo=1"));
+  };
+  const auto comment = [&] {
+    db::Transaction tr(db);
+    return db::toText(db::selectValue(tr, "select rdb$description from rdb$database"));
+  };
+  const auto setComment = [&](const std::string& text) {
+    db::Transaction ddl(db);
+    db::execute(ddl, "comment on database is " + (text.empty() ? std::string("null") : "'" + text + "'"));
+    ddl.commit();
+  };
+  std::string record = comment();
+  ASSERT_EQ(record.rfind("Lumenar schema ", 0), 0u) << record;
+  record.replace(15, 16, "0000000000000000");  // another version's stamp, the steps' record kept
+  setComment(record);
+  told.clear();
+  migrateDatabase(db, kFast, runner);
+  EXPECT_EQ(told, schemaSteps);
+  EXPECT_TRUE(schemaIsCurrent(db));
+  EXPECT_EQ(release(), "C-T1:-");
+
+  setComment("");
+  told.clear();
+  migrateDatabase(db, kFast, runner);
+  EXPECT_EQ(told, everyStep);
+  EXPECT_TRUE(schemaIsCurrent(db));
+  EXPECT_EQ(release(), "-:C-T1");
 }
 
 // A step the server refuses now leaves the stamp off, so the next start
