@@ -25,9 +25,13 @@ const std::vector<Awaiting>& awaitingIssues() {
        "and the description): a reversal's amount is edited into money that never moved",
        "23"},
       {176, "caixa: itens — editar um item de um pedido recebido",
-       "\"Editar\" on the desk's \"Itens\" changes a received title's value with no money moved (a title of "
-       "109,90 holding 158,90)",
-       "15, 21, 25, 37"},
+       "\"Editar\" on the desk's \"Itens\" changes a received or settled title's value with no money moved (a "
+       "title of 109,90 holding 158,90; a settled part of 36,44 made 99,18)",
+       "15, 19, 21, 25, 37"},
+      {176, "caixa: itens — excluir um item de um pedido recebido ou baixado",
+       "\"Excluir\" on the desk's \"Itens\" pays 98,00 back for a title settled without money, and gives back "
+       "an item's price without its part of the interest the title took",
+       "17, 21, 25, 29"},
       {176, "caixa: itens — quantidade negativa ou com casas demais",
        "\"Editar\" takes a quantity of -4,001 (the line and the title go negative, the stock comes back)", "23, 31"},
       {180, "balcão: linha de troca",

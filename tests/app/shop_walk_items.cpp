@@ -25,11 +25,19 @@ bool markedOnItems(Clerk& c, TFormcaixa& cx, ListRow& title, bool openOnly = fal
   if (cx.validaper.checked()) cx.validaper.userClick();
   cx.btnpesquisar.userClick();
   std::vector<ListRow> rows;
+  // A sale none of whose titles was settled or received, when asked.
+  const auto untouched = [&](std::int64_t pedido) {
+    db::Query q(c.w.tr(), "titulosdopedido");
+    q.setSql("select codigo, baixa, coalesce(codcaixa, 0) codcaixa from contarec where pedido=:p");
+    q.setParam("p", pedido);
+    for (q.open(); !q.eof(); q.next())
+      if (!q.fieldByName("BAIXA").isNull() || q.fieldByName("CODCAIXA").asInt64() != 0 ||
+          !c.heldFor({'R', q.fieldByName("CODIGO").asInt64()}).isZero())
+        return false;
+    return true;
+  };
   for (const ListRow& r : rowsOf(cx.qreceber, {"PEDIDO", "VALOR", "SELECIONAI", "BAIXA", "PARCELA", "CODCAIXA"}))
-    if (r.number("PEDIDO") > 1 &&
-        (!openOnly || (db::isNull(r.values.at("BAIXA")) && r.number("CODCAIXA") == 0 &&
-                       c.heldFor({'R', r.codigo}).isZero())))
-      rows.push_back(r);
+    if (r.number("PEDIDO") > 1 && (!openOnly || untouched(r.number("PEDIDO")))) rows.push_back(r);
   if (rows.empty()) {
     c.decline("nenhum título de venda");
     return false;
@@ -109,13 +117,15 @@ void deleteItem(Clerk& c) {
   fromMenu<TFormcaixa>(c, &core::Tmenu1::bt5, "TFormcaixa", [&](TFormcaixa& cx) {
     ListRow title;
     Item item;
-    if (!markedOnItems(c, cx, title) || !pickItem(c, cx, item)) return;
+    const bool received = !awaited("caixa: itens — excluir um item de um pedido recebido ou baixado");
+    if (!markedOnItems(c, cx, title, !received) || !pickItem(c, cx, item)) return;
     const TitleRef owner{'R', title.codigo};
     const Decimal held = c.heldFor(owner);
     c.answer("Realmente deseja excluir o item", true);
     c.did("excluir o item " + std::to_string(item.line) + " do pedido " + std::to_string(item.pedido) + " (" +
           item.vd + ", " + brMoney(item.total) + ")");
     cx.BitBtn31.userClick();  // "Excluir"
+    c.entriesOf('R');
     const bool gone = db::toInt64(db::selectValue(c.w.tr(), "select count(*) from itenspedido where codigo=:l",
                                                   {{"l", item.line}})) == 0;
     // What the client paid for the item comes back to him (a sale's line; a
@@ -124,7 +134,6 @@ void deleteItem(Clerk& c) {
       return;
     c.cashIn(-item.total);
     c.hold(owner, -item.total);
-    c.entriesOf('R');
     c.did("devolveu " + brMoney(item.total) + " ao cliente");
   });
 }
