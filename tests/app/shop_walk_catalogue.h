@@ -96,6 +96,23 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "sales/itensvda/itensvda_actions.cpp"},
     {"receber: exibir itens — excluir linha", "Receber > pedido > Pesquisar > Exibir Itens do pedido > item > Excluir",
      "finance/receivables/ctarec_items.cpp finance/receivables/sale_line_operations.cpp"},
+    // What a title is: edit pages, renegotiations, commissions.
+    {"receber: editar título", "Receber > título > Editar contas a receber > campo (Valor, Vencimento, Condição, "
+     "Desconto, N. Nota, Nosso Número, Banco, Carteira, Pedido, Empresa, Status Comissão) > Controles",
+     "finance/receivables/ctarec_titles.cpp finance/receivables/ctarec_design.cpp finance/receivables/formctarec.cpp"},
+    {"pagar: editar conta", "Pagar > conta > Editar > campo (Valor, Vencimento, Nota, Nosso Número, Cheque, Banco, "
+     "Carteira) > Controles",
+     "finance/payables/formctapag.cpp finance/payables/ctapag_design.cpp finance/payables/ctapag_items.cpp"},
+    {"receber: renegociação", "Receber > títulos de um cliente (duplo clique) > Reneg > condição > Renegociação",
+     "finance/receivables/renegotiation.cpp finance/receivables/title_operations.cpp"},
+    {"receber: definir comissão", "Receber > cliente > Pesquisar > Comissão > letra > Definir",
+     "finance/receivables/ctarec_batch.cpp finance/receivables/batch_edits.cpp"},
+    {"relatórios: cobrança — renegociar", "Relatórios > Financeiro > Cobrança > Renegociar com vencimento médio > "
+     "banco, carteira > Imprimir > Sim",
+     "reports/panels/collection.cpp reports/panels/renegotiation.cpp"},
+    {"relatórios: quitar comissões", "Relatórios > Comissão por vendas > vendedor, por carteira, Quitar, senha > "
+     "Imprimir > Sim",
+     "reports/panels/commission.cpp reports/financial/commission_titles.cpp"},
 };
 // clang-format on
 

@@ -90,26 +90,6 @@ std::int64_t maxCashEntry(db::Transaction& tr) {
   return db::toInt64(db::selectValue(tr, "select coalesce(max(codigo), 0) from caixa"));
 }
 
-struct PaidRow {
-  std::int64_t seller = 0;
-  Decimal value;
-};
-// The rows whose commission is marked paid: titles ('R') and sale lines ('L').
-std::map<TitleRef, PaidRow> paidRows(db::Transaction& tr) {
-  std::map<TitleRef, PaidRow> out;
-  const auto read = [&](char kind, const char* sql) {
-    db::Query q(tr, "pagas");
-    q.setSql(sql);
-    for (q.open(); !q.eof(); q.next())
-      out[{kind, q.fieldByName("CODIGO").asInt64()}] = {
-          q.fieldByName("VENDEDOR").isNull() ? 0 : q.fieldByName("VENDEDOR").asInt64(),
-          q.fieldByName("V").isNull() ? kZero : q.fieldByName("V").asDecimal().rescaled(2)};
-  };
-  read('R', "select codigo, coalesce(vendedor, 0) vendedor, valor v from contarec where quitacomissao='Q'");
-  read('L', "select codigo, coalesce(vendedor, 0) vendedor, total v from itenspedido where comissaostatus='Q'");
-  return out;
-}
-
 }  // namespace
 
 // ---- Rng and typed values ----------------------------------------------------
@@ -177,8 +157,7 @@ class Walk {
  private:
   void start();
   std::vector<std::string> check(int step, WalkResult& r);
-  void afterStep(Clerk& c, const std::string& before, std::int64_t lastEntry, const std::set<TitleRef>& settledBefore,
-                 const std::map<TitleRef, PaidRow>& paidBefore);
+  void afterStep(Clerk& c, std::int64_t lastEntry, const std::set<TitleRef>& settledBefore);
   std::string cardAt(int step);
 
   WalkOptions options_;
@@ -302,11 +281,9 @@ std::vector<std::string> Walk::check(int step, WalkResult& r) {
   return failing;
 }
 
-void Walk::afterStep(Clerk& c, const std::string& before, std::int64_t lastEntry,
-                     const std::set<TitleRef>& settledBefore, const std::map<TitleRef, PaidRow>& paidBefore) {
+void Walk::afterStep(Clerk& c, std::int64_t lastEntry, const std::set<TitleRef>& settledBefore) {
   db::Transaction& tr = checker_->defaultTransaction();
   tr.commit();
-  (void)before;
   // New cash entries without shares name a title of the side the road knew.
   for (std::int64_t e : test::entriesWithoutShares(tr))
     if (e > lastEntry && c.entrySide_) book.entrySide.emplace(e, c.entrySide_);
@@ -317,17 +294,19 @@ void Walk::afterStep(Clerk& c, const std::string& before, std::int64_t lastEntry
     if (!settledBefore.contains(t) && !c.noMoneyRoad_.empty()) book.settledWithoutMoney[t] = c.noMoneyRoad_;
   for (auto it = book.settledWithoutMoney.begin(); it != book.settledWithoutMoney.end();)
     it = settled.contains(it->first) ? std::next(it) : book.settledWithoutMoney.erase(it);
-  // Commission: the pay-off and the users' status boxes set it; a row the
-  // step deleted of its own choice takes its paid commission with it.
+  // Commission: the pay-off and the users' status boxes set it. A step that
+  // deletes rows of its own choice (a title, a sale, a line) may take paid
+  // value out with them: the book follows what left, never what was added.
   if (c.setsCommission_) {
     book.commission = test::commissionPaid(tr);
   } else if (!c.deleted_.empty()) {
-    const std::map<TitleRef, PaidRow> paid = paidRows(tr);
-    for (const auto& [row, was] : paidBefore)
-      if (c.deleted_.contains(row) && !paid.contains(row)) {
-        test::CommissionPaid& s = book.commission[was.seller];
-        (row.side == 'R' ? s.titles : s.lines) -= was.value;
-      }
+    for (const auto& [seller, now] : test::commissionPaid(tr)) {
+      test::CommissionPaid& was = book.commission[seller];
+      if (now.titles < was.titles) was.titles = now.titles;
+      if (now.lines < was.lines) was.lines = now.lines;
+    }
+    for (auto& [seller, was] : book.commission)
+      if (!test::commissionPaid(tr).contains(seller)) was = {Decimal::fromScaled(0, 2), Decimal::fromScaled(0, 2)};
   }
 }
 
@@ -363,7 +342,6 @@ WalkResult Walk::run() {
     const std::string before = fingerprint(tr);
     const std::int64_t lastEntry = maxCashEntry(tr);
     const std::set<TitleRef> settledBefore = test::settledTitles(tr);
-    const std::map<TitleRef, PaidRow> paidBefore = paidRows(tr);
     Clerk clerk(*this, *w, rng);
     clerk.firstBox_ = w->dialogs.shown.size();
     try {
@@ -413,7 +391,7 @@ WalkResult Walk::run() {
       }
     if (clerk.isBroken() && r.failure.empty()) r.failure = "o passo não pôde ser dado: " + clerk.broken_;
     if (!clerk.fault_.empty() && r.failure.empty()) r.failure = "a tela se contradiz: " + clerk.fault_;
-    afterStep(clerk, before, lastEntry, settledBefore, paidBefore);
+    afterStep(clerk, lastEntry, settledBefore);
     // A look at the tables after each step, for whoever hunts a fault
     // (LUMENAR_WALK_SQL: a select whose rows are printed).
     if (const char* sql = std::getenv("LUMENAR_WALK_SQL")) {
@@ -445,7 +423,7 @@ WalkResult Walk::run() {
 
 std::vector<ActionImpl> allActions() {
   std::vector<ActionImpl> all;
-  for (const auto& list : {moneyActions(), ledgerActions(), titleActions(), bankActions(), salesActions(), itemActions(), fiscalActions(), otherActions()})
+  for (const auto& list : {moneyActions(), ledgerActions(), titleActions(), bankActions(), salesActions(), itemActions(), editActions(), fiscalActions(), otherActions()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

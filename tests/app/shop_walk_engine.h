@@ -160,6 +160,7 @@ std::vector<ActionImpl> titleActions();
 std::vector<ActionImpl> bankActions();
 std::vector<ActionImpl> ledgerActions();
 std::vector<ActionImpl> itemActions();
+std::vector<ActionImpl> editActions();
 std::vector<ActionImpl> salesActions();
 std::vector<ActionImpl> fiscalActions();
 std::vector<ActionImpl> otherActions();

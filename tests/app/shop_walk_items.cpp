@@ -28,11 +28,13 @@ bool markedOnItems(Clerk& c, TFormcaixa& cx, ListRow& title, bool openOnly = fal
   // A sale none of whose titles was settled or received, when asked.
   const auto untouched = [&](std::int64_t pedido) {
     db::Query q(c.w.tr(), "titulosdopedido");
-    q.setSql("select codigo, baixa, coalesce(codcaixa, 0) codcaixa from contarec where pedido=:p");
+    q.setSql("select codigo, baixa, coalesce(codcaixa, 0) codcaixa, coalesce(quitacomissao, '') quita from contarec "
+             "where pedido=:p");
     q.setParam("p", pedido);
     for (q.open(); !q.eof(); q.next())
       if (!q.fieldByName("BAIXA").isNull() || q.fieldByName("CODCAIXA").asInt64() != 0 ||
-          !c.heldFor({'R', q.fieldByName("CODIGO").asInt64()}).isZero())
+          !c.heldFor({'R', q.fieldByName("CODIGO").asInt64()}).isZero() ||
+          (q.fieldByName("QUITA").asString() == "Q" && awaited("caixa: itens — editar um item de uma venda de comissão paga")))
         return false;
     return true;
   };
@@ -126,6 +128,7 @@ void deleteItem(Clerk& c) {
           item.vd + ", " + brMoney(item.total) + ")");
     cx.BitBtn31.userClick();  // "Excluir"
     c.entriesOf('R');
+    c.deletes('L', item.line);
     const bool gone = db::toInt64(db::selectValue(c.w.tr(), "select count(*) from itenspedido where codigo=:l",
                                                   {{"l", item.line}})) == 0;
     // What the client paid for the item comes back to him (a sale's line; a
