@@ -34,12 +34,20 @@ const std::vector<Awaiting>& awaitingIssues() {
        "17, 21, 25, 29"},
       {176, "caixa: itens — quantidade negativa ou com casas demais",
        "\"Editar\" takes a quantity of -4,001 (the line and the title go negative, the stock comes back)", "23, 31"},
+      {176, "cheques: estorno de um título recebido no caixa",
+       "the cheques' \"Estorno\" on \"Pedidos\" reopens a title the cheque never settled, keeping the desk's money "
+       "on it (issue 176, item 1)",
+       "-"},
       {176, "pagar: editar o valor de uma conta paga",
        "a bill's \"Valor\" is saved below what was already paid of it (issue 176, item 4)", "-"},
       {176, "caixa: itens — editar um item de uma venda de comissão paga",
        "\"Editar\" on the desk's \"Itens\" changes the value of a title whose commission is paid ('Q'): 201,06 "
        "paid of 426,88, or value never paid marked paid",
        "19"},
+      {176, "caixa: editar o valor de um lançamento de título de 0,00",
+       "the counter's entry of 0,00 of a sale of gifts names its title but has no role by its amounts: the ledger "
+       "lets its debit be typed (73,43 for a title of 0,00)",
+       "33"},
       {180, "balcão: linha de troca",
        "an exchange line (\"Troca\") leaves the stock alone at the counter while the recount takes it out", "11"},
   };

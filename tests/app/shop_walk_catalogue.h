@@ -113,6 +113,17 @@ inline constexpr CatalogueEntry kCatalogue[] = {
     {"relatórios: quitar comissões", "Relatórios > Comissão por vendas > vendedor, por carteira, Quitar, senha > "
      "Imprimir > Sim",
      "reports/panels/commission.cpp reports/financial/commission_titles.cpp"},
+    // Received cheques.
+    {"cheques: novo cheque", "Caixa > A Receber > título > Cheques > F2-Novo > número, banco, vencimento, valor > F3-Salvar",
+     "finance/cheques/formcherec.cpp finance/cheques/cheque_operations.cpp finance/cheques/cherec_design.cpp"},
+    {"cheques: depositar", "Caixa > Cheques > F6-Pesq. > cheques > F7-Selec. > F5-Baixar > destino",
+     "finance/cheques/formcherec.cpp finance/cheques/cheque_operations.cpp"},
+    {"cheques: baixar título do cheque", "Caixa > Cheques > cheque > F7-Selec. > Pedidos > título > F8-Baixar",
+     "finance/cheques/formcherec.cpp finance/cheques/cheque_operations.cpp finance/titles/title_settlement.cpp"},
+    {"cheques: estorno de título", "Caixa > Cheques > cheque > F7-Selec. > Pedidos > título > Estorno",
+     "finance/cheques/formcherec.cpp finance/cheques/cheque_operations.cpp"},
+    {"cheques: estorno, devolução, pagto ou exclusão", "Caixa > Cheques > cheque > Estorno / Devolução / Pagto / Excluir",
+     "finance/cheques/formcherec.cpp finance/cheques/cheque_operations.cpp"},
 };
 // clang-format on
 

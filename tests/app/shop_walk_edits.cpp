@@ -49,8 +49,9 @@ std::string typeField(Clerk& c, forms::Form& page, const char* column) {
     typed = c.rng.chance(80) ? toBr(addDays(today(), c.rng.below(90) - 30)) : "31/02/2026";
   else if (name == "VALOR" || name == "DESCONTO")
     typed = typeAmount(c.rng, Decimal::fromScaled(100 + c.rng.below(60000), 2)).text;
-  else if (name == "PEDIDO")
-    typed = std::to_string(c.rng.below(8));
+  else if (name == "PEDIDO")  // a sale the clerk moves the title to: one that exists
+    typed = db::toText(db::selectValue(c.w.tr(), "select first 1 skip " + std::to_string(c.rng.below(4)) +
+                                                     " distinct pedido from contarec order by pedido desc"));
   else
     typed = c.rng.chance(80) ? std::to_string(c.rng.below(1000)) : "abc";
   retype(*box, typed);

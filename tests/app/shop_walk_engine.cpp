@@ -187,6 +187,14 @@ void Clerk::decline(const std::string& why) {
 void Clerk::broken(const std::string& what) {
   if (broken_.empty()) broken_ = what;
 }
+char Clerk::sideOf(std::int64_t entry) const {
+  const auto found = walk_.book.entrySide.find(entry);
+  if (found != walk_.book.entrySide.end()) return found->second;
+  const std::string side = db::toText(
+      db::selectValue(w.tr(), "select first 1 lado from caixatitulo where caixa=:c", {{"c", entry}}));
+  return side.empty() ? 0 : side[0];
+}
+
 void Clerk::fault(const std::string& what) {
   if (fault_.empty()) fault_ = what;
 }
@@ -423,7 +431,7 @@ WalkResult Walk::run() {
 
 std::vector<ActionImpl> allActions() {
   std::vector<ActionImpl> all;
-  for (const auto& list : {moneyActions(), ledgerActions(), titleActions(), bankActions(), salesActions(), itemActions(), editActions(), fiscalActions(), otherActions()})
+  for (const auto& list : {moneyActions(), ledgerActions(), titleActions(), bankActions(), salesActions(), itemActions(), editActions(), chequeActions(), fiscalActions(), otherActions()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

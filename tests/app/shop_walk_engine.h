@@ -118,6 +118,9 @@ class Clerk {
   void release(const test::TitleRef& t);                      // the title's money handed back whole
   // The side of the titles the cash entries this step writes without shares name.
   void entriesOf(char side) { entrySide_ = side; }
+  // The side of the title an entry names, as its shares or its road said
+  // ('R', 'P'; 0 when neither did).
+  char sideOf(std::int64_t entry) const;
   // This step's road settles titles without moving money (named so in the book).
   void settlesWithoutMoney(const std::string& road) { noMoneyRoad_ = road; }
   // This step sets commission letters as the user or the pay-off decides: the book takes them.
@@ -161,6 +164,7 @@ std::vector<ActionImpl> bankActions();
 std::vector<ActionImpl> ledgerActions();
 std::vector<ActionImpl> itemActions();
 std::vector<ActionImpl> editActions();
+std::vector<ActionImpl> chequeActions();
 std::vector<ActionImpl> salesActions();
 std::vector<ActionImpl> fiscalActions();
 std::vector<ActionImpl> otherActions();

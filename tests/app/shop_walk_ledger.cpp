@@ -48,10 +48,12 @@ bool entryExists(Clerk& c, std::int64_t entry) {
 }
 
 // One field of the entry page, as the cashier types it.
-std::string typeEntryField(Clerk& c, TFormcaixa& cx, bool fresh, bool ofTitle = false, bool titleGone = false) {
+std::string typeEntryField(Clerk& c, TFormcaixa& cx, bool fresh, bool ofTitle = false, bool titleGone = false,
+                           bool zero = false) {
   int which = fresh ? c.rng.below(2) : c.rng.below(5);
   if (which == 2 && ofTitle && awaited("caixa: editar a descrição de um lançamento de título")) which = 3;
   if (which < 2 && titleGone && awaited("caixa: editar o valor de um lançamento de um título excluído")) which = 3;
+  if (which < 2 && ofTitle && zero && awaited("caixa: editar o valor de um lançamento de título de 0,00")) which = 3;
   switch (which) {
     case 0:
     case 1: {
@@ -116,16 +118,18 @@ void editEntry(Clerk& c) {
     const std::int64_t entry = pickEntry(c, cx);
     if (entry == 0) return c.decline("nenhum lançamento");
     const bool ofTitle = titleEntry(c, entry);
-    const bool titleGone = ofTitle && db::toInt64(db::selectValue(
-                                          c.w.tr(),
-                                          "select count(*) from caixa c where c.codigo=:e and not exists (select 1 "
-                                          "from contarec r where r.codigo=c.registro) and not exists (select 1 from "
-                                          "contapag p where p.codigo=c.registro)",
-                                          {{"e", entry}})) != 0;
+    // Whether the title the entry names, on its side, is gone.
+    const char side = c.sideOf(entry);
+    const bool titleGone =
+        ofTitle && db::toInt64(db::selectValue(
+                       c.w.tr(),
+                       std::string("select count(*) from caixa c where c.codigo=:e and not exists (select 1 from ") +
+                           (side == 'P' ? "contapag" : "contarec") + " t where t.codigo=c.registro)",
+                       {{"e", entry}})) != 0;
     const Decimal before = entryNet(c, entry);
     cx.BitBtn29.userClick();  // "Editar"
     c.did("editar o lançamento " + std::to_string(entry) + (ofTitle ? " (de um título)" : "") + ": " +
-          typeEntryField(c, cx, false, ofTitle, titleGone));
+          typeEntryField(c, cx, false, ofTitle, titleGone, before.isZero()));
     post(c, cx);
     // The cashier's own entry is his to correct; a title's keeps its money.
     if (!ofTitle && entryExists(c, entry)) c.cashIn(entryNet(c, entry) - before);

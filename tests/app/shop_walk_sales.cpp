@@ -13,8 +13,8 @@ namespace {
 
 using test::TitleRef;
 
-std::int64_t lastSale(Clerk& c) {
-  return db::toInt64(db::selectValue(c.w.tr(), "select coalesce(max(pedido), 0) from contarec"));
+std::int64_t lastTitle(Clerk& c) {
+  return db::toInt64(db::selectValue(c.w.tr(), "select coalesce(max(codigo), 0) from contarec"));
 }
 
 // A product as the clerk rings it up: its code, now and then with a
@@ -51,7 +51,7 @@ void counterSale(Clerk& c) {
     c.did("dividiu o pagamento");
     split.btok.userClick();
   });
-  const std::int64_t before = lastSale(c);
+  const std::int64_t before = lastTitle(c);
   Decimal net;
   bool finished = false;
   whenOpened<sales::TFormbalcao>(c, "TFormbalcao", [&](sales::TFormbalcao& b) {
@@ -91,14 +91,17 @@ void counterSale(Clerk& c) {
     if (!hub.vbalcao.checked()) hub.vbalcao.userClick();
     hub.userKeyDown(forms::VK_F2);
   });
-  const std::int64_t sale = lastSale(c);
-  if (!finished || sale <= before) return;
+  // The sale posted is the one of the titles this step wrote.
+  const std::int64_t sale = db::toInt64(db::selectValue(
+      c.w.tr(), "select coalesce(max(pedido), 0) from contarec where codigo > :b", {{"b", before}}));
+  if (!finished || sale == 0) return;
   // The sale is received at the counter as its screen said: one entry per title.
   c.cashIn(net);
   c.entriesOf('R');
   db::Query q(c.w.tr(), "titulos");
-  q.setSql("select codigo, valor from contarec where pedido=:p");
+  q.setSql("select codigo, valor from contarec where pedido=:p and codigo > :b");
   q.setParam("p", sale);
+  q.setParam("b", before);
   Decimal titles;
   for (q.open(); !q.eof(); q.next()) {
     const Decimal v = q.fieldByName("VALOR").asDecimal();

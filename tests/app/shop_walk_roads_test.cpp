@@ -1,0 +1,101 @@
+// Every program file that writes one of the tables the shop's invariants
+// guard is named by an action of the walk's catalogue, so a new window that
+// writes them fails here until the walk takes its road. A writer is what the
+// team's road finder lists: a statement that inserts into, updates or
+// deletes from the table, a data set bound to it (its window posts what the
+// controls edit), and for the products only a write of their stock.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "tests/app/shop_walk_catalogue.h"
+
+namespace lumenar::app::walk {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTops[] = {"app",      "core",    "finance",       "invoices", "nfe_model", "nfe_services",
+                                 "platform", "reports", "registrations", "sales",    "sat"};
+
+// The guarded tables: money, titles, sale and purchase lines, invoices,
+// devices' orders; PRODUTOS for its stock alone.
+constexpr const char* kGuarded = "caixa|caixatitulo|bancario|chequerec|contarec|contapag|itenspedido|itenscompra|"
+                                 "notas|vendaexterna|satenvios";
+
+// Written while the database is made or upgraded, before any window opens:
+// no clerk's road reaches them. Each must live where that work lives.
+const std::map<std::string, std::string> kBeforeAnyWindow = {
+    {"core/data/demo_purchases.cpp", "the demo database's rows"},
+    {"core/data/demo_receivables.cpp", "the demo database's rows"},
+    {"core/data/demo_report_panels.cpp", "the demo database's rows"},
+    {"core/data/invoice_environments.cpp", "the start-up's upgrade of older invoices' environments"},
+    {"core/data/device_order_records.cpp", "the start-up's upgrade of older device orders"},
+};
+
+std::string read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The program's files that write a guarded table, as the road finder lists them.
+std::set<std::string> writers() {
+  const std::string t = kGuarded;
+  const std::regex statement("(insert\\s+into|update|delete\\s+from)\\s+(" + t + ")\\b", std::regex::icase);
+  const std::regex dataSet("(setTableName|tableName|InsertSQL|ModifySQL|DeleteSQL)[^;]*\\b(" + t + ")\\b",
+                           std::regex::icase);
+  const std::regex boundSelect("select\\s+(\\*|(" + t + ")\\.\\*)\\s+from\\s+(" + t + ")\\b", std::regex::icase);
+  const std::regex stock("update\\s+produtos\\s+set[^\"]*\\bestoque\\s*=", std::regex::icase);
+  std::set<std::string> found;
+  const fs::path root(LUMENAR_SOURCE_ROOT);
+  for (const char* top : kTops) {
+    if (!fs::exists(root / top)) continue;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root / top)) {
+      const std::string ext = e.path().extension().string();
+      if (ext != ".cpp" && ext != ".h") continue;
+      const std::string text = read(e.path());
+      if (std::regex_search(text, statement) || std::regex_search(text, dataSet) ||
+          std::regex_search(text, boundSelect) || std::regex_search(text, stock))
+        found.insert(fs::relative(e.path(), root).generic_string());
+    }
+  }
+  return found;
+}
+
+std::set<std::string> named() {
+  std::set<std::string> files;
+  for (const CatalogueEntry& e : kCatalogue) {
+    std::istringstream list(e.files);
+    for (std::string f; list >> f;) files.insert(f);
+  }
+  return files;
+}
+
+TEST(ShopWalkCatalogue, EveryWriterOfAGuardedTableIsAnActionsRoad) {
+  const std::set<std::string> found = writers(), roads = named();
+  ASSERT_GT(found.size(), 40u) << "the finder reads the program's sources";
+  std::string missing;
+  for (const std::string& file : found)
+    if (!roads.contains(file) && !kBeforeAnyWindow.contains(file)) missing += "\n  " + file;
+  EXPECT_TRUE(missing.empty()) << "files that write a guarded table and no action of the walk names:" << missing;
+  for (const auto& [file, why] : kBeforeAnyWindow) {
+    EXPECT_TRUE(found.contains(file)) << file << " no longer writes a guarded table: take it off the list";
+    EXPECT_TRUE(file.starts_with("core/data/")) << file << ": " << why;
+  }
+}
+
+TEST(ShopWalkCatalogue, EveryFileAnActionNamesExists) {
+  const fs::path root(LUMENAR_SOURCE_ROOT);
+  for (const std::string& file : named()) EXPECT_TRUE(fs::exists(root / file)) << file;
+}
+
+}  // namespace
+}  // namespace lumenar::app::walk
