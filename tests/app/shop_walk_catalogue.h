@@ -124,6 +124,10 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "finance/cheques/formcherec.cpp finance/cheques/cheque_operations.cpp"},
     {"cheques: estorno, devolução, pagto ou exclusão", "Caixa > Cheques > cheque > Estorno / Devolução / Pagto / Excluir",
      "finance/cheques/formcherec.cpp finance/cheques/cheque_operations.cpp"},
+    // Fiscal documents.
+    {"sat: cupom de uma venda", "SAT > configurações > 2 - Gerar Cupom S@T > pedido, CPF/CNPJ > 4 - Enviar Dados Venda",
+     "sat/window/coupon_buttons.cpp sat/window/coupon_build.cpp sat/window/coupon_send.cpp "
+     "finance/titles/coupon_sends.cpp finance/titles/fiscal_hold.cpp"},
 };
 // clang-format on
 

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <filesystem>
 #include <sstream>
+#include <stdlib.h>
 
+#include "platform/base/paths.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -246,6 +249,10 @@ void Walk::start() {
                 "+ 2, 99999, '01-Vendas', 1 from rdb$database");
   });
   gui_ = std::make_unique<qt::QtApplication>(argc_, argv_);
+  // The program's installed files (the simulated SAT device among them); a
+  // SAT configuration of an earlier walk is gone.
+  ::setenv("LUMENAR_INSTALL_DIR", PROGRAM_DIR, 1);
+  std::filesystem::remove(programDir() / "cfesatConfig.ini");
   shop_ = std::make_unique<Workstation>();
   if (options_.twoWorkstations) other_ = std::make_unique<Workstation>();
   checker_ = std::make_unique<db::Database>("shop-invariants");
