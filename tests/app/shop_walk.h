@@ -41,6 +41,8 @@ class ShopDialogs : public forms::Dialogs {
   void type(const std::string& prompt, const std::string& text) { typed_[prompt].push_back(text); }
   // The texts typed for boxes that never opened are forgotten.
   void forgetTyped() { typed_.clear(); }
+  // The next file box opens this file (every other file box is cancelled).
+  void chooseFile(const std::string& path) { files_.push_back(path); }
 
   forms::DialogReply show(const forms::DialogRequest& r) override {
     shown.push_back(r);
@@ -59,6 +61,12 @@ class ShopDialogs : public forms::Dialogs {
         return {forms::DialogResult::Ok, text};
       }
       case forms::DialogKind::OpenFile:
+        if (!files_.empty()) {
+          const std::string path = files_.front();
+          files_.erase(files_.begin());
+          return {forms::DialogResult::Ok, path};
+        }
+        return {forms::DialogResult::Cancel, {}};
       case forms::DialogKind::SaveFile:
       case forms::DialogKind::RunProgram:
         return {forms::DialogResult::Cancel, {}};
@@ -86,6 +94,7 @@ class ShopDialogs : public forms::Dialogs {
  private:
   std::map<std::string, forms::DialogResult> answers_;
   std::map<std::string, std::vector<std::string>> typed_;
+  std::vector<std::string> files_;
 };
 
 // One workstation: the program with its own data module and windows.

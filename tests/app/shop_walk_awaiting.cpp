@@ -24,6 +24,10 @@ const std::vector<Awaiting>& awaitingIssues() {
        "the ledger guard finds no owner for an entry whose title is gone (its side read from the title's existence "
        "and the description): a reversal's amount is edited into money that never moved",
        "23"},
+      {176, "caixa: itens — um item de uma venda com documento fiscal",
+       "\"Excluir\" on the desk's \"Itens\" deletes a line of a sale with an authorised CF-e (the sale's titles "
+       "60,90 where the coupon says 158,90; issue 177, item 1, mended by 176)",
+       "11"},
       {176, "caixa: itens — editar um item de um pedido recebido",
        "\"Editar\" on the desk's \"Itens\" changes a received or settled title's value with no money moved (a "
        "title of 109,90 holding 158,90; a settled part of 36,44 made 99,18)",

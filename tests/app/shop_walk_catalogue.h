@@ -128,6 +128,12 @@ inline constexpr CatalogueEntry kCatalogue[] = {
     {"sat: cupom de uma venda", "SAT > configurações > 2 - Gerar Cupom S@T > pedido, CPF/CNPJ > 4 - Enviar Dados Venda",
      "sat/window/coupon_buttons.cpp sat/window/coupon_build.cpp sat/window/coupon_send.cpp "
      "finance/titles/coupon_sends.cpp finance/titles/fiscal_hold.cpp"},
+    {"nfe: emitir da mesa de documentos", "Documentos > cliente > Pesquisar > duplo clique > N.F. > Calcular > Emitir NF-e",
+     "invoices/formdoc.cpp invoices/doc_list.cpp invoices/order_marks.cpp invoices/draft_invoice.cpp "
+     "invoices/doc_invoice.cpp invoices/doc_lines.cpp invoices/invoice_lines.cpp invoices/tax_run.cpp "
+     "invoices/emission.cpp invoices/issue_environment.cpp invoices/nfe_source.cpp finance/titles/fiscal_hold.cpp "
+     "finance/titles/terminal_marks.cpp"},
+    {"nfe: consultar pendentes", "NFe > Pendentes > Consultar", "invoices/nfe_pending.cpp invoices/emission.cpp"},
 };
 // clang-format on
 

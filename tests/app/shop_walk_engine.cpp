@@ -150,6 +150,9 @@ const char* outcomeName(Outcome o) {
 class Walk {
  public:
   explicit Walk(const WalkOptions& o) : options_(o) {}
+  ~Walk() {
+    if (fiscal_) endFiscal(fiscal_.get());
+  }
   WalkResult run();
 
   Workstation* other() { return other_.get(); }
@@ -171,6 +174,7 @@ class Walk {
   std::unique_ptr<qt::QtApplication> gui_;
   std::unique_ptr<Workstation> shop_, other_;
   std::unique_ptr<db::Database> checker_;
+  std::shared_ptr<FiscalState> fiscal_;
   std::vector<std::string> catalogue_;
   std::map<std::string, std::function<void(Clerk&)>> impls_;
   std::map<int, std::vector<std::string>> rounds_;
@@ -265,6 +269,7 @@ void Walk::start() {
   }
   shop_->logIn("01-Vendas", "1 - Administrador", "admin", test_app::kDemoCompany);
   passwords[shop_.get()] = "admin";
+  fiscal_ = prepareFiscal(*shop_);
   if (other_) {
     other_->logIn("02-Caixa", "1 - Administrador", "admin", test_app::kDemoCompany);
     passwords[other_.get()] = "admin";

@@ -170,6 +170,12 @@ std::vector<ActionImpl> fiscalActions();
 std::vector<ActionImpl> otherActions();
 std::vector<ActionImpl> allActions();
 
+// The mock state's services for a walk's NF-e (shop_walk_fiscal.cpp): the
+// shop's NF-e settings made on the screen of `w`, the mock started.
+struct FiscalState;
+std::shared_ptr<FiscalState> prepareFiscal(test_app::Workstation& w);
+void endFiscal(FiscalState* state);
+
 struct StepRecord {
   int number = 0;  // the step's number in the walk (its generator's)
   std::string action;

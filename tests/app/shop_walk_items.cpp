@@ -38,8 +38,17 @@ bool markedOnItems(Clerk& c, TFormcaixa& cx, ListRow& title, bool openOnly = fal
         return false;
     return true;
   };
+  // A sale with a live fiscal document waits for its issue on this road.
+  const auto documented = [&](std::int64_t pedido) {
+    return awaited("caixa: itens — um item de uma venda com documento fiscal") &&
+           db::toInt64(db::selectValue(c.w.tr(),
+                                       "select count(*) from contarec where pedido=:p and (coalesce(cupom, 0) <> 0 or "
+                                       "chavenfe is not null)",
+                                       {{"p", pedido}})) != 0;
+  };
   for (const ListRow& r : rowsOf(cx.qreceber, {"PEDIDO", "VALOR", "SELECIONAI", "BAIXA", "PARCELA", "CODCAIXA"}))
-    if (r.number("PEDIDO") > 1 && (!openOnly || untouched(r.number("PEDIDO")))) rows.push_back(r);
+    if (r.number("PEDIDO") > 1 && (!openOnly || untouched(r.number("PEDIDO"))) && !documented(r.number("PEDIDO")))
+      rows.push_back(r);
   if (rows.empty()) {
     c.decline("nenhum título de venda");
     return false;
