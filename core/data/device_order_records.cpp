@@ -19,8 +19,10 @@ bool indexPresent(db::Transaction& tr, const char* name) {
 }  // namespace
 
 void keepOneRecordPerDeviceOrder(db::Transaction& tr) {
-  // Under its unique key the table holds one record per order already.
+  // The key without the seller held one record per order: none to drop, and
+  // the key goes (two sellers' orders may share a number).
   if (indexPresent(tr, "UX_VENDAEXTERNA_ORIGEM_IDENT")) {
+    db::execute(tr, "drop index UX_VENDAEXTERNA_ORIGEM_IDENT");
     tr.commit();
     return;
   }
@@ -30,8 +32,8 @@ void keepOneRecordPerDeviceOrder(db::Transaction& tr) {
   }
   db::execute(tr,
               "delete from vendaexterna v where exists (select 1 from vendaexterna w where w.origem=v.origem and "
-              "w.ident=v.ident and (w.orcamento<v.orcamento or (w.orcamento=v.orcamento and "
-              "w.rdb$db_key<v.rdb$db_key)))");
+              "w.ident=v.ident and w.vendedor is not distinct from v.vendedor and (w.orcamento<v.orcamento or "
+              "(w.orcamento=v.orcamento and w.rdb$db_key<v.rdb$db_key)))");
   tr.commit();
   try {
     db::execute(tr, std::string("drop index ") + kTwinsIndex);

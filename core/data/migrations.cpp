@@ -103,6 +103,11 @@ constexpr AddedColumn kAddedColumns[] = {
     {"ITENSORCA", "SELECIONA"},
     {"ITENSPEDIDO", "TPAMBNOTA"},  // the environment of the NF-e a sale line or title is on
     {"CONTAREC", "TPAMBNOTA"},
+    {"CONTAREC", "ARQMOV"},  // the last instruction a remittance asked of the bank for the title
+    {"CONTAREC", "NUMMOV"},
+    {"ITENSPEDIDO", "MOVESTOQUE"},  // a line's kind apart from whether it moves stock
+    {"VENDAEXTERNA", "VENDEDOR"},   // a device order known by its seller too
+    {"ORCAMENTO", "CHAVENFE"},      // the supplier NF-e an open purchase was read from
 };
 
 // False when the column is still missing afterwards.

@@ -24,7 +24,8 @@
 // Data steps, once each:
 //   - The deliveries control's marks moved out of the release and notes
 //     (delivery_marks.h); one record per device order (device_order_records.h),
-//     before its unique key is made.
+//     before its unique key of origin, seller and identification is made;
+//     the older key without the seller is dropped.
 //   - NOTAS.TPAMB of each NF-e row with a key and none yet, NFENUMEROS.CSTAT
 //     of each held key (invoice_environments.h, held_fates.h).
 //   - The sale-number generator raised to 1 when no sale drew a number yet:

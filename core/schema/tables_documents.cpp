@@ -69,6 +69,9 @@ constexpr Column kOrcamento[] = {
     // The deliveries control's mark ("C-" or "P-" + a terminal name of up to
     // 50 characters): the clerk's release in LIBERADO stays as he wrote it.
     varchar("SELECIONA", 52),
+    // The access key of the supplier's NF-e an open purchase was read from
+    // ("Imp.XML"): its entry records it as entered (DOCENTRADA).
+    varchar("CHAVENFE", 44),
 };
 
 constexpr Column kItensorca[] = {
@@ -194,6 +197,10 @@ constexpr Column kItenspedido[] = {
     numeric("ACRESCIMOITEM", 18, 2),
     // The environment of the NF-e the line is on (core/invoice_link.h).
     varchar("TPAMBNOTA", 1),
+    // 'N': the line was posted under a payment condition that moves no
+    // stock, whatever its kind (core/funcoes/line_stock.h); empty in older
+    // rows, where the letter alone tells ('M').
+    varchar("MOVESTOQUE", 1),
 };
 
 constexpr Column kSeqvenda[] = {
@@ -467,6 +474,10 @@ constexpr Column kVendaexterna[] = {
     varchar("IDENT", 30),
     bigint("ORCAMENTO"),
     date("DATA"),
+    // The seller whose device took the order (the palm's line seller, the
+    // application's ORC seller): two devices number their orders alike.
+    // Empty in records older than the column.
+    integer("VENDEDOR"),
 };
 
 constexpr Column kGrafico[] = {
@@ -522,7 +533,7 @@ constexpr Index kSatenviosIndexes[] = {
 };
 
 constexpr Index kVendaexternaIndexes[] = {
-    {.name = "UX_VENDAEXTERNA_ORIGEM_IDENT", .columns = "ORIGEM, IDENT", .unique = true},
+    {.name = "UX_VENDAEXTERNA_VENDEDOR_IDENT", .columns = "ORIGEM, VENDEDOR, IDENT", .unique = true},
 };
 
 // The invoice of an NF-e key: consultations, events and the emission's guard;

@@ -6,6 +6,7 @@
 #include "core/login/login_text.h"
 #include "finance/titles/cash_entry.h"
 #include "finance/titles/cash_giveback.h"
+#include "finance/titles/entered_documents.h"
 #include "finance/titles/title_settlement.h"
 #include "platform/base/codepage.h"
 #include "platform/base/number_format.h"
@@ -26,6 +27,12 @@ std::int64_t code(db::Query& q, const char* column) {
 std::optional<Date> date(db::Query& q, const char* column) {
   const db::Field& f = q.fieldByName(column);
   return f.isNull() ? std::nullopt : std::optional<Date>(f.asDate());
+}
+// A settlement date not later than 01/01/1900 (the empty date older copies
+// wrote) counts as open, as on every other road to the title.
+std::optional<Date> settledOn(db::Query& q) {
+  const std::optional<Date> d = date(q, "BAIXA");
+  return d && *d > makeDate(1900, 1, 1) ? d : std::nullopt;
 }
 db::Value dateOrNull(const std::optional<Date>& d) { return d ? db::Value{*d} : db::Value{}; }
 
@@ -49,7 +56,7 @@ PayableSnapshot snapshot(db::Query& q) {
   p.valor = q.fieldByName("VALOR").asDecimal();
   p.emissao = date(q, "EMISSAO");
   p.vencto = date(q, "VENCTO");
-  p.baixa = date(q, "BAIXA");
+  p.baixa = settledOn(q);
   return p;
 }
 
@@ -124,8 +131,9 @@ std::vector<PayableSnapshot> settlePayables(db::Transaction& tr, const std::vect
     q.setSql("select * from contapag where codigo=:vcod with lock");
     q.paramByName("vcod").setAsInteger(codigo);
     q.open();
-    if (q.isEmpty() || !q.fieldByName("BAIXA").isNull()) continue;
+    if (q.isEmpty()) continue;
     PayableSnapshot p = snapshot(q);
+    if (p.baixa) continue;
     q.close();
     p.obs = payableSettlementNote(p.obs, who);
     p.baixa = when;
@@ -162,7 +170,9 @@ std::int64_t purchaseItemCount(db::Transaction& tr, std::int64_t pedido) {
 }
 
 void deletePayable(db::Transaction& tr, std::int64_t codigo) {
+  const db::Value pedido = db::selectValue(tr, "select pedido from contapag where codigo=:vcod", {{"vcod", codigo}});
   db::execute(tr, "delete from contapag where codigo=:vcod", {{"vcod", codigo}});
+  if (!db::isNull(pedido)) forgetEnteredDocuments(tr, db::toInt64(pedido));
 }
 
 std::string purchaseDeletionDescription(const PayableSnapshot& p) {
@@ -177,6 +187,7 @@ void deleteWholePurchase(db::Transaction& tr, const PayableSnapshot& p, std::int
   const std::vector<std::int64_t> products = itemProducts(tr, "pedido=:vped", purchase);
   db::execute(tr, "delete from contapag where pedido=:vped", purchase);
   db::execute(tr, "delete from itenscompra where pedido=:vped", purchase);
+  forgetEnteredDocuments(tr, p.pedido);
   for (std::int64_t product : products)
     if (recalc) recalc(product);
 

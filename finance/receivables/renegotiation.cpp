@@ -148,7 +148,7 @@ Client readClient(db::Transaction& tr, std::int64_t codigo) {
   return {textOf(q, "DIASEM"), textOf(q, "DIAMES"), textOf(q, "VDIAVENCTO")};
 }
 
-bool moves(const std::string& movestoque) { return movestoque == "S"; }
+bool moves(const std::string& movestoque) { return core::conditionMovesStock(movestoque); }
 
 // The stock letter of a sale's lines under the new condition, when the
 // switch lets that condition rule and the old one differed; empty otherwise.

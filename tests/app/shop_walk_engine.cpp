@@ -266,6 +266,7 @@ void Walk::start() {
     if (!w) continue;
     // A window the walk did not expect is closed as Esc would.
     w->application.setModalHandler([](forms::Form& f) { f.close(); });
+    w->dialogs.cancelRepeatedBoxes(3);
   }
   shop_->logIn("01-Vendas", "1 - Administrador", "admin", test_app::kDemoCompany);
   passwords[shop_.get()] = "admin";

@@ -89,6 +89,12 @@ void classify(Clerk& c, finance::TFrmRecebeCx& d, int parts, Classified& out) {
       out.gaveUp = true;
       return;
     }
+    // A new entry the desk proposes without a classification (a title that
+    // carries none, as a renegotiation's may): the cashier picks one.
+    if (d.vbco.text().empty()) pickAny(c.rng, d.vbco);
+    if (d.vcar.text().empty() && d.vcar.itemCount() > 0) pickAny(c.rng, d.vcar);
+    for (forms::DBLookupComboBox* box : {&d.vgpo, &d.vsub1, &d.vsub2})
+      if (box->text().empty()) pickAny(c.rng, *box);
     const Decimal left = firstOffer - Decimal::parse(d.vlpago.text()).value_or(Decimal::fromScaled(0, 2));
     Decimal sound = left;
     if (parts > 1 && left > Decimal::fromScaled(1, 2)) {

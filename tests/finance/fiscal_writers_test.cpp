@@ -144,9 +144,6 @@ struct Road {
   const char* shownBy = nullptr;
 };
 
-// Files whose excuse another change of the shop's rules is replacing.
-constexpr const char* kExcusedElsewhere[] = {"finance/cash/comanda.cpp"};
-
 // clang-format off
 constexpr Road kRoads[] = {
     // The rules themselves.
@@ -187,8 +184,9 @@ constexpr Road kRoads[] = {
      "tests/app/fiscal_roads_test.cpp FiscalRoadTest.AWaitingNfeIsWrittenOnItsSaleWhateverClearedTheMarksAndTheSaleIsNeverDeleted"},
     {"finance/cash/cash_reversal.cpp", 2, nullptr, nullptr, "the desk's marks of the titles it reversed",
      "tests/app/fiscal_roads_test.cpp FiscalRoadTest.AWaitingNfeIsWrittenOnItsSaleWhateverClearedTheMarksAndTheSaleIsNeverDeleted"},
-    // Rows with no authorised number: new sales, the comanda's open sale.
-    {"finance/cash/comanda.cpp", 4, nullptr, nullptr, "the open comanda's own rows"},
+    // The cash desk's "Itens": Editar and Excluir refused while the sale has a live fiscal document (the
+    // comanda test's live-document rows); Inc.Pedido writes a new sale of its own.
+    {"finance/cash/comanda.cpp", 4, "comandaChangeRefusal", "", "cash desk Itens: Editar, Excluir, Inc.Pedido"},
     // Maintenance and data fixes.
     {"core/maintenance/purges.cpp", 2, nullptr, nullptr, "old rows and dropped drafts",
      "tests/core/maintenance/purges_test.cpp PurgesTest.OrganizingKeepsEveryCountAndDeletesOnlySettledTitles"},
@@ -226,9 +224,6 @@ TEST(FiscalWriters, EveryWriterOfASalesFiscalNumbersGoesThroughTheHold) {
   for (const Road& r : kRoads) {
     listed[r.file] = r.writers;
     if (!r.guard) {
-      const bool elsewhere = std::find(std::begin(kExcusedElsewhere), std::end(kExcusedElsewhere),
-                                       std::string_view(r.file)) != std::end(kExcusedElsewhere);
-      if (elsewhere) continue;
       EXPECT_TRUE(r.shownBy && holdsTest(r.shownBy))
           << r.file << ": without a guard, its road is excused only by a test that shows the rule holds there";
       continue;

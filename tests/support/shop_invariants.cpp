@@ -59,7 +59,12 @@ void sharesAddUp(db::Transaction& tr, const ShopBook&, std::vector<std::string>&
           "c.credito, c.debito",
           [&](db::Query& q) {
             const std::string l1 = text(q, "LADO1"), l2 = text(q, "LADO2");
-            const Decimal amount = l1 == "R" ? money(q, "CREDITO") : money(q, "DEBITO");
+            // On the title's side a receipt is a credit and a payment a
+            // debit; the other column is their reversal, which records its
+            // share as well.
+            const char* own = l1 == "R" ? "CREDITO" : "DEBITO";
+            const char* other = l1 == "R" ? "DEBITO" : "CREDITO";
+            const Decimal amount = money(q, own).isZero() ? money(q, other) : money(q, own);
             if (l1 != l2)
               out.push_back("cash entry " + std::to_string(code(q, "CODIGO")) +
                             " has shares of receivables and of payables");
@@ -288,22 +293,9 @@ void nfeEnvironmentOnItsRows(db::Transaction& tr, const ShopBook&, std::vector<s
 // ---- Stock -----------------------------------------------------------------
 
 void stockIsItsRecount(db::Transaction& tr, const ShopBook&, std::vector<std::string>& out) {
-  std::string sql = core::productsBalanceStatement("(select codigo from produtos)");
-  // The recount of every product beside the stock it keeps.
-  const std::string head = " select p.codigo, ";
-  sql.replace(0, head.size(), " select p.codigo, p.estoque, ");
-  eachRow(
-      tr, sql,
-      [&](db::Query& q) {
-        const Decimal kept = q.fieldByName("ESTOQUE").isNull() ? Decimal::fromScaled(0, 3)
-                                                               : q.fieldByName("ESTOQUE").asDecimal().rescaled(3);
-        const Decimal counted = q.fieldByName("QTESTOQUE").isNull() ? Decimal::fromScaled(0, 3)
-                                                                    : q.fieldByName("QTESTOQUE").asDecimal().rescaled(3);
-        if (kept != counted)
-          out.push_back("product " + std::to_string(code(q, "CODIGO")) + " keeps a stock of " + kept.formatBr(3) +
-                        ", its movements count " + counted.formatBr(3));
-      },
-      {{"vemp", std::int64_t{0}}, {"vnota", std::int64_t{0}}, {"vdta", addDays(today(), 36500)}});
+  for (const core::StockDrift& d : core::stockDrifts(tr, addDays(today(), 36500)))
+    out.push_back("product " + std::to_string(d.produto) + " keeps a stock of " + d.stored.formatBr(3) +
+                  ", its movements count " + d.counted.formatBr(3));
 }
 
 // ---- Commissions -----------------------------------------------------------
@@ -340,7 +332,7 @@ void commissionPaidOnce(db::Transaction& tr, const ShopBook& book, std::vector<s
 void linksToRowsThatExist(db::Transaction& tr, const ShopBook&, std::vector<std::string>& out) {
   const auto missing = [&](const std::string& sql, const std::string& what) {
     eachRow(tr, sql, [&](db::Query& q) {
-      out.push_back(what + " " + std::to_string(code(q, "CODIGO")) + " points at " + text(q, "ALVO") + ", which is gone");
+      out.push_back(what + " " + text(q, "CODIGO") + " points at " + text(q, "ALVO") + ", which is gone");
     });
   };
   missing("select i.codigo, 'product ' || i.produto alvo from itenspedido i where i.produto is not null and not exists "
@@ -358,6 +350,12 @@ void linksToRowsThatExist(db::Transaction& tr, const ShopBook&, std::vector<std:
   missing("select t.codigo, 'supplier ' || t.codcli alvo from contapag t where coalesce(t.codcli, 0) <> 0 and not "
           "exists (select 1 from fornecedor f where f.codigo=t.codcli)",
           "payable");
+  // A supplier's document entered (its access key) names the purchase or
+  // payable its entry drew: once those are deleted, the record goes with them.
+  missing("select d.chave codigo, 'purchase ' || d.pedido alvo from docentrada d where coalesce(d.pedido, 0) <> 0 and "
+          "not exists (select 1 from itenscompra i where i.pedido=d.pedido) and not exists (select 1 from contapag p "
+          "where p.pedido=d.pedido)",
+          "entered supplier document");
 }
 
 const std::vector<Entry>& entries() {
@@ -407,8 +405,8 @@ const std::vector<Entry>& entries() {
         "CANCELADA"},
        nfeEnvironmentOnItsRows},
       {{"stock equals its recount",
-        "each product's stock equals the recount of its movements (the program's recount statement, "
-        "core::productsBalanceStatement: sale lines by line kind, purchase lines)",
+        "each product's stock equals the recount of its movements (core::stockDrifts: the one table of line "
+        "kinds that posting, editing, deleting, cancelling and the recount use)",
         "PRODUTOS.CODIGO, ESTOQUE; ITENSPEDIDO.PRODUTO, VD, QTDE, EMPRESA, DATAVENDA; ITENSCOMPRA.PRODUTO, VD, QTDE, "
         "DATACOMPRA"},
        stockIsItsRecount},
@@ -420,8 +418,8 @@ const std::vector<Entry>& entries() {
       {{"no link to a row that is gone",
         "no sale or purchase line, title or share points at a product, client, supplier, title or entry that is "
         "gone",
-        "ITENSPEDIDO.PRODUTO, CODCLI; ITENSCOMPRA.PRODUTO; CONTAREC.CODCLI; CONTAPAG.CODCLI; "
-        "PRODUTOS, CLIENTES, FORNECEDOR.CODIGO"},
+        "ITENSPEDIDO.PRODUTO, CODCLI; ITENSCOMPRA.PRODUTO, PEDIDO; CONTAREC.CODCLI; CONTAPAG.CODCLI, PEDIDO; "
+        "DOCENTRADA.CHAVE, PEDIDO; PRODUTOS, CLIENTES, FORNECEDOR.CODIGO"},
        linksToRowsThatExist},
   };
   return table;
@@ -466,7 +464,14 @@ Decimal bankBook(db::Transaction& tr) {
 
 std::map<TitleRef, TitleMoney> titleMoney(db::Transaction& tr, const ShopBook& book) {
   std::map<TitleRef, TitleMoney> held;
-  eachRow(tr, "select lado, titulo, sum(valor) v from caixatitulo group by lado, titulo", [&](db::Query& q) {
+  // A share counts up on an entry whose money is in the settlement's column
+  // (a receivable's credit, a payable's debit) and down on a reversal's.
+  eachRow(tr,
+          "select s.lado, s.titulo, sum(case when c.codigo is not null and ((s.lado='R' and coalesce(c.credito, 0)=0 "
+          "and coalesce(c.debito, 0)<>0) or (s.lado='P' and coalesce(c.debito, 0)=0 and coalesce(c.credito, 0)<>0)) "
+          "then -s.valor else s.valor end) v from caixatitulo s left join caixa c on c.codigo=s.caixa group by s.lado, "
+          "s.titulo",
+          [&](db::Query& q) {
     const std::string side = text(q, "LADO");
     held[{side.empty() ? '?' : side[0], code(q, "TITULO")}].cash += money(q, "V");
   });

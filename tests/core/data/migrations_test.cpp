@@ -397,7 +397,8 @@ TEST_F(MigrationTest, AnOlderDatabasesSaleLinesAndTitlesGetTheirInvoicesEnvironm
 }
 
 // A database made before titles kept their remittance's number (and the
-// number a bank that numbers the slips gave back) gets the columns, empty on
+// number a bank that numbers the slips gave back, and the last instruction
+// asked of the bank) gets the columns, empty on
 // the titles already sent, and the titles' index by file.
 TEST_F(MigrationTest, AnOlderDatabaseGetsTheRemittanceNumberOfItsTitles) {
   {
@@ -408,6 +409,10 @@ TEST_F(MigrationTest, AnOlderDatabaseGetsTheRemittanceNumberOfItsTitles) {
     ddl.commit();
     db::execute(ddl, "alter table contarec drop nossonumbanco");
     ddl.commit();
+    db::execute(ddl, "alter table contarec drop arqmov");
+    ddl.commit();
+    db::execute(ddl, "alter table contarec drop nummov");
+    ddl.commit();
     db::execute(ddl, "insert into contarec (codigo, condpagto, arqrem) values (1, 1, 'R1-1512-01.REM')");
     ddl.commit();
   }
@@ -416,6 +421,8 @@ TEST_F(MigrationTest, AnOlderDatabaseGetsTheRemittanceNumberOfItsTitles) {
     migrateDatabase(db, kFast);
     EXPECT_TRUE(present("rdb$relation_fields", "rdb$field_name", "NUMREM")) << run;
     EXPECT_TRUE(present("rdb$relation_fields", "rdb$field_name", "NOSSONUMBANCO")) << run;
+    EXPECT_TRUE(present("rdb$relation_fields", "rdb$field_name", "ARQMOV")) << run;
+    EXPECT_TRUE(present("rdb$relation_fields", "rdb$field_name", "NUMMOV")) << run;
     EXPECT_TRUE(present("rdb$indices", "rdb$index_name", "IX_CONTAREC_ARQREM")) << run;
     db::Transaction tr(db);
     EXPECT_EQ(db::toText(db::selectValue(tr, "select coalesce(numrem, 0) || ' ' || arqrem from contarec")),
@@ -629,11 +636,14 @@ TEST_F(MigrationTest, AnOlderDatabasesDeliveryMarksLeaveTheReleaseAndNotes) {
 
 // Two workstations that imported one device order at once before its record
 // had a unique key left two records of it: the first one stays and the key
-// is made, so the next import at once is refused.
+// (origin, seller, identification) is made, so the next import at once is
+// refused. A database whose key knew no seller loses it: another seller's
+// order numbered alike goes in.
 TEST_F(MigrationTest, AnOlderDatabaseKeepsOneRecordPerDeviceOrderUnderAUniqueKey) {
   {
     db::Transaction ddl(db);
-    db::execute(ddl, "drop index ux_vendaexterna_origem_ident");
+    db::execute(ddl, "drop index ux_vendaexterna_vendedor_ident");
+    db::execute(ddl, "alter table vendaexterna drop vendedor");
     ddl.commit();
     for (const auto& [origem, ident, orcamento] :
          {std::tuple{"Plm", "Vda Ext 00000001", 11}, {"Plm", "Vda Ext 00000001", 10}, {"App", "Vda Ext 00000001", 12},
@@ -645,16 +655,36 @@ TEST_F(MigrationTest, AnOlderDatabaseKeepsOneRecordPerDeviceOrderUnderAUniqueKey
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     migrateDatabase(db, kFast);
-    EXPECT_TRUE(present("rdb$indices", "rdb$index_name", "UX_VENDAEXTERNA_ORIGEM_IDENT"));
+    EXPECT_TRUE(present("rdb$indices", "rdb$index_name", "UX_VENDAEXTERNA_VENDEDOR_IDENT"));
     EXPECT_TRUE(schemaIsCurrent(db));
     db::Transaction tr(db);
     EXPECT_EQ(db::toText(db::selectValue(tr, "select list(origem || ' ' || ident || ' ' || orcamento, ' | ') from "
                                              "(select * from vendaexterna order by origem, ident)")),
               "App PED1 13 | App Vda Ext 00000001 12 | Plm Vda Ext 00000001 10");
   }
+  {
+    db::Transaction tr(db);
+    db::execute(tr, "insert into vendaexterna (origem, vendedor, ident, orcamento) values ('App', 7, 'PED1', 14)");
+    EXPECT_THROW(
+        db::execute(tr, "insert into vendaexterna (origem, vendedor, ident, orcamento) values ('App', 7, 'PED1', 15)"),
+        db::DbError);
+    tr.rollback();
+  }
+  {
+    db::Transaction ddl(db);
+    db::execute(ddl, "drop index ux_vendaexterna_vendedor_ident");
+    db::execute(ddl, "create unique index ux_vendaexterna_origem_ident on vendaexterna (origem, ident)");
+    db::execute(ddl, "comment on database is null");
+    ddl.commit();
+  }
+  migrateDatabase(db, kFast);
+  EXPECT_FALSE(present("rdb$indices", "rdb$index_name", "UX_VENDAEXTERNA_ORIGEM_IDENT"));
+  EXPECT_TRUE(present("rdb$indices", "rdb$index_name", "UX_VENDAEXTERNA_VENDEDOR_IDENT"));
   db::Transaction tr(db);
-  EXPECT_THROW(db::execute(tr, "insert into vendaexterna (origem, ident, orcamento) values ('App', 'PED1', 14)"),
-               db::DbError);
+  for (int seller : {2, 7})
+    db::execute(tr, "insert into vendaexterna (origem, vendedor, ident, orcamento) values ('App', :v, 'PED1', 16)",
+                {{"v", std::int64_t{seller}}});
+  EXPECT_EQ(db::toInt64(db::selectValue(tr, "select count(*) from vendaexterna where ident='PED1'")), 3);
 }
 
 TEST_F(MigrationTest, DataModuleMigratesWhenItConnects) {

@@ -186,7 +186,7 @@ TEST_F(RenegotiationTest, AConditionChangedAndBackKeepsReturnsAndTheStockWithThe
   struct Kind {
     std::int64_t condition;
     const std::vector<std::string>& letters;
-  } const kinds[] = {{6, still}, {7, still}, {8, moving}};
+  } const kinds[] = {{6, still}, {7, moving}, {8, moving}};  // an empty rule moves stock, as at the posting
   atRecount();
   TFormctarec& f = open();
   for (const Kind& k : kinds) {
