@@ -104,7 +104,8 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "Carteira) > Controles",
      "finance/payables/formctapag.cpp finance/payables/ctapag_design.cpp finance/payables/ctapag_items.cpp"},
     {"receber: renegociação", "Receber > títulos de um cliente (duplo clique) > Reneg > condição > Renegociação",
-     "finance/receivables/renegotiation.cpp finance/receivables/title_operations.cpp"},
+     "finance/receivables/renegotiation.cpp finance/receivables/title_operations.cpp "
+     "finance/titles/renegotiation_rule.cpp finance/titles/title_writer.cpp"},
     {"receber: definir comissão", "Receber > cliente > Pesquisar > Comissão > letra > Definir",
      "finance/receivables/ctarec_batch.cpp finance/receivables/batch_edits.cpp"},
     {"relatórios: cobrança — renegociar", "Relatórios > Financeiro > Cobrança > Renegociar com vencimento médio > "
