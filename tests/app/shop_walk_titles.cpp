@@ -310,7 +310,12 @@ void deletePayable(Clerk& c) {
           !purchasePaidAtTheDesk(c, t.number("PEDIDO"), t.codigo))
         rows.push_back(t);
     if (rows.empty()) return c.decline("nenhuma conta");
-    const ListRow& t = c.rng.pick(rows);
+    // Mostly a bill the window may delete (purchase number 1 never is);
+    // now and then any, for the refusal.
+    std::vector<ListRow> deletable;
+    for (const ListRow& t : rows)
+      if (t.number("PEDIDO") != 1) deletable.push_back(t);
+    const ListRow& t = c.rng.pick(!deletable.empty() && c.rng.chance(80) ? deletable : rows);
     selectPayable(p, t.codigo);
     std::vector<std::int64_t> purchase;
     {
