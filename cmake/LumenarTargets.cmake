@@ -98,15 +98,16 @@ function(lumenar_library name)
   lumenar_unity(${name} NO_UNITY ${L_NO_UNITY})
 endfunction()
 
-# lumenar_test(name SOURCES ... LIBS ... [SHARDS n] [EACH_CASE] [NO_UNITY ...])
+# lumenar_test(name SOURCES ... LIBS ... [SHARDS n] [EACH_CASE] [NO_CTEST] [NO_UNITY ...])
 # One GoogleTest executable, registered with ctest. It runs whole, so the
 # database engine and Qt start once for all its cases instead of once per case;
 # SHARDS n splits a long one into n processes (GoogleTest's own sharding) that
 # a parallel run spreads over the cores. EACH_CASE gives every case a process
-# of its own, for cases that need one. --gtest_brief prints only the failing
+# of its own, for cases that need one; NO_CTEST registers nothing, for a
+# caller that adds its own entries. --gtest_brief prints only the failing
 # cases, by name, with their messages (ctest --output-on-failure shows them).
 function(lumenar_test name)
-  cmake_parse_arguments(T "EACH_CASE" "SHARDS" "SOURCES;LIBS;NO_UNITY" ${ARGN})
+  cmake_parse_arguments(T "EACH_CASE;NO_CTEST" "SHARDS" "SOURCES;LIBS;NO_UNITY" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest lumenar_test_main)
   lumenar_warnings(${name})
@@ -114,6 +115,9 @@ function(lumenar_test name)
   lumenar_unity(${name} NO_UNITY ${T_NO_UNITY})
   lumenar_test_pch(${name})
   set(env "LUMENAR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;${LUMENAR_TEST_ROOTS}")
+  if(T_NO_CTEST)
+    return()  # the caller registers its own entries
+  endif()
   if(T_EACH_CASE OR LUMENAR_TEST_EACH_CASE)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
     return()

@@ -152,6 +152,17 @@ bool TFormbancario::payableStillToPay() {
   const db::Field& pedido = d.fieldByName("PEDIDO");
   if (pedido.isNull() || pedido.asInt64() <= 0) return true;
   const std::int64_t payable = pedido.asInt64();
+  // Money leaving for a bill is a debit above zero: a credit or a negative
+  // debit naming a payable would read as money coming back for it, and the
+  // bill as paid less than it was.
+  const db::Field& credit = d.fieldByName("VALORCRE");
+  const db::Field& debit = d.fieldByName("VALORDEB");
+  if ((!credit.isNull() && !credit.asDecimal().isZero()) || debit.isNull() || debit.asDecimal() <= Decimal()) {
+    session.app.dialogs().message("O lançamento que paga a conta a pagar " + std::to_string(payable) +
+                                  " leva um valor maior que zero em \"Valor Débito\" e nenhum em \"Valor Crédito\". "
+                                  "Lançamento não salvo.");
+    return false;
+  }
   const std::int64_t self = d.state() == db::DataSetState::Insert ? 0 : orZero(d.fieldByName("CODIGO"));
   const Decimal amount = d.fieldByName("VALORDEB").isNull() ? Decimal() : d.fieldByName("VALORDEB").asDecimal();
   db::Transaction& tr = session.conexao.IB_TVKTAB;

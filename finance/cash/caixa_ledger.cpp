@@ -15,8 +15,10 @@
 #include "finance/titles/ledger_guard.h"
 #include "platform/base/datetime.h"
 #include "platform/db/dataset.h"
+#include "platform/db/error.h"
 #include "platform/db/statement.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/error_text.h"
 
 namespace lumenar::finance {
 namespace {
@@ -69,7 +71,17 @@ bool TFormcaixa::postLedger() {
     protectDescription();
     return false;
   }
-  caixa.post();
+  // An amount or date typed as something else stays on the entry page with
+  // its message: the cashier corrects it. Leaving it half-written in its box
+  // would refuse every later showing of the desk.
+  try {
+    caixa.post();
+  } catch (const db::ConversionError& e) {
+    dialogs().message(forms::describeError(e).text);
+    PageCaixa.setActivePageIndex(kEntryPage);
+    protectDescription();
+    return false;
+  }
   session.conexao.IB_TVKTAB.commitRetaining();
   return true;
 }

@@ -6,6 +6,7 @@
 #include "core/login/login_text.h"
 #include "finance/titles/cash_entry.h"
 #include "finance/titles/cash_giveback.h"
+#include "finance/titles/entered_documents.h"
 #include "finance/titles/title_settlement.h"
 #include "platform/base/codepage.h"
 #include "platform/base/number_format.h"
@@ -169,7 +170,9 @@ std::int64_t purchaseItemCount(db::Transaction& tr, std::int64_t pedido) {
 }
 
 void deletePayable(db::Transaction& tr, std::int64_t codigo) {
+  const db::Value pedido = db::selectValue(tr, "select pedido from contapag where codigo=:vcod", {{"vcod", codigo}});
   db::execute(tr, "delete from contapag where codigo=:vcod", {{"vcod", codigo}});
+  if (!db::isNull(pedido)) forgetEnteredDocuments(tr, db::toInt64(pedido));
 }
 
 std::string purchaseDeletionDescription(const PayableSnapshot& p) {
@@ -184,6 +187,7 @@ void deleteWholePurchase(db::Transaction& tr, const PayableSnapshot& p, std::int
   const std::vector<std::int64_t> products = itemProducts(tr, "pedido=:vped", purchase);
   db::execute(tr, "delete from contapag where pedido=:vped", purchase);
   db::execute(tr, "delete from itenscompra where pedido=:vped", purchase);
+  forgetEnteredDocuments(tr, p.pedido);
   for (std::int64_t product : products)
     if (recalc) recalc(product);
 

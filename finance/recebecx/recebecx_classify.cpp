@@ -187,10 +187,20 @@ void TFrmRecebeCx::BitBtn1Click() {
       return;
     }
   const Decimal total = totalToSettle();
+  // Each entry takes the sign of what is left to classify (money handed
+  // back for returns is negative) and never passes it: an entry of the other
+  // sign would be laid over the titles as money that never moved.
+  const Decimal left = total - cash.vrealizado;
+  if (!left.isZero() && (value < Decimal()) != (left < Decimal())) {
+    editEntry();
+    dialogs.message(std::string("O valor da operação deve ser ") + (left < Decimal() ? "negativo" : "positivo") +
+                    ", como o que falta classificar (" + formatMoney(left) + ").");
+    return;
+  }
   cash.vrealizado += value;
   vlpago.setText(formatMoney(cash.vrealizado));
   cash.vdiferenca = cash.vrealizado - total;
-  if (cash.vdiferenca > Decimal()) {
+  if (total < Decimal() ? cash.vdiferenca < Decimal() : cash.vdiferenca > Decimal()) {
     cash.vrealizado -= value;
     vlpago.setText(formatWithMask(kPlain, cash.vrealizado));
     cash.vvalorlanc = total - cash.vrealizado;

@@ -295,7 +295,7 @@ void TFormctarec::deleteAlone(std::int64_t title) {
   if (!inUnit([&] {
         db::selectValue(tr, "select codigo from contarec where codigo=:vcod with lock", {{"vcod", title}});
         plan = planDeletion(tr, title);
-        if (plan == DeletionPlan::Alone) deleteTitle(tr, title);
+        if (plan == DeletionPlan::Alone) deleteTitle(tr, title, actor());
       }))
     return;
   if (plan == DeletionPlan::Invoiced)

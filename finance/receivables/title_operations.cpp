@@ -222,7 +222,17 @@ DeletionPlan planDeletion(db::Transaction& tr, std::int64_t title) {
   return DeletionPlan::WholeSale;
 }
 
-void deleteTitle(db::Transaction& tr, std::int64_t title) {
+void deleteTitle(db::Transaction& tr, std::int64_t title, const Actor& who) {
+  const std::optional<TitleSnapshot> t = readTitle(tr, title);
+  const std::int64_t one[] = {title};
+  dropTitlesCash(tr, TitleSide::Receivable, one, [&](std::int64_t) {
+    GiveBackBy by;
+    by.descricao = std::string(kReceivableReversal) + std::to_string(t ? t->pedido : 0) + "/" + std::to_string(title);
+    by.obs = who.terminal + " " + who.userName;
+    by.day = who.now.date;
+    by.terminal = who.terminal;
+    return by;
+  });
   db::execute(tr, "delete from contarec where codigo=:vcod", {{"vcod", title}});
 }
 

@@ -98,7 +98,10 @@ enum class DeletionPlan {
   Invoiced,   // an invoice or coupon was issued: nothing goes
 };
 DeletionPlan planDeletion(db::Transaction& tr, std::int64_t title);
-void deleteTitle(db::Transaction& tr, std::int64_t title);
+// Deletes a title of no sale (or of a sale without lines) alone: its cash
+// history goes with it as a whole sale's does (dropTitlesCash), its share of
+// an entry it shared handed back signed by `who`.
+void deleteTitle(db::Transaction& tr, std::int64_t title, const Actor& who);
 
 // The title "Excluir" was pressed on, as read then: the deletion and its log
 // act on it even when the list has moved since.

@@ -1,5 +1,6 @@
 #include "finance/titles/cash_giveback.h"
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <utility>
@@ -171,21 +172,34 @@ std::vector<HeldEntry> heldEntries(db::Transaction& tr, TitleSide side, std::int
 std::int64_t dropTitlesCash(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles,
                             const std::function<GiveBackBy(std::int64_t)>& byOf) {
   const std::set<std::int64_t> dropped(titles.begin(), titles.end());
-  std::set<std::int64_t> own, kept;
   std::vector<std::pair<std::int64_t, std::vector<TitleEntry>>> perTitle;
-  for (std::int64_t title : dropped) {
-    perTitle.emplace_back(title, titleEntries(tr, side, title));
-    for (const TitleEntry& t : perTitle.back().second) {
-      const std::int64_t code = t.held.codigo;
-      if (!t.shared || sharedOnlyAmong(tr, side, code, dropped))
-        own.insert(code);
-      else
-        kept.insert(code);
+  for (std::int64_t title : dropped) perTitle.emplace_back(title, titleEntries(tr, side, title));
+  // An entry that also paid a title outside them stays as the clerk handled
+  // it. A title that keeps one and was reversed keeps every entry of its
+  // own as well: its reversals answer for the entry that stays, and
+  // dropping them would bring that money back.
+  std::set<std::int64_t> kept;
+  for (const auto& [title, entries] : perTitle)
+    for (const TitleEntry& t : entries)
+      if (t.shared && !sharedOnlyAmong(tr, side, t.held.codigo, dropped)) kept.insert(t.held.codigo);
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const auto& [title, entries] : perTitle) {
+      const auto keeps = [&](const TitleEntry& t) { return kept.contains(t.held.codigo); };
+      const auto reversal = [](const TitleEntry& t) { return t.role == EntryRole::Reversal; };
+      if (!std::any_of(entries.begin(), entries.end(), keeps) ||
+          !std::any_of(entries.begin(), entries.end(), reversal))
+        continue;
+      for (const TitleEntry& t : entries) grew = kept.insert(t.held.codigo).second || grew;
     }
   }
-  for (const auto& [title, entries] : perTitle)
+  std::set<std::int64_t> own;
+  for (const auto& [title, entries] : perTitle) {
+    for (const TitleEntry& t : entries)
+      if (!kept.contains(t.held.codigo)) own.insert(t.held.codigo);
     for (const TitleEntry& t : held(entries))
       if (kept.contains(t.held.codigo)) writeOpposite(tr, side, title, t.held, byOf(title));
+  }
   const std::vector<std::int64_t> gone(own.begin(), own.end());
   db::executeForKeys(tr, "delete from caixatitulo where caixa in (:keys)", gone);
   db::executeForKeys(tr, "delete from caixa where codigo in (:keys)", gone);

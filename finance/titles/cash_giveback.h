@@ -91,7 +91,9 @@ GivenBack giveBack(db::Transaction& tr, TitleSide side, std::int64_t title, cons
 // alike (an entry of the other side that carries the same number stays).
 // An entry that also paid a title outside them stays as the clerk handled
 // it, and each of theirs gives back, signed by byOf(title), the share of it
-// it still holds. Gives how many entries went. Does not commit.
+// it still holds; a title that keeps such an entry and was reversed keeps
+// all of its entries (its reversals answer for the one that stays). Gives
+// how many entries went. Does not commit.
 std::int64_t dropTitlesCash(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles,
                             const std::function<GiveBackBy(std::int64_t)>& byOf);
 

@@ -31,6 +31,13 @@ void recordEnteredDocument(db::Transaction& tr, std::string_view key, std::strin
                {"vdata", day}});
 }
 
+void forgetEnteredDocuments(db::Transaction& tr, std::int64_t pedido) {
+  db::execute(tr,
+              "delete from docentrada d where d.pedido=:vped and not exists (select 1 from itenscompra i where "
+              "i.pedido=d.pedido) and not exists (select 1 from contapag p where p.pedido=d.pedido)",
+              {{"vped", pedido}});
+}
+
 std::string entryName(const EnteredDocument& entered) { return "Lançamento " + std::to_string(entered.pedido); }
 
 }  // namespace lumenar::finance

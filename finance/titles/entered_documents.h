@@ -36,6 +36,12 @@ std::optional<EnteredDocument> enteredDocument(db::Transaction& tr, std::string_
 void recordEnteredDocument(db::Transaction& tr, std::string_view key, std::string_view model, std::int64_t pedido,
                            std::optional<std::int64_t> orcamento, Date day);
 
+// Drops the records of the keys entered under `pedido` once neither its
+// purchase items nor its payables remain: deleting a purchase or its last
+// payable leaves no record pointing at an entry that is gone (the key may be
+// entered again, as it may after any deletion).
+void forgetEnteredDocuments(db::Transaction& tr, std::int64_t pedido);
+
 // "Lançamento 123": how the refusals name the entry of a key.
 std::string entryName(const EnteredDocument& entered);
 

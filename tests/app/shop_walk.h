@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "core/data/conexao.h"
 #include "core/login/formlogin.h"
 #include "core/menu/menu.h"
 #include "core/session.h"
@@ -35,8 +36,18 @@ class ShopDialogs : public forms::Dialogs {
  public:
   // A question whose text starts with `start` gets `answer` (until forgotten).
   void answer(const std::string& start, forms::DialogResult answer) { answers_[start] = answer; }
+  void forget(const std::string& start) { answers_.erase(start); }
   // An input box whose prompt is `prompt` gets `text` once.
   void type(const std::string& prompt, const std::string& text) { typed_[prompt].push_back(text); }
+  // The texts typed for boxes that never opened are forgotten.
+  // A box asked again more than `times` with nothing typed for it is cancelled.
+  void cancelRepeatedBoxes(int times) { untypedLimit_ = times; }
+  void forgetTyped() {
+    typed_.clear();
+    untyped_.clear();
+  }
+  // The next file box opens this file (every other file box is cancelled).
+  void chooseFile(const std::string& path) { files_.push_back(path); }
 
   forms::DialogReply show(const forms::DialogRequest& r) override {
     shown.push_back(r);
@@ -49,12 +60,24 @@ class ShopDialogs : public forms::Dialogs {
       case forms::DialogKind::Input:
       case forms::DialogKind::Password: {
         auto& queue = typed_[r.text];
-        if (queue.empty()) return {forms::DialogResult::Ok, r.value};
+        // Nothing typed for it: the box's own text, until (when a limit is
+        // set) the same box comes back that often before forgetTyped() (a
+        // screen asking again for what it refused): then the clerk cancels.
+        if (queue.empty())
+          return untypedLimit_ > 0 && ++untyped_[r.text] > untypedLimit_
+                     ? forms::DialogReply{forms::DialogResult::Cancel, {}}
+                     : forms::DialogReply{forms::DialogResult::Ok, r.value};
         std::string text = queue.front();
         queue.erase(queue.begin());
         return {forms::DialogResult::Ok, text};
       }
       case forms::DialogKind::OpenFile:
+        if (!files_.empty()) {
+          const std::string path = files_.front();
+          files_.erase(files_.begin());
+          return {forms::DialogResult::Ok, path};
+        }
+        return {forms::DialogResult::Cancel, {}};
       case forms::DialogKind::SaveFile:
       case forms::DialogKind::RunProgram:
         return {forms::DialogResult::Cancel, {}};
@@ -82,6 +105,9 @@ class ShopDialogs : public forms::Dialogs {
  private:
   std::map<std::string, forms::DialogResult> answers_;
   std::map<std::string, std::vector<std::string>> typed_;
+  std::map<std::string, int> untyped_;
+  int untypedLimit_ = 0;
+  std::vector<std::string> files_;
 };
 
 // One workstation: the program with its own data module and windows.

@@ -240,6 +240,65 @@ TEST_F(BancarioTest, ABillIsPaidInPartsByChequesUpToItsValue) {
   }
 }
 
+// A movement that pays a payable takes its money as a debit above zero: a
+// credit, alone or beside a debit, or a negative debit would read as money
+// coming back for the bill, on a new movement or an edited one. (The random
+// walk of the shop met a credit of 3.500,00 linked to a payable of 560,00,
+// which then held -3.500,00, with seeds 100, 111 and 113, and a cheque of
+// -560,01 with seeds 19 and 35.)
+TEST_F(BancarioTest, AMovementThatPaysABillTakesNoCredit) {
+  payable(601, "Material", "560", 5, 4, "null");
+  core::Session::FinanceWindows::CurrentPayable inView{601, 5, 4, Decimal::fromScaled(56000, 2), "Material"};
+  session.finance.ctapagVisible = [] { return true; };
+  session.finance.ctapagCurrent = [&] { return std::optional(inView); };
+  db::DataSet& d = conexao.bancario;
+  const std::string refused =
+      "O lançamento que paga a conta a pagar 601 leva um valor maior que zero em \"Valor Débito\" e nenhum em "
+      "\"Valor Crédito\". Lançamento não salvo.";
+  TFormbancario& f = open();
+  wholeYear(f);
+  f.dtfim.setDate(today());
+  ASSERT_TRUE(f.pesquisa());
+  struct Case {
+    const char* debit;
+    const char* credit;
+  } const cases[] = {{"", "100,00"}, {"100,00", "50,00"}, {"-560,01", ""}, {"-10,00", "10,00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.debit) + "/" + c.credit);
+    f.btnovoClick();
+    forms::Control& debit = *f.findControl("dbVALORDEB");
+    if (*c.debit) {
+      ASSERT_TRUE(debit.userType(c.debit));
+    } else {
+      ASSERT_TRUE(debit.setFocus());
+      ASSERT_TRUE(dynamic_cast<forms::TextControl&>(debit).userSetText(""));  // the offered rest emptied
+    }
+    if (*c.credit) ASSERT_TRUE(f.findControl("dbVALORCRE")->userType(c.credit));
+    ASSERT_TRUE(f.findControl("dbCHEQUE")->userType("901"));
+    dialogs.expectMessage(refused);
+    f.btok.userClick();
+    EXPECT_EQ(d.state(), db::DataSetState::Insert) << "kept for the clerk to correct";
+    d.cancel();
+  }
+  EXPECT_EQ(count("select count(*) from bancario where pedido=601"), 0);
+  // A movement of the bank's credit, linked to the bill afterwards on its edit page.
+  session.finance.ctapagVisible = [] { return false; };
+  f.btnovoClick();
+  ASSERT_TRUE(f.findControl("dbVALORCRE")->userType("3500,00"));
+  f.btok.userClick();
+  const std::int64_t movement = count("select max(codigo) from bancario");
+  ASSERT_EQ(count("select count(*) from bancario where codigo=:c and valorcre=3500", {{"c", movement}}), 1);
+  goTo(movement);
+  f.bteditarClick();
+  ASSERT_TRUE(f.findControl("dbPEDIDO")->userType("601"));
+  dialogs.expectMessage(refused);
+  f.btok.userClick();
+  d.cancel();
+  EXPECT_EQ(count("select count(*) from bancario where pedido=601"), 0);
+  f.close();
+  dialogs.verifyAllConsumed();
+}
+
 // A cheque and the cash desk pay one bill (560,00) together: the desk paid
 // its part through a portfolio the bank settles later (the payable open,
 // CODCAIXA set, its entry held). The cheque clears when the two add up to the
@@ -331,12 +390,20 @@ TEST_F(BancarioTest, OkSavesAMovementWithItsValueAndAPayableStillToPay) {
   f.paginas.userSelectPage(TFormbancario::kControles);
   EXPECT_EQ(text("select coalesce(pedido, 0) from bancario where codigo=402"), "0");
 
-  // Pending, given the settled payable 302, it is refused and stays in edit;
-  // given the open 502, it is saved.
+  // Made pending again, the deposit 402 is a credit: it pays no bill (below).
   exec("update bancario set baixa=null where codigo=402");
   conexao.IB_TVKTAB.commitRetaining();
   d.refresh();
-  goTo(402);
+
+  // A pending debit that pays nothing: given the settled payable 302, it is
+  // refused and stays in edit; given the open 502, it is saved. The deposit
+  // 402, a credit, pays no bill at all.
+  f.btnovoClick();
+  ASSERT_TRUE(f.findControl("dbVALORDEB")->userType("7,50"));
+  f.btok.userClick();
+  const std::int64_t debit = count("select max(codigo) from bancario");
+  ASSERT_EQ(count("select count(*) from bancario where codigo=:c and valordeb=7.5", {{"c", debit}}), 1);
+  goTo(debit);
   ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kEditar));
   ASSERT_TRUE(f.findControl("dbPEDIDO")->userType("302"));
   dialogs.expectMessage("A conta a pagar 302 já está baixada: não recebe outro pagamento. Lançamento não salvo.");
@@ -344,7 +411,16 @@ TEST_F(BancarioTest, OkSavesAMovementWithItsValueAndAPayableStillToPay) {
   EXPECT_EQ(d.state(), db::DataSetState::Edit);
   ASSERT_TRUE(f.findControl("dbPEDIDO")->userType("502"));
   f.btok.userClick();
-  EXPECT_EQ(text("select pedido from bancario where codigo=402"), "502");
+  EXPECT_EQ(text("select pedido from bancario where codigo=:c", {{"c", debit}}), "502");
+  goTo(402);
+  ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kEditar));
+  ASSERT_TRUE(f.findControl("dbPEDIDO")->userType("502"));
+  dialogs.expectMessage(
+      "O lançamento que paga a conta a pagar 502 leva um valor maior que zero em \"Valor Débito\" e nenhum em "
+      "\"Valor Crédito\". Lançamento não salvo.");
+  f.btok.userClick();
+  d.cancel();
+  EXPECT_EQ(text("select coalesce(pedido, 0) from bancario where codigo=402"), "0");
 
   // A payable number 0 names no payable: nothing to check.
   f.btnovoClick();

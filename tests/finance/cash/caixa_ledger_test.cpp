@@ -74,6 +74,37 @@ TEST_F(CashTest, TheCloseBoxWarnsOfAnUnclassifiedEntryToo) {
   EXPECT_EQ(count("select count(*) from caixa where descricao='Troco' and motivo=99999"), 1);
 }
 
+// Letters typed as the entry's amount: leaving the entry (the close box, the
+// ledger's tab) says so and keeps the cashier on it; corrected, it posts and
+// the desk opens again as usual. (The random walk of the shop met it with
+// seed 3: the desk then refused every later showing with the same error.)
+TEST_F(CashTest, AnAmountThatIsNoNumberKeepsTheEntryOnScreenAndTheDeskOpensAgain) {
+  TFormcaixa& w = *caixa;
+  w.show();
+  ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
+  ASSERT_TRUE(w.BitBtn26.userClick());
+  const std::int64_t code = conexao.caixa.fieldByName("CODIGO").asInt64();
+  ASSERT_TRUE(w.DBLookupComboBox4.userSelectText("À vista"));
+  ASSERT_TRUE(w.dbcredito.userType("12a,3"));
+  // The close box posts the entry; the tab leaves the box first, which
+  // refuses the text as a field does.
+  const std::string refused = "Valor inválido: '12a,3' não é um número válido.";
+  dialogs.expectMessage(refused);
+  w.userClose();
+  EXPECT_TRUE(w.visible());
+  EXPECT_EQ(w.PageCaixa.activePageIndex(), 3);
+  dialogs.expectError(refused);
+  w.PageCaixa.userSelectPage(2);
+  EXPECT_EQ(w.PageCaixa.activePageIndex(), 3);
+  ASSERT_TRUE(w.dbcredito.userSetText("12,30"));  // the whole text typed over
+  w.userClose();
+  EXPECT_FALSE(w.visible());
+  EXPECT_EQ(text("select credito || '' from caixa where codigo=:c", {{"c", code}}), "12.30");
+  w.show();
+  EXPECT_TRUE(w.visible()) << "the desk opens again";
+  dialogs.verifyAllConsumed();
+}
+
 TEST_F(CashTest, DeleteTable) {
   struct Case {
     std::int64_t entry;

@@ -53,6 +53,10 @@ TEST_F(SettleTest, DialogTable) {
     std::function<void(TFrmRecebeCx&)> script;
     bool settled;  // the title ends settled
     std::int64_t newEntries;
+    const char* valor = "100";  // the title's value: a return's is negative
+  };
+  const auto sign = [](const char* which, const char* left) {
+    return std::string("O valor da operação deve ser ") + which + ", como o que falta classificar (" + left + ").";
   };
   const auto type = [](forms::Control& box, const char* text) { ASSERT_TRUE(box.userType(text)); };
   const auto ok = [](TFrmRecebeCx& d) { ASSERT_TRUE(d.BitBtn1.userClick()); };
@@ -100,6 +104,58 @@ TEST_F(SettleTest, DialogTable) {
          EXPECT_EQ(d.cash.vrealizado, *Decimal::parse("100"));
        },
        true, 2},
+      // Each entry takes the sign of what is left and never passes it (the
+      // random walk of the shop met -1290,01 taken "a menor" with seed 2).
+      {"-60,00 of 100,00: refused for its sign",
+       [&](TFrmRecebeCx& d) {
+         type(d.ejur, "0");
+         type(d.rvlcre, "-60,00");
+         dialogs.expectMessage(sign("positivo", "100,00"));
+         ok(d);
+         EXPECT_EQ(d.vlpago.text(), "0,00") << "nothing taken";
+         giveUp(d);
+       },
+       false, 0},
+      {"60,00 then -10,00 of 100,00: the second refused for its sign",
+       [&](TFrmRecebeCx& d) {
+         type(d.ejur, "0");
+         type(d.rvlcre, "60,00");
+         dialogs.expectMessage(kLess);
+         ok(d);
+         type(d.rvlcre, "-10,00");
+         dialogs.expectMessage(sign("positivo", "40,00"));
+         ok(d);
+         type(d.rvlcre, "40,00");
+         ok(d);
+         EXPECT_TRUE(closedOk(d));
+       },
+       true, 2},
+      {"a return of -100,00: 60,00 refused for its sign",
+       [&](TFrmRecebeCx& d) {
+         type(d.rvlcre, "60,00");
+         dialogs.expectMessage(sign("negativo", "-100,00"));
+         ok(d);
+         giveUp(d);
+       },
+       false, 0, "-100"},
+      {"a return of -100,00: -120,00 passes it",
+       [&](TFrmRecebeCx& d) {
+         type(d.rvlcre, "-120,00");
+         dialogs.expectMessage(kMore);
+         ok(d);
+         giveUp(d);
+       },
+       false, 0, "-100"},
+      {"a return of -100,00 handed back in two entries",
+       [&](TFrmRecebeCx& d) {
+         type(d.rvlcre, "-60,00");
+         dialogs.expectMessage(kLess);
+         ok(d);
+         EXPECT_EQ(amount(d, "CREDITO"), "-40,00");
+         ok(d);
+         EXPECT_TRUE(closedOk(d));
+       },
+       true, 2, "-100"},
       {"no amount",
        [&](TFrmRecebeCx& d) {
          type(d.rvlcre, "0");
@@ -147,7 +203,8 @@ TEST_F(SettleTest, DialogTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    exec("update contarec set baixa=null, codcaixa=null, selecionai=null, cartbanco=1 where codigo=1001");
+    exec(std::string("update contarec set baixa=null, codcaixa=null, selecionai=null, cartbanco=1, valor=") + c.valor +
+         " where codigo=1001");
     mark({1001});
     const std::int64_t before = entries();
     receive([&](TFrmRecebeCx& d) {

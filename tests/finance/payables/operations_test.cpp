@@ -2,6 +2,7 @@
 // the supplier change and the pages of purchase items and pending entries.
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include "core/staff/print_requests.h"
 #include "finance/titles/purchase_number.h"
@@ -77,7 +78,21 @@ TEST_F(CtapagTest, NovoOnAnEmptyListWritesNothing) {
   EXPECT_EQ(count("select count(*) from contapag"), 6);
 }
 
+// The supplier documents a key entered (an NF-e under 2001, a CT-e under
+// the payable 205, another NF-e under 2002) go with what they entered, and
+// only then.
+std::vector<std::string> enteredDocuments() {
+  std::vector<std::string> rows;
+  for (const auto& [key, model, pedido] : {std::tuple{"35240101234567000189550010000050011000050011", "55", 2001},
+                                           std::tuple{"35240101234567000189570010000000401000000401", "57", 2003},
+                                           std::tuple{"35240101234567000189550010000080011000080011", "55", 2002}})
+    rows.push_back("insert into docentrada (chave, modelo, pedido) values ('" + std::string(key) + "', '" + model +
+                   "', " + std::to_string(pedido) + ")");
+  return rows;
+}
+
 TEST_F(CtapagTest, DeletionAsOneTableOfCases) {
+  for (const std::string& row : enteredDocuments()) exec(row);
   TFormctapag& f = open();
   listAll();
   // Purchase number 1 is never deleted.
@@ -107,10 +122,13 @@ TEST_F(CtapagTest, DeletionAsOneTableOfCases) {
   f.btnexcluir.userClick();
   EXPECT_EQ(listed(), (Codes{201, 203, 204, 206}));
   EXPECT_EQ(count("select count(*) from caixa"), 0);
+  EXPECT_EQ(text("select list(pedido, ',') from (select pedido from docentrada order by pedido)"), "2001,2002")
+      << "the CT-e entered as payable 205 goes with it; a purchase that keeps payables keeps its document";
 }
 
 TEST_F(CtapagTest, AWholePurchaseGoesOnlyAfterConfirmaWithAMotive) {
   exec("update produtos set estoque=99");
+  for (const std::string& row : enteredDocuments()) exec(row);
   TFormctapag& f = open();
   listAll();
   go(201);
@@ -134,6 +152,8 @@ TEST_F(CtapagTest, AWholePurchaseGoesOnlyAfterConfirmaWithAMotive) {
   EXPECT_TRUE(f.btnbaixar.enabled());
   EXPECT_EQ(count("select count(*) from contapag where pedido=2001"), 0);
   EXPECT_EQ(count("select count(*) from itenscompra where pedido=2001"), 0);
+  EXPECT_EQ(text("select list(pedido, ',') from (select pedido from docentrada order by pedido)"), "2002,2003")
+      << "the deleted purchase's document is no longer recorded as entered";
   EXPECT_EQ(text("select estoque from produtos where codigo=500"), "2") << "purchase 2002's item remains";
   EXPECT_EQ(text("select estoque from produtos where codigo=501"), "0");
   EXPECT_EQ(text("select descricao || '|' || obs || '|' || pedinterno || '|' || credito || '|' || debito from caixa"),

@@ -430,6 +430,81 @@ TEST_F(SettleTest, AWholeSaleDeletedGivesBackItsShareOfABatch) {
   EXPECT_EQ(text("select sum(credito - debito) from caixa"), "50") << "the other sale's money alone";
 }
 
+// A sale deleted after its title's share of a batch was reversed: the batch
+// stays, and so does the reversal that answers for it, so nothing comes
+// back twice and the money does not reappear. (The random walk of the shop
+// met 412,40 reappearing for a deleted title with seed 107.)
+TEST_F(SettleTest, AWholeSaleDeletedAfterItsShareWasReversedGivesNothingTwice) {
+  CashEntry batch;
+  batch.credito = Decimal::fromScaled(15000, 2);
+  batch.debito = Decimal::fromScaled(0, 2);
+  batch.descricao = "Cliente A";
+  batch.registro = 57;
+  const std::int64_t entry[] = {insertCashEntry(conexao.IB_TVKTAB, batch)};
+  const TitleShare shares[] = {{57, Decimal::fromScaled(10000, 2)}, {60, Decimal::fromScaled(5000, 2)}};
+  recordShares(conexao.IB_TVKTAB, TitleSide::Receivable, entry, shares);
+  exec("update contarec set baixa='2024-06-01', codcaixa=1 where codigo in (57, 60)");
+  conexao.IB_TVKTAB.commitRetaining();
+  TFormctarec& f = open();
+  listAll();
+  go(57);
+  dialogs.expectMessage("Baixa cancelada");
+  f.btnestrec.userClick();
+  const std::string afterReversal = text("select sum(credito - debito) from caixa");
+  EXPECT_EQ(afterReversal, "50") << "57 gave back its own entry and its share; 60's 50,00 stays";
+  listAll();
+  go(58);
+  dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::Yes)
+      .expectMessage(std::nullopt)
+      .expectQuestion(std::nullopt, DialogResult::Yes);
+  f.btnexcrec.userClick();
+  f.dbmotivocancela.setKeyValue(db::Value{std::int64_t{70}});
+  dialogs.expectMessage("Pedido excluído !!");
+  f.btnconf.userClick();
+  EXPECT_EQ(count("select count(*) from contarec where pedido=1203"), 0);
+  EXPECT_EQ(text("select sum(credito - debito) from caixa"), afterReversal) << "nothing given back twice or taken again";
+  EXPECT_EQ(count("select count(*) from caixa where descricao='Cliente A' and credito=150"), 1) << "the batch stays";
+}
+
+// A title that goes alone after a cash desk received it takes its money
+// with it, as a whole sale does: an entry of its own goes with its share,
+// its share of an entry received with another title comes back in an
+// opposite entry, and the other title keeps its money. (The random walk of
+// the shop met the 180,00 of a received title left tied to it after
+// "Excluir" with seed 37.)
+TEST_F(SettleTest, ATitleDeletedAloneTakesItsMoneyWithIt) {
+  const auto receive = [&](std::int64_t cents, std::vector<TitleShare> shares) {
+    CashEntry e;
+    e.credito = Decimal::fromScaled(cents, 2);
+    e.debito = Decimal::fromScaled(0, 2);
+    e.descricao = "Recebido";
+    e.registro = shares.front().title;
+    const std::int64_t entry[] = {insertCashEntry(conexao.IB_TVKTAB, e)};
+    recordShares(conexao.IB_TVKTAB, TitleSide::Receivable, entry, shares);
+  };
+  receive(5000, {{60, Decimal::fromScaled(5000, 2)}});
+  receive(13000, {{57, Decimal::fromScaled(10000, 2)}, {61, Decimal::fromScaled(3000, 2)}});
+  exec("update contarec set baixa='2024-06-01', codcaixa=1 where codigo in (57, 60, 61)");
+  conexao.IB_TVKTAB.commitRetaining();
+  const std::string before = text("select sum(credito - debito) from caixa");
+  ASSERT_EQ(before, "280");
+  TFormctarec& f = open();
+  listAll();
+  for (std::int64_t title : {60, 61}) {
+    SCOPED_TRACE(title);
+    go(title);
+    dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::Yes);
+    f.btnexcrec.userClick();
+    EXPECT_EQ(count("select count(*) from contarec where codigo=:t", {{"t", title}}), 0);
+  }
+  EXPECT_EQ(count("select count(*) from caixatitulo where titulo=60 and lado='R'"), 0) << "its own entry went";
+  EXPECT_EQ(text("select debito || ' ' || descricao from caixa where registro=61 and debito > 0"), "30.00 Ped Esto 1/61")
+      << "its share of the entry of two titles came back";
+  EXPECT_EQ(count("select count(*) from caixa where credito=130"), 1) << "that entry stays as the clerk handled it";
+  EXPECT_EQ(text("select sum(credito - debito) from caixa"), "200") << "57's money alone stays";
+  EXPECT_EQ(heldEntries(conexao.IB_TVKTAB, TitleSide::Receivable, 57).size(), 2u);
+}
+
 TEST_F(SettleTest, ClosingWithoutAMotiveDeletesNothing) {
   TFormctarec& f = open();
   listAll();

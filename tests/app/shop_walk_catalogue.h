@@ -1,0 +1,150 @@
+#pragma once
+// The catalogue of the random walk's actions (shop_walk_engine.h): each as a
+// clerk takes it from the menu, with the program files whose roads it takes.
+// The walk deals every action of this list once per round; a test fails when
+// a file that writes one of the tables the shop's invariants guard is named
+// by no action here (shop_walk_roads_test.cpp), and the source walks of the
+// money, fiscal and commission roads excuse a file only by naming the action
+// here that shows the rule holds there.
+#include <string_view>
+
+namespace lumenar::app::walk {
+
+struct CatalogueEntry {
+  const char* name;   // how the walk's reports name it
+  const char* menu;   // how a clerk reaches it
+  const char* files;  // the program files whose roads it takes, separated by blanks
+};
+
+// clang-format off
+inline constexpr CatalogueEntry kCatalogue[] = {
+    // Money at the cash desk.
+    {"caixa: receber um título", "Caixa > A Receber > Atualizar > F2-Selec. > Baixar > Classificação do caixa",
+     "finance/cash/caixa_marks.cpp finance/cash/caixa_search.cpp finance/cash/settle_receipt.cpp "
+     "finance/cash/settle_common.cpp finance/recebecx/frmrecebecx.cpp finance/recebecx/recebecx_classify.cpp "
+     "finance/titles/title_settlement.cpp finance/titles/cash_shares.cpp finance/titles/cash_entry.cpp"},
+    {"caixa: receber vários títulos", "Caixa > A Receber > Atualizar > F2-Selec. (vários) > Baixar",
+     "finance/cash/caixa_marks.cpp finance/cash/settle_receipt.cpp finance/titles/cash_shares.cpp"},
+    {"caixa: receber em partes", "Caixa > A Receber > F2-Selec. > Baixar > Classificação: valor a menor, Ok, resto, Ok",
+     "finance/cash/settle_receipt.cpp finance/recebecx/recebecx_classify.cpp finance/cash/caixa_ledger.cpp"},
+    {"caixa: estorno de recebimento", "Caixa > A Receber > F2-Selec. > Estorno > Motivo > Ok",
+     "finance/cash/caixa_estorno.cpp finance/cash/cash_reversal.cpp finance/titles/cash_giveback.cpp"},
+    {"caixa: pagar uma conta", "Caixa > A Pagar > Atualizar > duplo clique > Baixar > Classificação do caixa",
+     "finance/cash/settle_payment.cpp finance/titles/payable_marks.cpp finance/titles/title_settlement.cpp"},
+    {"caixa: pagar várias contas", "Caixa > A Pagar > Atualizar > duplo clique (várias) > Baixar",
+     "finance/cash/settle_payment.cpp finance/titles/cash_shares.cpp"},
+    {"caixa: pagar em partes", "Caixa > A Pagar > duplo clique > Baixar > Classificação: valor a menor, Ok, resto, Ok",
+     "finance/cash/settle_payment.cpp finance/recebecx/recebecx_classify.cpp"},
+    {"caixa: estorno de pagamento", "Caixa > A Pagar > duplo clique > Estorno > Motivo > Ok",
+     "finance/cash/caixa_estorno.cpp finance/cash/cash_reversal.cpp finance/titles/cash_giveback.cpp"},
+    // The cash ledger.
+    {"caixa: novo lançamento", "Caixa > Caixa > Novo > Laç.do Caixa: valores > Localizar",
+     "finance/cash/caixa_ledger.cpp finance/cash/formcaixa.cpp finance/titles/ledger_guard.cpp"},
+    {"caixa: editar lançamento", "Caixa > Caixa > Localizar > lançamento > Editar > campo > Localizar",
+     "finance/cash/caixa_ledger.cpp finance/cash/formcaixa.cpp finance/titles/ledger_guard.cpp"},
+    {"caixa: excluir lançamento", "Caixa > Caixa > Localizar > lançamento > Excluir",
+     "finance/cash/caixa_ledger.cpp finance/titles/ledger_guard.cpp"},
+    {"caixa: baixar lançamento pendente", "Caixa > Caixa > Localizar > lançamento > Baixar > Classificação do caixa",
+     "finance/cash/settle_document.cpp finance/recebecx/recebecx_classify.cpp"},
+    // The receivables and payables windows.
+    {"receber: baixar", "Receber > Pendentes > Pesquisar > duplo clique > Baixar > data",
+     "finance/receivables/ctarec_settle.cpp finance/receivables/title_operations.cpp "
+     "finance/receivables/ctarec_titles.cpp finance/receivables/ctarec_search.cpp"},
+    {"receber: baixa geral no caixa", "Caixa > Cta Receb > cliente > Pesquisar > Baixa Geral > data > valor",
+     "finance/receivables/ctarec_general.cpp finance/receivables/general_settlement.cpp"},
+    {"receber: baixa geral", "Receber > cliente > Pesquisar > Baixa Geral > data > valor",
+     "finance/receivables/ctarec_general.cpp finance/receivables/general_settlement.cpp"},
+    {"receber: estorno", "Receber > Geral > Pesquisar > título > Estorno",
+     "finance/receivables/ctarec_settle.cpp finance/receivables/title_operations.cpp"},
+    {"receber: excluir", "Receber > título > Excluir > (o pedido todo) > motivo > Confirma",
+     "finance/receivables/ctarec_settle.cpp finance/receivables/order_operations.cpp "
+     "finance/receivables/title_operations.cpp"},
+    {"pagar: baixar", "Pagar > Geral > Pesquisar > duplo clique (ou a conta em vista) > Baixar > data",
+     "finance/payables/ctapag_operations.cpp finance/payables/payable_operations.cpp finance/payables/formctapag.cpp"},
+    {"pagar: estorno", "Pagar > Geral > Pesquisar > conta > Estorno",
+     "finance/payables/ctapag_operations.cpp finance/payables/payable_operations.cpp"},
+    {"pagar: excluir", "Pagar > conta > Excluir > (a compra toda) > motivo > Confirma",
+     "finance/payables/ctapag_operations.cpp finance/payables/payable_operations.cpp"},
+    // The bank register.
+    {"bancário: novo lançamento", "Caixa > A Pagar > Bancário > Novo > valores > OK",
+     "finance/banks/formbancario.cpp finance/banks/bancario_design.cpp finance/titles/payable_movements.cpp"},
+    {"bancário: cheque para a conta a pagar", "Pagar > Pendentes > conta > Cheques > Novo > valor, cheque > OK",
+     "finance/banks/formbancario.cpp finance/payables/formctapag.cpp finance/titles/payable_movements.cpp"},
+    {"bancário: baixa", "Caixa > A Pagar > Bancário > lançamento > Baixa (> Registro Cta pagar > Baixa)",
+     "finance/banks/bancario_settle.cpp finance/titles/payable_movements.cpp"},
+    {"bancário: editar", "Caixa > A Pagar > Bancário > lançamento > Editar > campo > OK",
+     "finance/banks/formbancario.cpp finance/banks/bancario_design.cpp"},
+    {"bancário: excluir", "Caixa > A Pagar > Bancário > lançamento > Excluir",
+     "finance/banks/formbancario.cpp finance/titles/payable_movements.cpp"},
+    {"bancário: estorno da conta a pagar", "Caixa > A Pagar > Bancário > lançamento > Registro Cta pagar > Estorno",
+     "finance/banks/bancario_settle.cpp finance/titles/cash_giveback.cpp"},
+    // Sales and stock.
+    {"balcão: venda", "Vendas > F5-Venda balcão > F2-Novo > códigos (Ctrl+Q: Devolução, Troca, Brinde) > F5 > F6",
+     "sales/balcao/balcao_sale.cpp sales/balcao/balcao_items.cpp sales/balcao/balcao_finish.cpp sales/balcao/frmpcp.cpp "
+     "sales/confirm/sale_posting.cpp sales/confirm/posting_lines.cpp sales/confirm/posting_titles.cpp "
+     "sales/confirm/posting_rules.cpp core/funcoes/line_stock.cpp"},
+    // A posted sale's lines.
+    {"caixa: itens — incluir pedido", "Caixa > A Receber > F2-Selec. > Itens > Inc.Pedido > código, qtde, valor > OK-F6",
+     "finance/cash/caixa_comanda.cpp finance/cash/comanda.cpp"},
+    {"caixa: itens — editar item", "Caixa > A Receber > F2-Selec. > Itens > item > Editar > qtde, valor > OK-F6",
+     "finance/cash/caixa_comanda.cpp finance/cash/comanda.cpp core/funcoes/line_stock.cpp"},
+    {"caixa: itens — excluir item", "Caixa > A Receber > F2-Selec. > Itens > item > Excluir",
+     "finance/cash/caixa_comanda.cpp finance/cash/comanda.cpp core/funcoes/line_stock.cpp"},
+    {"itens da venda: excluir", "Tabelas > Lançamentos > Itens da venda > pedido > Consultar > item > Excluir",
+     "sales/itensvda/formitensvda.cpp sales/itensvda/itensvda_actions.cpp"},
+    {"itens da venda: informa NF", "Tabelas > Lançamentos > Itens da venda > pedido > Consultar > InformaNF > número",
+     "sales/itensvda/itensvda_actions.cpp"},
+    {"receber: exibir itens — excluir linha", "Receber > pedido > Pesquisar > Exibir Itens do pedido > item > Excluir",
+     "finance/receivables/ctarec_items.cpp finance/receivables/sale_line_operations.cpp"},
+    // What a title is: edit pages, renegotiations, commissions.
+    {"receber: editar título", "Receber > título > Editar contas a receber > campo (Valor, Vencimento, Condição, "
+     "Desconto, N. Nota, Nosso Número, Banco, Carteira, Pedido, Empresa, Status Comissão) > Controles",
+     "finance/receivables/ctarec_titles.cpp finance/receivables/ctarec_design.cpp finance/receivables/formctarec.cpp"},
+    {"pagar: editar conta", "Pagar > conta > Editar > campo (Valor, Vencimento, Nota, Nosso Número, Cheque, Banco, "
+     "Carteira) > Controles",
+     "finance/payables/formctapag.cpp finance/payables/ctapag_design.cpp finance/payables/ctapag_items.cpp"},
+    {"receber: renegociação", "Receber > títulos de um cliente (duplo clique) > Reneg > condição > Renegociação",
+     "finance/receivables/renegotiation.cpp finance/receivables/title_operations.cpp "
+     "finance/titles/renegotiation_rule.cpp finance/titles/title_writer.cpp"},
+    {"receber: definir comissão", "Receber > cliente > Pesquisar > Comissão > letra > Definir",
+     "finance/receivables/ctarec_batch.cpp finance/receivables/batch_edits.cpp"},
+    {"relatórios: cobrança — renegociar", "Relatórios > Financeiro > Cobrança > Renegociar com vencimento médio > "
+     "banco, carteira > Imprimir > Sim",
+     "reports/panels/collection.cpp reports/panels/renegotiation.cpp"},
+    {"relatórios: quitar comissões", "Relatórios > Comissão por vendas > vendedor, por carteira, Quitar, senha > "
+     "Imprimir > Sim",
+     "reports/panels/commission.cpp reports/financial/commission_titles.cpp"},
+    // Received cheques.
+    {"cheques: novo cheque", "Caixa > A Receber > título > Cheques > F2-Novo > número, banco, vencimento, valor > F3-Salvar",
+     "finance/cheques/formcherec.cpp finance/cheques/cheque_operations.cpp finance/cheques/cherec_design.cpp"},
+    {"cheques: depositar", "Caixa > Cheques > F6-Pesq. > cheques > F7-Selec. > F5-Baixar > destino",
+     "finance/cheques/formcherec.cpp finance/cheques/cheque_operations.cpp"},
+    {"cheques: baixar título do cheque", "Caixa > Cheques > cheque > F7-Selec. > Pedidos > título > F8-Baixar",
+     "finance/cheques/formcherec.cpp finance/cheques/cheque_operations.cpp finance/titles/title_settlement.cpp"},
+    {"cheques: estorno de título", "Caixa > Cheques > cheque > F7-Selec. > Pedidos > título > Estorno",
+     "finance/cheques/formcherec.cpp finance/cheques/cheque_operations.cpp"},
+    {"cheques: estorno, devolução, pagto ou exclusão", "Caixa > Cheques > cheque > Estorno / Devolução / Pagto / Excluir",
+     "finance/cheques/formcherec.cpp finance/cheques/cheque_operations.cpp"},
+    // Fiscal documents.
+    {"sat: cupom de uma venda", "SAT > configurações > 2 - Gerar Cupom S@T > pedido, CPF/CNPJ > 4 - Enviar Dados Venda",
+     "sat/window/coupon_buttons.cpp sat/window/coupon_build.cpp sat/window/coupon_send.cpp "
+     "finance/titles/coupon_sends.cpp finance/titles/fiscal_hold.cpp"},
+    {"nfe: emitir da mesa de documentos", "Documentos > cliente > Pesquisar > duplo clique > N.F. > Calcular > Emitir NF-e",
+     "invoices/formdoc.cpp invoices/doc_list.cpp invoices/order_marks.cpp invoices/draft_invoice.cpp "
+     "invoices/doc_invoice.cpp invoices/doc_lines.cpp invoices/invoice_lines.cpp invoices/tax_run.cpp "
+     "invoices/emission.cpp invoices/issue_environment.cpp invoices/nfe_source.cpp finance/titles/fiscal_hold.cpp "
+     "finance/titles/terminal_marks.cpp"},
+    {"nfe: consultar pendentes", "NFe > Pendentes > Consultar", "invoices/nfe_pending.cpp invoices/emission.cpp"},
+};
+// clang-format on
+
+inline constexpr std::size_t kCatalogueSize = sizeof(kCatalogue) / sizeof(kCatalogue[0]);
+
+// Whether the catalogue has an action of this name.
+constexpr bool inCatalogue(std::string_view name) {
+  for (const CatalogueEntry& e : kCatalogue)
+    if (name == e.name) return true;
+  return false;
+}
+
+}  // namespace lumenar::app::walk

@@ -1,0 +1,155 @@
+// The walk's actions on the received cheques ("Cheques recebidos", from the
+// cash desk's "Cheques"): a cheque for the title in view, the deposit of the
+// marked ones, the titles of their sales settled on "Pedidos" (no money moves:
+// the cheque is the client's payment) or reopened there, and the cheque's
+// own "Estorno", bounce ("Devolução"), payment ("Pagto") and deletion.
+#include "core/data/conexao.h"
+#include "finance/cash/formcaixa.h"
+#include "finance/cheques/formcherec.h"
+#include "platform/base/datetime.h"
+#include "platform/db/dataset.h"
+#include "platform/db/statement.h"
+#include "tests/app/shop_walk_screens.h"
+
+namespace lumenar::app::walk {
+namespace {
+
+using finance::TFormcherec;
+
+db::DataSet& register_(Clerk& c) { return c.w.session().conexao.chequerec; }
+
+// The cash desk, a title of a sale in view, "Cheques", the steps.
+void cheques(Clerk& c, const std::function<void(TFormcherec&)>& steps) {
+  whenOpened<TFormcherec>(c, "TFormcherec", [&](TFormcherec& q) {
+    q.framecherec.userSelectPage(q.tscontroles);
+    steps(q);
+  });
+  fromMenu<finance::TFormcaixa>(c, &core::Tmenu1::bt5, "TFormcaixa", [&](finance::TFormcaixa& cx) {
+    cx.PageCaixa.userSelectPage(0);
+    cx.BitBtn8.userClick();  // "Atualizar"
+    const std::vector<ListRow> rows = rowsOf(cx.qreceber, {"PEDIDO"});
+    if (!rows.empty()) {
+      const ListRow& r = c.rng.pick(rows);
+      cx.qreceber.locate("CODIGO", db::Value{r.codigo});
+      cx.gridreceber.userSelectRow(cx.qreceber.recNo() - 1);
+    }
+    if (!cx.BitBtn23.userClick()) c.decline("Cheques não disponível");
+  });
+}
+
+// The register on every cheque ("Geral"), one of them in view; 0 when none.
+std::int64_t pickCheque(Clerk& c, TFormcherec& q, bool pendingOnly) {
+  if (!q.op3.checked()) q.op3.userClick();
+  q.btnpesquisar.userClick();  // "F6-Pesq."
+  std::vector<ListRow> rows;
+  for (const ListRow& r : rowsOf(register_(c), {"BAIXA", "DEVOLUCAO", "VALOR", "PEDIDO", "SELECIONA"}))
+    if (!pendingOnly || db::isNull(r.values.at("BAIXA")) || c.rng.chance(10)) rows.push_back(r);
+  if (rows.empty()) return 0;
+  const ListRow& r = c.rng.pick(rows);
+  register_(c).locate("CODIGO", db::Value{r.codigo});
+  q.DBGrid1.userSelectRow(register_(c).recNo() - 1);
+  return r.codigo;
+}
+
+void newCheque(Clerk& c) {
+  cheques(c, [&](TFormcherec& q) {
+    q.Novo.userClick();  // "F2-Novo": it takes the title in view
+    if (q.framecherec.activePageIndex() != TFormcherec::kCheques) return;
+    const std::string number = std::to_string(100 + c.rng.below(900));
+    retype(q.dbcheque, c.rng.chance(8) ? "" : number);
+    retype(q.dbbanco, c.rng.chance(8) ? "" : "001");
+    retype(q.dbvencimento, toBr(addDays(today(), c.rng.below(60))));
+    const Decimal offered = Decimal::parse(q.dbvalor.text()).value_or(Decimal::fromScaled(10000, 2));
+    const Typed value = typeAmount(c.rng, offered, 20);
+    retype(q.dbvalor, value.text);
+    c.did("cheque " + number + " de " + value.kind + " \"" + value.text + "\" (pedido " + q.dbpedido.text() + ")");
+    q.BitBtn13.userClick();  // "F3-Salvar"
+    // A cheque the register would not save is given up.
+    if (register_(c).state() != db::DataSetState::Browse) register_(c).cancel();
+  });
+}
+
+void depositCheques(Clerk& c) {
+  cheques(c, [&](TFormcherec& q) {
+    std::string which;
+    for (int n = 1 + c.rng.below(2); n > 0; --n) {
+      const std::int64_t cheque = pickCheque(c, q, true);
+      if (cheque == 0) return c.decline("nenhum cheque");
+      q.BitBtn15.userClick();  // "F7-Selec."
+      which += " " + std::to_string(cheque);
+    }
+    c.type("Destino", c.rng.chance(80) ? "Banco do Brasil" : "");
+    c.did("depositar os cheques" + which);
+    q.BitBtn5.userClick();  // "F5-Baixar"
+  });
+}
+
+// Page "Pedidos": the titles of the marked cheques' sales, one settled
+// ("F8-Baixar", the cheque is its money) or reopened ("Estorno").
+void chequeTitles(Clerk& c, bool reopen) {
+  cheques(c, [&](TFormcherec& q) {
+    if (pickCheque(c, q, false) == 0) return c.decline("nenhum cheque");
+    const std::string mark = register_(c).fieldByName("SELECIONA").asString();
+    if (mark != c.w.session().state.vterminal) q.BitBtn15.userClick();  // "F7-Selec."
+    q.framecherec.userSelectPage(q.tspedidos);
+    std::vector<ListRow> rows;
+    for (const ListRow& r : rowsOf(q.pedidos, {"BAIXA", "VALOR", "CODCAIXA"}))
+      // A title whose money a cash desk holds waits for its issue on this road.
+      if (!reopen || !awaited("cheques: estorno de um título recebido no caixa") ||
+          (c.heldFor({'R', r.codigo}).isZero() && r.number("CODCAIXA") == 0))
+        rows.push_back(r);
+    if (rows.empty()) return c.decline("nenhum título dos cheques marcados");
+    const ListRow& r = c.rng.pick(rows);
+    q.pedidos.locate("CODIGO", db::Value{r.codigo});
+    q.DBGrid2.userSelectRow(q.pedidos.recNo() - 1);
+    c.did(std::string(reopen ? "estorno" : "baixa") + " do título " + std::to_string(r.codigo) + " pelo cheque");
+    if (reopen) {
+      q.BitBtn11.userClick();  // "Estorno"
+    } else {
+      c.settlesWithoutMoney("cheques: F8-Baixar do título");
+      q.BitBtn10.userClick();  // "F8-Baixar"
+    }
+  });
+}
+
+// The cheque's own "Estorno", "Devolução", "Pagto" or "Excluir".
+void chequeOccurrence(Clerk& c) {
+  cheques(c, [&](TFormcherec& q) {
+    const std::int64_t cheque = pickCheque(c, q, false);
+    if (cheque == 0) return c.decline("nenhum cheque");
+    c.type("Data", c.rng.chance(85) ? toBr(today()) : "32/13/2026");
+    c.answer("Deseja realmente excluir esse item ?", true);
+    switch (c.rng.below(4)) {
+      case 0:
+        c.did("estorno do cheque " + std::to_string(cheque));
+        q.BitBtn7.userClick();
+        break;
+      case 1:
+        c.did("devolução do cheque " + std::to_string(cheque));
+        q.BitBtn8.userClick();
+        break;
+      case 2:
+        c.did("pagamento do cheque " + std::to_string(cheque));
+        q.BitBtn9.userClick();
+        break;
+      default:
+        c.did("excluir o cheque " + std::to_string(cheque));
+        q.excCheque.userClick();
+        break;
+    }
+  });
+}
+
+}  // namespace
+
+std::vector<ActionImpl> chequeActions() {
+  return {
+      {"cheques: novo cheque", newCheque},
+      {"cheques: depositar", depositCheques},
+      {"cheques: baixar título do cheque", [](Clerk& c) { chequeTitles(c, false); }},
+      {"cheques: estorno de título", [](Clerk& c) { chequeTitles(c, true); }},
+      {"cheques: estorno, devolução, pagto ou exclusão", chequeOccurrence},
+  };
+}
+
+}  // namespace lumenar::app::walk

@@ -1,0 +1,229 @@
+// The walk's actions on what a title is: the edit pages of the receivables
+// and payables (every bound field that touches money, links or fiscal
+// numbers, the condition and back), both renegotiations (the receivables'
+// and the collection report's), the commission's letters ("Definir") and
+// the commission pay-off of the reports window.
+#include "finance/payables/formctapag.h"
+#include "finance/receivables/formctarec.h"
+#include "platform/base/datetime.h"
+#include "platform/db/dataset.h"
+#include "platform/db/statement.h"
+#include "reports/formrelatorios.h"
+#include "reports/panels/collection.h"
+#include "reports/panels/commission.h"
+#include "tests/app/shop_walk_screens.h"
+
+namespace lumenar::app::walk {
+namespace {
+
+using finance::TFormctapag;
+using finance::TFormctarec;
+
+// "Receber", every title of a wide period ("Geral"), the list page.
+void listedReceivables(Clerk& c, const std::function<void(TFormctarec&, const std::vector<ListRow>&)>& steps) {
+  fromMenu<TFormctarec>(c, &core::Tmenu1::btp3, "TFormctarec", [&](TFormctarec& r) {
+    r.framereceber.userSelectPage(r.tscontroles);
+    if (r.tmotivo.visible()) r.btnconf.userClick();
+    for (forms::Edit* e : {&r.edpedido, &r.editpesquisa, &r.edregistro, &r.edcodcli}) e->clear();
+    if (!r.oppercta.checked()) r.oppercta.userClick();
+    if (!r.opper1.checked()) r.opper1.userClick();
+    r.PeriodoI.userSetDate(addDays(today(), -800));
+    r.PeriodoF.userSetDate(addDays(today(), 800));
+    if (!r.opsit3.checked()) r.opsit3.userClick();
+    r.btnpesq.userClick();
+    steps(r, rowsOf(r.qrecebe, {"PEDIDO", "VALOR", "BAIXA", "CODCAIXA", "CODCLI", "QUITACOMISSAO"}));
+  });
+}
+
+// A field of the page typed as a clerk would, bad input now and then.
+std::string typeField(Clerk& c, forms::Form& page, const char* column) {
+  forms::Control* box = page.findControl(std::string("db") + column);
+  if (!box) return std::string(column) + " (sem campo)";
+  if (auto* lookup = dynamic_cast<forms::DBLookupComboBox*>(box)) {
+    pickAny(c.rng, *lookup);
+    return std::string(column) + " = " + lookup->text();
+  }
+  std::string typed;
+  const std::string name = column;
+  if (name == "VENCTO" || name == "EMISSAO")
+    typed = c.rng.chance(80) ? toBr(addDays(today(), c.rng.below(90) - 30)) : "31/02/2026";
+  else if (name == "VALOR" || name == "DESCONTO")
+    typed = typeAmount(c.rng, Decimal::fromScaled(100 + c.rng.below(60000), 2)).text;
+  else if (name == "PEDIDO")  // a sale the clerk moves the title to: one that exists
+    typed = db::toText(db::selectValue(c.w.tr(), "select first 1 skip " + std::to_string(c.rng.below(4)) +
+                                                     " distinct pedido from contarec order by pedido desc"));
+  else
+    typed = c.rng.chance(80) ? std::to_string(c.rng.below(1000)) : "abc";
+  retype(*box, typed);
+  return name + " = \"" + typed + "\"";
+}
+
+// "Editar contas a receber" of a listed title: one of its bound fields (or
+// its commission letter) changed, then back on the list, which posts it.
+void editReceivable(Clerk& c) {
+  listedReceivables(c, [&](TFormctarec& r, const std::vector<ListRow>& rows) {
+    if (rows.empty()) return c.decline("nenhum título");
+    const ListRow& t = c.rng.pick(rows);
+    r.qrecebe.locate("CODIGO", db::Value{t.codigo});
+    r.dbreceber.userSelectRow(r.qrecebe.recNo() - 1);
+    if (!r.framereceber.userSelectPage(r.tseditar)) return c.decline("a página de edição não abre");
+    static const char* const kFields[] = {"VALOR",     "VENCTO",   "CONDPAGTO", "DESCONTO",  "NOTA",
+                                          "NOSSONUMERO", "BANCOCART", "CARTBANCO", "PEDIDO", "EMPRESA"};
+    std::string what;
+    if (c.rng.chance(12)) {
+      r.statuscomi.userSelect(c.rng.below(3));
+      r.userKeyDown(forms::VK_TAB);
+      what = "status da comissão = " + r.statuscomi.text();
+      c.setsCommission();
+    } else {
+      what = typeField(c, r, kFields[c.rng.below(10)]);
+      r.userKeyDown(forms::VK_TAB);
+    }
+    c.did("editar o título " + std::to_string(t.codigo) + " (" + brMoney(t.money("VALOR")) + "): " + what);
+    r.framereceber.userSelectPage(r.tscontroles);
+    r.btnpesq.userClick();
+    // An edit the window kept (refused) is given up as the clerk leaves.
+    if (c.w.session().conexao.contarec.state() != db::DataSetState::Browse) c.w.session().conexao.contarec.cancel();
+  });
+}
+
+// "Pagar", a payable, "Editar", one of its fields, back on the list.
+void editPayable(Clerk& c) {
+  fromMenu<TFormctapag>(c, &core::Tmenu1::btp4, "TFormctapag", [&](TFormctapag& p) {
+    if (p.tmotivo.visible()) p.btnconf.userClick();
+    p.framepagar.userSelectPage(TFormctapag::kControles);
+    if (!p.opsit3.checked()) p.opsit3.userClick();
+    if (p.dtaper.checked()) p.dtaper.userClick();
+    p.editpesquisa.clear();
+    p.btnpesq.userClick();
+    std::vector<ListRow> rows = rowsOf(p.qpagar, {"VALOR", "BAIXA"});
+    // A bill's value below what was paid of it waits for its issue.
+    const bool paidValue = awaited("pagar: editar o valor de uma conta paga");
+    if (rows.empty()) return c.decline("nenhuma conta");
+    const ListRow& t = c.rng.pick(rows);
+    p.qpagar.locate("CODIGO", db::Value{t.codigo});
+    p.dbpagar.userSelectRow(p.qpagar.recNo() - 1);
+    p.btneditar.userClick();
+    if (p.framepagar.activePageIndex() != TFormctapag::kEditar) return;
+    static const char* const kFields[] = {"VALOR", "VENCTO", "NOTA", "NOSSONUMERO", "CHEQUE", "BANCOCART", "CARTBANCO"};
+    const char* column = kFields[c.rng.below(7)];
+    const bool paid = !c.heldFor({'P', t.codigo}).isZero() ||
+                      db::toInt64(db::selectValue(c.w.tr(), "select count(*) from bancario where pedido=:p",
+                                                  {{"p", t.codigo}})) != 0;
+    if (std::string_view(column) == "VALOR" && paid && paidValue) column = "VENCTO";
+    std::string what;
+    if (std::string_view(column) == "VALOR") {
+      retype(p.dbvalor, typeAmount(c.rng, t.money("VALOR")).text);
+      what = "VALOR = \"" + p.dbvalor.text() + "\"";
+    } else {
+      what = typeField(c, p, column);
+    }
+    p.userKeyDown(forms::VK_TAB);
+    c.did("editar a conta " + std::to_string(t.codigo) + " (" + brMoney(t.money("VALOR")) + "): " + what);
+    p.framepagar.userSelectPage(TFormctapag::kControles);
+    p.btnpesq.userClick();
+    if (c.w.session().conexao.contapag.state() != db::DataSetState::Browse) c.w.session().conexao.contapag.cancel();
+  });
+}
+
+// "Reneg": a client's titles marked (a double click marks a sale's
+// instalments), a condition chosen, "Renegociação", confirmed.
+void renegotiate(Clerk& c) {
+  listedReceivables(c, [&](TFormctarec& r, const std::vector<ListRow>& rows) {
+    std::vector<ListRow> open;
+    for (const ListRow& t : rows)
+      if (db::isNull(t.values.at("BAIXA")) || c.rng.chance(10)) open.push_back(t);
+    if (open.empty()) return c.decline("nenhum título em aberto");
+    const ListRow& first = c.rng.pick(open);
+    std::string which;
+    for (const ListRow& t : open)
+      if (t.number("CODCLI") == first.number("CODCLI") && (t.codigo == first.codigo || c.rng.chance(40))) {
+        r.qrecebe.locate("CODIGO", db::Value{t.codigo});
+        r.dbreceber.userDblClickRow(r.qrecebe.recNo() - 1);
+        which += " " + std::to_string(t.codigo);
+      }
+    r.pgfiltro.userSelectPage(r.tsreneg);
+    pickAny(c.rng, r.recond);
+    c.answer("Confirma os pedidos para renegociação ?", true);
+    c.did("renegociar" + which + " em " + r.recond.text());
+    r.BitBtn14.userClick();  // "Renegociação"
+    r.pgfiltro.userSelectPage(r.tsperiodo);
+  });
+}
+
+// "Comissão": a letter chosen for every listed title ("Definir").
+void defineCommission(Clerk& c) {
+  listedReceivables(c, [&](TFormctarec& r, const std::vector<ListRow>& rows) {
+    if (rows.empty()) return c.decline("nenhum título");
+    // A client's titles only: the clerk narrows the list first.
+    r.edcodcli.setText(std::to_string(c.rng.pick(rows).number("CODCLI")));
+    r.btnpesq.userClick();
+    r.pgfiltro.userSelectPage(r.tscomissao);
+    r.stad.userSelect(c.rng.below(r.stad.items().count()));
+    c.did("definir a comissão dos títulos do cliente " + r.edcodcli.text() + " como " + r.stad.text());
+    c.setsCommission();
+    r.BitBtn31.userClick();  // "Definir"
+    r.pgfiltro.userSelectPage(r.tsperiodo);
+  });
+}
+
+// The reports window, a menu entry, the panel's steps.
+void reportsPanel(Clerk& c, const char* entry, const std::function<void(reports::TFormrelatorios&)>& steps) {
+  fromMenu<reports::TFormrelatorios>(c, &core::Tmenu1::bt4, "TFormrelatorios", [&](reports::TFormrelatorios& rw) {
+    forms::MenuItem* item = rw.item(entry);
+    if (!item || !item->userClick()) return c.decline(std::string("o menu de relatórios não oferece ") + entry);
+    steps(rw);
+  });
+}
+
+// "Cobrança" with "Renegociar com vencimento médio": every client's listed
+// titles into one, in a bank and portfolio chosen.
+void collectionRenegotiation(Clerk& c) {
+  reportsPanel(c, "Cobrana1", [&](reports::TFormrelatorios& rw) {
+    reports::CollectionPanel& p = *rw.collection;
+    p.cobi.setDate(addDays(today(), -c.rng.below(60)));
+    p.cobf.setDate(addDays(today(), c.rng.below(60)));
+    for (forms::RadioButton* every : {&p.opcob1, &p.cobop6, &p.blo05}) every->userClick();
+    if (!p.cobrene.checked()) p.cobrene.userClick();
+    p.cobfecha.setDate(addDays(today(), c.rng.below(40)));
+    pickAny(c.rng, p.novobco);
+    pickAny(c.rng, p.novocar);
+    c.answer("Renegociar os títulos listados", true);
+    c.did("cobrança de " + toBr(p.cobi.date()) + " a " + toBr(p.cobf.date()) + " renegociada em " + p.novocar.text());
+    p.SpeedButton1.userClick();
+  });
+}
+
+// "Comissão por vendas" of a seller, by portfolio, with "Quitar": the
+// user's password, the question answered, the report previewed.
+void payCommission(Clerk& c) {
+  reportsPanel(c, "Comissoporvendas1", [&](reports::TFormrelatorios& rw) {
+    reports::CommissionPanel& p = *rw.commission;
+    pickAny(c.rng, p.nvendeco);
+    p.comini.setDate(addDays(today(), -400));
+    p.comfim.setDate(addDays(today(), 400));
+    if (!p.gpocart.checked()) p.gpocart.userClick();
+    if (!p.cop4.checked()) p.cop4.userClick();
+    const std::string password = c.rng.chance(10) ? "errada" : c.password();
+    retype(p.ese, password);
+    c.answer("Deseja realmente Quitar as comissões após a impressão ?", true);
+    c.setsCommission();
+    c.did("quitar as comissões de " + p.nvendeco.text() + (password == "errada" ? " (senha errada)" : ""));
+    p.BitBtn5.userClick();
+  });
+}
+
+}  // namespace
+
+std::vector<ActionImpl> editActions() {
+  return {
+      {"receber: editar título", editReceivable},
+      {"pagar: editar conta", editPayable},
+      {"receber: renegociação", renegotiate},
+      {"receber: definir comissão", defineCommission},
+      {"relatórios: cobrança — renegociar", collectionRenegotiation},
+      {"relatórios: quitar comissões", payCommission},
+  };
+}
+
+}  // namespace lumenar::app::walk

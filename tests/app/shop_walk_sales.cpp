@@ -1,0 +1,125 @@
+// The walk's actions on sales and stock: the counter sale with its line
+// kinds (sale, return, exchange, gift), as the clerk rings it up from the
+// hub ("Vendas", "F5-Venda balcão", "F2-Novo").
+#include "core/funcoes/password_box.h"
+#include "platform/db/statement.h"
+#include "sales/balcao/formbalcao.h"
+#include "sales/balcao/frmpcp.h"
+#include "sales/pendentes/frmpendentes.h"
+#include "tests/app/shop_walk_screens.h"
+
+namespace lumenar::app::walk {
+namespace {
+
+using test::TitleRef;
+
+std::int64_t lastTitle(Clerk& c) {
+  return db::toInt64(db::selectValue(c.w.tr(), "select coalesce(max(codigo), 0) from contarec"));
+}
+
+// A product as the clerk rings it up: its code, now and then with a
+// quantity ("3*11"), a barcode, or something no product has.
+std::string ringUp(Clerk& c) {
+  const std::int64_t products = db::toInt64(db::selectValue(c.w.tr(), "select count(*) from produtos"));
+  const std::string code = db::toText(db::selectValue(
+      c.w.tr(), "select first 1 skip " + std::to_string(c.rng.below(static_cast<int>(products))) +
+                    " codigo from produtos order by codigo"));
+  switch (c.rng.below(10)) {
+    case 0: return std::to_string(2 + c.rng.below(3)) + "*" + code;
+    case 1: return c.rng.chance(50) ? "0*" + code : "-2*" + code;
+    case 2: return c.rng.chance(50) ? "99999" : "abc";
+    default: return code;
+  }
+}
+
+// The password box of a return: the logged user's own password.
+void passwordsAsTyped(Clerk& c) {
+  c.w.application.setModalHandler("PasswordInputBox", [&c](forms::Form& f) {
+    auto& box = dynamic_cast<core::PasswordBox&>(f);
+    box.entry.userType(c.password());
+    box.confirmar.userClick();
+  });
+  c.opened("PasswordInputBox");
+}
+
+// "Vendas", "F5-Venda balcão", "F2-Novo": lines rung up (one now and then
+// turned into a return, an exchange or a gift with Ctrl+Q), a condition
+// chosen, F6; the payment split of several instalments confirmed ("OK-F2").
+void counterSale(Clerk& c) {
+  passwordsAsTyped(c);
+  whenOpened<sales::TFrmPCP>(c, "TFrmPCP", [&](sales::TFrmPCP& split) {
+    c.did("dividiu o pagamento");
+    split.btok.userClick();
+  });
+  const std::int64_t before = lastTitle(c);
+  Decimal net;
+  bool finished = false;
+  whenOpened<sales::TFormbalcao>(c, "TFormbalcao", [&](sales::TFormbalcao& b) {
+    if (c.rng.chance(40)) pickAny(c.rng, b.dbcondpagto);
+    std::string lines;
+    for (int n = 1 + c.rng.below(3); n > 0; --n) {
+      const std::string code = ringUp(c);
+      if (!b.codbar.setFocus()) break;
+      b.codbar.setText(code);
+      b.userKeyDown(forms::VK_RETURN);
+      lines += " " + code;
+      if (c.rng.chance(35)) {
+        static const char* const kKinds[] = {"Devolução", "Troca", "Brinde", "Venda"};
+        const char* kind = kKinds[c.rng.below(4)];
+        if (std::string_view(kind) == "Troca" && awaited("balcão: linha de troca")) kind = "Brinde";
+        b.userKeyDown('Q', forms::kCtrl);  // "Corrigir item" on the line just rung up
+        if (b.tcoritem.visibleInTree()) {
+          b.Tpvda.userSelectText(kind);
+          if (c.rng.chance(20)) {
+            const Typed q = typeQuantity(c.rng, Decimal::fromInt(1 + c.rng.below(3)), 3, 50);
+            retype(b.edqtdepdv, q.text);
+            lines += std::string(" qtde ") + q.kind + " \"" + q.text + "\"";
+          }
+          b.BitBtn10.userClick();  // "SF3-Ok"
+          if (b.tcoritem.visibleInTree()) b.userKeyDown(forms::VK_ESCAPE);
+          lines += std::string(" (") + kind + ")";
+        }
+      }
+    }
+    c.did("balcão:" + lines + ", condição " + b.dbcondpagto.text());
+    b.bttotal.userClick();  // "F5-Total"
+    net = Decimal::parse(b.DBEdit4.text()).value_or(Decimal());
+    finished = b.userKeyDown(forms::VK_F6);
+    b.userKeyDown(forms::VK_F9);
+  });
+  fromMenu<sales::TFrmpendentes>(c, &core::Tmenu1::bt1, "TFrmpendentes", [&](sales::TFrmpendentes& hub) {
+    if (!hub.vbalcao.checked()) hub.vbalcao.userClick();
+    hub.userKeyDown(forms::VK_F2);
+  });
+  // The sale posted is the one of the titles this step wrote.
+  const std::int64_t sale = db::toInt64(db::selectValue(
+      c.w.tr(), "select coalesce(max(pedido), 0) from contarec where codigo > :b", {{"b", before}}));
+  if (!finished || sale == 0) return;
+  // The sale is received at the counter as its screen said: one entry per title.
+  c.cashIn(net);
+  c.entriesOf('R');
+  db::Query q(c.w.tr(), "titulos");
+  q.setSql("select codigo, valor from contarec where pedido=:p and codigo > :b");
+  q.setParam("p", sale);
+  q.setParam("b", before);
+  Decimal titles;
+  for (q.open(); !q.eof(); q.next()) {
+    const Decimal v = q.fieldByName("VALOR").asDecimal();
+    c.hold({'R', q.fieldByName("CODIGO").asInt64()}, v);
+    titles += v;
+  }
+  if (titles.rescaled(2) != net.rescaled(2))
+    c.fault("a venda " + std::to_string(sale) + " vale " + brMoney(net) + " na tela e " + brMoney(titles) +
+            " nos títulos");
+  c.did("venda " + std::to_string(sale) + " de " + brMoney(net));
+}
+
+}  // namespace
+
+std::vector<ActionImpl> salesActions() {
+  return {
+      {"balcão: venda", counterSale},
+  };
+}
+
+}  // namespace lumenar::app::walk

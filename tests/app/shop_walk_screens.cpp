@@ -1,0 +1,124 @@
+// The walk's shared screen steps (shop_walk_screens.h).
+#include "tests/app/shop_walk_screens.h"
+
+#include <algorithm>
+#include <set>
+
+#include "core/state.h"
+#include "finance/recebecx/frmrecebecx.h"
+#include "finance/titles/terminal_marks.h"
+#include "platform/db/value.h"
+
+namespace lumenar::app::walk {
+
+Decimal ListRow::money(const std::string& field) const {
+  const auto found = values.find(field);
+  if (found == values.end() || db::isNull(found->second)) return Decimal::fromScaled(0, 2);
+  return db::toDecimal(found->second, 2);
+}
+std::int64_t ListRow::number(const std::string& field) const {
+  const auto found = values.find(field);
+  return found == values.end() || db::isNull(found->second) ? 0 : db::toInt64(found->second);
+}
+std::string ListRow::text(const std::string& field) const {
+  const auto found = values.find(field);
+  return found == values.end() ? std::string() : db::toText(found->second);
+}
+
+std::vector<ListRow> rowsOf(db::Query& q, const std::vector<std::string>& fields) {
+  std::vector<ListRow> rows;
+  if (!q.active() || q.isEmpty()) return rows;
+  for (q.first(); !q.eof(); q.next()) {
+    ListRow r;
+    r.recNo = q.recNo();
+    r.codigo = q.fieldByName("CODIGO").isNull() ? 0 : q.fieldByName("CODIGO").asInt64();
+    for (const std::string& f : fields) r.values[f] = q.fieldByName(f).value();
+    rows.push_back(std::move(r));
+  }
+  q.first();
+  return rows;
+}
+
+std::vector<ListRow> someRows(Rng& rng, const std::vector<ListRow>& rows, int most) {
+  if (rows.empty()) return {};
+  std::vector<ListRow> shuffled = rows;
+  rng.shuffle(shuffled);
+  const int n = 1 + rng.below(std::min<int>(most, static_cast<int>(rows.size())));
+  shuffled.resize(static_cast<std::size_t>(n));
+  return shuffled;
+}
+
+int terminalNo(Clerk& c) { return finance::terminalNumber(c.w.session().state.vterminal).value_or(0); }
+
+bool retype(forms::Control& box, const std::string& text) {
+  auto* edit = dynamic_cast<forms::TextControl*>(&box);
+  if (!edit) return box.userType(text);
+  // A click moves the focus as the clerk's mouse does (the box left may
+  // refuse what it holds, with its message).
+  if (!box.focused() && (!box.userClick() || !box.focused())) return false;
+  return edit->userSetText(text);
+}
+
+bool pickAny(Rng& rng, forms::DBLookupComboBox& box) {
+  const int n = box.itemCount();
+  if (n == 0) return false;
+  return box.userSelect(rng.below(n));
+}
+
+void classify(Clerk& c, finance::TFrmRecebeCx& d, int parts, Classified& out) {
+  out.opened = true;
+  // Bank and portfolio: one the screen offers, mostly the shop's own cash.
+  if (c.rng.chance(60)) {
+    if (!d.vbco.userSelectText("Caixa interno")) pickAny(c.rng, d.vbco);
+  } else {
+    pickAny(c.rng, d.vbco);
+  }
+  if (d.vcar.itemCount() > 0) pickAny(c.rng, d.vcar);
+  out.portfolio = d.vcar.text();
+  for (forms::DBLookupComboBox* box : {&d.vgpo, &d.vsub1, &d.vsub2})
+    if (box->text().empty()) pickAny(c.rng, *box);
+  forms::DBEdit& amount = d.rvlcre.visible() ? d.rvlcre : d.rvldeb;
+  // What is left to classify: the first offer less what "Realizado" took
+  // (a refused text stays in the box, so the box no longer says it).
+  const Decimal firstOffer = Decimal::parse(amount.text()).value_or(Decimal::fromScaled(0, 2));
+  // The dialog closes when its entries reach the total; each round types one.
+  for (int round = 0; round < 12 && d.modalResult() == forms::ModalResult::None; ++round) {
+    if (c.rng.chance(8)) {
+      c.did("desistiu na classificação");
+      d.BitBtn2.userClick();  // "Sair"
+      out.gaveUp = true;
+      return;
+    }
+    // A new entry the desk proposes without a classification (a title that
+    // carries none, as a renegotiation's may): the cashier picks one.
+    if (d.vbco.text().empty()) pickAny(c.rng, d.vbco);
+    if (d.vcar.text().empty() && d.vcar.itemCount() > 0) pickAny(c.rng, d.vcar);
+    for (forms::DBLookupComboBox* box : {&d.vgpo, &d.vsub1, &d.vsub2})
+      if (box->text().empty()) pickAny(c.rng, *box);
+    const Decimal left = firstOffer - Decimal::parse(d.vlpago.text()).value_or(Decimal::fromScaled(0, 2));
+    Decimal sound = left;
+    if (parts > 1 && left > Decimal::fromScaled(1, 2)) {
+      // A part: some of what is left, in whole cents.
+      const std::int64_t cents = left.rescaled(2).raw();
+      sound = Decimal::fromScaled(1 + c.rng.below(static_cast<int>(std::min<std::int64_t>(cents - 1, 1000000))), 2);
+      --parts;
+    }
+    // Bad input now and then, never in the last rounds: the cashier gets it right.
+    const Typed typed = typeAmount(c.rng, sound, round == 0 ? 30 : round < 6 ? 10 : 0);
+    retype(amount, typed.text);
+    const std::size_t before = c.w.dialogs.shown.size();
+    d.BitBtn1.userClick();  // "Ok"
+    const std::vector<std::string> told = c.w.dialogs.messagesSince(before);
+    // What the entries took so far, as "Realizado" shows it.
+    out.accepted = Decimal::parse(d.vlpago.text()).value_or(Decimal::fromScaled(0, 2));
+    c.did("classificou " + std::string(typed.kind) + " \"" + typed.text + "\"" +
+          (told.empty() ? "" : " (\"" + told.back().substr(0, 60) + "\")"));
+  }
+  if (d.modalResult() == forms::ModalResult::None) {
+    c.broken("a classificação do caixa não fechou em 12 lançamentos");
+    d.BitBtn2.userClick();
+    out.gaveUp = true;
+  }
+}
+
+}  // namespace lumenar::app::walk

@@ -1,0 +1,109 @@
+#pragma once
+// What the walk's actions share: a window opened from the menu (or by
+// another window) with the clerk's steps on it, the rows a list offers, and
+// the cash desk's classification dialog as a cashier fills it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/menu/menu.h"
+#include "platform/base/decimal.h"
+#include "platform/db/query.h"
+#include "platform/forms/application.h"
+#include "platform/forms/button.h"
+#include "platform/forms/db_grid.h"
+#include "platform/forms/db_lookup_combo_box.h"
+#include "tests/app/shop_walk.h"
+#include "tests/app/shop_walk_engine.h"
+
+namespace lumenar::finance {
+class TFrmRecebeCx;
+}
+
+namespace lumenar::app::walk {
+
+// The window `form` the menu button opens, the steps on it, then closed.
+// False (and the step declines) when the menu does not offer the button.
+// A window that refuses to close (an edit it will not give up) is asked
+// again: the clerk presses Esc and closes it once more.
+inline void closeAsClerk(forms::Form& f) {
+  if (!f.visible() || f.modalResult() != forms::ModalResult::None) return;
+  f.close();
+}
+inline void closeAgain(forms::Form& f) {
+  f.userKeyDown(forms::VK_ESCAPE);
+  closeAsClerk(f);
+}
+
+template <class W>
+bool fromMenu(Clerk& c, forms::BitBtn core::Tmenu1::*button, const char* form, const std::function<void(W&)>& steps) {
+  bool shown = false;
+  c.w.application.setModalHandler(form, [&](forms::Form& f) {
+    if (shown) return closeAgain(f);
+    shown = true;
+    steps(dynamic_cast<W&>(f));
+    closeAsClerk(f);
+  });
+  const bool clicked = (c.w.session().menu1->*button).userClick();
+  c.w.application.setModalHandler(form, [](forms::Form& f) { f.close(); });
+  if (!clicked) {
+    c.decline(std::string("o menu não oferece ") + form);
+    return false;
+  }
+  if (!shown) c.broken(std::string(form) + " não abriu pelo menu");
+  return shown;
+}
+
+// Steps for a window another window opens modally, for this step only
+// (closed as Esc would afterwards), once: a window shown again in the step
+// (or refusing to close) is closed as Esc would.
+template <class W>
+void whenOpened(Clerk& c, const char* form, const std::function<void(W&)>& steps) {
+  auto showing = std::make_shared<forms::Form*>(nullptr);
+  c.w.application.setModalHandler(form, [steps, showing](forms::Form& f) {
+    if (*showing == &f) return closeAgain(f);
+    *showing = &f;
+    steps(dynamic_cast<W&>(f));
+    closeAsClerk(f);
+  });
+  c.opened(form);
+}
+
+// A row of a list, as the clerk reads it off the screen.
+struct ListRow {
+  int recNo = 0;
+  std::int64_t codigo = 0;
+  std::map<std::string, db::Value> values;
+  Decimal money(const std::string& field) const;
+  std::int64_t number(const std::string& field) const;
+  std::string text(const std::string& field) const;
+};
+// Every row of the list, with the fields asked; the list is left on its first row.
+std::vector<ListRow> rowsOf(db::Query& q, const std::vector<std::string>& fields);
+// Up to `most` distinct rows at random, at least one when there is any.
+std::vector<ListRow> somRows(Rng& rng, const std::vector<ListRow>& rows, int most);
+
+// The number of the workstation's terminal ("02-Caixa": 2), its marks' value.
+int terminalNo(Clerk& c);
+
+// The clerk's text in a box, over what it held (as selecting it all and
+// typing over it).
+bool retype(forms::Control& box, const std::string& text);
+
+// A lookup box's item at random; false when it offers none.
+bool pickAny(Rng& rng, forms::DBLookupComboBox& box);
+
+// The cash desk's classification dialog as the cashier fills it: a bank and
+// portfolio the screen offers, the accounts where none came filled, then the
+// money: in `parts` entries (the first ones below the total, the last what
+// is left), bad input typed now and then first; or given up ("Sair").
+struct Classified {
+  bool opened = false, gaveUp = false;
+  Decimal accepted = Decimal::fromScaled(0, 2);  // what the entries the dialog took add up to
+  std::string portfolio;
+};
+void classify(Clerk& c, finance::TFrmRecebeCx& d, int parts, Classified& out);
+
+}  // namespace lumenar::app::walk
