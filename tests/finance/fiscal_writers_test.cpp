@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -95,7 +96,10 @@ bool writesGuarded(const std::string& kind, const std::string& table, const std:
 std::map<std::string, int> writers(std::vector<std::string>& seen) {
   std::map<std::string, int> found;
   const std::regex start(R"((update|insert\s+into|delete\s+from)\s+(contarec|itenspedido|notas)\b)", std::regex::icase);
-  const std::regex control(R"re((edit|setDataField|place|check|combo|memo|lookup)[A-Za-z]*\([^;]*"(NOTA|CUPOM|CHAVENFE|CHAVESAT|SELECIONAI)")re");
+  // A bound control's call: the quoted column it names is looked for up to
+  // the statement's end by hand, as a pattern spanning a whole statement
+  // would recurse once a character.
+  const std::regex control(R"((edit|setDataField|place|check|combo|memo|lookup)[A-Za-z]*\()");
   const fs::path root(LUMENAR_SOURCE_ROOT);
   for (const char* top : {"app", "core", "finance", "invoices", "nfe_model", "nfe_services", "platform", "registrations",
                           "reports", "sales", "sat"}) {
@@ -117,9 +121,23 @@ std::map<std::string, int> writers(std::vector<std::string>& seen) {
         ++found[name];
         seen.push_back(name + ": " + sql.substr(0, 140));
       }
-      for (std::sregex_iterator m(src.begin(), src.end(), control), end; m != end; ++m) {
+      for (std::size_t from = 0; from < src.size();) {
+        std::smatch m;
+        if (!std::regex_search(src.begin() + static_cast<std::ptrdiff_t>(from), src.end(), m, control)) break;
+        const std::size_t at = from + static_cast<std::size_t>(m.position());
+        const std::size_t statementEnd = std::min(src.find(';', at), src.size());
+        std::size_t last = std::string::npos;
+        for (const char* c : kColumns)
+          for (std::size_t q = src.find('"' + std::string(c) + '"', at); q < statementEnd;
+               q = src.find('"' + std::string(c) + '"', q + 1))
+            if (last == std::string::npos || q + std::strlen(c) + 2 > last) last = q + std::strlen(c) + 2;
+        if (last == std::string::npos) {
+          from = at + static_cast<std::size_t>(m.length());
+          continue;
+        }
         ++found[name];
-        seen.push_back(name + ": " + m->str().substr(0, 140));
+        seen.push_back(name + ": " + src.substr(at, std::min<std::size_t>(last - at, 140)));
+        from = last;
       }
     }
   }
