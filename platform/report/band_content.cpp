@@ -4,7 +4,7 @@
 #include "platform/base/file_read.h"
 #include "platform/base/picture_file.h"
 #include "platform/report/engine.h"
-#include "platform/report/picture_file.h"
+#include "platform/picture/picture_rule.h"
 #include "platform/report/value_format.h"
 
 namespace lumenar::report::detail {
@@ -37,14 +37,14 @@ void splitLines(std::string text, std::vector<std::string>& out) {
   }
 }
 
-// A picture a layout names by its file: nothing printed when it cannot be
-// read, is no regular file within a picture's size (a pipe, a device) or
-// declares more pixels than a picture may have.
-std::shared_ptr<const std::string> readFile(const std::string& path) {
+// A picture a layout names by its file, as every road reads one; where it
+// cannot be shown (no regular file within a picture's size, more pixels than
+// a picture may have, damaged), why.
+Engine::PictureFile readFile(const std::string& path) {
   try {
-    return std::make_shared<const std::string>(readPictureFile(path, kLargestPictureBytes));
-  } catch (const FileReadError&) {
-    return nullptr;
+    return {std::make_shared<const std::string>(picture::readShownPicture(path)), {}};
+  } catch (const FileReadError& e) {
+    return {nullptr, e.what()};
   }
 }
 
@@ -160,15 +160,28 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<char>& sup
         break;
       }
       case ElementKind::Image: {
+        // An image's text, when it has one, says why its picture cannot be
+        // printed (loadPicture leaves it there).
         std::shared_ptr<const std::string> data = e.imageData;
+        std::string_view why = e.text;
         if (!data && !e.file.empty()) {
           // One read per run: every page then draws the same picture, which
           // the renderers decode once.
           auto [file, added] = pictureFiles_.try_emplace(e.file);
           if (added) file->second = readFile(e.file);
-          data = file->second;
+          data = file->second.bytes;
+          why = file->second.why;
         }
-        if (data && !data->empty()) out.push_back({ImageItem{fitImage(e, *data), data}, -1, st.name});
+        if (data && !data->empty()) {
+          out.push_back({ImageItem{fitImage(e, *data), data}, -1, st.name});
+        } else if (!why.empty()) {
+          // No picture goes without a word: why, where it would have been.
+          const std::vector<std::string> words = wrapText(why, e.rect.w, e.font, metrics_);
+          for (std::size_t k = 0; k < words.size(); ++k)
+            out.push_back({TextItem{{e.rect.x, e.rect.y + static_cast<double>(k) * st.lineHeight, e.rect.w, st.lineHeight},
+                                    words[k], st.font, e.color, HAlign::Left, VAlign::Top, 0},
+                           -1, st.name});
+        }
         break;
       }
       case ElementKind::Barcode: {

@@ -63,10 +63,15 @@ void drawText(QPainter& p, const TextItem& t, double s) {
 // every page, or a report saved page by page, costs one decoding, and a PDF
 // then embeds the picture once. Entries hold the encoded bytes weakly, so a
 // picture freed meanwhile is never taken for a new one at the same address.
-const QImage& decoded(const std::shared_ptr<const std::string>& bytes) {
+struct Decoded {
+  QImage image;
+  std::string why;  // a null image: why it is not drawn
+};
+
+const Decoded& decoded(const std::shared_ptr<const std::string>& bytes) {
   struct Entry {
     std::weak_ptr<const std::string> bytes;
-    QImage image;
+    Decoded picture;
   };
   constexpr std::size_t kKept = 16;
   thread_local std::vector<Entry> cache;  // most recently drawn last
@@ -75,11 +80,13 @@ const QImage& decoded(const std::shared_ptr<const std::string>& bytes) {
   if (hit == cache.end()) {
     std::erase_if(cache, [](const Entry& e) { return e.bytes.expired(); });
     if (cache.size() >= kKept) cache.erase(cache.begin());
-    cache.push_back({bytes, decodePicture(*bytes)});
+    Decoded picture;
+    picture.image = decodePicture(*bytes, &picture.why);
+    cache.push_back({bytes, std::move(picture)});
   } else if (hit + 1 != cache.end()) {
     std::rotate(hit, hit + 1, cache.end());
   }
-  return cache.back().image;
+  return cache.back().picture;
 }
 
 }  // namespace
@@ -104,8 +111,15 @@ void paintPage(const PageModel& model, int page, QPainter& p, double dpi) {
         p.drawRect(r);
       }
     } else if (const auto* i = std::get_if<ImageItem>(&item.shape)) {
-      const QImage& image = decoded(i->data);
-      if (!image.isNull()) p.drawImage(scaled(i->rect, s), image);
+      const Decoded& picture = decoded(i->data);
+      if (!picture.image.isNull()) {
+        p.drawImage(scaled(i->rect, s), picture.image);
+      } else if (!picture.why.empty()) {
+        // A picture found damaged only now says so where it would have been.
+        p.setFont(toQFont(Font{}, p.device()->logicalDpiY(), s * kUnitsPerInch));
+        p.setPen(Qt::black);
+        p.drawText(scaled(i->rect, s), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(picture.why));
+      }
     }
   }
 }
