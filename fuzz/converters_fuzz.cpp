@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -22,10 +23,15 @@ constexpr const char* kTemplates = "C:\\Nfe\\Templates\\vm60";
 
 }  // namespace
 
-// The dictionaries the program ships, under a data root of the run's own.
+// The dictionaries the program ships, under a data root of the run's own,
+// removed when the run ends.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("lumenar-fuzz-" + std::to_string(::getpid()));
+  static const fs::path root = fs::temp_directory_path() / ("lumenar-fuzz-" + std::to_string(::getpid()));
+  std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  });
   const fs::path folder = root / "c" / "Nfe" / "Templates" / "vm60" / "Conversor";
   fs::create_directories(folder);
   for (const char* name : {"NFeDataSets.xml", "dicCabecalho.txt", "dicDetalhe.txt", "dicRodape.txt"})
