@@ -220,6 +220,8 @@ class Engine {
   // suppressed and which resolve() shows.
   std::vector<char> suppressed_, shown_;  // bytes: read and written once per cell
   std::map<std::string, PictureFile> pictureFiles_;  // read once per run
+  std::vector<std::string> wrappedInPlace(const Band& band, std::size_t index, const std::string& text,
+                                          double lineHeight);
   std::vector<ActiveGroup> groups_;
   std::map<const Section*, int> groupInstances_;
 

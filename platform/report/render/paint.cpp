@@ -1,5 +1,4 @@
 #include <QFont>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -17,25 +16,6 @@ namespace {
 
 QRectF scaled(const Rect& r, double s) { return {r.x * s, r.y * s, r.w * s, r.h * s}; }
 
-// Dates, hours and amounts: cut short they would read as other figures.
-bool isFigure(std::string_view text) {
-  return text.find_first_of("0123456789") != std::string_view::npos &&
-         text.find_first_not_of("0123456789.,-+/:%$R ") == std::string_view::npos;
-}
-
-// The longest start of text that fits in width, in the painter's font.
-QString fitted(const QPainter& p, const QString& text, double width) {
-  const QFontMetricsF metrics(p.font(), p.device());
-  if (metrics.horizontalAdvance(text) <= width) return text;
-  qsizetype fits = 0, over = text.size();
-  while (over - fits > 1) {
-    const qsizetype mid = (fits + over) / 2;
-    (metrics.horizontalAdvance(text.left(mid)) <= width ? fits : over) = mid;
-  }
-  if (fits > 0 && text[fits - 1].isHighSurrogate()) --fits;
-  return text.left(fits);
-}
-
 void drawText(QPainter& p, const TextItem& t, double s) {
   p.setFont(toQFont(*t.font, p.device()->logicalDpiY(), s * kUnitsPerInch));
   p.setPen(toQColor(t.color));
@@ -44,10 +24,9 @@ void drawText(QPainter& p, const TextItem& t, double s) {
   flags |= t.valign == VAlign::Bottom ? Qt::AlignBottom : t.valign == VAlign::Middle ? Qt::AlignVCenter : Qt::AlignTop;
   const QRectF r = scaled(t.rect, s);
   if (t.rotation == 0) {
-    // A text wider than its element stops at the element's edge rather than
-    // running over the next column; a figure is drawn whole.
-    const QString text = QString::fromStdString(t.text);
-    p.drawText(r, flags, isFigure(t.text) || r.width() <= 0 ? text : fitted(p, text, r.width()));
+    // Drawn whole: the page model fitted each text to the room its line
+    // leaves (text_fit.h), so every output shows the same words.
+    p.drawText(r, flags, QString::fromStdString(t.text));
     return;
   }
   p.save();
