@@ -205,7 +205,7 @@ case "${1:-}" in
     scratch="build-fuzz/fuzz/$name-inputs"
     mkdir -p "$scratch"
     cd build-fuzz/fuzz
-    TMPDIR="$PWD" exec "./$name" -max_total_time="$seconds" -max_len=65536 "$name-inputs" "../../fuzz/corpus/$name"
+    TMPDIR="$PWD" LUMENAR_NFE_TEMPLATES="$PWD/../../nfe_model/templates" exec "./$name" -max_total_time="$seconds" -max_len=65536 "$name-inputs" "../../fuzz/corpus/$name"
     ;;
   *)
     echo "usage: $0 run [program arguments] | test | bench [all | benchmark name...] | fuzz [name] [seconds]" >&2
