@@ -41,7 +41,7 @@ class ClienteCepTest : public ClientesTest {
   }
   std::string field(const char* column) { return conexao.cliente.fieldByName(column).asString(); }
   std::string codeRows(const std::string& name) {
-    return text("select count(*) || ':' || list(tipo) from cancelamotivo where upper(nome)=upper(:n)", {{"n", name}});
+    return text("select count(*) || ':' || coalesce(list(tipo), '') from cancelamotivo where upper(nome)=upper(:n)", {{"n", name}});
   }
 
   std::string log;
