@@ -123,7 +123,8 @@ Program::Program(forms::Application& app)
         app.dialogs().showException(e);
         startRefused_ = dynamic_cast<const db::DatabaseInUseError*>(&e) != nullptr;
       },
-      [&app, this](const std::string& path) { offerNewDatabase(app.dialogs(), path, state_->vterminal); });
+      [&app, this](const std::string& path) { offerNewDatabase(app.dialogs(), path, state_->vterminal); },
+      &app.dialogs());
   session_ = std::make_unique<core::Session>(core::Session{.app = app, .conexao = *conexao_, .state = *state_});
   core::Session& s = *session_;
   registrations_ = std::make_unique<registrations::RegistrationsState>();

@@ -1,6 +1,6 @@
 // The heavy reports of the reports window (stock totalization, sales average,
-// best sellers, collection list, forecast) at three shop sizes (the first
-// three also at 1,000,000 products), and the
+// best sellers, collection list, forecast) at three shop sizes and at
+// 1,000,000 products, and the
 // accountant's EFD of a small and a busy month of one shop, each printed by a
 // process of its own through the program's path (heavy_report_run: panel,
 // statement, layout, the preview's first page), beside the reference client
@@ -59,9 +59,6 @@ using namespace lumenar;
 namespace fs = std::filesystem;
 
 constexpr int kSizes[] = {10000, 50000, 200000};
-// The reports whose pages grow with the shop, also at the largest shop the
-// tools make.
-constexpr const char* kLargestShopReports[] = {"totalizacao", "media", "maisvendidos"};
 // The EFD's shop: January 2024 holds its usual invoices, March 2025 as many
 // as the whole year.
 constexpr int kEfdShop = 50000;
@@ -353,9 +350,10 @@ void BM_ShopExport(benchmark::State& state, const std::string& which) {
 const bool registeredAll = [] {
   for (const char* report : bench::kHeavyReports) {
     auto* b = registered(report, "--shop");
+    // Every panel at the largest shop the tools make too: none may hold
+    // what it reads.
     for (int size : kSizes) b->Arg(size);
-    for (const char* largest : kLargestShopReports)
-      if (std::string_view(report) == largest) b->Arg(bench::kLargestShop);
+    b->Arg(bench::kLargestShop);
   }
   for (const char* month : kEfdMonths) registered(month, "--efd-shop")->Arg(kEfdShop);
   // One repetition each: a peak moves by a MB or so between runs, and time is

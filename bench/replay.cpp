@@ -273,7 +273,7 @@ Spent ReplayClient::replay(const db::StatementLog& log) {
   Impl& c = *impl_;
   const db::LoggedStep* current = nullptr;
   try {
-    const bool fresh = !c.att;
+    const bool fresh = !c.att && warmUp_;
     c.attach(path_, pageBuffers_);
     // What the program had prepared before the log began costs it nothing
     // now: the same holds for the reference. A fresh attachment also reads

@@ -45,6 +45,11 @@ class ReplayClient {
   // configuration line only counts at the file's first attachment, so a
   // benchmark shows both sides are on the same cache rather than trusting it.
   int pageBuffers();
+  // A log that changes the schema (a database brought up to date) meets the
+  // tables as the program met them, on an attachment as fresh as the
+  // program's: no statement is prepared before the time, as later ones may
+  // need what earlier ones make.
+  void setWarmUp(bool on) { warmUp_ = on; }
 
  private:
   struct Impl;
@@ -52,6 +57,7 @@ class ReplayClient {
   std::string path_;
   std::optional<int> pageBuffers_;
   std::uint64_t rows_ = 0;
+  bool warmUp_ = true;
 };
 
 }  // namespace lumenar::bench

@@ -168,7 +168,10 @@ function(lumenar_test_paths target)
         file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
         set(call "sourcePath(\"${relative}\")")
       else()
-        set(call "sourcePath(\"${path}\")")
+        # Beside the source tree (the shop's shared data): named from the
+        # source folder, so the definition is the same in every clone.
+        cmake_path(RELATIVE_PATH path BASE_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE relative)
+        set(call "sourcePath(\"${relative}\")")
       endif()
     endif()
     list(APPEND definitions "${name}=::lumenar::test::${call}")

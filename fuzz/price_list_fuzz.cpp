@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/file_read.h"
 #include "registrations/products/price_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -29,7 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("lumenar-fuzz-prices-" + std::to_string(::getpid()) + ".txt");
   std::ofstream(file, std::ios::binary) << text;
-  const FactorTable factors(file, kMaxPriceListBytes);
+  FactorTable factors;
+  try {
+    factors = FactorTable(file, kMaxPriceListBytes);
+  } catch (const lumenar::FileReadError&) {
+    // A file mixing UTF-8 and Windows-1252 lines is refused, as the import refuses it.
+  }
   PriceLayout spans{};
   spans = presetPriceLayout(layout, spans);
   for (const std::string& l : lines) {

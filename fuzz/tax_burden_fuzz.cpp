@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "platform/base/file_read.h"
 #include "registrations/products/tax_burden.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -17,14 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::filesystem::temp_directory_path() / ("lumenar-fuzz-arqimp-" + std::to_string(::getpid()) + ".imp");
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   const std::unordered_set<std::string> ncms = {"25232910", "32091000", "00000000", "99999999"};
-  const TaxBurdenFile file(path, ncms);
-  if (file.problem().empty()) {
-    for (const std::string& ncm : ncms) {
-      if (const TaxBurdenLine* at = file.lineOf(ncm)) {
-        burdenRate(at->text, true);
-        burdenRate(at->text, false);
+  try {
+    const TaxBurdenFile file(path, ncms);
+    if (file.problem().empty()) {
+      for (const std::string& ncm : ncms) {
+        if (const TaxBurdenLine* at = file.lineOf(ncm)) {
+          burdenRate(at->text, true);
+          burdenRate(at->text, false);
+        }
       }
     }
+  } catch (const lumenar::FileReadError&) {
+    // A file mixing UTF-8 and Windows-1252 lines is refused, as the import refuses it.
   }
   for (const char* tributo : {"000", "160", "", "8"}) nationalOrigin(tributo);
   std::filesystem::remove(path);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "finance/titles/coupon_sends.h"
+#include "finance/titles/fiscal_hold.h"
 #include "finance/titles/sale_number.h"
 #include "platform/db/query.h"
 #include "platform/db/savepoint.h"
@@ -84,11 +86,20 @@ std::optional<std::int64_t> parseCoupon(std::string_view typed) {
   return std::stoll(std::string(t));
 }
 
-void setOrderCoupon(db::Transaction& tr, std::int64_t pedido, std::int64_t receivable, std::int64_t cupom) {
-  unit(tr, [&] {
-    db::execute(tr, "update itenspedido set cupom=:c where pedido=:p", {{"c", cupom}, {"p", pedido}});
-    db::execute(tr, "update contarec set cupom=:c where codigo=:r", {{"c", cupom}, {"r", receivable}});
-  });
+std::string setOrderCoupon(db::Transaction& tr, std::int64_t pedido, std::int64_t receivable, std::int64_t cupom) {
+  db::Savepoint sp(tr);
+  const finance::OrderTitle title{receivable, pedido};
+  finance::lockSales(tr, {&title, 1});
+  // A send recorded on the sale before its titles were locked here.
+  for (const finance::CouponSend& send : finance::couponSendsOf(tr, {&title, 1})) {
+    sp.rollback();
+    return finance::couponSendMessage(send);
+  }
+  db::execute(tr, "update itenspedido set cupom=:c where pedido=:p", {{"c", cupom}, {"p", pedido}});
+  db::execute(tr, "update contarec set cupom=:c where codigo=:r", {{"c", cupom}, {"r", receivable}});
+  tr.commitRetaining();
+  sp.endedByCommit();
+  return {};
 }
 
 void setOrderCompany(db::Transaction& tr, std::int64_t pedido, std::int64_t empresa) {

@@ -36,8 +36,11 @@ int copyLineInvoiceNumbers(db::Transaction& tr, const std::vector<std::int64_t>&
 // The coupon typed on the "Documento" tab, as a whole number; nothing for
 // empty or anything but digits.
 std::optional<std::int64_t> parseCoupon(std::string_view typed);
-// The coupon on the order's lines and on the receivable it was typed on.
-void setOrderCoupon(db::Transaction& tr, std::int64_t pedido, std::int64_t receivable, std::int64_t cupom);
+// The coupon on the order's lines and on the receivable it was typed on, in
+// one unit under the lock of the sale's titles; refused (nothing written)
+// while a SAT device has the sale's coupon (finance/titles/coupon_sends.h).
+// Empty when written; else why not.
+std::string setOrderCoupon(db::Transaction& tr, std::int64_t pedido, std::int64_t receivable, std::int64_t cupom);
 // The order's lines without an invoice move to the company.
 void setOrderCompany(db::Transaction& tr, std::int64_t pedido, std::int64_t empresa);
 // "Atualizar Valores": the working copies of the order's lines without an

@@ -153,6 +153,9 @@ void TFormdoc::btnnfeClick() {
     case IssueOutcome::NoAccessKey:
       dialogs().message(kNoAccessKey);
       return;
+    case IssueOutcome::Held:
+      dialogs().message(issued.held);
+      return;
     case IssueOutcome::Issued:
       break;
   }
@@ -180,10 +183,11 @@ bool TFormdoc::issueUnderNextNumber() {
   if (again.outcome != IssueOutcome::Issued) {
     // The draft stays as returnToDraft left it.
     emitting_.reset();
-    dialogs().message(again.outcome == IssueOutcome::CompanyBusy ? kCompanyBusy
-                      : again.outcome == IssueOutcome::NumberTaken ? kNumberExists
-                      : again.outcome == IssueOutcome::NoAccessKey ? kNoAccessKey
-                                                                   : kDraftGone);
+    dialogs().message(again.outcome == IssueOutcome::CompanyBusy ? std::string(kCompanyBusy)
+                      : again.outcome == IssueOutcome::NumberTaken ? std::string(kNumberExists)
+                      : again.outcome == IssueOutcome::NoAccessKey ? std::string(kNoAccessKey)
+                      : again.outcome == IssueOutcome::Held        ? again.held
+                                                                   : std::string(kDraftGone));
     return false;
   }
   *emitting_ = again.issued;

@@ -160,8 +160,13 @@ void TFormdoc::dbcupomExit() {
     }
   }
   try {
-    setOrderCoupon(session.conexao.IB_TVKTAB, qcontarec.fieldByName("PEDIDO").asInt64(),
-                   qcontarec.fieldByName("CODIGO").asInt64(), *cupom);
+    if (const std::string held = setOrderCoupon(session.conexao.IB_TVKTAB, qcontarec.fieldByName("PEDIDO").asInt64(),
+                                                qcontarec.fieldByName("CODIGO").asInt64(), *cupom);
+        !held.empty()) {
+      dialogs().message(held);
+      dbcupom.setText(stored);
+      return;
+    }
   } catch (const db::DbError& e) {
     if (!e.isLockConflict()) throw;
     dialogs().message(kOrderInUse);

@@ -9,6 +9,7 @@
 #include "core/invoice_link.h"
 #include "core/invoice_recipient.h"
 #include "core/routines/text_routines.h"
+#include "finance/titles/coupon_sends.h"
 #include "finance/titles/fiscal_hold.h"
 #include "finance/titles/trimmed.h"
 #include "invoices/draft_invoice.h"
@@ -245,6 +246,23 @@ IssueResult issueDraft(db::Transaction& tr, const IssueRequest& req) {
     unit.rollback();
     out.outcome = IssueOutcome::Gone;
     return out;
+  }
+  // The marked sales locked, then asked again: a SAT device that took one's
+  // coupon since the desk asked, or a coupon written on one meanwhile.
+  {
+    const std::vector<finance::OrderTitle> titles = finance::titlesMarkedBy(tr, req.terminalNumber);
+    finance::lockSales(tr, titles);
+    const std::string cfop =
+        db::toText(db::selectValue(tr, "select cfop from notas where codigo=:k", {{"k", req.draftKey}}));
+    std::string held;
+    for (const finance::CouponSend& send : finance::couponSendsOf(tr, titles)) held = finance::couponSendMessage(send);
+    if (held.empty()) held = finance::couponedSaleRefusal(tr, titles, cfop);
+    if (!held.empty()) {
+      unit.rollback();
+      out.outcome = IssueOutcome::Held;
+      out.held = std::move(held);
+      return out;
+    }
   }
   // The environment the settings name now numbers the invoice.
   recordEnvironment(tr, req.draftKey, req.nfe ? issueEnvironment(tr, empresa) : core::kProduction);

@@ -137,7 +137,10 @@ struct IssueRequest {
   bool chargeSt = false;            // the client's CALCIVA is "S"
   std::int64_t firstReceivable = 0;
 };
-enum class IssueOutcome { Issued, Gone, NumberTaken, CompanyBusy, NoAccessKey };
+// Held: a fiscal document of the marked sales stands in the way (a SAT
+// device has their coupon, or their coupon asks for CFOP 5929/6929), told in
+// IssueResult::held.
+enum class IssueOutcome { Issued, Gone, NumberTaken, CompanyBusy, NoAccessKey, Held };
 struct Issued {
   std::int64_t key = 0, nota = 0;
   std::string chave;  // the NF-e's access key; empty for the paper form
@@ -149,6 +152,7 @@ struct Issued {
 struct IssueResult {
   IssueOutcome outcome = IssueOutcome::Issued;
   Issued issued;
+  std::string held;
 };
 IssueResult issueDraft(db::Transaction& tr, const IssueRequest& request);
 // Nothing happens to a row that has a protocol or is no longer issued.

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/data/conexao.h"
+#include "core/invoice_environment.h"
 #include "invoices/frmexemplo.h"
 #include "invoices/issuer_check.h"
 #include "invoices/key_company.h"
@@ -100,6 +101,34 @@ nfe::TqelNFe* TfrmEventosNFe::eventAuthor(const std::string& key) {
   if (!contradiction) return author;
   dialogs().message(*contradiction);
   return nullptr;
+}
+
+std::string TfrmEventosNFe::environmentOfKey(const std::string& key) {
+  if (!validAccessKey(key)) return {};
+  const db::Value recorded = db::selectValue(
+      nfeWindow.session.conexao.IB_TVKTAB,
+      "select first 1 tpamb from notas where chave=:c and tpamb in ('1','2') and coalesce(cancelada,'')<>'X' "
+      "order by codigo",
+      {{"c", key}});
+  if (!db::isNull(recorded)) return db::toText(recorded);
+  const std::optional<StoredNfe> kept = storedNfe(folderOfKey(key), key);
+  return kept && (kept->tpAmb == core::kProduction || kept->tpAmb == core::kHomologation) ? kept->tpAmb
+                                                                                         : std::string();
+}
+
+void TfrmEventosNFe::inEnvironmentOf(const std::string& key, nfe::TqelNFe& author, const std::function<void()>& call) {
+  const std::string environment = environmentOfKey(key);
+  const nfe::TAmbienteKind settings = author.Ambiente;
+  if (!environment.empty())
+    author.Ambiente = environment == core::kProduction ? nfe::TAmbienteKind::akProducao
+                                                       : nfe::TAmbienteKind::akHomologacao;
+  try {
+    call();
+  } catch (...) {
+    author.Ambiente = settings;
+    throw;
+  }
+  author.Ambiente = settings;
 }
 
 void TfrmEventosNFe::fillFromInvoice() {
@@ -206,8 +235,10 @@ void TfrmEventosNFe::btnCancelarNFeClick() {
   nfe::TqelNFe* author = eventAuthor(key);
   if (!author) return;
   std::string retorno;
-  author->CancelarNFeEvento(key, edtProtocoloAutorizacao.text(), retorno, "1", cbbFusoCancela.text(), 1,
-                            edtDataHoraCancela.text(), edtJustificativaCancelamento.text());
+  inEnvironmentOf(key, *author, [&] {
+    author->CancelarNFeEvento(key, edtProtocoloAutorizacao.text(), retorno, "1", cbbFusoCancela.text(), 1,
+                              edtDataHoraCancela.text(), edtJustificativaCancelamento.text());
+  });
   show(mmXmlCancela, retorno);
   const EventAnswer answer = eventAnswer(retorno);
   lblSituacaoCancela.setCaption(situationText(answer));
@@ -244,8 +275,10 @@ void TfrmEventosNFe::edtEnviarCCeClick() {
     return;
   }
   std::string retorno;
-  author->EnviarCCe(key, edtCorrecaoCCe.text(), retorno, cbbFusoCCe.text(), std::stoi(seq), edtIdCCe.text(),
-                    edtCOrgao.text(), edtDataHoraCCe.text());
+  inEnvironmentOf(key, *author, [&] {
+    author->EnviarCCe(key, edtCorrecaoCCe.text(), retorno, cbbFusoCCe.text(), std::stoi(seq), edtIdCCe.text(),
+                      edtCOrgao.text(), edtDataHoraCCe.text());
+  });
   show(mmXmlCCe, retorno);
   const EventAnswer answer = eventAnswer(retorno);
   lblSituacaoCCe.setCaption(situationText(answer));

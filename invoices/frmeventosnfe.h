@@ -168,6 +168,13 @@ class TfrmEventosNFe : public forms::Form {
   // The component an event of the key goes out with, once its settings
   // agree with the issuer (issuer_check.h); nullptr when refused, told.
   nfe::TqelNFe* eventAuthor(const std::string& key);
+  // The environment the NF-e of the key went to the state in ("1" or "2"):
+  // its invoice's, else the one of the NF-e this workstation keeps; empty
+  // when neither tells. The state knows the NF-e only there.
+  std::string environmentOfKey(const std::string& key);
+  // Runs the author's call in the environment of the key's NF-e, whatever
+  // the settings' "Ambiente" says, and puts the settings' back after.
+  void inEnvironmentOf(const std::string& key, nfe::TqelNFe& author, const std::function<void()>& call);
   // The stored letter of the CC-e page's key, handed to its company's component.
   void printLetter(const std::function<void(nfe::TqelNFe&, const std::string&)>& print);
   // The "Cód. UF" and the authorisation protocol the last key typed gave.

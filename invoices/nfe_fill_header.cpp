@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/routines/text_routines.h"
+#include "finance/titles/fiscal_hold.h"
 #include "invoices/nfe_fill.h"
 #include "invoices/recipient_kind.h"
 #include "invoices/state_clock.h"
@@ -150,7 +151,7 @@ void NfeFill::preencheIde() {
   // Referenced documents: the SAT coupon, the typed keys, the ECF coupon.
   const std::string oppag11 = src_.condicao.text("OPPAG11");
   const std::string cfop = core::DigitsOnly(trim(n.text("CFOP")));
-  const bool couponCfop = partOf("5929", cfop) || partOf("6929", cfop);
+  const bool couponCfop = finance::couponCfop(cfop);
   const SourceRow none;
   const SourceRow& receivable = src_.receivables.empty() ? none : src_.receivables.front();
   const auto reference = [&](const std::vector<std::pair<const char*, std::string>>& fields) {
@@ -159,7 +160,9 @@ void NfeFill::preencheIde() {
     ds_.SalvarParte("NREF");
     ++references_;
   };
-  if (couponCfop && oppag11 == "S" && !trim(receivable.text("CHAVESAT")).empty())
+  // The NF-e of a couponed sale stands for the coupon and names it, whatever
+  // the condition asks of typed keys: the state finds the coupon by its key.
+  if (couponCfop && !trim(receivable.text("CHAVESAT")).empty())
     reference({{"refNFe_BA02", trim(receivable.text("CHAVESAT"))}});
   if (oppag11 == "S") {
     const std::string first = trim(hand_.referencedKeys[0]);

@@ -4,6 +4,7 @@
 #include <set>
 #include <tuple>
 
+#include "core/invoice_environment.h"
 #include "core/invoice_recipient.h"
 #include "finance/titles/terminal_marks.h"
 #include "invoices/draft_invoice.h"
@@ -91,8 +92,8 @@ void tellSettled(forms::Dialogs& dialogs, const std::vector<std::string>& messag
                   forms::listedText(std::to_string(messages.size()) + " notas consultadas na SEFAZ:", messages));
 }
 
-std::string cancelByEvent(db::Transaction& tr, std::string_view chave) {
-  const std::optional<std::int64_t> codigo = invoiceOfKey(tr, chave);
+std::string cancelByEvent(db::Transaction& tr, std::string_view chave, std::string_view tpAmb) {
+  const std::optional<std::int64_t> codigo = invoiceOfKey(tr, chave, tpAmb);
   if (!codigo) return "Nenhuma nota válida tem a chave " + std::string(chave) + ": o arquivo de notas ficou como estava.";
   const db::Value nota = db::selectValue(tr, "select nota from notas where codigo=:k", {{"k", *codigo}});
   RegisterOutcome done = RegisterOutcome::Gone;
@@ -101,12 +102,43 @@ std::string cancelByEvent(db::Transaction& tr, std::string_view chave) {
   return "A nota " + db::toText(nota) + " foi cancelada no arquivo de notas.";
 }
 
-std::optional<std::int64_t> invoiceOfKey(db::Transaction& tr, std::string_view chave) {
+namespace {
+
+// The condition on NOTAS n of the environment given, when it is one: the
+// invoice's own, or none recorded (a row no version could tell yet).
+std::string inEnvironment(std::string_view tpAmb, db::NamedValues& params) {
+  if (tpAmb != core::kProduction && tpAmb != core::kHomologation) return {};
+  params.emplace_back("t", std::string(tpAmb));
+  return " and " + core::numberedIn("n", ":t");
+}
+
+std::optional<std::int64_t> firstInvoice(db::Transaction& tr, const std::string& where, std::string_view chave,
+                                         std::string_view tpAmb) {
+  db::NamedValues params{{"c", std::string(chave)}};
+  const std::string environment = inEnvironment(tpAmb, params);
   const db::Value v = db::selectValue(
-      tr, "select first 1 codigo from notas where chave=:c and coalesce(cancelada,'') not in ('S','X') order by codigo",
-      {{"c", std::string(chave)}});
+      tr, "select first 1 n.codigo from notas n where n.chave=:c and " + where + environment + " order by n.codigo",
+      params);
   if (db::isNull(v)) return std::nullopt;
   return db::toInt64(v);
+}
+
+}  // namespace
+
+std::optional<std::int64_t> invoiceOfKey(db::Transaction& tr, std::string_view chave, std::string_view tpAmb) {
+  return firstInvoice(tr, "coalesce(n.cancelada,'') not in ('S','X')", chave, tpAmb);
+}
+
+std::optional<std::int64_t> invoiceOfKeyIn(db::Transaction& tr, std::string_view chave, std::string_view tpAmb) {
+  return firstInvoice(tr, "coalesce(n.cancelada,'')<>'X'", chave, tpAmb);
+}
+
+std::string keyNotInDatabase(std::string_view chave, std::string_view tpAmb) {
+  const std::string environment = tpAmb == core::kProduction     ? " (de Produção)"
+                                  : tpAmb == core::kHomologation ? " (de Homologação)"
+                                                                 : "";
+  return "A NF-e da chave " + std::string(chave) + environment +
+         " não está no banco de dados (nenhuma nota tem essa chave nesse ambiente)";
 }
 
 Settled settlePending(db::Transaction& tr, const PendingNfe& p, const StateAnswer& a, std::string_view terminalMark) {

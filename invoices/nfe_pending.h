@@ -48,8 +48,20 @@ using finance::awaitingStateMessage;
 using finance::deniedProtocol;
 using finance::isDeniedProtocol;
 
-// The issued invoice (valid, with this key) of a key, whatever its protocol.
-std::optional<std::int64_t> invoiceOfKey(db::Transaction& tr, std::string_view chave);
+// The issued invoice (valid, with this key) of a key, whatever its protocol;
+// with an environment ("1" or "2"), only that environment's (or one of none
+// recorded).
+std::optional<std::int64_t> invoiceOfKey(db::Transaction& tr, std::string_view chave, std::string_view tpAmb = {});
+
+// The invoice a key's documents belong to (its mail, its correction letter's
+// print, its events): the one of that key in the environment its XML states
+// (tpAmb "1" or "2"; empty when the XML states none), or of no environment
+// recorded, cancelled or not, never a draft. Another environment's invoice of
+// the same number is another document, of another sale and client.
+std::optional<std::int64_t> invoiceOfKeyIn(db::Transaction& tr, std::string_view chave, std::string_view tpAmb);
+// "A NF-e da chave ‹key› (de Produção) não está no banco de dados" and why
+// that leaves it to nobody.
+std::string keyNotInDatabase(std::string_view chave, std::string_view tpAmb);
 
 // What the state said of the key, as the NF-e window's component got it.
 struct StateAnswer {
@@ -76,9 +88,9 @@ Settled settlePending(db::Transaction& tr, const PendingNfe& p, const StateAnswe
 // settled invoice's message, a long list cut with the rest under "Detalhes".
 void tellSettled(forms::Dialogs& dialogs, const std::vector<std::string>& messages);
 
-// The state registered the cancellation event of the key (135 or 155): the
-// invoice that holds it is cancelled as the register cancels it, in one
-// committed unit. The message to show.
-std::string cancelByEvent(db::Transaction& tr, std::string_view chave);
+// The state registered the cancellation event of the key (135 or 155) in the
+// environment tpAmb: the invoice that holds it there is cancelled as the
+// register cancels it, in one committed unit. The message to show.
+std::string cancelByEvent(db::Transaction& tr, std::string_view chave, std::string_view tpAmb);
 
 }  // namespace lumenar::invoices

@@ -172,8 +172,8 @@ void TfrmExemplo::tellHeld(const std::vector<std::string>& notes, const std::str
 
 void TfrmExemplo::cancelledByEvent(const std::string& key, const StateFate& fate) {
   db::Transaction& tr = session.conexao.IB_TVKTAB;
-  if (invoiceOfKey(tr, key)) {
-    dialogs().message(cancelByEvent(tr, key));
+  if (invoiceOfKey(tr, key, fate.tpAmb)) {
+    dialogs().message(cancelByEvent(tr, key, fate.tpAmb));
     return;
   }
   holdFateOfNoInvoice(key, fate);

@@ -9,6 +9,8 @@
 #include "core/routines/text_routines.h"
 #include "finance/receivables/receipt_mail.h"
 #include "invoices/frmexemplo.h"
+#include "invoices/nfe_pending.h"
+#include "nfe_model/xml_readers.h"
 #include "platform/base/paths.h"
 #include "platform/db/statement.h"
 #include "platform/forms/dialogs.h"
@@ -63,11 +65,17 @@ void TfrmExemplo::btnEnviarEmailClick() {
     dialogs().message(finance::kNoCompanyMail);
     return;
   }
-  const std::int64_t nota = std::stoll(key.substr(25, 9));
-  // The invoice of the NF-e's key before another environment's of its number.
-  const db::Value client = db::selectValue(
-      tr, "select first 1 cliente from notas where nota=:n and empresa=:e order by iif(chave=:k, 0, 1), codigo",
-      {{"n", nota}, {"e", empresa}, {"k", key}});
+  // The invoice of the key in the environment its NF-e went to: another
+  // environment's invoice of the same number is another client's sale.
+  const std::string xmlText = fileText(xmlFile);
+  const std::string tpAmb = nfe::AmbienteDoXml(xmlText);
+  const std::optional<std::int64_t> invoice = invoiceOfKeyIn(tr, key, tpAmb);
+  if (!invoice) {
+    dialogs().message(keyNotInDatabase(key, tpAmb) + ": o e-mail não foi enviado.");
+    return;
+  }
+  const db::NamedValues ofInvoice{{"k", *invoice}};
+  const db::Value client = db::selectValue(tr, "select cliente from notas where codigo=:k", ofInvoice);
   const std::string to = db::isNull(client) ? std::string() : finance::receiptRecipient(tr, db::toInt64(client));
 
   mail::Message m;
@@ -77,10 +85,8 @@ void TfrmExemplo::btnEnviarEmailClick() {
   if (!company.email.empty()) m.bcc = {{company.email, {}}};
   if (configSwitch("O087") == "S" && !db::isNull(client)) {
     const std::string carrier = core::login::trimmed(db::toText(db::selectValue(
-        tr,
-        "select first 1 t.email from notas n join transportadora t on t.codigo=n.transporte where n.nota=:n and "
-        "n.empresa=:e order by iif(n.chave=:k, 0, 1), n.codigo",
-        {{"n", nota}, {"e", empresa}, {"k", key}})));
+        tr, "select t.email from notas n join transportadora t on t.codigo=n.transporte where n.codigo=:k",
+        ofInvoice)));
     if (!carrier.empty()) m.cc = {{carrier, {}}};
   }
   m.subject = "XML NFe";

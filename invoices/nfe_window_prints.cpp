@@ -6,7 +6,10 @@
 #include "core/data/conexao.h"
 #include "core/desk_prints.h"
 #include "invoices/formdoc.h"
+#include "invoices/frmeventosnfe.h"
 #include "invoices/frmexemplo.h"
+#include "invoices/nfe_pending.h"
+#include "nfe_model/xml_readers.h"
 #include "platform/db/statement.h"
 #include "nfe_services/nfe.h"
 #include "platform/forms/dialogs.h"
@@ -116,18 +119,18 @@ void TfrmExemplo::printCorrectionLetter(const std::string& xml) {
   }
   const std::string nnota = std::to_string(std::stoll(key.substr(25, 9)));
   labelnnfe.setCaption(nnota);
-  // The invoice of the letter's key before another environment's of its number.
-  const db::Value invoice = db::selectValue(
-      session.conexao.IB_TVKTAB,
-      "select first 1 codigo from notas where nota=:n and empresa=:e order by iif(chave=:k, 0, 1), codigo",
-      {{"n", std::stoll(nnota)}, {"e", company_}, {"k", key}});
-  if (db::isNull(invoice)) {
-    dialogs().message("Verifique se a NFe está cadastrada em TAB/Lançamentos/Notas Fiscais");
+  // The invoice of the letter's key in the environment the letter went to:
+  // another environment's invoice of the same number is another sale.
+  const std::string tpAmb = nfe::AmbienteDoXml(xml);
+  const std::optional<std::int64_t> invoice = invoiceOfKeyIn(session.conexao.IB_TVKTAB, key, tpAmb);
+  if (!invoice) {
+    dialogs().message(keyNotInDatabase(key, tpAmb) +
+                      ": verifique se a NFe está cadastrada em TAB/Lançamentos/Notas Fiscais. " + kCartaNaoImpressa);
     return;
   }
   if (!core::windowAvailable(session, static_cast<bool>(session.invoiceWindows.printCorrectionLetter))) return;
   core::CorrectionLetterPrint p;
-  p.invoice = std::get<std::int64_t>(invoice);
+  p.invoice = *invoice;
   p.logo = R"(c:\txt1\logo)" + std::to_string(company_) + ".jpg";
   db::Query& e = desk.docempresa;
   const auto f = [&e](const char* c) { return e.active() && !e.isEmpty() ? e.fieldByName(c).asString() : std::string(); };

@@ -3,6 +3,7 @@
 // the outside sender, and the recipient XML rebuilt from a fresh query.
 #include <filesystem>
 
+#include "invoices/issuer_check.h"
 #include "invoices/formdoc.h"
 #include "invoices/frmeventosnfe.h"
 #include "platform/forms/application.h"
@@ -130,6 +131,14 @@ bool TfrmExemplo::inutilizar(std::string ano, std::string inicial, std::string f
   setAmbienteFromRadio();
   const std::string tpAmb = ambiente();
   tellHeld(holdKeptNfe(company_, tpAmb), "Esses números não podem ser inutilizados.");
+  // The request goes out under the company's CNPJ and state, signed by the
+  // settings' certificate, as an NF-e does: settings that contradict the
+  // issuer are told before anything is asked.
+  if (const std::optional<std::string> contradiction =
+          issuerContradiction(session.conexao.IB_TVKTAB, company_, *nfe)) {
+    dialogs().message(*contradiction);
+    return false;
+  }
   // Each answer is checked as soon as it is typed: a wrong year is said
   // before the numbers and the reason are asked.
   dialogs().inputQuery("NFe", "Insira o Ano da NFe a ser inutilizada", ano);

@@ -124,8 +124,9 @@ void cashTrace(db::Transaction& tr, const Receivable& r, const CancelRequest& rq
   finance::giveBack(tr, finance::TitleSide::Receivable, r.codigo, by);
 }
 
-// The lines back as quote items, and their stock moved back relatively, line
-// by line.
+// The lines back as quote items (a sale that moved no stock, "M", as a sale:
+// its condition decides again when it is posted), and their stock moved back
+// relatively, line by line.
 void returnLines(db::Transaction& tr, std::int64_t pedido, std::int64_t quote, const Receivable& current,
                  const std::function<void(int, int)>& progress) {
   db::execute(tr,
@@ -140,17 +141,17 @@ void returnLines(db::Transaction& tr, std::int64_t pedido, std::int64_t quote, c
                {"venc", current.vencto ? db::Value{*current.vencto} : db::Value{}},
                {"p", pedido}});
   db::Query lines(tr, "cancellines");
-  lines.setSql("select produto,vd,qtde from itenspedido where pedido=:p order by codigo");
+  lines.setSql("select produto,vd,movestoque,qtde from itenspedido where pedido=:p order by codigo");
   lines.setParam("p", pedido);
   lines.open();
   const int total = lines.recordCount();
   int done = 0;
   for (lines.first(); !lines.eof(); lines.next()) {
-    // Sale and return lines only: a gift or an exchange keeps its stock.
-    const std::string vd = lines.fieldByName("VD").asString();
-    if (vd == "V" || vd == "D")
-      core::moveLineStock(tr, lines.fieldByName("PRODUTO").asInt64(), vd, lines.fieldByName("QTDE").asDecimal(),
-                          Decimal());
+    // Every line gives back what its kind took: a sale's, an exchange's and
+    // a gift's goods come back, a return's go out again.
+    if (!lines.fieldByName("PRODUTO").isNull() && !lines.fieldByName("QTDE").isNull())
+      core::moveLineStock(tr, lines.fieldByName("PRODUTO").asInt64(), lines.fieldByName("VD").asString(),
+                          lines.fieldByName("MOVESTOQUE").asString(), lines.fieldByName("QTDE").asDecimal(), Decimal());
     if (progress) progress(++done, total);
   }
 }

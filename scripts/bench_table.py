@@ -9,7 +9,8 @@ HH:MM:SS UTC, load average L").
 
 With several days, each run is named with its day, and a row a later day's
 run printed takes the place of the same row from an earlier day (a
-benchmark run again after a change that moves its figures).
+benchmark run again after a change that moves its figures); a benchmark run
+whole (without arguments) on a later day leaves none of its earlier rows.
 
 Every figure comes from a printed row; a figure worked out from others is
 printed beside them as the run printed it (bench/median_reporter.h)."""
@@ -96,16 +97,28 @@ def runs_of(folder):
     return runs
 
 
+def same_row(row):
+    """A row run with one repetition is the same row as its median of several."""
+    return row[:-len("_median")] if row.endswith("_median") else row
+
+
 def runs_of_days(folders):
     """Every day's runs, each row kept only from the last day that printed it."""
     runs = [r for folder in folders for r in runs_of(folder)]
     runs.sort(key=lambda r: (r.get("name", ""), r["day"], r.get("start", "")))
     latest = {}
+    # A benchmark run whole (no arguments) on a later day leaves none of an
+    # earlier day's rows of it: a row it no longer prints is of a benchmark
+    # that changed (the start measured to another moment).
+    whole = {}
     for r in runs:
+        if not r.get("args"):
+            whole[r.get("name", "")] = max(whole.get(r.get("name", ""), ""), r["day"])
         for row in measured(r):
-            latest[(r.get("name", ""), row["row"])] = r["day"]
+            latest[(r.get("name", ""), same_row(row["row"]))] = r["day"]
     for r in runs:
-        r["kept"] = [row for row in measured(r) if latest[(r.get("name", ""), row["row"])] == r["day"]]
+        r["kept"] = [row for row in measured(r) if latest[(r.get("name", ""), same_row(row["row"]))] == r["day"] and
+                     r["day"] >= whole.get(r.get("name", ""), "")]
     return runs
 
 

@@ -4,8 +4,8 @@
 #                                     create the demo database, start the program
 #   scripts/lumenar.sh test           install what is missing, build the program and its tests (in build/),
 #                                     run every test
-#   scripts/lumenar.sh bench [name]   the same, with the benchmarks; runs the ones named (startup_bench,
-#                                     ...), or lists them
+#   scripts/lumenar.sh bench [name]   install what is missing, build the benchmarks alone (in build/);
+#                                     runs the ones named (startup_bench, ...), or lists them
 #   scripts/lumenar.sh bench all      the same, then runs every benchmark it lists, one after another
 #   scripts/lumenar.sh fuzz [name] [seconds]
 #                                     build the fuzz targets with libFuzzer and the sanitizers (clang, in
@@ -84,7 +84,8 @@ run_with_firebird_group() {
 }
 
 # build <folder> <cmake options...>: configures (once, or with changed
-# options) and builds everything that folder's options include.
+# options) and builds everything that folder's options include, or the one
+# target BUILD_TARGET names.
 # Qt warns at start without a private runtime folder; one is made when the
 # session has none.
 # In the build folder, not under /tmp: the suite leaves nothing there.
@@ -111,7 +112,7 @@ build() {
   local folder=$1
   shift
   cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$folder" -j "${LUMENAR_JOBS:-$(nproc)}"
+  cmake --build "$folder" -j "${LUMENAR_JOBS:-$(nproc)}" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
 }
 
 case "${1:-}" in
@@ -132,7 +133,9 @@ case "${1:-}" in
     install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     join_firebird_group
     build_start=$SECONDS
-    build build -DLUMENAR_TESTS=ON -DLUMENAR_BENCH=ON
+    # The benchmarks and what they link (the tests' shop support among it),
+    # not the test suite.
+    BUILD_TARGET=benchmarks build build -DLUMENAR_TESTS=ON -DLUMENAR_BENCH=ON
     echo "Build: $((SECONDS - build_start)) s."
     # Every benchmark the build made, by name.
     benchmarks() { find build/bench -maxdepth 1 -type f -perm -u+x -name '*_bench' -printf '%f\n' | sort; }

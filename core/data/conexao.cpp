@@ -7,6 +7,7 @@
 #include "core/data/migrations.h"
 #include "core/data/terminal_file.h"
 #include "core/state.h"
+#include "platform/forms/dialogs.h"
 #include "platform/base/ascii.h"
 
 namespace lumenar::core {
@@ -208,7 +209,8 @@ std::string Tconexao::designSql(const db::Query& dataset) const {
 }
 
 void Tconexao::DataModuleCreate(const std::function<void(const std::exception&)>& showError,
-                                const std::function<void(const std::string&)>& offerNewDatabase) {
+                                const std::function<void(const std::string&)>& offerNewDatabase,
+                                forms::Dialogs* longWork) {
   std::optional<TerminalFile> file;
   try {
     file = readTerminalFile(startupTerminalPaths());
@@ -225,7 +227,12 @@ void Tconexao::DataModuleCreate(const std::function<void(const std::exception&)>
     TVKTAB.setDatabaseName(state.vcaminhobd);
     if (offerNewDatabase && isMissingLocalDatabase(state.vcaminhobd)) offerNewDatabase(state.vcaminhobd);
     TVKTAB.open();
-    migrateDatabase(TVKTAB);
+    MigrationRunner runner;
+    if (longWork)
+      runner = [longWork](const std::function<void(const MigrationNote&)>& steps) {
+        longWork->runLongWork("Atualizando o banco de dados", [&](const forms::Dialogs::Stage& stage) { steps(stage); });
+      };
+    migrateDatabase(TVKTAB, security::kDefaultIterations, runner);
   } catch (const std::exception& e) {
     showError(e);
   }

@@ -16,6 +16,10 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
+namespace lumenar::forms {
+class Dialogs;
+}
+
 namespace lumenar::core {
 
 struct CoreState;
@@ -31,9 +35,12 @@ class Tconexao {
   // failure goes to showError and start-up goes on. A local database file
   // that does not exist is never created silently: offerNewDatabase (the
   // start sequence asks the user) may create it; when nothing created it the
-  // connection fails as for any path that cannot be opened.
+  // connection fails as for any path that cannot be opened. The steps that
+  // bring an older database up to date run through longWork when given (the
+  // start shows the step under way when they last).
   void DataModuleCreate(const std::function<void(const std::exception&)>& showError,
-                        const std::function<void(const std::string& databasePath)>& offerNewDatabase = {});
+                        const std::function<void(const std::string& databasePath)>& offerNewDatabase = {},
+                        forms::Dialogs* longWork = nullptr);
 
   // Objects by their names, as other windows and report layouts refer to them.
   db::Query* findDataSet(std::string_view name);

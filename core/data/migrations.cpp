@@ -1,8 +1,10 @@
 #include "core/data/migrations.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -101,6 +103,11 @@ constexpr AddedColumn kAddedColumns[] = {
     {"ITENSORCA", "SELECIONA"},
     {"ITENSPEDIDO", "TPAMBNOTA"},  // the environment of the NF-e a sale line or title is on
     {"CONTAREC", "TPAMBNOTA"},
+    {"CONTAREC", "ARQMOV"},  // the last instruction a remittance asked of the bank for the title
+    {"CONTAREC", "NUMMOV"},
+    {"ITENSPEDIDO", "MOVESTOQUE"},  // a line's kind apart from whether it moves stock
+    {"VENDAEXTERNA", "VENDEDOR"},   // a device order known by its seller too
+    {"ORCAMENTO", "CHAVENFE"},      // the supplier NF-e an open purchase was read from
 };
 
 // False when the column is still missing afterwards.
@@ -185,17 +192,42 @@ bool addMissingTables(db::Transaction& tr) {
   return whole;
 }
 
-// What this version's steps bring a database to: every table, column and
-// index the schema declares and every step above. A database stamped with
-// it needs none of the schema steps, which read the catalogue a few dozen
-// times; a restored older copy, or one an older version stamped, runs them
-// again. A new step that changes data without changing the schema raises
-// kDataSteps, so databases stamped before it take it once.
-constexpr int kDataSteps = 2;
-constexpr std::string_view kStampPrefix = "Lumenar schema ";
+// Steps that change rows, not the schema. Each runs once per database and is
+// recorded done in the database's comment beside the stamp: a later change
+// of the schema (a column, an index) runs the schema steps again, never these,
+// and a restored copy carries the record of the steps its own data went
+// through. Each reads its rows once and reaches the rows it compares through
+// an index, so its time grows with the rows, not with their square.
+struct DataStep {
+  const char* name;     // as recorded; never renamed
+  const char* caption;  // what the start shows while the step runs
+  void (*run)(db::Transaction&);
+};
+// Before the indexes: the unique key of the device orders needs one record each.
+constexpr DataStep kBeforeIndexes[] = {
+    {"marcas-entrega", "marcas do controle de entregas", moveOldDeliveryMarks},
+    {"pedidos-externos", "registro dos pedidos externos", keepOneRecordPerDeviceOrder},
+};
+// After the indexes: the invoices' environments first, which the links read.
+constexpr DataStep kAfterIndexes[] = {
+    {"ambiente-notas", "ambiente de cada NF-e", recordInvoiceEnvironments},
+    {"destino-numeros", "destino das chaves que a SEFAZ guarda", recordHeldFates},
+    {"pedido-ajuste", "numeração dos pedidos", reserveStockAdjustmentOrder},
+    {"ambiente-vinculos", "ambiente das notas dos títulos e itens", recordLinkEnvironments},
+};
 
+constexpr std::string_view kStampPrefix = "Lumenar schema ";
+constexpr std::string_view kStepPrefix = "Lumenar step ";
+
+// What this version's steps bring a database to: every table, column and
+// index the schema declares and every data step. A database stamped with it
+// needs none of the steps, which read the catalogue a few dozen times; a
+// restored older copy, or one an older version stamped, runs the schema
+// steps again and the data steps it has no record of.
 std::string schemaStamp() {
-  std::string all = std::to_string(kDataSteps);
+  std::string all;
+  for (const auto& steps : {std::span<const DataStep>(kBeforeIndexes), std::span<const DataStep>(kAfterIndexes)})
+    for (const DataStep& step : steps) all += std::string(step.name) + ";";
   for (const schema::Table& table : schema::tables()) {
     all += schema::createTableStatement(table);
     for (const schema::Index& index : table.indexes) all += schema::createIndexStatement(table, index);
@@ -211,44 +243,96 @@ std::string schemaStamp() {
   return std::string(kStampPrefix) + hex;
 }
 
-// The stamp lives in the database's own comment: no table of the shop's
-// carries it, and a restore brings back the stamp of the copy restored.
-std::string storedStamp(db::Transaction& tr) {
+// The database's comment, one line each: the stamp (absent until every step
+// succeeded once) and one line per data step done. No table of the shop's
+// carries it, and a restore brings back the record of the copy restored.
+struct Record {
+  std::string stamp;
+  std::vector<std::string> stepsDone;
+
+  bool done(std::string_view step) const { return std::find(stepsDone.begin(), stepsDone.end(), step) != stepsDone.end(); }
+  std::string text() const {
+    std::string out = stamp;
+    for (const std::string& step : stepsDone) out += (out.empty() ? "" : "\n") + std::string(kStepPrefix) + step;
+    return out;
+  }
+};
+
+Record storedRecord(db::Transaction& tr) {
   const db::Value v = db::selectValue(tr, "select rdb$description from rdb$database");
   tr.commit();
-  return db::isNull(v) ? std::string() : db::toText(v);
+  Record record;
+  if (db::isNull(v)) return record;
+  const std::string text = db::toText(v);
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line = std::string_view(text).substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.starts_with(kStampPrefix)) record.stamp = line;
+    if (line.starts_with(kStepPrefix)) record.stepsDone.emplace_back(line.substr(kStepPrefix.size()));
+    at = end + 1;
+  }
+  return record;
+}
+
+void writeRecord(db::Transaction& tr, const Record& record) {
+  // The names and the stamp are the program's own words: no quote in them.
+  db::execute(tr, "comment on database is '" + record.text() + "'");
+  tr.commit();
+}
+
+void runDataSteps(db::Transaction& tr, std::span<const DataStep> steps, Record& record, const MigrationNote& note) {
+  for (const DataStep& step : steps) {
+    if (record.done(step.name)) continue;
+    if (note) note(step.caption);
+    step.run(tr);
+    record.stepsDone.emplace_back(step.name);
+    writeRecord(tr, record);
+  }
+}
+
+void runSteps(db::Transaction& tr, Record& record, const std::string& stamp, const MigrationNote& note) {
+  const auto tell = [&](const char* caption) {
+    if (note) note(caption);
+  };
+  tell("colunas");
+  for (const WiderColumn& c : kWiderColumns) widenColumn(tr, c);
+  for (const FinerColumn& c : kFinerColumns) refineColumn(tr, c);
+  bool whole = true;
+  for (const AddedColumn& c : kAddedColumns) whole = addColumn(tr, c) && whole;
+  tell("tabelas");
+  whole = addMissingTables(tr) && whole;
+  // A data step reads the columns and tables above: it waits for them all.
+  if (!whole) return;
+  runDataSteps(tr, kBeforeIndexes, record, note);
+  tell("índices");
+  addMissingIndexes(tr);
+  // A step the server refused (a table held by another workstation) is
+  // tried again at the next connection: the stamp waits for it.
+  if (missingIndexCount(tr) != 0) return;
+  runDataSteps(tr, kAfterIndexes, record, note);
+  record.stamp = stamp;
+  writeRecord(tr, record);
 }
 
 }  // namespace
 
 bool schemaIsCurrent(db::Database& db) {
   db::Transaction tr(db, "versao");
-  return storedStamp(tr) == schemaStamp();
+  return storedRecord(tr).stamp == schemaStamp();
 }
 
-void migrateDatabase(db::Database& db, int passwordIterations) {
+void migrateDatabase(db::Database& db, int passwordIterations, const MigrationRunner& runner) {
   db::Transaction tr(db, "migracao");
   const std::string stamp = schemaStamp();
-  if (storedStamp(tr) != stamp) {
-    for (const WiderColumn& c : kWiderColumns) widenColumn(tr, c);
-    for (const FinerColumn& c : kFinerColumns) refineColumn(tr, c);
-    bool whole = true;
-    for (const AddedColumn& c : kAddedColumns) whole = addColumn(tr, c) && whole;
-    recordInvoiceEnvironments(tr);
-    whole = addMissingTables(tr) && whole;
-    recordHeldFates(tr);
-    if (whole) moveOldDeliveryMarks(tr);
-    if (whole) keepOneRecordPerDeviceOrder(tr);
-    addMissingIndexes(tr);
-    whole = missingIndexCount(tr) == 0 && whole;
-    reserveStockAdjustmentOrder(tr);
-    if (whole) recordLinkEnvironments(tr);
-    // A step the server refused (a table held by another workstation) is
-    // tried again at the next connection: the stamp waits for it.
-    if (whole) {
-      db::execute(tr, "comment on database is '" + stamp + "'");
-      tr.commit();
-    }
+  Record record = storedRecord(tr);
+  if (record.stamp != stamp) {
+    record.stamp.clear();  // written again once every step is done
+    if (runner)
+      runner([&](const MigrationNote& note) { runSteps(tr, record, stamp, note); });
+    else
+      runSteps(tr, record, stamp, {});
   }
   // Not a schema step: a password written as typed by any road (a copy of
   // the users from elsewhere) is hashed at the next start whatever the stamp.

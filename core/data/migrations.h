@@ -3,49 +3,58 @@
 // what this one expects. The data module runs them each time it connects;
 // every step looks before it changes anything, and a second run changes
 // nothing. A database the steps brought up to date carries this version's
-// stamp in its comment: on such a database the schema steps are skipped and
-// only step 2 reads the users.
+// stamp in its comment: on such a database a start reads the stamp and the
+// users, nothing else. The steps that change rows (not the schema) are each
+// recorded done in the same comment and run once per database: a later
+// schema change runs the schema steps again, never them. Every step's time
+// grows with the rows it reads, not with their square.
 //
-// Steps:
-//   1. VENDEDOR.SENHA widened from CHAR(6) to VARCHAR(100), room for a hash;
-//      CARTEIRA.CVT from VARCHAR(10) to VARCHAR(20), the company's whole code
-//      at the bank (Santander's transmission code has 15 digits).
-//   1a. ITENSPEDIDO.PISP and COFINSP from NUMERIC(9,2) to NUMERIC(18,4): the
-//      amount in reais per unit of PIS and COFINS by quantity.
-//   1b. NOTAS.UFSAIDAPAIS and LOCEXPORTA added: an export's place of leaving
-//      the country; NFENUMEROS.TPAMB and CSTAT: the environment a number is
-//      the state's in, and what became of its key.
-//   1c. NOTAS.TPAMB added, and filled on each NF-e row that has a key and no
-//      environment yet: its kept XML's tpAmb, else production
-//      (invoice_environments.h).
-//   1d. ORCAMENTO.SELECIONA and ITENSORCA.SELECIONA added: the deliveries
-//      control marks a document there, no longer over its release and notes.
-//   2. Every SENHA that is not yet a hash (the password as typed, or empty)
-//      replaced by its hash; an empty or null password becomes the hash of the
-//      empty text, so whoever logged in without a password still can.
-//   3. The tables without a generator that the schema declares and the
-//      database lacks (the record of remittance files, the titles' shares of a
-//      cash entry paid for several), then the secondary indexes the schema
-//      declares, those the database lacks (schema_indexes.h); one the server
-//      refuses now is tried again next time.
-//   3a. The tables without generator the schema declares, those the
-//      database lacks (NFENUMEROS: the NF-e numbers the state holds).
-//   3b. NFENUMEROS.CSTAT filled on each key an older version recorded
-//      without one, from the state's code its words kept (held_fates.h).
-//   4. The sale-number generator raised to 1 when no sale drew a number yet:
-//      order 1 is the stock adjustments'.
-//   5. ITENSPEDIDO.TPAMBNOTA and CONTAREC.TPAMBNOTA added (with the columns of
-//      1b-1d), and
-//      filled on each row linked to an invoice number: the environment of
-//      the invoice it belongs to (invoice_environments.h).
+// Schema steps:
+//   - VENDEDOR.SENHA widened from CHAR(6) to VARCHAR(100), room for a hash;
+//     CARTEIRA.CVT from VARCHAR(10) to VARCHAR(20), the company's whole code
+//     at the bank (Santander's transmission code has 15 digits); the marks'
+//     columns (SELECIONA) take any terminal's name.
+//   - ITENSPEDIDO.PISP and COFINSP from NUMERIC(9,2) to NUMERIC(18,4): the
+//     amount in reais per unit of PIS and COFINS by quantity.
+//   - The columns later versions added (kAddedColumns), as declared.
+//   - The tables without a generator that the schema declares and the
+//     database lacks, then the secondary indexes the schema declares and the
+//     database lacks (schema_indexes.h); one the server refuses now is tried
+//     again next time, and the data steps after it wait for it.
+// Data steps, once each:
+//   - The deliveries control's marks moved out of the release and notes
+//     (delivery_marks.h); one record per device order (device_order_records.h),
+//     before its unique key of origin, seller and identification is made;
+//     the older key without the seller is dropped.
+//   - NOTAS.TPAMB of each NF-e row with a key and none yet, NFENUMEROS.CSTAT
+//     of each held key (invoice_environments.h, held_fates.h).
+//   - The sale-number generator raised to 1 when no sale drew a number yet:
+//     order 1 is the stock adjustments'.
+//   - ITENSPEDIDO.TPAMBNOTA and CONTAREC.TPAMBNOTA of each row linked to an
+//     invoice number: the environment of the invoice it belongs to.
+// Every start: each SENHA that is not yet a hash (the password as typed, or
+// empty) replaced by its hash; an empty or null password becomes the hash of
+// the empty text, so whoever logged in without a password still can.
+
+#include <functional>
+#include <string_view>
+
 #include "core/security/password.h"
 #include "platform/db/database.h"
 
 namespace lumenar::core {
 
+// Told the caption of each step as it begins ("ambiente de cada NF-e").
+using MigrationNote = std::function<void(std::string_view caption)>;
+// Runs the steps it is given, telling them where to note each step: the
+// windows' start shows the step under way when the steps last (forms'
+// Dialogs::runLongWork). Called only when a step is due.
+using MigrationRunner = std::function<void(const std::function<void(const MigrationNote&)>& steps)>;
+
 // Runs the steps in a transaction of their own, committed after each step.
 // Throws db::DbError; a step that failed leaves the database as before it.
-void migrateDatabase(db::Database& db, int passwordIterations = security::kDefaultIterations);
+void migrateDatabase(db::Database& db, int passwordIterations = security::kDefaultIterations,
+                     const MigrationRunner& runner = {});
 
 // Whether the database carries this version's stamp (every schema step done).
 bool schemaIsCurrent(db::Database& db);

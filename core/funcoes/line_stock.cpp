@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <vector>
 
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -9,23 +10,27 @@
 namespace lumenar::core {
 namespace {
 
-struct LineKind {
+struct KindRow {
   std::string_view vd;
-  int stock;  // what one unit does to the stock
-  int money;  // what the line's total does to the order's money
+  LineKind kind;
+  int stock;   // what one unit does to the stock when the line moves it
+  bool moves;  // whether a line of this letter moves stock at all
+  int money;   // what the line's total does to the order's money
 };
-// In the recount's order; a letter not listed moves neither.
-constexpr std::array<LineKind, 6> kKinds{{
-    {"V", -1, 1},
-    {"T", -1, 0},
-    {"B", -1, 0},
-    {"O", -1, 1},
-    {"D", 1, -1},
-    {"M", 0, 1},
+// In the recount's order; a letter not listed is of no kind and moves nothing.
+constexpr std::array<KindRow, 6> kKinds{{
+    {"V", LineKind::Sale, -1, true, 1},
+    {"T", LineKind::Exchange, -1, true, 0},
+    {"B", LineKind::Gift, -1, true, 0},
+    {"O", LineKind::Sale, -1, true, 1},
+    {"D", LineKind::Return, 1, true, -1},
+    {"M", LineKind::Sale, -1, false, 1},
 }};
 
-const LineKind* kindOf(std::string_view vd) {
-  for (const LineKind& k : kKinds)
+constexpr std::string_view kNoStock = "N";
+
+const KindRow* rowOf(std::string_view vd) {
+  for (const KindRow& k : kKinds)
     if (k.vd == vd) return &k;
   return nullptr;
 }
@@ -41,49 +46,82 @@ void moveStock(db::Transaction& tr, const std::map<std::int64_t, Decimal>& moves
 
 }  // namespace
 
-Decimal lineStockEffect(std::string_view vd, const Decimal& qtde) {
-  const LineKind* k = kindOf(vd);
-  return k ? qtde * Decimal::fromInt(k->stock) : Decimal::fromScaled(0, 3);
+LineKind lineKindOf(std::string_view vd) {
+  const KindRow* k = rowOf(vd);
+  return k ? k->kind : LineKind::None;
+}
+
+bool lineMovesStock(std::string_view vd, std::string_view movestoque) {
+  const KindRow* k = rowOf(vd);
+  return k && k->moves && movestoque != kNoStock;
+}
+
+bool lineTakesGoodsOut(std::string_view vd) {
+  const KindRow* k = rowOf(vd);
+  return k && k->stock < 0;
+}
+
+Decimal lineStockEffect(std::string_view vd, std::string_view movestoque, const Decimal& qtde) {
+  if (!lineMovesStock(vd, movestoque)) return Decimal::fromScaled(0, 3);
+  return qtde * Decimal::fromInt(rowOf(vd)->stock);
 }
 
 int lineMoneySign(std::string_view vd) {
-  const LineKind* k = kindOf(vd);
+  const KindRow* k = rowOf(vd);
   return k ? k->money : 0;
 }
 
 std::string lineStockEffectSql() {
   // The blanks are as the statement has always had them.
-  std::string sql = "case";
-  for (const LineKind& k : kKinds) {
-    if (k.stock == 0) continue;
+  std::string sql = "case    when ip.MOVESTOQUE = '" + std::string(kNoStock) + "' then 0";
+  for (const KindRow& k : kKinds) {
+    if (!k.moves) continue;
     sql += "    when ip.VD = '" + std::string(k.vd) + "' then " + (k.stock < 0 ? "(-1)*ip.QTDE" : "ip.QTDE");
   }
   return sql + "    else 0  end";
 }
 
-void moveLineStock(db::Transaction& tr, std::int64_t produto, std::string_view vd, const Decimal& before,
-                   const Decimal& after) {
-  moveStock(tr, {{produto, lineStockEffect(vd, after) - lineStockEffect(vd, before)}});
+bool conditionMovesStock(std::string_view movestoque) { return movestoque.empty() || movestoque == "S"; }
+
+PostedKind postedKind(std::string_view itemVd, bool conditionMoves) {
+  const bool sale = lineKindOf(itemVd) == LineKind::Sale;
+  if (!conditionMoves) return {sale ? "M" : std::string(itemVd), std::string(kNoStock)};
+  return {sale ? "V" : std::string(itemVd), "S"};
+}
+
+void moveLineStock(db::Transaction& tr, std::int64_t produto, std::string_view vd, std::string_view movestoque,
+                   const Decimal& before, const Decimal& after) {
+  moveStock(tr, {{produto, lineStockEffect(vd, movestoque, after) - lineStockEffect(vd, movestoque, before)}});
 }
 
 int setSaleStockLetter(db::Transaction& tr, std::int64_t pedido, bool movesStock) {
-  const std::string_view from = movesStock ? "M" : "V", to = movesStock ? "V" : "M";
+  struct Change {
+    std::int64_t codigo;
+    PostedKind to;
+  };
+  std::vector<Change> changes;
   std::map<std::int64_t, Decimal> moves;
   {
     db::Query q(tr, "letras");
-    q.setSql("select produto, qtde from itenspedido where pedido=:vped and vd=:vvd and produto is not null");
+    q.setSql("select codigo, produto, vd, movestoque, qtde from itenspedido where pedido=:vped order by codigo");
     q.setParam("vped", pedido);
-    q.setParam("vvd", std::string(from));
     for (q.open(); !q.eof(); q.next()) {
+      const std::string vd = q.fieldByName("VD").asString(), movestoque = q.fieldByName("MOVESTOQUE").asString();
+      if (lineKindOf(vd) == LineKind::None) continue;
+      const PostedKind to = postedKind(vd, movesStock);
+      if (to.vd == vd && lineMovesStock(vd, movestoque) == lineMovesStock(to.vd, to.movestoque)) continue;
+      changes.push_back({q.fieldByName("CODIGO").asInt64(), to});
+      if (q.fieldByName("PRODUTO").isNull()) continue;
       const Decimal qtde = q.fieldByName("QTDE").isNull() ? Decimal() : q.fieldByName("QTDE").asDecimal();
-      moves[q.fieldByName("PRODUTO").asInt64()] += lineStockEffect(to, qtde) - lineStockEffect(from, qtde);
+      moves[q.fieldByName("PRODUTO").asInt64()] +=
+          lineStockEffect(to.vd, to.movestoque, qtde) - lineStockEffect(vd, movestoque, qtde);
     }
   }
-  const int changed = static_cast<int>(
-      db::execute(tr, "update itenspedido set vd=:vto where pedido=:vped and vd=:vfrom",
-                  {{"vto", std::string(to)}, {"vped", pedido}, {"vfrom", std::string(from)}}));
+  for (const Change& c : changes)
+    db::execute(tr, "update itenspedido set vd=:vto, movestoque=:vmov where codigo=:vcod",
+                {{"vto", c.to.vd}, {"vmov", c.to.movestoque}, {"vcod", c.codigo}});
   moveStock(tr, moves);
-  return changed;
+  return static_cast<int>(changes.size());
 }
 
 }  // namespace lumenar::core

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/funcoes/line_stock.h"
+#include "platform/db/query.h"
 #include "platform/db/statement.h"
 
 namespace lumenar::core {
@@ -41,6 +42,23 @@ std::string productsBalanceStatement(std::string_view keyList) {
   std::string text(bySaleDate());
   text.replace(text.find(kOne), kOne.size(), "where p.codigo in " + std::string(keyList));
   return text.replace(0, kHead.size(), " select p.codigo, ");
+}
+
+std::vector<StockDrift> stockDrifts(db::Transaction& tr, Date upTo) {
+  constexpr std::string_view kHead = " select ", kOne = "where p.codigo=:vpro ";
+  std::string every(bySaleDate());
+  every.replace(every.find(kOne), kOne.size(), "");
+  every.replace(0, kHead.size(), " select p.codigo, coalesce(p.estoque, 0) armazenado, ");
+  db::Query q(tr, "estoque_recontado");
+  q.setSql("select codigo, armazenado, qtestoque from (" + every + ") where armazenado <> qtestoque order by codigo");
+  q.setParam("vemp", std::int64_t{0});
+  q.setParam("vnota", std::int64_t{0});
+  q.setParam("vdta", upTo);
+  std::vector<StockDrift> out;
+  for (q.open(); !q.eof(); q.next())
+    out.push_back({q.fieldByName("CODIGO").asInt64(), q.fieldByName("ARMAZENADO").asDecimal(),
+                   q.fieldByName("QTESTOQUE").asDecimal()});
+  return out;
 }
 
 Decimal stockBalance(db::Transaction& tr, int invoicedOnly, int company, std::int64_t product, Date upTo) {

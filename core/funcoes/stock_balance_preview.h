@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/datetime.h"
 #include "platform/base/decimal.h"
@@ -34,5 +35,15 @@ std::string_view saleLineStockEffect();
 std::string_view purchaseLineStockEffect();
 
 Decimal stockBalance(db::Transaction& tr, int invoicedOnly, int company, std::int64_t product, Date upTo);
+
+// The shop's stock invariant: every product whose stored stock
+// (PRODUTOS.ESTOQUE, empty read as 0) differs from the recount of all its
+// movements up to upTo (every company, invoiced or not), in code order.
+// Reads only; an empty list is a shop whose stock holds.
+struct StockDrift {
+  std::int64_t produto = 0;
+  Decimal stored, counted;
+};
+std::vector<StockDrift> stockDrifts(db::Transaction& tr, Date upTo);
 
 }  // namespace lumenar::core

@@ -69,6 +69,9 @@ constexpr Column kOrcamento[] = {
     // The deliveries control's mark ("C-" or "P-" + a terminal name of up to
     // 50 characters): the clerk's release in LIBERADO stays as he wrote it.
     varchar("SELECIONA", 52),
+    // The access key of the supplier's NF-e an open purchase was read from
+    // ("Imp.XML"): its entry records it as entered (DOCENTRADA).
+    varchar("CHAVENFE", 44),
 };
 
 constexpr Column kItensorca[] = {
@@ -194,6 +197,10 @@ constexpr Column kItenspedido[] = {
     numeric("ACRESCIMOITEM", 18, 2),
     // The environment of the NF-e the line is on (core/invoice_link.h).
     varchar("TPAMBNOTA", 1),
+    // 'N': the line was posted under a payment condition that moves no
+    // stock, whatever its kind (core/funcoes/line_stock.h); empty in older
+    // rows, where the letter alone tells ('M').
+    varchar("MOVESTOQUE", 1),
 };
 
 constexpr Column kSeqvenda[] = {
@@ -441,6 +448,21 @@ constexpr Column kNfenumeros[] = {
     varchar("CSTAT", 3),
 };
 
+// The sales a terminal's SAT device has for their coupon while its answer
+// is not written (finance/titles/coupon_sends.h): one row per title of the
+// coupon, with the terminal, the session number of the device's call, the
+// company and order, and when the send was recorded. A title is under one
+// send at a time.
+constexpr Column kSatenvios[] = {
+    varchar("TERMINAL", 60),
+    integer("SESSAO"),
+    integer("EMPRESA"),
+    bigint("PEDIDO"),
+    bigint("CONTAREC"),
+    date("DATA"),
+    time("HORA"),
+};
+
 // The device orders the external-sales imports took in: ORIGEM "Plm" for
 // the handheld's files, "App" for the application's; IDENT the order's
 // identification as the import keeps it on the quote ("Vda Ext " + number
@@ -452,6 +474,10 @@ constexpr Column kVendaexterna[] = {
     varchar("IDENT", 30),
     bigint("ORCAMENTO"),
     date("DATA"),
+    // The seller whose device took the order (the palm's line seller, the
+    // application's ORC seller): two devices number their orders alike.
+    // Empty in records older than the column.
+    integer("VENDEDOR"),
 };
 
 constexpr Column kGrafico[] = {
@@ -500,13 +526,28 @@ constexpr Index kItenscompraIndexes[] = {
 
 // A device order is recorded once: of two workstations importing the same
 // file at once, the second one's record is refused.
-constexpr Index kVendaexternaIndexes[] = {
-    {.name = "UX_VENDAEXTERNA_ORIGEM_IDENT", .columns = "ORIGEM, IDENT", .unique = true},
+constexpr Index kSatenviosIndexes[] = {
+    {.name = "UX_SATENVIOS_CONTAREC", .columns = "CONTAREC", .unique = true},
+    {.name = "IX_SATENVIOS_PEDIDO", .columns = "PEDIDO"},
+    {.name = "IX_SATENVIOS_TERMINAL", .columns = "TERMINAL, SESSAO"},
 };
 
-// The invoice of an NF-e key: consultations, events and the emission's guard.
+constexpr Index kVendaexternaIndexes[] = {
+    {.name = "UX_VENDAEXTERNA_VENDEDOR_IDENT", .columns = "ORIGEM, VENDEDOR, IDENT", .unique = true},
+};
+
+// The invoice of an NF-e key: consultations, events and the emission's guard;
+// the invoices of a number and company: the sale lines and titles linked to
+// an invoice by its number reach it through it.
 constexpr Index kNotasIndexes[] = {
     {"IX_NOTAS_CHAVE", "CHAVE"},
+    {"IX_NOTAS_NOTA", "NOTA, EMPRESA"},
+};
+
+// The number the state holds under a key: its fate, the protocol a key's
+// consultation finds.
+constexpr Index kNfenumerosIndexes[] = {
+    {"IX_NFENUMEROS_CHAVE", "CHAVE"},
 };
 
 constexpr Table kTables[] = {
@@ -523,7 +564,8 @@ constexpr Table kTables[] = {
     {"CANCELAOS", "CODIGO", "CANCELAOS", kCancelaos},
     {"PCP", "CODIGO", "", kPcp},
     {"GRAFICO", "CODIGO", "GRAFICO", kGrafico},
-    {"NFENUMEROS", "", "", kNfenumeros},
+    {"NFENUMEROS", "", "", kNfenumeros, kNfenumerosIndexes},
+    {"SATENVIOS", "", "", kSatenvios, kSatenviosIndexes},
     {"VENDAEXTERNA", "", "", kVendaexterna, kVendaexternaIndexes},
 };
 

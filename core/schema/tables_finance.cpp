@@ -39,6 +39,18 @@ constexpr Column kCaixatitulo[] = {
     notNull(numeric("VALOR", 18, 2)),
 };
 
+// A supplier's fiscal document entered once, by its access key: an NF-e
+// (MODELO 55) entered as a purchase, PEDIDO its entry number and ORCAMENTO
+// the open purchase it came from; a carrier's CT-e (57) entered as a
+// payable under PEDIDO (finance/titles/entered_documents.h).
+constexpr Column kDocentrada[] = {
+    notNull(varchar("CHAVE", 44)),
+    varchar("MODELO", 2),
+    bigint("PEDIDO"),
+    bigint("ORCAMENTO"),
+    date("DATA"),
+};
+
 constexpr Column kContarec[] = {
     integer("CTAGRUPO"),
     integer("SUBCTAGPO"),
@@ -97,6 +109,11 @@ constexpr Column kContarec[] = {
     varchar("NOSSONUMBANCO", 30),
     // The environment of the NF-e the title is of (core/invoice_link.h).
     varchar("TPAMBNOTA", 1),
+    // The last remittance that asked the bank an instruction on the title (a
+    // write-off, a new due date, a protest) and its number: the bank holds
+    // the entry, so the title's remittance is no longer cancelled.
+    varchar("ARQMOV", 15),
+    integer("NUMMOV"),
 };
 
 constexpr Column kContapag[] = {
@@ -307,6 +324,9 @@ constexpr Index kContarecIndexes[] = {
 constexpr Index kRemessaarqIndexes[] = {
     {"IX_REMESSAARQ_ARQUIVO", "ARQUIVO"},
 };
+constexpr Index kDocentradaIndexes[] = {
+    {.name = "UX_DOCENTRADA_CHAVE", .columns = "CHAVE", .unique = true},
+};
 constexpr Index kContapagIndexes[] = {
     {"IX_CONTAPAG_CODCLI", "CODCLI"},
     {"IX_CONTAPAG_PEDIDO", "PEDIDO"},
@@ -325,6 +345,7 @@ constexpr Table kTables[] = {
     {"RETORNOBCO", "CODIGO", "RETORNOBANCO", kRetornobco},
     {"REMESSAARQ", "", "", kRemessaarq, kRemessaarqIndexes},
     {"CAIXATITULO", "", "", kCaixatitulo, kCaixatituloIndexes},
+    {"DOCENTRADA", "", "", kDocentrada, kDocentradaIndexes},
 };
 
 }  // namespace

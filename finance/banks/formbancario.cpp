@@ -14,6 +14,7 @@
 #include "platform/db/search_open.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
+#include "platform/forms/db_edit.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/storable_text.h"
 
@@ -89,6 +90,14 @@ void TFormbancario::FormActivate() {
 bool TFormbancario::save(bool confirming) {
   db::DataSet& d = session.conexao.bancario;
   if (!d.active() || d.state() == db::DataSetState::Browse) return true;
+  // What is typed in a box counts before the checks read the record.
+  const std::function<void(forms::Control&)> write = [&](forms::Control& parent) {
+    for (forms::Control* c : parent.children()) {
+      if (auto* box = dynamic_cast<forms::DBEdit*>(c)) box->updateRecord();
+      write(*c);
+    }
+  };
+  write(tseditar);
   const auto amount = [&](const char* column) {
     const db::Field& f = d.fieldByName(column);
     return !f.isNull() && !f.asDecimal().isZero();
@@ -103,8 +112,33 @@ bool TFormbancario::save(bool confirming) {
     d.cancel();
     return true;
   }
-  if (!payableStillToPay()) return false;
+  if (!moneyFieldsKept() || !payableStillToPay()) return false;
   return postList(session, d);
+}
+
+// An edit of a stored movement changes its payable and amounts only as
+// movementChangeRefusal allows: refused, they come back as stored and the
+// row stays in edit with whatever else was typed.
+bool TFormbancario::moneyFieldsKept() {
+  db::DataSet& d = session.conexao.bancario;
+  if (d.state() != db::DataSetState::Edit) return true;
+  const std::int64_t self = orZero(d.fieldByName("CODIGO"));
+  if (self == 0) return true;
+  const auto amount = [&](const char* column) {
+    const db::Field& f = d.fieldByName(column);
+    return f.isNull() ? Decimal() : f.asDecimal();
+  };
+  const MovementMoney edited{orZero(d.fieldByName("PEDIDO")), amount("VALORDEB"), amount("VALORCRE")};
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  const std::string refusal = movementChangeRefusal(tr, self, edited);
+  if (refusal.empty()) return true;
+  db::Query stored(tr, "movimentoguardado");
+  stored.setSql("select pedido, valordeb, valorcre from bancario where codigo=:c");
+  stored.setParam("c", self);
+  stored.open();
+  for (const char* column : {"PEDIDO", "VALORDEB", "VALORCRE"}) d.fieldByName(column).setValue(stored.fieldByName(column).value());
+  session.app.dialogs().message(refusal + " Lançamento não salvo.");
+  return false;
 }
 
 // A movement that pays a payable (PEDIDO, typed or taken from the payables

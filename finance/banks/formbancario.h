@@ -112,6 +112,7 @@ class TFormbancario : public forms::Form {
   // Posts the movement being edited; false (the row stays in edit) when it
   // is refused. confirming: "OK" rather than leaving the record.
   bool save(bool confirming = false);
+  bool moneyFieldsKept();
   bool payableStillToPay();
   // One guarded write on a row the list may show as it was: gives the rows
   // it changed, or nothing after telling that another workstation holds it.

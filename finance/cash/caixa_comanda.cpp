@@ -251,8 +251,13 @@ void TFormcaixa::incluir() {
   }
   const ComandaActor who{settle::settler(tr, session.state.authenticatedUserCode).name, session.state.vterminal,
                          terminalNo(), Timestamp{today(), timeNow()}};
-  if (!comandaUnit([&] { includeComandaOrder(tr, *owner, NewItem{produto, *qtde, *unitario, cash.vcustoitem}, who); }))
+  ComandaResult done;
+  if (!comandaUnit([&] { done = includeComandaOrder(tr, *owner, NewItem{produto, *qtde, *unitario, cash.vcustoitem}, who); }))
     return;
+  if (done.outcome == ComandaOutcome::Refused) {
+    dialogs().message(done.refusal);
+    return;
+  }
   panelitem.setVisible(false);
   reopenItens();
   reopenAt(qreceber, qreceber.recNo());
@@ -268,8 +273,13 @@ void TFormcaixa::alterar() {
   if (!itens.active() || itens.isEmpty()) return;
   const int row = itens.recNo();
   db::Transaction& tr = session.conexao.IB_TVKTAB;
-  if (!comandaUnit([&] { changeComandaItem(tr, itens.fieldByName("POSITENS").asInt64(), *qtde, *unitario); }))
+  ComandaResult done;
+  if (!comandaUnit([&] { done = changeComandaItem(tr, itens.fieldByName("POSITENS").asInt64(), *qtde, *unitario); }))
     return;
+  if (done.outcome == ComandaOutcome::Refused) {
+    dialogs().message(done.refusal);
+    return;
+  }
   reopenItens();
   if (row > 0 && !itens.isEmpty()) itens.setRecNo(row);
   reopenAt(qreceber, qreceber.recNo());
@@ -284,16 +294,11 @@ void TFormcaixa::BitBtn31Click() {
   }
   if (!dialogs().confirm("Realmente deseja excluir o item " + itens.fieldByName("NOME").asString())) return;
   db::Transaction& tr = session.conexao.IB_TVKTAB;
-  ComandaOwner classification;
-  if (listHasRow(qreceber))
-    if (const auto owner = readComandaOwner(tr, qreceber.fieldByName("CODIGO").asInt64())) classification = *owner;
   const ComandaActor who{settle::settler(tr, session.state.authenticatedUserCode).name, session.state.vterminal,
                          terminalNo(), Timestamp{today(), timeNow()}};
-  ComandaDeletionResult done;
-  if (!comandaUnit([&] { done = deleteComandaItem(tr, itens.fieldByName("POSITENS").asInt64(), classification, who); }))
-    return;
-  if (done.outcome == ComandaDeletion::Instalments)
-    dialogs().message("Este item pertence a um pedido com várias parcelas: exclua-o pelo contas a receber.");
+  ComandaResult done;
+  if (!comandaUnit([&] { done = deleteComandaItem(tr, itens.fieldByName("POSITENS").asInt64(), who); })) return;
+  if (done.outcome == ComandaOutcome::Refused) dialogs().message(done.refusal);
   reopenItens();
   reopenAt(qreceber, qreceber.recNo());
   refreshSelectedTotal();

@@ -177,9 +177,9 @@ TitleSettlement settleChequeTitle(db::Transaction& tr, std::int64_t title, const
   return TitleSettlement::Done;
 }
 
-void reverseChequeTitle(db::Transaction& tr, std::int64_t title) {
+std::string reverseChequeTitle(db::Transaction& tr, std::int64_t title) {
   const std::int64_t titles[] = {title};
-  undoSettlement(tr, TitleSide::Receivable, titles);
+  return undoSettlement(tr, TitleSide::Receivable, titles).refusal;
 }
 
 OccurrenceResult recordBounce(db::Transaction& tr, std::int64_t codigo, Date returned, const Timestamp& now) {

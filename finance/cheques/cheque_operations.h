@@ -71,7 +71,10 @@ bool reverseCheque(db::Transaction& tr, std::int64_t cheque);
 enum class TitleSettlement { Done, Settled, Missing };
 // Settles one title and clears every title mark of the terminal.
 TitleSettlement settleChequeTitle(db::Transaction& tr, std::int64_t title, const std::string& terminal, Date when);
-void reverseChequeTitle(db::Transaction& tr, std::int64_t title);
+// Reopens the title a cheque settled; a title settled with its money (a
+// general settlement, the cash desk) is left as it is: gives the refusal
+// naming it, empty when reopened.
+std::string reverseChequeTitle(db::Transaction& tr, std::int64_t title);
 
 enum class Occurrence { Done, NoTitle, AlreadyReturned, NotReturned, AlreadyPaid, BeforeReturn, Missing };
 struct OccurrenceResult {

@@ -340,10 +340,11 @@ void TFormcherec::BitBtn11Click() {
   if (!pedidos.active() || pedidos.isEmpty()) return;
   const std::int64_t title = pedidos.fieldByName("CODIGO").asInt64();
   const int row = pedidos.recNo();
-  if (!inUnit([&] { reverseChequeTitle(dm().IB_TVKTAB, title); })) return;
+  std::string refused;
+  if (!inUnit([&] { refused = reverseChequeTitle(dm().IB_TVKTAB, title); })) return;
   listByMark();
   if (row > 0 && !pedidos.isEmpty()) pedidos.setRecNo(row);
-  session.app.dialogs().message("Estorno efetuado !");
+  session.app.dialogs().message(refused.empty() ? "Estorno efetuado !" : refused);
 }
 
 void TFormcherec::BitBtn8Click() { recordOccurrence(false); }

@@ -52,6 +52,14 @@ bool TFormctapag::importCte(const CteDocument& cte) {
   }
 
   std::optional<std::int64_t> supplier = supplierByTaxId(tr, cte.taxId);
+  const auto entered = [&](std::optional<std::int64_t> to) {
+    const std::optional<std::int64_t> pedido = duplicateCte(tr, to, cte);
+    if (pedido) dialogs.message("Já existe lançamento com os mesmos dados. Pedido " + std::to_string(*pedido));
+    return pedido.has_value();
+  };
+  // The key before any question: a CT-e sent once to the catch-all supplier
+  // is the same CT-e when its carrier is registered later.
+  if (entered(supplier)) return false;
   bool registering = false;
   if (!supplier) {
     registering = dialogs.confirm("Cadastrar a transportadora como fornecedor ?");
@@ -61,12 +69,7 @@ bool TFormctapag::importCte(const CteDocument& cte) {
         dialogs.message("Não tem fornecedor Diverso Cadastrado");
         return false;
       }
-    }
-  }
-  if (supplier) {
-    if (const std::optional<std::int64_t> pedido = duplicateCte(tr, *supplier, cte)) {
-      dialogs.message("Já existe lançamento com os mesmos dados. Pedido " + std::to_string(*pedido));
-      return false;
+      if (entered(supplier)) return false;
     }
   }
 

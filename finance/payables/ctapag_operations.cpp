@@ -108,8 +108,8 @@ void TFormctapag::btnexcluirClick() {
     return;
   }
   const std::int64_t one[] = {codigo};
-  if (const std::optional<PayingMovement> paying = movementPaying(tr, one)) {
-    dialogs.message(payableDeletionRefusal(*paying));
+  if (const std::string refused = payablesDeletionRefusal(tr, one); !refused.empty()) {
+    dialogs.message(refused);
     return;
   }
   if (!dialogs.confirm("Deseja realmente excluir esse item ?")) return;
@@ -145,18 +145,18 @@ void TFormctapag::btnexcluirClick() {
 // payment another workstation made since the question was asked keeps them.
 bool TFormctapag::deleteUnpaid(std::span<const std::int64_t> codes, const std::function<void()>& deletion) {
   db::Transaction& tr = dm().IB_TVKTAB;
-  std::optional<PayingMovement> paying;
+  std::string refused;
   const bool done = committed([&] {
     lockPayables(tr, codes);
-    paying = movementPaying(tr, codes);
-    if (paying) return;
+    refused = payablesDeletionRefusal(tr, codes);
+    if (!refused.empty()) return;
     if (deletion)
       deletion();
     else
       for (std::int64_t codigo : codes) deletePayable(tr, codigo);
   });
-  if (paying) session.app.dialogs().message(payableDeletionRefusal(*paying));
-  return done && !paying;
+  if (!refused.empty()) session.app.dialogs().message(refused);
+  return done && refused.empty();
 }
 
 void TFormctapag::btnconfClick() {

@@ -1,5 +1,6 @@
 #include "finance/payables/cte_import.h"
 
+#include "finance/titles/entered_documents.h"
 #include "finance/titles/payable_writer.h"
 #include "finance/titles/purchase_number.h"
 #include "platform/base/codepage.h"
@@ -32,10 +33,13 @@ std::optional<std::int64_t> catchAllSupplier(db::Transaction& tr) {
   return code(db::selectValue(tr, "select min(codigo) from fornecedor where upper(nome) like '%DIVERSO%'"));
 }
 
-std::optional<std::int64_t> duplicateCte(db::Transaction& tr, std::int64_t supplier, const CteDocument& cte) {
+std::optional<std::int64_t> duplicateCte(db::Transaction& tr, std::optional<std::int64_t> supplier,
+                                         const CteDocument& cte) {
+  if (const std::optional<EnteredDocument> entered = enteredDocument(tr, cte.key)) return entered->pedido;
+  if (!supplier) return std::nullopt;
   return code(db::selectValue(
       tr, "select first 1 pedido from contapag where codcli=:vcli and nota=:vnota and emissao=:vemi order by codigo",
-      {{"vcli", supplier}, {"vnota", cte.number}, {"vemi", cte.issued}}));
+      {{"vcli", *supplier}, {"vnota", cte.number}, {"vemi", cte.issued}}));
 }
 
 std::int64_t registerCarrier(db::Transaction& tr, const CteDocument& cte, std::int64_t buyer) {
@@ -77,6 +81,7 @@ CtePayable writeCtePayable(db::Transaction& tr, const CteDocument& cte, std::int
   p.vendedor = c.vendedor;
   p.empresa = c.empresa;
   p.condpagto = c.condpagto;
+  recordEnteredDocument(tr, cte.key, kCteModel, p.pedido, std::nullopt, today());
   return {p.pedido, insertPayable(tr, p)};
 }
 

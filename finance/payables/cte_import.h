@@ -24,8 +24,11 @@ struct CteClassification {
 std::optional<std::int64_t> supplierByTaxId(db::Transaction& tr, const std::string& digits);
 // The catch-all supplier: the lowest code whose name holds "DIVERSO" in any case.
 std::optional<std::int64_t> catchAllSupplier(db::Transaction& tr);
-// The purchase number of a payable of the supplier with this invoice and issue date.
-std::optional<std::int64_t> duplicateCte(db::Transaction& tr, std::int64_t supplier, const CteDocument& cte);
+// The purchase number under which the CT-e was entered already: its key
+// (whatever supplier it went to), or, when the supplier is known, a payable
+// of that supplier with the CT-e's number and issue date.
+std::optional<std::int64_t> duplicateCte(db::Transaction& tr, std::optional<std::int64_t> supplier,
+                                         const CteDocument& cte);
 // Registers the carrier as a supplier; texts cut to their columns, characters
 // the database cannot hold turned into "?". Gives its code.
 std::int64_t registerCarrier(db::Transaction& tr, const CteDocument& cte, std::int64_t buyer);
@@ -33,7 +36,8 @@ std::int64_t registerCarrier(db::Transaction& tr, const CteDocument& cte, std::i
 struct CtePayable {
   std::int64_t pedido = 0, codigo = 0;
 };
-// The payable of the CT-e under a new purchase number. Does not commit.
+// The payable of the CT-e under a new purchase number, its key recorded as
+// entered. Does not commit.
 CtePayable writeCtePayable(db::Transaction& tr, const CteDocument& cte, std::int64_t supplier,
                            const CteClassification& c);
 

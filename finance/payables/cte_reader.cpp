@@ -94,6 +94,11 @@ CteDocument read(const xml::XmlDocument& doc) {
   if (d.version != "3.00" && d.version != "4.00")
     throw Refusal{"a versão \"" + d.version + "\" do CT-e não é aceita (somente 3.00 e 4.00)"};
 
+  const std::vector<std::string> id = doc.select(root + "/@Id", kNs, xml::NodeOutput::Text, 1);
+  if (id.empty() || !std::regex_match(id.front(), std::regex("CTe[0-9]{44}")))
+    throw Refusal{"o atributo Id da tag <infCte> não é \"CTe\" seguido da chave de acesso de 44 dígitos"};
+  d.key = id.front().substr(3);
+
   const Reader r(doc, root + "/");
   const std::string issued = r.typed("c:ide/c:dhEmi", "dhEmi", "TDateTimeUTC", "uma data e hora válida");
   d.issued = makeDate(std::stoi(issued.substr(0, 4)), static_cast<unsigned>(std::stoi(issued.substr(5, 2))),

@@ -1,7 +1,7 @@
 #pragma once
 // Reading a carrier's CT-e (the electronic transport document) for the
-// payables window: the issue date, the number, the emitter with its address,
-// and the total of the service. The file is parsed as XML (no network, no
+// payables window: the access key, the issue date, the number, the emitter
+// with its address, and the total of the service. The file is parsed as XML (no network, no
 // entity, no DTD, size capped); its root is cteProc or CTe in the CT-e
 // namespace, layout 3.00 or 4.00. Each value is read by its exact path under
 // infCte and checked against the simple type the official schema gives it
@@ -24,6 +24,7 @@ inline constexpr std::size_t kMaxCteBytes = 4 * 1024 * 1024;
 
 struct CteDocument {
   std::string version;  // "3.00" or "4.00"
+  std::string key;      // the access key: infCte's Id without "CTe", 44 digits
   Date issued{};        // ide/dhEmi, its date
   std::int64_t number = 0;
   std::string taxId;  // emit/CNPJ (14 digits) or emit/CPF (11 digits)

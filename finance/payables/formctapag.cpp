@@ -191,6 +191,8 @@ void TFormctapag::loadRecord(std::int64_t codigo) {
 bool TFormctapag::postRecord() {
   db::DataSet& t = dm().contapag;
   if (!t.active() || t.state() == db::DataSetState::Browse) return true;
+  // The value typed counts before it is checked, whichever key posts it.
+  dbvalor.updateRecord();
   forms::Dialogs& dialogs = session.app.dialogs();
   const db::Field& condition = t.fieldByName("CONDPAGTO");
   // The list joins on the condition: a payable without one would never show again.
@@ -205,6 +207,7 @@ bool TFormctapag::postRecord() {
     t.post();
     return true;
   }
+  if (!valueCoversPayments(session.app.dialogs(), t, TitleSide::Payable)) return false;
   try {
     return committed([&] { t.post(); });
   } catch (const std::exception& e) {

@@ -27,6 +27,12 @@ std::optional<Date> date(db::Query& q, const char* column) {
   const db::Field& f = q.fieldByName(column);
   return f.isNull() ? std::nullopt : std::optional<Date>(f.asDate());
 }
+// A settlement date not later than 01/01/1900 (the empty date older copies
+// wrote) counts as open, as on every other road to the title.
+std::optional<Date> settledOn(db::Query& q) {
+  const std::optional<Date> d = date(q, "BAIXA");
+  return d && *d > makeDate(1900, 1, 1) ? d : std::nullopt;
+}
 db::Value dateOrNull(const std::optional<Date>& d) { return d ? db::Value{*d} : db::Value{}; }
 
 PayableSnapshot snapshot(db::Query& q) {
@@ -49,7 +55,7 @@ PayableSnapshot snapshot(db::Query& q) {
   p.valor = q.fieldByName("VALOR").asDecimal();
   p.emissao = date(q, "EMISSAO");
   p.vencto = date(q, "VENCTO");
-  p.baixa = date(q, "BAIXA");
+  p.baixa = settledOn(q);
   return p;
 }
 
@@ -124,8 +130,9 @@ std::vector<PayableSnapshot> settlePayables(db::Transaction& tr, const std::vect
     q.setSql("select * from contapag where codigo=:vcod with lock");
     q.paramByName("vcod").setAsInteger(codigo);
     q.open();
-    if (q.isEmpty() || !q.fieldByName("BAIXA").isNull()) continue;
+    if (q.isEmpty()) continue;
     PayableSnapshot p = snapshot(q);
+    if (p.baixa) continue;
     q.close();
     p.obs = payableSettlementNote(p.obs, who);
     p.baixa = when;

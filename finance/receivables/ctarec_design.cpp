@@ -42,7 +42,7 @@ void TFormctarec::designSearch() {
   const std::tuple<const char*, const char*, int> columns[] = {
       {"NOME", "Cliente", 170},    {"PEDIDO", "Pedido", 60},   {"PARCELA", "Parc.", 40},   {"VENCTO", "Vencto", 70},
       {"VALOR", "Valor", 70},      {"BAIXA", "Pagamento", 70}, {"NOTA", "NF", 50},         {"CODIGO", "Cód.Lanç.", 60},
-      {"SELECIONAI", "Sel", 30},   {"EMISSAO", "Emissão", 70}, {"NOSSONUMERO", "Nosso Número", 90},
+      {"SELECIONAI", "Sel", 30},   {"EMISSAO", "Emissão", 70}, {"NOSSONUMBOLETO", "Nosso Número", 90},
       {"CODCLI", "Cód.Cli", 50}};
   for (const auto& [field, title, width] : columns) dbreceber.addColumn(field, title, width);
   dbreceber.OnDrawColumnCell = [](const forms::GridRow& row, const forms::GridColumn&, forms::CellStyle& style) {
@@ -229,6 +229,9 @@ void TFormctarec::designEditPage() {
   top.lookup("Empresa", "EMPRESA", dctaempresa, "CODIGO", "NOME", 2).OnExit = [this] {
     application().guarded([this] { lineFieldExit(LineField::Company, "EMPRESA"); });
   };
+  // The number the bank gave a slip it numbered, as its returns keep it: the
+  // one the payer sees when the title has none of the program's.
+  top.edit("Nosso Número no banco", "NOSSONUMBANCO").setReadOnly(true);
   lvendedorrec.setCaption("Vendedor");
   lvendedorrec.setBounds(400, 4, 200, kCaption);
   core::windowCaption(session, &lvendedorrec, &core::Session::SharedWindows::colabora, d.colabora);

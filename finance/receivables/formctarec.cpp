@@ -13,6 +13,7 @@
 #include "finance/receipts/receipt_layouts.h"
 #include "finance/receivables/order_operations.h"
 #include "finance/receivables/session_actor.h"
+#include "finance/receivables/user_steps.h"
 #include "finance/state.h"
 #include "finance/titles/fiscal_hold.h"
 #include "finance/titles/fiscal_numbers.h"
@@ -422,11 +423,14 @@ void TFormctarec::BitBtn12Click() {
 bool TFormctarec::saveTitle(const std::function<void()>& with) {
   db::DataSet& t = dm().contarec;
   const bool editing = t.active() && t.state() != db::DataSetState::Browse;
+  // The value typed counts before it is checked, whichever key posts it.
+  if (editing) dbvalorrec.updateRecord();
   // Nothing typed and nothing else to write: there is nothing to commit.
   if (!with && !(editing && t.modified())) {
     if (editing) t.post();
     return true;
   }
+  if (editing && t.modified() && !valueCoversPayments(session.app.dialogs(), t, TitleSide::Receivable)) return false;
   const auto showStored = [&] {
     if (editing && t.state() == db::DataSetState::Browse) t.refresh();
   };

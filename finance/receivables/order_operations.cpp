@@ -62,25 +62,29 @@ Transfer transferLines(db::Transaction& tr, std::int64_t pedido, std::int64_t ta
     return Transfer::AlreadyTransferred;
   struct Line {
     std::int64_t codigo, produto, empresa;
-    std::string vd;
+    std::string vd, movestoque;
     Decimal qtde;
   };
   std::vector<Line> lines;
   {
     db::Query q(tr, "transfere");
     q.setSql(
-        "select itenspedido.codigo, itenspedido.produto, itenspedido.empresa, itenspedido.vd, itenspedido.qtde from "
+        "select itenspedido.codigo, itenspedido.produto, itenspedido.empresa, itenspedido.vd, itenspedido.movestoque, "
+        "itenspedido.qtde from "
         "itenspedido join produtos on itenspedido.produto=produtos.codigo where itenspedido.pedido=:vped order by "
         "produtos.nome, itenspedido.datavenda desc, itenspedido.codigo");
     q.paramByName("vped").setAsInteger(pedido);
     for (q.open(); !q.eof(); q.next())
       lines.push_back({q.fieldByName("CODIGO").asInt64(), q.fieldByName("PRODUTO").asInt64(),
                        q.fieldByName("EMPRESA").isNull() ? 0 : q.fieldByName("EMPRESA").asInt64(),
-                       q.fieldByName("VD").asString(),
+                       q.fieldByName("VD").asString(), q.fieldByName("MOVESTOQUE").asString(),
                        q.fieldByName("QTDE").isNull() ? Decimal() : q.fieldByName("QTDE").asDecimal()});
   }
   if (lines.empty()) return Transfer::NoLines;
-  if (lines.front().vd == "M") return Transfer::NoStockMovement;
+  // A sale posted under a condition that moves no stock has no stock to transfer.
+  const Line& first = lines.front();
+  if (core::lineKindOf(first.vd) != core::LineKind::None && !core::lineMovesStock(first.vd, first.movestoque))
+    return Transfer::NoStockMovement;
   for (const Line& l : lines)
     if (l.empresa == target) return Transfer::SameCompany;
   if (progress) progress(0, lines.size());
@@ -89,7 +93,7 @@ Transfer transferLines(db::Transaction& tr, std::int64_t pedido, std::int64_t ta
     // The sale's line goes back into this company's stock as a return, and a
     // return leaves it as a sale: the new line moves the stock by its kind.
     const std::string vd = l.vd == "V" ? "D" : l.vd == "D" ? "V" : "";
-    if (!vd.empty()) core::moveLineStock(tr, l.produto, vd, Decimal(), l.qtde);
+    if (!vd.empty()) core::moveLineStock(tr, l.produto, vd, {}, Decimal(), l.qtde);
     db::execute(tr,
                 "insert into itenspedido (datavenda, vendedor, entregador, qtde, codcli, produto, codpagto, qtde2, vd, "
                 "pedido, ree, empresa, orcamento) select datavenda, vendedor, entregador, qtde, codcli, produto, "

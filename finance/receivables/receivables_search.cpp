@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/login/login_text.h"
+#include "finance/titles/receivable_title.h"
 #include "platform/base/codepage.h"
 #include "platform/db/sql_text.h"
 
@@ -30,7 +31,7 @@ const std::vector<std::pair<std::string, std::string>>& orders() {
       {"N. Nota", "contarec.nota,clientes.nome,clientes.codigo"},
       {"Boleto", "contarec.boleto,clientes.nome,clientes.codigo"},
       {"Código Doc", "contarec.codigo"},
-      {"Nosso Número", "contarec.nossonumero,clientes.nome,clientes.codigo"},
+      {"Nosso Número", std::string(kSlipNumber) + ",clientes.nome,clientes.codigo"},
       {"Cód.Cliente/Vencimento", "clientes.codigo,contarec.vencto"},
       {"Cidade", "Clientes.cidade,clientes.nome,contarec.nota"},
   };
@@ -115,8 +116,8 @@ class Builder {
     if (hasPed) add(where, out, pedFragment, "vped", ped);
     out.params.emplace_back("vtexto", db::likeParameter(in_.text, true, kMaxText));
     out.params.emplace_back("vnosso", db::likeParameter(in_.text, true, kMaxText, false));
-    where += " and (upper(clientes.nome)" + kText + " or upper(contarec.obs)" + kText + " or contarec.nossonumero" +
-             kNosso + ")";
+    where += " and (upper(clientes.nome)" + kText + " or upper(contarec.obs)" + kText + " or " +
+             std::string(kSlipNumber) + kNosso + ")";
     if (in_.situation == Situation::Pendentes) where += " and contarec.baixa is null ";
     if (in_.situation == Situation::Quitados) where += " and contarec.baixa is not null ";
     ordered = true;
@@ -176,7 +177,12 @@ ReceivablesSearch build(const ReceivablesSearchInput& in, const char* columns, b
 
 }  // namespace
 
-ReceivablesSearch buildReceivablesSearch(const ReceivablesSearchInput& in) { return build(in, "select *", false); }
+// Every column of the four tables, as "*" gives them, and the number the slip carries.
+ReceivablesSearch buildReceivablesSearch(const ReceivablesSearchInput& in) {
+  static const std::string columns =
+      "select contarec.*,clientes.*,vendedor.*,condpagto.*," + std::string(kSlipNumber) + " nossonumboleto";
+  return build(in, columns.c_str(), false);
+}
 
 ReceivablesSearch buildReceivablesTotal(const ReceivablesSearchInput& in) {
   return build(in, "select sum(contarec.valor) valort", true);

@@ -234,6 +234,7 @@ std::vector<slips::RemittanceTitle> fileTitles(db::Transaction& tr, const slips:
                                                         : slips::fileNumber(settings.account, d.nossoNumero);
       t.nossoNumero = n.number;
       t.nossoNumeroDigit = n.digit;
+      t.bankNumbered = d.nossoNumero.empty();
     }
     t.document = d.numeroDocumento;
     t.documentShort = d.numeroDocumento.substr(0, d.numeroDocumento.find('-'));
@@ -348,6 +349,9 @@ void finish(db::Transaction& tr, const RemittancePortfolio& p, Timestamp now, Sl
   if (entry)
     db::executeForKeys(tr, "update contarec set arqrem=:f, numrem=:r where codigo in (:keys)", file.written,
                        {{"f", out.file}, {"r", remittance}});
+  else
+    db::executeForKeys(tr, "update contarec set arqmov=:f, nummov=:r where codigo in (:keys)", file.written,
+                       {{"f", out.file}, {"r", remittance}});
   if (terminal != 0)
     db::executeForKeys(tr, "update contarec set selecionai=null where codigo in (:keys) and selecionai=:t",
                        file.written, {{"t", std::int64_t{terminal}}});
@@ -375,10 +379,11 @@ std::string stillHidden(const std::filesystem::path& target) {
 }
 
 // The run's notices and, when its unit was undone, its refusal.
-void concludeRun(const SlipIssue& issue, const SlipPageOptions& page, const std::vector<std::filesystem::path>& waiting,
-                 PreparedRemittance& prepared) {
+void concludeRun(const SlipIssue& issue, const SlipPageOptions& page, const RemittancePortfolio& portfolio,
+                 const std::vector<std::filesystem::path>& waiting, PreparedRemittance& prepared) {
   RemittanceOutcome& out = prepared.outcome;
   out.notices = issue.notices;
+  for (const std::string& n : portfolio.notices) out.notices.push_back(n);
   for (std::string& n : unchangedByObs(page)) out.notices.push_back(std::move(n));
   for (const std::filesystem::path& w : waiting) out.notices.push_back(stillHidden(w));
   if (!issue.refusal.empty()) {
@@ -425,7 +430,7 @@ PreparedRemittance prepareInstruction(db::Transaction& tr, const std::vector<std
   SlipIssue issue = issueSlips(tr, listed, SlipRun::Movement, page, now.date, [&](SlipIssue& run) {
     finish(tr, p, now, run, std::nullopt, listed.size(), terminal, out, prepared.file, movement.code);
   });
-  concludeRun(issue, page, waiting, prepared);
+  concludeRun(issue, page, p, waiting, prepared);
   return prepared;
 }
 
@@ -438,6 +443,33 @@ std::vector<std::filesystem::path> recoverRemittanceFiles(db::Transaction& tr) {
 }
 
 std::string cancelRemittanceRefusal(db::Transaction& tr, const std::vector<std::int64_t>& titles) {
+  // The title's last file is an instruction: cancelling the entry under it
+  // would send as new a title the bank holds and was asked about.
+  std::map<std::string, std::vector<std::int64_t>> instructed;
+  std::vector<std::string> files;  // in the order their titles are found
+  db::selectForKeys(tr,
+                    "select codigo, arqmov, nummov from contarec where codigo in (:keys) and coalesce(arqmov, '')<>'' "
+                    "order by codigo",
+                    titles, [&](db::Query& q) {
+                      std::string file = core::login::trimmed(rows::textOf(q, "ARQMOV"));
+                      if (!q.fieldByName("NUMMOV").isNull())
+                        file += " (remessa " + std::to_string(rows::intOf(q, "NUMMOV")) + ")";
+                      std::vector<std::int64_t>& group = instructed[file];
+                      if (group.empty()) files.push_back(file);
+                      group.push_back(rows::intOf(q, "CODIGO"));
+                    });
+  if (!files.empty()) {
+    std::string groups;
+    for (const std::string& f : files) {
+      const std::vector<std::int64_t>& g = instructed[f];
+      const bool one = g.size() == 1;
+      groups += (groups.empty() ? "" : "; ") + titlesText(g) + (one ? " foi depois" : " foram depois") +
+                " no arquivo " + f + ", que pediu ao banco uma instrução sobre " + (one ? "ele" : "eles") +
+                ", e o banco tem a entrada " + (one ? "dele" : "deles");
+    }
+    return "A remessa não foi cancelada: " + groups +
+           ". Uma entrada cancelada iria de novo ao banco na próxima \"Remessa\".";
+  }
   for (const std::filesystem::path& w : recoverRemittanceFiles(tr)) {
     std::vector<std::int64_t> carried;
     db::selectForKeys(tr, "select codigo from contarec where codigo in (:keys) and arqrem=:f", titles,
@@ -482,7 +514,7 @@ PreparedRemittance prepareRemittance(db::Transaction& tr, const std::vector<std:
     if (!earlier.refusal.empty()) throw SlipRunRefused(earlier.refusal);
     finish(tr, p, now, run, earlier.file, titles.size(), terminal, out, prepared.file, slips::kEntryMovement);
   });
-  concludeRun(issue, page, waiting, prepared);
+  concludeRun(issue, page, p, waiting, prepared);
   return prepared;
 }
 

@@ -100,6 +100,17 @@ std::optional<NumberAndDigit> splitNumberAndDigit(const std::string& text) {
   return out;
 }
 
+slips::PortfolioAccount portfolioAccount(const std::string& agencia, const std::string& conta, const std::string& cvt,
+                                         const std::string& cedente) {
+  const auto number = [](const std::string& text) {
+    const std::optional<NumberAndDigit> split = splitNumberAndDigit(text);
+    return split ? split->number : withoutSeparators(trimmed(text));
+  };
+  const std::size_t slash = cedente.find('/');
+  return {withoutSeparators(trimmed(cvt)), number(agencia), number(conta),
+          slash == std::string::npos ? std::string() : withoutSeparators(trimmed(cedente.substr(0, slash)))};
+}
+
 std::string sequenceRefusal(const std::string& arquivo) {
   if (arquivo.empty() || isDigits(arquivo)) return {};
   return "A sequência de remessa da carteira (\"" + arquivo + "\") não é um número: corrija-a no cadastro da carteira.";
@@ -162,6 +173,8 @@ PortfolioCheck checkRemittancePortfolio(db::Transaction& tr, std::int64_t firstT
       {a.protestKind, rows::intOf(q, "PROTESTO"), a.bankIssues, trimmed(rows::textOf(q, "REGISTRO")) == "S",
        trimmed(rows::textOf(q, "CONF03")), trimmed(rows::textOf(q, "CONF04"))});
   if (!terms.refusals.empty()) check.fail(terms.refusals.front().remittanceMessage(p.nome));
+  for (const slips::TermsNotice& n : terms.notices)
+    if (n.field == "Config. 3" || n.field == "Config. 4") p.notices.push_back("Carteira " + p.nome + ": " + n.text);
   a.companyName = trimmed(rows::textOf(q, "ENOME"));
   a.companyDocument = withoutSeparators(rows::textOf(q, "CNPJ"));
   if (needs.companyDocument && a.companyDocument.size() != 14 && a.companyDocument.size() != 11)

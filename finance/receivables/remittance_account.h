@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "finance/slips/remittance_file.h"
+#include "finance/slips/return_account.h"
 
 namespace lumenar::db {
 class Transaction;
@@ -26,6 +28,10 @@ struct RemittancePortfolio {
   std::string layout;   // TIPOREMESSA
   std::string arquivo;  // the sequence, digits or empty
   slips::RemittanceAccount account;
+  // What the run tells of its register that the file does not carry
+  // ("Config. 3", a "Config. 4" other than 1): a portfolio saved before its
+  // window told it learns it here.
+  std::vector<std::string> notices;
 };
 
 struct PortfolioCheck {
@@ -44,5 +50,11 @@ struct NumberAndDigit {
   std::string number, digit;
 };
 std::optional<NumberAndDigit> splitNumberAndDigit(const std::string& text);
+
+// The account a portfolio's register names, as a return's header is compared
+// with it: the agency and account without their digits, the company code, the
+// beneficiary's code (CEDENTE before "/"), each without separators.
+slips::PortfolioAccount portfolioAccount(const std::string& agencia, const std::string& conta, const std::string& cvt,
+                                         const std::string& cedente);
 
 }  // namespace lumenar::finance

@@ -1,15 +1,17 @@
 #include "finance/receivables/renegotiation.h"
 
+#include <map>
 #include <set>
 
 #include "core/funcoes/line_stock.h"
 #include "finance/titles/cash_entry.h"
 #include "finance/titles/commission_rule.h"
-#include "finance/titles/desk_receipt.h"
 #include "finance/titles/receivable_title.h"
+#include "finance/titles/renegotiation_rule.h"
 #include "finance/titles/title_writer.h"
 #include "platform/base/codepage.h"
 #include "platform/db/key_list.h"
+#include "platform/db/lock_retry.h"
 #include "platform/db/query.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
@@ -37,16 +39,13 @@ struct Marked {
   std::string nossonumero, obs, movestoque, quitacomissao;
   std::string tpambnota;  // the environment of its invoice (core/invoice_link.h)
   std::optional<Date> emissao;
-  bool invoiced = false, settled = false;
-  bool received = false;  // open, its money already in the cash book (desk_receipt.h)
 };
 
 std::vector<Marked> readMarked(db::Transaction& tr, int terminal) {
   db::Query q(tr, "renegocia");
-  q.setSql("select contarec.*, condpagto.movestoque movcond, iif(" + paidAwaitingSql(TitleSide::Receivable) +
-           ", 1, 0) recebido from contarec join clientes on contarec.codcli=clientes.codigo left join condpagto on "
-           "contarec.condpagto=condpagto.codigo where contarec.selecionai=:vtermi order by contarec.pedido, "
-           "clientes.nome, contarec.vencto, contarec.codigo");
+  q.setSql("select contarec.*, condpagto.movestoque movcond from contarec join clientes on "
+           "contarec.codcli=clientes.codigo left join condpagto on contarec.condpagto=condpagto.codigo where "
+           "contarec.selecionai=:vtermi order by contarec.pedido, clientes.nome, contarec.vencto, contarec.codigo");
   q.paramByName("vtermi").setAsInteger(terminal);
   std::vector<Marked> rows;
   for (q.open(); !q.eof(); q.next()) {
@@ -72,23 +71,36 @@ std::vector<Marked> readMarked(db::Transaction& tr, int terminal) {
     m.quitacomissao = textOf(q, "QUITACOMISSAO");
     const db::Field& emissao = q.fieldByName("EMISSAO");
     if (!emissao.isNull()) m.emissao = emissao.asDate();
-    // A key without a number is an NF-e whose write-back finds the sale by
-    // it: the titles stay until the state has answered.
-    m.invoiced = m.nota > 0 || intOf(q, "CUPOM") > 0 || !textOf(q, "CHAVENFE").empty();
-    const db::Field& baixa = q.fieldByName("BAIXA");
-    m.settled = !baixa.isNull() && baixa.asDate() >= makeDate(1900, 1, 1);
-    m.received = intOf(q, "RECEBIDO") == 1;
     rows.push_back(std::move(m));
   }
   return rows;
 }
 
-// The first finding of the marked rows, in their order.
-Renegotiation findings(const std::vector<Marked>& rows) {
+std::vector<std::int64_t> codesOf(const std::vector<Marked>& rows) {
+  std::vector<std::int64_t> codes;
+  for (const Marked& m : rows) codes.push_back(m.codigo);
+  return codes;
+}
+
+// The refusal of a title the renegotiation rule keeps out.
+Renegotiation refusalOf(RenegotiationBar bar) {
+  switch (bar) {
+    case RenegotiationBar::Fiscal: return Renegotiation::Invoiced;
+    case RenegotiationBar::Settled: return Renegotiation::Settled;
+    case RenegotiationBar::Received: return Renegotiation::Received;
+    case RenegotiationBar::Slip: return Renegotiation::Slip;
+    case RenegotiationBar::Locked: return Renegotiation::Busy;
+    default: return Renegotiation::NothingSelected;  // gone since it was read: nothing of it is left
+  }
+}
+
+// The first finding of the marked rows, in their order: the rule's, then a
+// client other than the first row's.
+Renegotiation findings(db::Transaction& tr, const std::vector<Marked>& rows) {
+  std::map<std::int64_t, RenegotiationBar> barred;
+  for (const TitleBar& b : renegotiationBars(tr, codesOf(rows))) barred.emplace(b.codigo, b.bar);
   for (const Marked& m : rows) {
-    if (m.invoiced) return Renegotiation::Invoiced;
-    if (m.settled) return Renegotiation::Settled;
-    if (m.received) return Renegotiation::Received;
+    if (const auto b = barred.find(m.codigo); b != barred.end()) return refusalOf(b->second);
     if (m.codcli != rows.front().codcli) return Renegotiation::OtherClient;
   }
   return Renegotiation::Done;
@@ -136,7 +148,7 @@ Client readClient(db::Transaction& tr, std::int64_t codigo) {
   return {textOf(q, "DIASEM"), textOf(q, "DIAMES"), textOf(q, "VDIAVENCTO")};
 }
 
-bool moves(const std::string& movestoque) { return movestoque == "S"; }
+bool moves(const std::string& movestoque) { return core::conditionMovesStock(movestoque); }
 
 // The stock letter of a sale's lines under the new condition, when the
 // switch lets that condition rule and the old one differed; empty otherwise.
@@ -181,6 +193,10 @@ std::string renegotiationMessage(Renegotiation outcome) {
     case Renegotiation::MixedCommission:
       return "Existem títulos com comissão já quitada junto com títulos de comissão pendente: renegocie-os "
              "separadamente. Nada foi alterado.";
+    case Renegotiation::Slip:
+      return "Existem títulos com boleto emitido ou enviado ao banco em remessa: o banco ainda cobraria o boleto "
+             "antigo. Cancele o boleto ou peça a baixa ao banco antes de renegociar. Nada foi alterado.";
+    case Renegotiation::Busy: return db::kRowInUse;
   }
   return {};
 }
@@ -188,26 +204,25 @@ std::string renegotiationMessage(Renegotiation outcome) {
 Renegotiation checkRenegotiation(db::Transaction& tr, int terminal) {
   const std::vector<Marked> rows = readMarked(tr, terminal);
   if (rows.empty()) return Renegotiation::NothingSelected;
-  return findings(rows);
+  return findings(tr, rows);
 }
 
 RenegotiationResult renegotiate(db::Transaction& tr, int terminal, std::int64_t conditionCode,
                                 const RenegotiationSwitches& switches, const Actor& who, const DueDateRule& dueDate) {
   RenegotiationResult result;
   db::Savepoint unit(tr);
-  // The marked titles are locked before they are checked, so the titles
-  // deleted at the end are the ones checked: another terminal cannot settle
-  // one meanwhile (it meets the lock), and one settled before shows here.
-  db::execute(tr, "update contarec set selecionai=selecionai where selecionai=:vtermi",
-              {{"vtermi", std::int64_t{terminal}}});
-  const std::vector<Marked> rows = readMarked(tr, terminal);
   const auto refuse = [&](Renegotiation r) {
     unit.rollback();
     result.outcome = r;
     return result;
   };
+  // The marked titles are locked before they are checked, so the titles
+  // deleted at the end are the ones checked: another terminal cannot settle
+  // one meanwhile (it meets the lock), and one settled before shows here.
+  if (!lockTitles(tr, codesOf(readMarked(tr, terminal))).empty()) return refuse(Renegotiation::Busy);
+  const std::vector<Marked> rows = readMarked(tr, terminal);
   if (rows.empty()) return refuse(Renegotiation::NothingSelected);
-  if (const Renegotiation f = findings(rows); f != Renegotiation::Done) return refuse(f);
+  if (const Renegotiation f = findings(tr, rows); f != Renegotiation::Done) return refuse(f);
   const std::optional<Condition> condition = readCondition(tr, conditionCode);
   if (!condition || condition->parcelas < 1) return refuse(Renegotiation::NoInstalments);
   if (condition->parcelas > kMaxInstalments) return refuse(Renegotiation::TooManyInstalments);
@@ -302,9 +317,7 @@ RenegotiationResult renegotiate(db::Transaction& tr, int terminal, std::int64_t 
       if (moved.insert(m.pedido).second && isRealSale(m.pedido)) {
         const std::string letter = newStockLetter(switches, m, c);
         if (!letter.empty()) core::setSaleStockLetter(tr, m.pedido, letter == "V");
-        if (m.pedido != p)
-          db::execute(tr, "update itenspedido set pedido=:vped where itenspedido.pedido=:vped2",
-                      {{"vped", p}, {"vped2", m.pedido}});
+        moveRenegotiatedLines(tr, m.pedido, p);
       }
       const std::optional<TitleSnapshot> snapshot = readTitle(tr, m.codigo);
       CashEntry e = titleLogEntry(*snapshot, who, 0);

@@ -1,16 +1,17 @@
 #pragma once
-// Renegotiation: the titles a terminal marked (one client, none settled, none
-// received at a cash desk, none invoiced) give way to the instalments of a
-// payment condition. Either a group per sale (each sale's marked titles become
-// instalments of that sale) or, with the single-sale switch, one group: the
-// first sale takes every marked title and the lines of the others, each logged
-// "Ped Reneg ...".
+// Renegotiation: the titles a terminal marked (one client, each one the
+// renegotiation rule lets go: renegotiation_rule.h) give way to the
+// instalments of a payment condition. Either a group per sale (each sale's
+// marked titles become instalments of that sale) or, with the single-sale
+// switch, one group: the first sale takes every marked title and the lines
+// of the others, each logged "Ped Reneg ...".
 //
 // The run is one unit (its own savepoint): the marked titles are locked, then
-// checked; the new titles, paid commission when every title they replace had
-// it paid, are written parked under the terminal number + 999, the checked
-// ones deleted, and the new ones then take the terminal number. A refusal, at whatever group, leaves every
-// row as it was; a failure throws with the unit undone. Nothing is committed.
+// checked by the rule; the new titles, paid commission when every title they
+// replace had it paid, are written parked under the terminal number + 999,
+// the checked ones deleted, and the new ones then take the terminal number.
+// A refusal, at whatever group, leaves every row as it was; a failure throws
+// with the unit undone. Nothing is committed.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -54,6 +55,8 @@ enum class Renegotiation {
   NoInstalments,    // "Condição de pagamento sem parcelas"
   TooManyInstalments,
   MixedCommission,  // titles whose commission was paid beside titles whose commission was not
+  Slip,             // a title with a slip out (issued, or at the bank)
+  Busy,             // another workstation holds a marked title: "Registro em uso por outro usuário"
 };
 // The message of a refusal; empty for Done.
 std::string renegotiationMessage(Renegotiation outcome);

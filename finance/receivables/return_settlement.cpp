@@ -49,9 +49,10 @@ void settleOnce(db::Transaction& tr, const std::vector<std::int64_t>& listed, co
   run = {};
   db::executeForKeys(tr, "update contarec set selecionai=selecionai where codigo in (:keys)", listed);  // locks
   std::map<std::int64_t, ReturnListed> titles;
-  const std::vector<slips::ReturnTitle> index = returnTitles(tr, listed, bank, titles);
-  const slips::ReturnReading reading = slips::readReturnFile(bytes, bank, index, fileName);
+  const ReturnIndex index = returnTitles(tr, listed, bank, slips::returnFileAccount(bytes, bank), titles);
+  const slips::ReturnReading reading = slips::readReturnFile(bytes, bank, index.titles, fileName);
   if (!reading.refusal.empty()) throw RunRefused(reading.refusal);
+  if (!index.refusal.empty()) throw RunRefused(index.refusal);
 
   std::string& r = run.report;
   r = "Arquivo retorno " + std::string(fileName) + " (" + reading.layout + ")\r\n";
@@ -64,7 +65,16 @@ void settleOnce(db::Transaction& tr, const std::vector<std::int64_t>& listed, co
     std::string problem = l.kind == slips::ReturnLine::Kind::Unusable ? l.reason : std::string();
     if (l.kind == slips::ReturnLine::Kind::NotPaid) {
       ++run.out.unused;
-      r += line + (l.title ? "título " + std::to_string(*l.title) + ", " : std::string()) + "sem pagamento\r\n";
+      const std::string title = l.title ? "título " + std::to_string(*l.title) : std::string();
+      if (!l.refused.empty())
+        r += line + (title.empty() ? "o banco" : title + ": o banco") + " recusou " + l.refused + ", " +
+             l.refusedBecause +
+             (title.empty() || l.refused != "a entrada"
+                  ? std::string()
+                  : "; corrija o título e use \"Cancelar Remessa\" para mandá-lo de novo") +
+             "\r\n";
+      else
+        r += line + (title.empty() ? std::string() : title + ", ") + "sem pagamento\r\n";
       continue;
     }
     if (problem.empty()) {

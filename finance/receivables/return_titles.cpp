@@ -1,6 +1,9 @@
 #include "finance/receivables/return_titles.h"
 
+#include <set>
+
 #include "core/login/login_text.h"
+#include "finance/receivables/remittance_account.h"
 #include "finance/receivables/row_values.h"
 #include "finance/slips/file_number.h"
 #include "platform/db/key_list.h"
@@ -31,9 +34,69 @@ std::string notByCode(db::Query& q, const std::string& bank) {
 
 }  // namespace
 
-std::vector<slips::ReturnTitle> returnTitles(db::Transaction& tr, const std::vector<std::int64_t>& listed,
-                                             const std::string& bank, std::map<std::int64_t, ReturnListed>& titles) {
-  std::map<std::int64_t, slips::ReturnTitle> found;
+namespace {
+
+// The bank's portfolios, and which of them the file's account can be.
+struct FilePortfolios {
+  std::string refusal;
+  std::set<std::int64_t> file;
+  std::map<std::int64_t, std::string> others;  // "da carteira Banco B (código da empresa 4567890)"
+};
+
+FilePortfolios filePortfolios(db::Transaction& tr, const std::string& bank, const slips::FileAccount& account) {
+  FilePortfolios out;
+  std::vector<std::string> named;
+  db::Query q(tr, "carteiras");
+  q.setSql("select c.codigo, c.nome, c.agencia, c.conta, c.cvt, c.cedente, b.codantes, b.nome bnome from carteira c "
+           "join banco b on b.codigo=c.banco order by c.codigo");
+  for (q.open(); !q.eof(); q.next()) {
+    if (slips::returnBankOf(rows::textOf(q, "CODANTES"), rows::textOf(q, "BNOME")) != bank) continue;
+    const std::int64_t code = rows::intOf(q, "CODIGO");
+    const slips::PortfolioAccount a = portfolioAccount(rows::textOf(q, "AGENCIA"), rows::textOf(q, "CONTA"),
+                                                       rows::textOf(q, "CVT"), rows::textOf(q, "CEDENTE"));
+    if (slips::sameAccount(account, a)) {
+      out.file.insert(code);
+      continue;
+    }
+    const std::string name = trimmed(rows::textOf(q, "NOME"));
+    out.others[code] = "da carteira " + name + " (" + slips::portfolioAccountText(account, a) + ")";
+    named.push_back("a carteira " + name + " tem " + slips::portfolioAccountText(account, a));
+  }
+  if (out.file.empty() && !named.empty()) {
+    std::string list;
+    for (std::size_t i = 0; i < named.size(); ++i)
+      list += (i == 0 ? "" : i + 1 == named.size() ? " e " : ", ") + named[i];
+    out.refusal = "O arquivo retorno escolhido é de " + slips::fileAccountText(account) +
+                  ", e nenhuma carteira do banco " + bank + " é dessa conta: " + list +
+                  ". Escolha o retorno dessa carteira ou corrija o cadastro dela: o arquivo não foi lido e nenhum "
+                  "título foi baixado.";
+  }
+  return out;
+}
+
+// What one remittance record of a title says: why its code may not name it,
+// whether the file's account sent it, and the other account that did.
+struct SentBy {
+  std::string notByCode;
+  bool here = false;
+  std::string otherAccount;
+};
+
+}  // namespace
+
+ReturnIndex returnTitles(db::Transaction& tr, const std::vector<std::int64_t>& listed, const std::string& bank,
+                         const slips::FileAccount& account, std::map<std::int64_t, ReturnListed>& titles) {
+  ReturnIndex out;
+  const FilePortfolios portfolios = filePortfolios(tr, bank, account);
+  if (!portfolios.refusal.empty()) {
+    out.refusal = portfolios.refusal;
+    return out;
+  }
+  struct Found {
+    slips::ReturnTitle title;
+    bool here = false;  // a remittance of the file's account sent it: the bank's number is this account's
+  };
+  std::map<std::int64_t, Found> found;
   db::selectForKeys(
       tr,
       "select t.codigo, t.nossonumero, t.nossonumbanco, t.valor, t.baixa, t.arqrem, c.agencia, c.conta, c.cedente, "
@@ -44,27 +107,49 @@ std::vector<slips::ReturnTitle> returnTitles(db::Transaction& tr, const std::vec
       "where t.codigo in (:keys)",
       listed, [&](db::Query& q) {
         const std::int64_t codigo = rows::intOf(q, "CODIGO");
-        const std::string why = notByCode(q, bank);
+        SentBy sent{notByCode(q, bank)};
+        if (!q.fieldByName("RCODIGO").isNull()) {
+          const std::int64_t portfolio = rows::intOf(q, "RCODIGO");
+          sent.here = portfolios.file.count(portfolio) > 0;
+          if (const auto other = portfolios.others.find(portfolio); other != portfolios.others.end())
+            sent.otherAccount = "ele foi na remessa " + trimmed(rows::textOf(q, "ARQREM")) + " " + other->second +
+                                ", e o arquivo é de " + slips::fileAccountText(account);
+        }
         // A name given to several remittances brings a row for each: one of
-        // this bank's numbering is enough.
+        // this bank's numbering, or of the file's account, is enough.
         if (const auto earlier = found.find(codigo); earlier != found.end()) {
-          if (why.empty()) earlier->second.notByCode.clear();
+          slips::ReturnTitle& t = earlier->second.title;
+          if (sent.notByCode.empty()) t.notByCode.clear();
+          if (sent.here) {
+            earlier->second.here = true;
+            t.otherAccount.clear();
+          }
           return;
         }
         const std::string stored = trimmed(rows::textOf(q, "NOSSONUMERO"));
         const std::string cedente = rows::textOf(q, "CEDENTE");
         const std::size_t slash = cedente.find('/');
-        const slips::SlipAccount account{bank, rows::textOf(q, "AGENCIA"), rows::textOf(q, "CONTA"),
-                                         slash == std::string::npos ? std::string() : trimmed(cedente.substr(0, slash)),
-                                         trimmed(rows::textOf(q, "CARTEIRA"))};
-        found.try_emplace(codigo, codigo, stored.empty() ? std::string() : slips::fileNumber(account, stored).number,
-                          trimmed(rows::textOf(q, "NOSSONUMBANCO")), why);
+        const slips::SlipAccount slip{bank, rows::textOf(q, "AGENCIA"), rows::textOf(q, "CONTA"),
+                                      slash == std::string::npos ? std::string() : trimmed(cedente.substr(0, slash)),
+                                      trimmed(rows::textOf(q, "CARTEIRA"))};
+        found.try_emplace(codigo,
+                          Found{slips::ReturnTitle(codigo,
+                                                   stored.empty() ? std::string() : slips::fileNumber(slip, stored).number,
+                                                   trimmed(rows::textOf(q, "NOSSONUMBANCO")), sent.notByCode,
+                                                   sent.otherAccount),
+                                sent.here});
         titles[codigo] = {rows::decOf(q, "VALOR"), rows::dateOf(q, "BAIXA")};
       });
-  std::vector<slips::ReturnTitle> index;
-  for (std::int64_t c : listed)
-    if (const auto f = found.find(c); f != found.end()) index.push_back(f->second);
-  return index;
+  for (std::int64_t c : listed) {
+    const auto f = found.find(c);
+    if (f == found.end()) continue;
+    slips::ReturnTitle t = f->second.title;
+    // The bank's number names the title only in the returns of the account
+    // whose remittance it answered: another bank's numbers are its own.
+    if (!f->second.here && t.otherAccount.empty()) t.bankNumber.clear();
+    out.titles.push_back(std::move(t));
+  }
+  return out;
 }
 
 std::string keepBankNumber(db::Transaction& tr, const slips::ReturnLine& line) {

@@ -4,7 +4,13 @@
 // return), and a title the bank numbers by the code its remittance carried,
 // but only when it went in a remittance of a portfolio of the return's bank
 // where the bank numbers the slips. The number the bank gives such a title
-// the first time its return names it is kept, and names it afterwards.
+// when its return confirms the entry or settles it is kept, and names it
+// afterwards in that bank's returns only.
+//
+// The file is of the account its header names (slips/return_account.h): a
+// file no portfolio of the bank is the account of is refused whole, naming
+// both; a title a portfolio of the bank of another account sent is named by
+// nothing in it.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -26,9 +32,15 @@ struct ReturnListed {
   std::optional<Date> baixa;
 };
 
-// bank: the return's bank ("237"); titles gets each listed title's value and settlement.
-std::vector<slips::ReturnTitle> returnTitles(db::Transaction& tr, const std::vector<std::int64_t>& listed,
-                                             const std::string& bank, std::map<std::int64_t, ReturnListed>& titles);
+struct ReturnIndex {
+  std::string refusal;  // the file is of no portfolio of the bank: nothing is read
+  std::vector<slips::ReturnTitle> titles;
+};
+
+// bank: the return's bank ("237"); account: what the file's header names;
+// titles gets each listed title's value and settlement.
+ReturnIndex returnTitles(db::Transaction& tr, const std::vector<std::int64_t>& listed, const std::string& bank,
+                         const slips::FileAccount& account, std::map<std::int64_t, ReturnListed>& titles);
 
 // Keeps the bank's number the line gives a title it named by its code, when
 // the title has none yet; the report's words for it (" (guardado no título

@@ -84,9 +84,10 @@ std::int64_t splitLine(db::Transaction& tr, const SaleLine& line, const Decimal&
       tr,
       "insert into itenspedido (qtde, total, devolucao, itemvlcompra, desconto, datavenda, vendedor, entregador, vd, "
       "unitario, status, carga, codcli, produto, orcamento, pedido, custo, ree, icms, ipi, nota, tpambnota, empresa, "
-      "imprime, codpagto, dtentrega, comissao, comissaostatus) select :vqtd, :vtot, :vdev, :vcompra, desconto, "
-      "datavenda, vendedor, entregador, vd, unitario, status, carga, codcli, produto, orcamento, pedido, custo, ree, "
-      "icms, ipi, nota, tpambnota, empresa, imprime, codpagto, dtentrega, comissao, comissaostatus from itenspedido "
+      "imprime, codpagto, dtentrega, comissao, comissaostatus, movestoque) select :vqtd, :vtot, :vdev, :vcompra, "
+      "desconto, datavenda, vendedor, entregador, vd, unitario, status, carga, codcli, produto, orcamento, pedido, "
+      "custo, ree, icms, ipi, nota, tpambnota, empresa, imprime, codpagto, dtentrega, comissao, comissaostatus, "
+      "movestoque from itenspedido "
       "where codigo=:vcod returning codigo",
       {{"vqtd", q2.rescaled(3)},
        {"vtot", money(line.unitario * q2)},

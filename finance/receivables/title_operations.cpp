@@ -303,7 +303,7 @@ void propagateToLines(db::Transaction& tr, std::int64_t pedido, LineField field,
     case LineField::Condition: {
       const std::string moves = db::toText(
           db::selectValue(tr, "select movestoque from condpagto where codigo=:vval", {{"vval", value}}));
-      core::setSaleStockLetter(tr, pedido, moves == "S");
+      core::setSaleStockLetter(tr, pedido, core::conditionMovesStock(moves));
       db::execute(tr, "update itenspedido set itenspedido.codpagto=:vval where itenspedido.pedido=:vped", params);
       return;
     }

@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include "finance/titles/desk_receipt.h"
+#include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/db/lock_retry.h"
 #include "platform/db/savepoint.h"
+#include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/db/value.h"
 #include "platform/forms/dialogs.h"
@@ -54,6 +57,23 @@ bool runUnit(db::Transaction& tr, forms::Dialogs& dialogs, const std::function<v
 
 bool commitUnit(db::Transaction& tr, forms::Dialogs& dialogs, const std::function<void()>& work) {
   return unitOfWork(tr, dialogs, work, true);
+}
+
+bool valueCoversPayments(forms::Dialogs& dialogs, db::DataSet& title, TitleSide side) {
+  if (title.state() != db::DataSetState::Edit) return true;
+  const db::Field& code = title.fieldByName("CODIGO");
+  if (code.isNull()) return true;
+  db::Field& valor = title.fieldByName("VALOR");
+  db::Transaction& tr = title.transaction();
+  const std::string refused =
+      titleValueRefusal(tr, side, code.asInt64(), valor.isNull() ? Decimal() : valor.asDecimal());
+  if (refused.empty()) return true;
+  valor.setValue(db::selectValue(tr,
+                                 side == TitleSide::Receivable ? "select valor from contarec where codigo=:c"
+                                                               : "select valor from contapag where codigo=:c",
+                                 {{"c", code.asInt64()}}));
+  dialogs.message(refused);
+  return false;
 }
 
 }  // namespace lumenar::finance

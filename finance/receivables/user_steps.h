@@ -6,12 +6,14 @@
 #include <optional>
 #include <string_view>
 
+#include "finance/titles/title_side.h"
 #include "platform/base/datetime.h"
 
 namespace lumenar::forms {
 class Dialogs;
 }
 namespace lumenar::db {
+class DataSet;
 class Transaction;
 }
 
@@ -32,5 +34,11 @@ bool runUnit(db::Transaction& tr, forms::Dialogs& dialogs, const std::function<v
 // another workstation holds tells "Registro em uso por outro usuário" and
 // gives false; any other error is raised again once the unit is undone.
 bool commitUnit(db::Transaction& tr, forms::Dialogs& dialogs, const std::function<void()>& work);
+
+// A title's record about to be posted keeps a value that covers the money
+// already moved for it (desk_receipt.h: titleValueRefusal). Refused, the
+// value comes back as stored and the refusal is told; true when it may be
+// posted. A new record has moved nothing yet.
+bool valueCoversPayments(forms::Dialogs& dialogs, db::DataSet& title, TitleSide side);
 
 }  // namespace lumenar::finance

@@ -226,12 +226,16 @@ void TFrmdupl::BitBtn10Click() {
   const db::Field& settled = qdupl.fieldByName("BAIXA");
   if (settled.isNull()) return;
   const Date day = settled.asDate();
+  std::string refused;
   registerUnit(session, [&](db::Transaction& tr) {
-    db::execute(tr, "update dupl set baixa=null where codigo=:vdupl", {{"vdupl", dupl}});
-    // Only what this settlement wrote: a receivable paid on another date stays paid.
-    undoSettlement(tr, TitleSide::Receivable, carriedTitles(tr, dupl), day);
+    // Only what this settlement wrote: a receivable paid on another date
+    // stays paid, and one settled with its money is reopened by its own
+    // "Estorno" alone.
+    refused = undoSettlement(tr, TitleSide::Receivable, carriedTitles(tr, dupl), day).refusal;
+    if (refused.empty()) db::execute(tr, "update dupl set baixa=null where codigo=:vdupl", {{"vdupl", dupl}});
   });
   reopenList();
+  if (!refused.empty()) session.app.dialogs().message(refused);
 }
 
 void TFrmdupl::BitBtn2Click() {

@@ -1,5 +1,6 @@
 #include "finance/slips/bank_return.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <span>
@@ -23,10 +24,17 @@ struct NumberField {
   int from, to;
 };
 
+// Where a detail (CNAB 240: segment T) gives the bank's reasons for the
+// occurrence, the codes of a refusal among them.
+struct Positions {
+  int from, to;
+};
+
 struct ReturnBank {
   std::string_view bank;
   std::span<const NumberField> numbers;
   std::string_view otherRecords;  // CNAB 400 record types that carry no title's occurrence, skipped
+  Positions reasons;
   // Where the line gives back the company's identification of the title,
   // which the remittance fills with the title's code: the return names by it
   // a title the bank numbered (none of the program's). Only where the bank
@@ -48,10 +56,13 @@ constexpr NumberField k001Number400[] = {{'7', 64, 80}, {'1', 63, 73}};
 constexpr NumberField k237Company400[] = {{'1', 38, 62}};
 constexpr NumberField k001Company400[] = {{'7', 39, 63}};
 
+// The reasons: 237 type 1, 319-328 "Motivos das Rejeições para os Códigos de
+// Ocorrência"; 341 378-385 "ERROS / MENSAGEM INFORMATIVA" (note 20); 001
+// 087-088, "Comando recusado (Motivo indicado na posição 087/088)".
 constexpr ReturnBank kReturn400[] = {
-    {"237", k237Number400, "3", k237Company400},
-    {"341", k341Number400, "4"},
-    {"001", k001Number400, "235", k001Company400},
+    {"237", k237Number400, "3", {319, 328}, k237Company400},
+    {"341", k341Number400, "4", {378, 385}},
+    {"001", k001Number400, "235", {87, 88}, k001Company400},
 };
 
 // Segment T, "Identificação do título no banco": 001 38-57 (the convênio and
@@ -72,9 +83,16 @@ constexpr NumberField k756T[] = {{'T', 40, 46}};
 // 237 and 756.
 constexpr NumberField kCompanyT[] = {{'T', 106, 130}};
 
+// The reasons in segment T: 214-223, 28.3T "Motivo da Ocorrência" (C047);
+// Santander's 209-218 "Identificação para rejeições, tarifas, custas,
+// liquidações e baixas"; Itaú's 214-221 "ERROS" (note 23).
+constexpr Positions kReasonsT{214, 223};
+
 constexpr ReturnBank kReturn240[] = {
-    {"001", k001T, "", kCompanyT}, {"033", k033T, ""}, {"104", k104T, ""}, {"237", k237T, "", kCompanyT},
-    {"341", k341T, ""},            {"748", k748T, ""}, {"756", k756T, "", kCompanyT},
+    {"001", k001T, "", kReasonsT, kCompanyT}, {"033", k033T, "", {209, 218}},
+    {"104", k104T, "", kReasonsT},            {"237", k237T, "", kReasonsT, kCompanyT},
+    {"341", k341T, "", {214, 221}},           {"748", k748T, "", kReasonsT},
+    {"756", k756T, "", kReasonsT, kCompanyT},
 };
 
 constexpr std::string_view kOtherOccurrence = "ocorrência fora da tabela do banco";
@@ -128,11 +146,14 @@ struct ByCode {
 // The listed titles by their number as the bank's files carry it: where the
 // number begins the layout's field, in its full width; or, for a number the
 // title's portfolio could not put in the bank's form, by its value over the
-// field; then by the number the bank gave them.
+// field; then by the number the bank gave them. One index holds the titles
+// the file's account may have registered, another those of other accounts.
 class Index {
  public:
-  explicit Index(const std::vector<ReturnTitle>& listed) {
+  Index(const std::vector<ReturnTitle>& listed, bool otherAccounts) {
     for (const ReturnTitle& t : listed) {
+      if (t.otherAccount.empty() == otherAccounts) continue;
+      all_.emplace(t.codigo, &t);
       if (const std::optional<std::string> v = numericValue(t.bankNumber)) byBankNumber_[*v].push_back(t.codigo);
       const std::string n = trimmed(t.nossoNumero);
       if (n.empty()) {
@@ -179,11 +200,29 @@ class Index {
     const std::optional<std::string> v = numericValue(number);
     return {t.codigo, v && *v != "0" ? number : std::string(), {}};
   }
+  // Why the line names none of the titles of this index: the first title of
+  // another account that its number or company's field would name; empty
+  // when there is none.
+  std::string otherAccount(std::string_view line, const NumberField& number, const NumberField* company,
+                           const std::string& lineNumber) const {
+    std::set<std::int64_t> titles = titlesAt(line, number);
+    if (titles.empty() && company) {
+      if (const ByCode byCode = bankNumbered(line, *company, lineNumber); byCode.title) titles.insert(*byCode.title);
+    }
+    if (titles.empty()) return {};
+    const ReturnTitle& t = *all_.at(*titles.begin());
+    return "o título " + std::to_string(t.codigo) + " é de outra conta: " + t.otherAccount;
+  }
 
  private:
   std::unordered_map<std::string, std::vector<std::int64_t>> byNumber_, byValue_, byBankNumber_;
   std::set<std::size_t> widths_;
-  std::map<std::int64_t, const ReturnTitle*> withoutNumber_;
+  std::map<std::int64_t, const ReturnTitle*> withoutNumber_, all_;
+};
+
+// The titles the file may name and those of other accounts.
+struct Indexes {
+  Index here, elsewhere;
 };
 
 void unusable(ReturnLine& l, std::string reason) {
@@ -191,30 +230,50 @@ void unusable(ReturnLine& l, std::string reason) {
   l.reason = std::move(reason);
 }
 
+// "motivos 08 14 (posições 319-328)": the reason codes the line gives, as it gives them.
+std::string reasonsOf(std::string_view line, const Positions& at) {
+  const auto from = static_cast<std::size_t>(at.from), to = static_cast<std::size_t>(at.to);
+  std::string codes;
+  for (std::size_t i = from; i + 1 <= to; i += 2) {
+    const std::string code = trimmed(cols(line, i, i + 1));
+    if (!code.empty() && code != "00") codes += (codes.empty() ? "" : " ") + code;
+  }
+  return (codes.empty() ? "sem motivo" : "motivos " + codes) + " (" + positions(from, to) + ")";
+}
+
 // The occurrence, the title the number names and whether the line pays it;
 // the date and amount are the caller's, by layout.
 void classify(std::string_view line, const OccurrenceTable& occurrences, const NumberField& number,
-              const NumberField* company, std::string_view code, const Index& index, ReturnLine& l) {
+              const NumberField* company, std::string_view code, const Indexes& index, const Positions& reasons,
+              ReturnLine& l) {
   l.nossoNumero = trimmed(cols(line, static_cast<std::size_t>(number.from), static_cast<std::size_t>(number.to)));
   l.occurrence = trimmed(code);
   if (l.occurrence.empty()) return unusable(l, "ocorrência em branco");
   const Occurrence* o = findOccurrence(occurrences, code);
   l.meaning = std::string(o ? o->meaning : kOtherOccurrence);
-  std::set<std::int64_t> titles = index.titlesAt(line, number);
+  std::set<std::int64_t> titles = index.here.titlesAt(line, number);
   ByCode byCode;
-  if (titles.empty() && company) byCode = index.bankNumbered(line, *company, l.nossoNumero);
+  if (titles.empty() && company) byCode = index.here.bankNumbered(line, *company, l.nossoNumero);
   if (byCode.title) {
     titles.insert(*byCode.title);
-    l.bankNumber = byCode.bankNumber;
+    // A refusal or a notice may carry a number the bank never gave the title.
+    if (o && (o->pays || o->entry == Entry::Confirmed)) l.bankNumber = byCode.bankNumber;
   }
   if (titles.size() == 1) l.title = *titles.begin();
+  if (o && (o->entry == Entry::Refused || o->entry == Entry::CommandRefused)) {
+    l.refused = o->entry == Entry::Refused ? "a entrada" : "o comando";
+    l.refusedBecause = reasonsOf(line, reasons);
+  }
   if (!o || !o->pays) {
     l.kind = ReturnLine::Kind::NotPaid;
     return;
   }
-  if (titles.empty())
+  if (titles.empty()) {
+    std::string why = index.elsewhere.otherAccount(line, number, company, l.nossoNumero);
+    if (why.empty()) why = byCode.refusal;
     return unusable(l, "nenhum título listado tem o nosso número " + l.nossoNumero +
-                           (byCode.refusal.empty() ? std::string() : "; " + byCode.refusal));
+                           (why.empty() ? std::string() : "; " + why));
+  }
   if (titles.size() > 1) return unusable(l, "mais de um título listado tem o nosso número " + l.nossoNumero);
   l.kind = ReturnLine::Kind::Paid;
 }
@@ -254,7 +313,7 @@ ReturnLine notARecordLine(int number, std::string_view line, std::size_t width) 
 
 // The lines after the file's header, which named the chosen bank.
 ReturnReading read400(ReturnLines lines, const ReturnBank& bank, const OccurrenceTable& occurrences,
-                      const Index& index) {
+                      const Indexes& index) {
   ReturnReading out;
   out.layout = "CNAB 400";
   while (const std::optional<std::string_view> next = lines.next()) {
@@ -284,7 +343,7 @@ ReturnReading read400(ReturnLines lines, const ReturnBank& bank, const Occurrenc
       out.details.push_back(std::move(l));
       continue;
     }
-    classify(line, occurrences, *number, company, cols(line, 109, 110), index, l);
+    classify(line, occurrences, *number, company, cols(line, 109, 110), index, bank.reasons, l);
     payment(l, line, kPayment400);
     out.details.push_back(std::move(l));
   }
@@ -292,7 +351,7 @@ ReturnReading read400(ReturnLines lines, const ReturnBank& bank, const Occurrenc
 }
 
 ReturnReading read240(ReturnLines lines, const ReturnBank& bank, const OccurrenceTable& occurrences,
-                      const Index& index) {
+                      const Indexes& index) {
   ReturnReading out;
   out.layout = "CNAB 240";
   std::optional<ReturnLine> pending;  // a segment T waiting for its U
@@ -336,7 +395,7 @@ ReturnReading read240(ReturnLines lines, const ReturnBank& bank, const Occurrenc
     ReturnLine l;
     l.line = lines.number;
     classify(line, occurrences, bank.numbers.front(), bank.company.empty() ? nullptr : &bank.company.front(),
-             cols(line, 16, 17), index, l);
+             cols(line, 16, 17), index, bank.reasons, l);
     pending = std::move(l);
   }
   close(std::nullopt);
@@ -373,8 +432,18 @@ ReturnReading readReturnFile(std::string_view bytes, std::string_view bank, cons
             {},
             {}};
   if (std::string refusal = returnFileRefusal(bytes, header.width); !refusal.empty()) return {std::move(refusal), {}, {}};
-  const Index index(listed);
+  const Indexes index{Index(listed, false), Index(listed, true)};
   return is400 ? read400(lines, *b, *occurrences, index) : read240(lines, *b, *occurrences, index);
+}
+
+FileAccount returnFileAccount(std::string_view bytes, std::string_view bank) {
+  ReturnLines lines{bytes};
+  const std::optional<std::string_view> first = lines.next();
+  const ReturnHeader header = returnHeader(first, "");
+  if (!header.refusal.empty() || header.bank != bank) return {};
+  std::string padded(*first);
+  padded.resize(std::max(padded.size(), header.width), ' ');
+  return fileAccount(padded, bank, header.width);
 }
 
 }  // namespace lumenar::finance::slips

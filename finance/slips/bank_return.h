@@ -15,8 +15,13 @@
 // when it went in a remittance of a portfolio of this bank where the bank
 // numbers the slips: any other installation or company on the same account
 // fills that field with codes of its own. Nothing else in the line can name a
-// title. Each bank's positions are rows of bank_return.cpp, its occurrence
-// codes rows of return_occurrences.cpp.
+// title. A title a portfolio of another account sent is named by nothing in
+// the file (return_account.h): its lines say so. Each bank's positions are
+// rows of bank_return.cpp, its occurrence codes rows of return_occurrences.cpp.
+//
+// The bank's number is kept only from a line where the bank confirms the
+// entry or settles the title; a line where it refuses the entry gives no
+// number and says why, with the bank's reason codes.
 //
 // The file is read once and matched through an index of the listed numbers,
 // never rescanned per title.
@@ -27,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "finance/slips/return_account.h"
 #include "platform/base/datetime.h"
 #include "platform/base/decimal.h"
 
@@ -39,15 +45,26 @@ std::optional<std::string> returnBankOf(std::string_view bankNumber, std::string
 std::string returnBankRefusal(std::string_view bankName);
 
 struct ReturnTitle {
-  ReturnTitle(std::int64_t code, std::string number, std::string bank = {}, std::string why = {})
-      : codigo(code), nossoNumero(std::move(number)), bankNumber(std::move(bank)), notByCode(std::move(why)) {}
+  ReturnTitle(std::int64_t code, std::string number, std::string bank = {}, std::string why = {},
+              std::string account = {})
+      : codigo(code),
+        nossoNumero(std::move(number)),
+        bankNumber(std::move(bank)),
+        notByCode(std::move(why)),
+        otherAccount(std::move(account)) {}
   std::int64_t codigo = 0;
   std::string nossoNumero;  // as the bank's files carry it, without its check digit; empty: the bank numbered it
-  std::string bankNumber;   // the bank's own, kept from an earlier return; empty: not known yet
+  // The bank's own, kept from an earlier return of the account that
+  // registered the title; empty: not known yet, or given by another bank.
+  std::string bankNumber;
   // Why the company's identification may not name the title ("não foi em
   // nenhuma remessa"); empty when it went in a remittance of a portfolio of
   // the return's bank where the bank numbers the slips.
   std::string notByCode;
+  // Why the file is not of the account that registered the title ("ele foi na
+  // remessa ... da carteira ..."): nothing in it names the title. Empty when
+  // it may be.
+  std::string otherAccount;
 };
 
 struct ReturnLine {
@@ -61,9 +78,14 @@ struct ReturnLine {
   Date date{};              // Paid: the day the payer paid
   std::optional<Decimal> paid;
   std::string reason;       // Unusable: why
-  // The bank's number for the title, to keep: the line named it by its code
-  // and carries a number the title has none of.
+  // The bank's number for the title, to keep: the line named it by its code,
+  // confirms its entry or settles it, and carries a number the title has none of.
   std::string bankNumber;
+  // What the bank refused of what the remittance asked, "a entrada" or "o
+  // comando" (empty: nothing), and the reason codes as the line gives them,
+  // "motivos 08 14 (posições 319-328)".
+  std::string refused;
+  std::string refusedBecause;
 };
 
 struct ReturnReading {
@@ -71,6 +93,10 @@ struct ReturnReading {
   std::string layout;   // "CNAB 400", "CNAB 240"
   std::vector<ReturnLine> details;
 };
+
+// The account the file's header names, read before its titles are: nothing
+// named when the file is no return of the bank (readReturnFile says why).
+FileAccount returnFileAccount(std::string_view bytes, std::string_view bank);
 
 // file names the file in the refusals ("O arquivo " + file + ...).
 ReturnReading readReturnFile(std::string_view bytes, std::string_view bank, const std::vector<ReturnTitle>& listed,

@@ -191,10 +191,24 @@ constexpr CnabField k756P[] = {
     {38, 47, N, "nossoNumeroComDv"}, {48, 49, N, "=01"}, {50, 51, N, "=01"}, {52, 52, N, "=4"}, {53, 57, A, ""},
     {59, 59, N, "=0"}, {60, 60, A, ""}, {224, 224, N, "=0"}, {225, 227, A, ""}};
 
+// Itaú's note 4, observation A: an instruction's segment P carries its
+// control fields and occurrence (1-17), agency, account and DAC (18-37), the
+// portfolio (38-40), nosso número and DAC (41-49) and the value (86-100),
+// with the due date (78-85) for 06 and the protest's code and days (221-223,
+// observation C and note 18) for 09; segment Q only its control fields and
+// occurrence. "Os demais campos devem ser preenchidos com zeros ou brancos."
+constexpr KeptRange kItauP[] = {{1, 17}, {18, 37}, {38, 49}, {86, 100}};
+constexpr KeptRange kItauDueDate240[] = {{78, 85}};
+constexpr KeptRange kItauProtest240[] = {{221, 223}};
+constexpr MovementRanges kItauPFields[] = {{"06", kItauDueDate240}, {"09", kItauProtest240}};
+constexpr KeptRange kItauQ[] = {{1, 17}};
+
 struct Febraban240Bank {
   std::string_view bank, name, fileVersion, density, lotVersion;
   Changes changes;
   BankWords words;
+  // Empty: an instruction's segments are the entry's with its movement.
+  InstructionRanges instructionP = {}, instructionQ = {};
 };
 
 const std::array<Febraban240Bank, 7>& banks240() {
@@ -211,7 +225,8 @@ const std::array<Febraban240Bank, 7>& banks240() {
         .fileTrailer = k104FileTrailer},
        {}},
       {"237", "BRADESCO", "084", "06250", "042", {.fileHeader = k237File, .lotHeader = k237Lot, .p = k237P}, {}},
-      {"341", "BANCO ITAU SA", "040", "00000", "030", {.fileHeader = k341File, .lotHeader = k341Lot, .p = k341P}, {}},
+      {"341", "BANCO ITAU SA", "040", "00000", "030", {.fileHeader = k341File, .lotHeader = k341Lot, .p = k341P}, {},
+       {kItauP, kItauPFields}, {kItauQ}},
       {"748", "SICREDI", "081", "01600", "040", {.fileHeader = k748File, .lotHeader = k748Lot, .p = k748P},
        {.fineDateIsDueDate = true}},
       {"756", "SICOOB", "081", "00000", "040", {.fileHeader = k756File, .lotHeader = k756Lot, .p = k756P},
@@ -245,7 +260,11 @@ bool febraban240Offered(std::string_view bank) { return bank240Of(bank) != nullp
 RemittanceFile writeFebraban240(const RemittanceAccount& account, const RemittanceHeader& header,
                                 const std::vector<RemittanceTitle>& titles) {
   const Febraban240Bank& b = *bank240Of(account.bank);
-  const Tables t = tablesOf(b);
+  Tables t = tablesOf(b);
+  if (header.movement != kEntryMovement) {
+    t.p = instructionFields(t.p, b.instructionP, header.movement);
+    t.q = instructionFields(t.q, b.instructionQ, header.movement);
+  }
   RemittanceFile out;
   CnabValues file = fileValues(account, header);
   file.insert({{"bancoNome", std::string(b.name)},

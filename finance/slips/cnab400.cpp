@@ -74,7 +74,7 @@ constexpr CnabField kItauDetail[] = {
     {111, 120, K, "documento"},
     {121, 126, N, "vencimento6"}, {127, 139, N, "valor"},
     {140, 142, N, "=341"}, {143, 147, N, ""},
-    {148, 149, N, "=01"}, {150, 150, A, "aceite"},
+    {148, 149, A, "=01"}, {150, 150, A, "aceite"},  // the kind, X(02): duplicata mercantil
     {151, 156, N, "emissao6"},
     {157, 158, A, "instrucao1"}, {159, 160, A, ""},  // the protest days go in 392-393
     {161, 173, N, "juros"},
@@ -93,17 +93,29 @@ constexpr CnabField kItauFine[] = {
     {24, 394, A, ""}, {395, 400, N, "registro"},
 };
 
+// Itaú's note 6, observation A: an instruction's record carries the record
+// type, agency, account and DAC (18-29), nosso número (63-70), portfolio
+// number (84-86) and code (108), the occurrence (109-110), the value (127-139)
+// and its sequence, and the field of the table for the instruction: the due
+// date (121-126) for 06, the protest's days (392-393, observation C) for 09;
+// "os demais campos devem ser preenchidos com zeros ou brancos".
+constexpr KeptRange kItauInstruction[] = {{1, 1}, {18, 29}, {63, 70}, {84, 86}, {108, 110}, {127, 139}, {395, 400}};
+constexpr KeptRange kItauDueDate[] = {{121, 126}};
+constexpr KeptRange kItauProtest[] = {{392, 393}};
+constexpr MovementRanges kItauInstructionFields[] = {{"06", kItauDueDate}, {"09", kItauProtest}};
+
 struct Cnab400Bank {
   std::string_view bank;
   std::span<const CnabField> header, detail, fine;  // fine: empty when the detail carries it
   BankWords words;
   std::string_view endOfFile;  // after the trailer's CR LF: Bradesco's end-of-file mark 1A
+  InstructionRanges instruction = {};  // empty: an instruction's record is the entry's with its movement
 };
 
 const std::array<Cnab400Bank, 2>& banks400() {
   static const std::array<Cnab400Bank, 2> kBanks = {{
       {"237", kBradescoHeader, kBradescoDetail, {}, {}, "\x1a"},
-      {"341", kItauHeader, kItauDetail, kItauFine, {}, ""},
+      {"341", kItauHeader, kItauDetail, kItauFine, {}, "", {kItauInstruction, kItauInstructionFields}},
   }};
   return kBanks;
 }
@@ -127,6 +139,9 @@ RemittanceFile writeCnab400(const RemittanceAccount& account, const RemittanceHe
     return layOut(table, values, kRecord400);
   };
   const CnabValues file = fileValues(account, header);
+  const std::vector<CnabField> detailFields =
+      header.movement == kEntryMovement ? std::vector<CnabField>(b.detail.begin(), b.detail.end())
+                                        : instructionFields(b.detail, b.instruction, header.movement);
   const CnabRecord head = record(b.header, file, 1);
   if (!head.refusal.empty()) {
     out.refusal = head.refusal;
@@ -137,7 +152,7 @@ RemittanceFile writeCnab400(const RemittanceAccount& account, const RemittanceHe
   for (const RemittanceTitle& t : titles) {
     CnabValues values = titleValues(kCnab400, account, t, b.words, widthOf(b.detail, "documento"));
     values.insert(file.begin(), file.end());
-    const CnabRecord detail = record(b.detail, values, last + 1);
+    const CnabRecord detail = record(detailFields, values, last + 1);
     // The fine's record registers it with the entry; an instruction leaves it as the bank holds it.
     const bool withFine = !b.fine.empty() && t.finePercent > Decimal() && header.movement == kEntryMovement;
     const CnabRecord fine = withFine ? record(b.fine, values, last + 2) : CnabRecord{};

@@ -103,4 +103,20 @@ std::vector<CnabField> withChanges(std::span<const CnabField> base, std::span<co
   return out;
 }
 
+std::vector<CnabField> instructionFields(std::span<const CnabField> entry, const InstructionRanges& kept,
+                                         std::string_view movement) {
+  std::vector<CnabField> out(entry.begin(), entry.end());
+  if (kept.empty()) return out;
+  const auto within = [](const CnabField& f, std::span<const KeptRange> ranges) {
+    return std::any_of(ranges.begin(), ranges.end(), [&f](const KeptRange& r) { return r.from <= f.from && f.to <= r.to; });
+  };
+  for (CnabField& f : out) {
+    bool keep = within(f, kept.always);
+    for (const MovementRanges& m : kept.movements)
+      if (m.movement == movement && within(f, m.ranges)) keep = true;
+    if (!keep) f.source = {};
+  }
+  return out;
+}
+
 }  // namespace lumenar::finance::slips

@@ -48,6 +48,28 @@ CnabRecord layOut(std::span<const CnabField> fields, const CnabValues& values, i
 // covers: a bank's particularities over a common layout.
 std::vector<CnabField> withChanges(std::span<const CnabField> base, std::span<const CnabField> changes);
 
+// Where a bank's manual has an instruction's record keep what the entry
+// wrote (the title's identity, its value, the field the instruction changes)
+// and every other field in zeros or blanks: position ranges always kept, and
+// those kept for one movement.
+struct KeptRange {
+  int from = 0, to = 0;
+};
+struct MovementRanges {
+  std::string_view movement;
+  std::span<const KeptRange> ranges;
+};
+struct InstructionRanges {
+  std::span<const KeptRange> always;
+  std::span<const MovementRanges> movements;
+  bool empty() const { return always.empty(); }
+};
+
+// The table with each field outside the ranges kept for the movement made
+// zeros (N) or blanks; the table itself when the ranges are empty.
+std::vector<CnabField> instructionFields(std::span<const CnabField> entry, const InstructionRanges& kept,
+                                         std::string_view movement);
+
 // The words a refusal uses for a value name ("valor" -> "Valor em centavos").
 std::string fieldLabel(std::string_view name);
 

@@ -58,6 +58,7 @@ struct RemittanceTitle {
   std::string nossoNumero;             // as the bank's files carry it, without its check digit; empty:
                                        // the bank numbers it (bankIssues), the file says so
   std::string nossoNumeroDigit;        // "" where the bank has none
+  bool bankNumbered = false;           // the number is the one the bank gave a slip it numbers and issues
   std::string document;                // the slip's document number
   std::string documentShort;           // the same without the instalment, for narrower fields
   Date vencto{}, emissao{};

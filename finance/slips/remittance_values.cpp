@@ -69,8 +69,9 @@ CnabValues titleValues(std::string_view layout, const RemittanceAccount& a, cons
   const SlipTerms terms = slipTerms(a.bank, layout, a.protestKind, t.protestDays);
   // A slip without a number of the program's goes as the bank's to number
   // and issue; one that has its number already is the shop's (its payer may
-  // hold it).
-  const bool bankIssued = a.bankIssues && t.nossoNumero.empty();
+  // hold it). An instruction on a slip the bank numbered names it by the
+  // bank's number and says, as its entry did, that the bank issues it.
+  const bool bankIssued = a.bankIssues && (t.nossoNumero.empty() || t.bankNumbered);
   const Date dayAfter = addDays(t.vencto, 1);
   std::string portfolioCode(words.portfolioCode);
   for (const auto& [portfolio, code] : words.portfolioCodes)
@@ -81,7 +82,7 @@ CnabValues titleValues(std::string_view layout, const RemittanceAccount& a, cons
   CnabValues v = {
       {"usoEmpresa", std::to_string(t.codigo)},
       {"nossoNumero", t.nossoNumero},
-      {"nossoNumeroDv", bankIssued ? "0" : t.nossoNumeroDigit},
+      {"nossoNumeroDv", a.bankIssues && t.nossoNumero.empty() ? "0" : t.nossoNumeroDigit},
       {"nossoNumeroComDv", t.nossoNumero + t.nossoNumeroDigit},
       {"emissaoBoleto", bankIssued ? "1" : "2"},
       {"distribuicaoBoleto", bankIssued ? "1" : "2"},

@@ -5,8 +5,8 @@ namespace {
 
 // Bank 237, CNAB 400 return, "Identificação de Ocorrência" (109-110).
 constexpr Occurrence kBradesco400[] = {
-    {"02", "Entrada Confirmada"},
-    {"03", "Entrada Rejeitada"},
+    {"02", "Entrada Confirmada", false, Entry::Confirmed},
+    {"03", "Entrada Rejeitada", false, Entry::Refused},
     {"06", "Liquidação normal", true},
     {"09", "Baixado Automaticamente via Arquivo"},
     {"10", "Baixado conforme instruções da Agência"},
@@ -23,7 +23,7 @@ constexpr Occurrence kBradesco400[] = {
     {"21", "Acerto do Controle do Participante"},
     {"22", "Título Com Pagamento Cancelado"},
     {"23", "Entrada do Título em Cartório"},
-    {"24", "Entrada rejeitada por CEP Irregular"},
+    {"24", "Entrada rejeitada por CEP Irregular", false, Entry::Refused},
     {"25", "Confirmação Receb.Inst.de Protesto Falimentar"},
     {"27", "Baixa Rejeitada"},
     {"28", "Débito de tarifas/custas"},
@@ -44,8 +44,8 @@ constexpr Occurrence kBradesco400[] = {
 // Bank 341: the codes its CNAB 400 return ("Código de Ocorrência", 109-110,
 // note 17) and its "Cobrança FEBRABAN 240" return (note 22) share.
 constexpr Occurrence kItauBoth[] = {
-    {"02", "Entrada confirmada"},
-    {"03", "Entrada rejeitada"},
+    {"02", "Entrada confirmada", false, Entry::Confirmed},
+    {"03", "Entrada rejeitada", false, Entry::Refused},
     {"04", "Alteração de dados - nova entrada ou alteração/exclusão de dados acatada"},
     {"05", "Alteração de dados - baixa"},
     {"06", "Liquidação normal", true},
@@ -76,7 +76,7 @@ constexpr Occurrence kItauBoth[] = {
     {"40", "Tarifa mensal de emissão de boleto/tarifa mensal de envio de duplicata"},
     {"47", "Baixa com transferência para desconto"},
     {"57", "Instrução cancelada"},
-    {"60", "Entrada rejeitada carnê"},
+    {"60", "Entrada rejeitada carnê", false, Entry::Refused},
     {"63", "Título sustado judicialmente"},
 };
 
@@ -99,8 +99,8 @@ constexpr Occurrence kItau400[] = {
 
 // Bank 001, CNAB 400 return (CBR643), "Comando" (109-110).
 constexpr Occurrence kBancoDoBrasil400[] = {
-    {"02", "Confirmação de Entrada de Título"},
-    {"03", "Comando recusado"},
+    {"02", "Confirmação de Entrada de Título", false, Entry::Confirmed},
+    {"03", "Comando recusado", false, Entry::CommandRefused},
     {"05", "Liquidado sem registro", true},
     {"06", "Liquidação Normal", true},
     {"07", "Liquidação por Conta/Parcial", true},
@@ -143,8 +143,8 @@ constexpr Occurrence kBancoDoBrasil400[] = {
 
 // FEBRABAN 240, "Código de Movimento Retorno" of segment T (16-17).
 constexpr Occurrence kFebraban240[] = {
-    {"02", "Entrada Confirmada"},
-    {"03", "Entrada Rejeitada"},
+    {"02", "Entrada Confirmada", false, Entry::Confirmed},
+    {"03", "Entrada Rejeitada", false, Entry::Refused},
     {"04", "Transferência de Carteira/Entrada"},
     {"05", "Transferência de Carteira/Baixa"},
     {"06", "Liquidação", true},
@@ -240,8 +240,8 @@ constexpr Occurrence kItau240[] = {
 // (and 47 may reverse), so it settles nothing by itself.
 constexpr Occurrence kCaixa240[] = {
     {"01", "Solicitação de Impressão de Títulos Confirmada"},
-    {"02", "Entrada Confirmada"},
-    {"03", "Entrada Rejeitada"},
+    {"02", "Entrada Confirmada", false, Entry::Confirmed},
+    {"03", "Entrada Rejeitada", false, Entry::Refused},
     {"04", "Transferência de Carteira/Entrada"},
     {"05", "Transferência de Carteira/Baixa"},
     {"06", "Liquidação", true},
@@ -265,7 +265,7 @@ constexpr Occurrence kCaixa240[] = {
     {"37", "Confirmação de Exclusão Banco de Pagador"},
     {"38", "Emissão de Boletos de Banco de Pagador"},
     {"39", "Manutenção de Pagador Rejeitada"},
-    {"40", "Entrada de Título via Banco de Pagador Rejeitada"},
+    {"40", "Entrada de Título via Banco de Pagador Rejeitada", false, Entry::Refused},
     {"41", "Manutenção de Banco de Pagador Rejeitada"},
     {"44", "Estorno de Baixa / Liquidação"},
     {"45", "Alteração de Dados"},
@@ -280,8 +280,8 @@ constexpr Occurrence kCaixa240[] = {
 
 // Bank 033, "Layout Padrão 240" v2.5, note 40.
 constexpr Occurrence kSantander240[] = {
-    {"02", "Entrada confirmada"},
-    {"03", "Entrada rejeitada"},
+    {"02", "Entrada confirmada", false, Entry::Confirmed},
+    {"03", "Entrada rejeitada", false, Entry::Refused},
     {"04", "Transferência de carteira/entrada"},
     {"05", "Transferência de carteira/baixa"},
     {"06", "Liquidação", true},
@@ -310,8 +310,8 @@ constexpr Occurrence kSantander240[] = {
 
 // Bank 748, CNAB 240 return, segment T field 07.3T.
 constexpr Occurrence kSicredi240[] = {
-    {"02", "Entrada confirmada"},
-    {"03", "Entrada rejeitada"},
+    {"02", "Entrada confirmada", false, Entry::Confirmed},
+    {"03", "Entrada rejeitada", false, Entry::Refused},
     {"06", "Liquidação", true},
     {"07", "Confirmação do recebimento da instrução de desconto"},
     {"08", "Confirmação do recebimento do cancelamento do desconto"},

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "finance/titles/cash_entry.h"
+#include "finance/titles/cash_shares.h"
 #include "finance/titles/title_settlement.h"
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
@@ -29,6 +30,15 @@ const char* tableOf(TitleSide side) { return side == TitleSide::Receivable ? "co
 
 Decimal amountOf(db::Query& q, const char* column) {
   return q.fieldByName(column).isNull() ? Decimal::fromScaled(0, 2) : q.fieldByName(column).asDecimal();
+}
+
+// An entry whose shares name the title (cash_shares.h) is the title's by
+// that data: on the title's side the settlement's column holds a receipt or
+// a payment, the other column its reversal, whatever the entry's text says.
+EntryRole roleByColumn(TitleSide side, const LedgerEntry& e) {
+  const bool credit = !e.credito.isZero(), debit = !e.debito.isZero();
+  if (credit == debit) return EntryRole::Other;
+  return credit == (side == TitleSide::Receivable) ? EntryRole::Settlement : EntryRole::Reversal;
 }
 
 }  // namespace
@@ -82,12 +92,12 @@ std::vector<TitleEntry> titleEntries(db::Transaction& tr, TitleSide side, std::i
     if (!q.fieldByName("MOTIVO").isNull()) e.motivo = q.fieldByName("MOTIVO").asInt64();
     e.descricao = q.fieldByName("DESCRICAO").asString();
     TitleEntry t;
-    t.role = roleOf(side, e);
+    t.shared = !q.fieldByName("PARTE").isNull();
+    t.role = t.shared ? roleByColumn(side, e) : roleOf(side, e);
     if (t.role == EntryRole::Other) continue;
     HeldEntry& h = t.held;
     h.codigo = e.codigo;
     h.amount = side == TitleSide::Receivable ? e.credito : e.debito;
-    t.shared = !q.fieldByName("PARTE").isNull();
     if (t.shared) h.amount = q.fieldByName("PARTE").asDecimal();
     h.grupo = code("GRUPO");
     h.conta = code("CONTA");
@@ -134,7 +144,9 @@ void writeOpposite(db::Transaction& tr, TitleSide side, std::int64_t title, cons
   e.motivo = by.motivo;
   e.npedido = h.npedido;
   e.obs = by.obs;
-  insertCashEntry(tr, e);
+  // The reversal names its title in its share, as the settlement did: what
+  // it is to the title is that data, not its description.
+  recordShare(tr, side, insertCashEntry(tr, e), TitleShare{title, h.amount});
 }
 
 // Whether every title the entry paid is one of these.

@@ -17,10 +17,13 @@
 // next; a title whose money never passed the cash gets no entry at all, and
 // an entry of 0,00 is never written.
 //
-// REGISTRO holds a receivable's code or a payable's, and both tables count
-// from 1: an entry belongs to a side by the column its money is in. A receipt
-// is a credit, a payment a debit; their reversals are the opposite column and
-// are told apart from settlements by the reason they carry (MOTIVO) or by the
+// An entry whose shares name the title is the title's by that data: on the
+// title's side a receipt is a credit, a payment a debit, and the other column
+// is their reversal; every reversal written here records its share so. An
+// entry without shares (older rows, the counter's sale) is read by REGISTRO,
+// which holds a receivable's code or a payable's (both tables count from 1):
+// it belongs to a side by the column its money is in, and its reversals are
+// told apart from settlements by the reason they carry (MOTIVO) or by the
 // reversal's own description, which the ledger keeps from being edited.
 #include <cstdint>
 #include <functional>

@@ -55,9 +55,12 @@ void recordShares(db::Transaction& tr, TitleSide side, std::span<const std::int6
                                       {{"c", e}}),
                       2));
   for (const SharePiece& p : layShares(amounts, titles))
-    db::execute(
-        tr, "insert into caixatitulo (caixa, lado, titulo, valor) values (:c, :l, :t, :v)",
-        {{"c", entries[p.entry]}, {"l", std::string(sideCode(side))}, {"t", titles[p.title].title}, {"v", p.amount}});
+    recordShare(tr, side, entries[p.entry], TitleShare{titles[p.title].title, p.amount});
+}
+
+void recordShare(db::Transaction& tr, TitleSide side, std::int64_t entry, const TitleShare& share) {
+  db::execute(tr, "insert into caixatitulo (caixa, lado, titulo, valor) values (:c, :l, :t, :v)",
+              {{"c", entry}, {"l", std::string(sideCode(side))}, {"t", share.title}, {"v", share.amount.rescaled(2)}});
 }
 
 }  // namespace lumenar::finance

@@ -44,5 +44,8 @@ std::vector<SharePiece> layShares(std::span<const Decimal> entries, std::span<co
 // first) among the titles, in the side's column of money. Does not commit.
 void recordShares(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> entries,
                   std::span<const TitleShare> titles);
+// One entry's whole money for one title: a reversal giving a title's money
+// back names that title so. Does not commit.
+void recordShare(db::Transaction& tr, TitleSide side, std::int64_t entry, const TitleShare& share);
 
 }  // namespace lumenar::finance

@@ -11,10 +11,11 @@
 namespace lumenar::finance {
 namespace {
 
-// The columns of CONTAREC, CONTAPAG, CAIXA and BANCARIO that hold money or a
-// settlement: moving a code never writes them.
-constexpr std::string_view kMoneyColumns[] = {"baixa",  "codcaixa", "valor",    "credito",
-                                              "debito", "valordeb", "valorcred"};
+// The columns of CONTAREC, CONTAPAG, CAIXA, CAIXATITULO and BANCARIO that
+// hold money, a settlement or the title a movement pays: moving a code never
+// writes them, in whichever table a column of that name stands.
+constexpr std::string_view kMoneyColumns[] = {"baixa",    "codcaixa", "valor",    "credito", "debito",
+                                              "valordeb", "valorcre", "registro", "pedido",  "titulo"};
 
 std::string lower(std::string_view text) {
   std::string out(text);

@@ -36,6 +36,25 @@ bool holdsDeskMoney(db::Transaction& tr, TitleSide side, std::int64_t title) {
   return value < Decimal() && sum <= value;
 }
 
+std::string titleValueRefusal(db::Transaction& tr, TitleSide side, std::int64_t title, const Decimal& value) {
+  Decimal moved;
+  if (side == TitleSide::Payable) {
+    moved = payablePayment(tr, title, 0).paid;
+  } else {
+    for (const HeldEntry& h : heldEntries(tr, side, title)) moved += h.amount;
+  }
+  // A return's title holds a negative amount: its money is handed back.
+  const bool passes = moved > Decimal() ? value < moved : moved < Decimal() && value > moved;
+  if (!passes) return {};
+  const std::string amount = formatMoney(moved.abs());
+  if (side == TitleSide::Payable)
+    return "A conta a pagar " + std::to_string(title) + " já tem " + amount +
+           " pagos: o valor não pode ficar abaixo disso. Nada foi gravado.";
+  return "O título " + std::to_string(title) + " já tem " + amount +
+         (moved > Decimal() ? " recebidos" : " devolvidos ao cliente") +
+         ": o valor não pode ficar abaixo disso. Nada foi gravado.";
+}
+
 std::string paidAwaitingSql(TitleSide side) {
   if (side == TitleSide::Receivable) return "(contarec.codcaixa > 0 and " + openSql("contarec") + ")";
   // The desk pays what is left, so a payable it paid is paid in full.

@@ -63,6 +63,11 @@ std::string receivedAtDeskText(const std::vector<std::int64_t>& titles, const st
 // recebido no caixa ...". Empty for none.
 std::string paidAwaitingRefusal(TitleSide side, const std::vector<std::int64_t>& titles);
 
+// Why a title's value may not become `value`: what already moved for it (the
+// cash it holds and, for a payable, the bank movements paying it) would
+// pass it. Empty when it may.
+std::string titleValueRefusal(db::Transaction& tr, TitleSide side, std::int64_t title, const Decimal& value);
+
 // What already pays a payable, besides one bank movement of its own (the one
 // being saved or settled; 0 for none).
 struct PayablePayment {

@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include "finance/titles/coupon_sends.h"
 #include "finance/titles/terminal_marks.h"
 #include "finance/titles/trimmed.h"
 #include "platform/base/codepage.h"
@@ -209,7 +210,9 @@ std::string fiscalHoldRefusal(db::Transaction& tr, std::string_view terminal, st
   const std::vector<std::pair<PendingNfe, std::int64_t>> invoices = invoicesOf(tr, titles);
   for (const auto& [p, pedido] : invoices)
     if (awaits(p)) return saleAwaitingMessage(p, pedido);
-  if (document == FiscalDocument::Coupon)
+  for (const CouponSend& send : couponSendsOf(tr, titles))
+    if (document != FiscalDocument::DeviceCoupon || send.terminal != terminal) return couponSendMessage(send);
+  if (document == FiscalDocument::Coupon || document == FiscalDocument::DeviceCoupon)
     for (const auto& [p, pedido] : invoices)
       if (!isDeniedProtocol(p.protocolo)) return standingNfeMessage(p, pedido);
   return {};
@@ -219,9 +222,46 @@ std::string fiscalDeletionRefusal(db::Transaction& tr, std::span<const OrderTitl
   const std::vector<std::pair<PendingNfe, std::int64_t>> invoices = invoicesOf(tr, titles);
   for (const auto& [p, pedido] : invoices)
     if (awaits(p)) return saleAwaitingMessage(p, pedido);
+  for (const CouponSend& send : couponSendsOf(tr, titles)) return couponSendMessage(send);
   for (const auto& [p, pedido] : invoices)
     if (!isDeniedProtocol(p.protocolo)) return standingDeletionMessage(p, pedido);
   return {};
+}
+
+bool couponCfop(std::string_view cfop) {
+  std::string digits;
+  for (const char c : cfop)
+    if (c >= '0' && c <= '9') digits += c;
+  return digits.find("5929") != std::string::npos || digits.find("6929") != std::string::npos;
+}
+
+std::string couponedSaleRefusal(db::Transaction& tr, std::span<const OrderTitle> titles, std::string_view cfop) {
+  if (couponCfop(cfop)) return {};
+  std::vector<std::int64_t> orders, lone;
+  for (const OrderTitle& t : titles) {
+    std::vector<std::int64_t>& into = t.pedido >= kFirstSale ? orders : lone;
+    const std::int64_t key = t.pedido >= kFirstSale ? t.pedido : t.codigo;
+    if (std::find(into.begin(), into.end(), key) == into.end()) into.push_back(key);
+  }
+  std::optional<std::tuple<std::int64_t, std::int64_t, std::string>> coupon;  // order, number, key
+  const auto take = [&](db::Query& q) {
+    if (!coupon)
+      coupon.emplace(q.fields()[0]->asInt64(), q.fields()[1]->asInt64(),
+                     q.fields()[2]->isNull() ? std::string() : trimmed(q.fields()[2]->asString()));
+  };
+  db::selectForKeys(tr, "select pedido,cupom,chavesat from contarec where pedido in (:keys) and coalesce(cupom,0)<>0",
+                    orders, take);
+  db::selectForKeys(tr, "select pedido,cupom,chavesat from contarec where codigo in (:keys) and coalesce(cupom,0)<>0",
+                    lone, take);
+  db::selectForKeys(tr, "select pedido,cupom,cast(null as varchar(50)) from itenspedido where pedido in (:keys) and "
+                    "coalesce(cupom,0)<>0", orders, take);
+  if (!coupon) return {};
+  const auto& [pedido, numero, chave] = *coupon;
+  return saleName(pedido, "O pedido ", "O título") + " tem o cupom " + std::to_string(numero) +
+         (chave.empty() ? std::string() : " autorizado pelo S@T (chave " + chave + ")") +
+         ": a NF-e de uma venda que já tem cupom não sai como outra venda, mas com CFOP 5929 (6929 para outro "
+         "estado) e o cupom como documento referenciado. Escolha uma natureza de operação com esse CFOP, ou registre "
+         "antes o cancelamento do cupom. Nada foi enviado.";
 }
 
 void releaseTerminalMarks(db::Transaction& tr, int terminal, ReleasedMarks which) {

@@ -80,6 +80,10 @@ std::vector<OrderTitle> titlesOf(db::Transaction& tr, std::span<const std::int64
 enum class FiscalDocument {
   Any,     // an NF-e or a paper invoice, or a mark for either or a coupon
   Coupon,  // a CF-e SAT coupon, recorded or issued
+  // The coupon this terminal's SAT device issues from the SAT window: the
+  // terminal's own send the device left unanswered does not hold it, since
+  // that window asks the device for it before sending (coupon_sends.h).
+  DeviceCoupon,
   // An invoice the documents desk drafts or emits from this terminal's
   // marks, or a mark the desk sets for one: the terminal's own NF-e
   // awaiting the state holds it as well.
@@ -89,16 +93,28 @@ enum class FiscalDocument {
 // Why this terminal may not issue the document for these receivables' orders
 // or mark them for one; empty when it may. Only the sales whose NF-e awaits
 // are held (the write-back finds its sale by the key, whatever became of the
-// terminal's marks); for the desk's invoice, and the desk's marks for one,
-// the terminal's own waiting NF-e holds too.
+// terminal's marks), and those a SAT device has for their coupon until its
+// answer is written (coupon_sends.h); for the desk's invoice, and the desk's
+// marks for one, the terminal's own waiting NF-e holds too.
 std::string fiscalHoldRefusal(db::Transaction& tr, std::string_view terminal, std::span<const OrderTitle> titles = {},
                               FiscalDocument document = FiscalDocument::Any);
 
 // Why these receivables' sales, or a title, a line or a sold item of theirs,
 // may not be deleted: an NF-e of theirs awaits the state or stands
-// (authorised and not cancelled). Empty when they may; a denied NF-e is no
+// (authorised and not cancelled), or a SAT device has their coupon and its
+// answer is not written yet. Empty when they may; a denied NF-e is no
 // document of the sale.
 std::string fiscalDeletionRefusal(db::Transaction& tr, std::span<const OrderTitle> titles);
+
+// Whether an invoice's CFOP (as typed, "5.929") is the one of an NF-e for a
+// sale its coupon already documents: 5929, or 6929 to another state.
+bool couponCfop(std::string_view cfop);
+
+// Why an NF-e of these receivables' sales may not go out under this CFOP:
+// a sale with a coupon (the SAT's, or one typed on the desk) already has its
+// fiscal document, and an NF-e of it is only the coupon's, as CFOP 5929/6929
+// referencing it (the SAT's key, or the typed number). Empty when it may.
+std::string couponedSaleRefusal(db::Transaction& tr, std::span<const OrderTitle> titles, std::string_view cfop);
 
 enum class ReleasedMarks { TitlesAndLines, Titles };
 // Clears a terminal's marks: every receivable's and, unless only titles are

@@ -1,5 +1,7 @@
 #include "finance/titles/ledger_guard.h"
 
+#include <functional>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -30,6 +32,27 @@ bool titleExists(db::Transaction& tr, TitleSide side, std::int64_t title) {
                                          ? "select count(*) from contarec where codigo=:c"
                                          : "select count(*) from contapag where codigo=:c",
                                      {{"c", title}})) > 0;
+}
+
+// An entry with no shares (older rows, the counter's sale, a log) is read by
+// its REGISTRO, its columns of money, its reason and its description: the
+// existing titles it is the settlement or the reversal of, on each side.
+struct Reading {
+  std::vector<std::pair<TitleSide, EntryRole>> roles;
+  bool operator==(const Reading&) const = default;
+};
+Reading readingOf(db::Transaction& tr, const LedgerEntry& e, std::int64_t registro) {
+  Reading r;
+  if (registro <= 0) return r;
+  for (TitleSide side : {TitleSide::Receivable, TitleSide::Payable}) {
+    const EntryRole role = roleOf(side, e);
+    if (role != EntryRole::Other && titleExists(tr, side, registro)) r.roles.emplace_back(side, role);
+  }
+  return r;
+}
+
+bool hasShares(db::Transaction& tr, std::int64_t entry) {
+  return db::toInt64(db::selectValue(tr, "select count(*) from caixatitulo where caixa=:c", {{"c", entry}})) > 0;
 }
 
 // The titles the entry moved money for: those its shares name (cash_shares.h),
@@ -87,24 +110,57 @@ std::string titleEntryPostRefusal(db::Transaction& tr, db::DataSet& ledger) {
   if (ledger.state() != db::DataSetState::Edit) return {};
   db::Field* code = ledger.findField("CODIGO");
   if (!code || code->isNull()) return {};
+  const std::int64_t entry = code->asInt64();
+  // The columns that say what the entry is to a title: its money, and for
+  // an entry with no shares its REGISTRO, reason and description.
+  constexpr const char* kColumns[] = {"CREDITO", "DEBITO", "REGISTRO", "MOTIVO", "DESCRICAO"};
   db::Query q(tr, "valordolancamento");
-  q.setSql("select credito, debito from caixa where codigo=:c");
-  q.setParam("c", code->asInt64());
+  q.setSql("select credito, debito, registro, motivo, descricao from caixa where codigo=:c");
+  q.setParam("c", entry);
   q.open();
   if (q.isEmpty()) return {};
-  const db::Value credito = q.fieldByName("CREDITO").value(), debito = q.fieldByName("DEBITO").value();
-  const auto changed = [&](const char* column, const db::Value& stored) {
-    db::Field* f = ledger.findField(column);
-    if (!f) return false;
-    const Decimal now = f->isNull() ? Decimal() : f->asDecimal();
-    return now != (db::isNull(stored) ? Decimal() : db::toDecimal(stored, 2));
-  };
-  if (!changed("CREDITO", credito) && !changed("DEBITO", debito)) return {};
+  std::map<std::string, db::Value> stored;
+  for (const char* column : kColumns) stored[column] = q.fieldByName(column).value();
   q.close();
-  std::string refused = titleEntryRefusal(tr, code->asInt64());
-  if (refused.empty()) return {};
-  ledger.fieldByName("CREDITO").setValue(credito);
-  ledger.fieldByName("DEBITO").setValue(debito);
+  const auto valueOf = [&](const char* column) {
+    db::Field* f = ledger.findField(column);
+    return f ? f->value() : stored[column];
+  };
+  const auto amount = [](const db::Value& v) { return db::isNull(v) ? Decimal() : db::toDecimal(v, 2); };
+  const auto entryOf = [&](const std::function<db::Value(const char*)>& column) {
+    LedgerEntry e;
+    e.codigo = entry;
+    e.credito = amount(column("CREDITO"));
+    e.debito = amount(column("DEBITO"));
+    if (!db::isNull(column("MOTIVO"))) e.motivo = db::toInt64(column("MOTIVO"));
+    e.descricao = db::toText(column("DESCRICAO"));
+    return e;
+  };
+  const auto registroOf = [&](const std::function<db::Value(const char*)>& column) {
+    return db::isNull(column("REGISTRO")) ? std::int64_t{0} : db::toInt64(column("REGISTRO"));
+  };
+  const std::function<db::Value(const char*)> before = [&](const char* c) { return stored[c]; };
+  const std::function<db::Value(const char*)> after = valueOf;
+  const LedgerEntry was = entryOf(before), now = entryOf(after);
+  const bool moneyChanged = was.credito != now.credito || was.debito != now.debito;
+  std::string refused;
+  const auto restore = [&](std::initializer_list<const char*> columns) {
+    for (const char* column : columns)
+      if (db::Field* f = ledger.findField(column)) f->setValue(stored[column]);
+  };
+  if (moneyChanged && !(refused = titleEntryRefusal(tr, entry)).empty()) restore({"CREDITO", "DEBITO"});
+  if (refused.empty() && !hasShares(tr, entry)) {
+    const Reading then = readingOf(tr, was, registroOf(before)), edited = readingOf(tr, now, registroOf(after));
+    if (!(then == edited)) {
+      refused = then.roles.empty()
+                    ? "O lançamento " + std::to_string(entry) +
+                          " passaria a ser lido como dinheiro de um título pela descrição, o motivo ou o registro: "
+                          "o que ele é para um título não muda aqui."
+                    : titleEntryRefusal(tr, entry) +
+                          " A descrição, o motivo e o registro que o ligam ao título também não mudam aqui.";
+      restore({"CREDITO", "DEBITO", "REGISTRO", "MOTIVO", "DESCRICAO"});
+    }
+  }
   return refused;
 }
 

@@ -5,8 +5,12 @@
 // there would leave the title settled on money the cash book no longer shows,
 // or let a later reversal give back what was never there. Such an entry
 // keeps its money and stays in the book; the title's "Estorno" is the road
-// that gives it back. A free entry (typed at the desk, or naming no title
-// that still exists) stays the cashier's to correct.
+// that gives it back. What an entry is to a title is data: the shares that
+// name it (cash_shares.h); an entry without shares (an older row, the
+// counter's sale) is read by its REGISTRO, reason and description, which the
+// ledger then keeps as they are, so an edit never turns a receipt into a
+// reversal or a free entry into a title's money. A free entry (typed at the
+// desk, or naming no title that still exists) stays the cashier's to correct.
 #include <cstdint>
 #include <string>
 
@@ -23,8 +27,8 @@ namespace lumenar::finance {
 std::string titleEntryRefusal(db::Transaction& tr, std::int64_t entry);
 
 // The same for the open record of a data set over whole cash entries: a new
-// record, or an edit leaving CREDITO and DEBITO as stored, may be posted.
-// When refused, the two columns get their stored values back.
+// record, or an edit leaving what the entry is to a title as stored, may be
+// posted. When refused, the refused columns get their stored values back.
 std::string titleEntryPostRefusal(db::Transaction& tr, db::DataSet& ledger);
 
 // Makes a data set of whole cash entries refuse such a post or the deletion

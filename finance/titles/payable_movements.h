@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/base/datetime.h"
+#include "platform/base/decimal.h"
 
 namespace lumenar::db {
 class Transaction;
@@ -29,6 +30,24 @@ std::string payableDeletionRefusal(const PayingMovement& paying);
 
 // Why the movement may not be deleted; empty when it may.
 std::string movementDeletionRefusal(db::Transaction& tr, std::int64_t movement);
+
+// A stored movement's money fields as an edit leaves them: the payable it
+// pays (0 for none) and its amounts.
+struct MovementMoney {
+  std::int64_t pedido = 0;
+  Decimal valordeb, valorcre;
+};
+// Why an edit may not give the stored movement these money fields; empty
+// when they are unchanged or may change. A movement the bank cleared keeps
+// them; one paying a settled payable keeps its payable and debit until the
+// payable's "Estorno". A pending one's new payable and debit are the payment
+// rule's (desk_receipt.h: payableAmountRefusal), which its caller asks.
+std::string movementChangeRefusal(db::Transaction& tr, std::int64_t movement, const MovementMoney& edited);
+
+// Why the payables may not be deleted: a bank movement pays one of them, or
+// the cash book holds money paid for one (its "Estorno" gives it back
+// first). Empty when they may.
+std::string payablesDeletionRefusal(db::Transaction& tr, std::span<const std::int64_t> payables);
 
 // The bank cleared the movement on the day: gives 1, or 0 when it was
 // cleared already. Does not commit.

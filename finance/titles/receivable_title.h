@@ -33,6 +33,10 @@ bool isSettled(const std::optional<Date>& baixa);
 inline bool isOpen(const std::optional<Date>& baixa) { return !isSettled(baixa); }
 // The same rule in SQL over the table contarec.
 inline constexpr std::string_view kOpenTitle = "(contarec.baixa is null or contarec.baixa < '1900-01-01')";
+// The nosso número the payer's slip carries, in SQL over contarec: the
+// program's own, or the one the bank gave a slip it numbered.
+inline constexpr std::string_view kSlipNumber =
+    "coalesce(nullif(trim(contarec.nossonumero), ''), contarec.nossonumbanco)";
 
 // An invoice counts as issued for the title's sale when NOTA is above 0 on
 // the title or on the sale's first line. False for a title that is gone.

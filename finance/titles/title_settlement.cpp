@@ -1,7 +1,9 @@
 #include "finance/titles/title_settlement.h"
 
+#include <algorithm>
 #include <set>
 
+#include "finance/titles/cash_giveback.h"
 #include "finance/titles/commission_rule.h"
 #include "finance/titles/desk_receipt.h"
 #include "platform/base/capped_list.h"
@@ -58,6 +60,48 @@ std::string settledRefusal(TitleSide side, const std::vector<std::int64_t>& titl
                : "Os títulos " + named.joined() + " já estão baixados: não são recebidos de novo.";
   return one ? "A conta a pagar " + named.joined() + " já está baixada: não é paga de novo."
              : "As contas a pagar " + named.joined() + " já estão baixadas: não são pagas de novo.";
+}
+
+enum class SettledWith { NoMoney, AwaitedMoney, ItsMoney };
+// What a settled title's money tells of the road that settled it. Nothing in
+// the cash book: a road without money. Money a desk took (CODCAIXA names
+// who) into portfolios that settle later: a compensation settled it. Any
+// other money in the cash book came with the settlement itself. The entries
+// holding it are added to `entries`.
+SettledWith settledWith(db::Transaction& tr, TitleSide side, std::int64_t title, std::vector<std::int64_t>& entries) {
+  const std::vector<HeldEntry> held = heldEntries(tr, side, title);
+  if (held.empty()) return SettledWith::NoMoney;
+  const std::string table = titleTable(side);
+  const bool named = db::toInt64(db::selectValue(
+                         tr, "select coalesce(codcaixa, 0) from " + table + " where codigo=:c", {{"c", title}})) > 0;
+  bool atOnce = false;
+  for (const HeldEntry& h : held) {
+    entries.push_back(h.codigo);
+    atOnce = atOnce || db::toText(db::selectValue(tr, "select baixar from carteira where codigo=:c",
+                                                  {{"c", h.carteira}})) == "S";
+  }
+  return named && !atOnce ? SettledWith::AwaitedMoney : SettledWith::ItsMoney;
+}
+
+std::string settledWithMoneyRefusal(TitleSide side, const std::vector<std::int64_t>& titles,
+                                    std::vector<std::int64_t> entries) {
+  std::sort(entries.begin(), entries.end());
+  entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+  CappedList named(kSettledTitlesNamed), held(kSettledTitlesNamed);
+  for (std::int64_t t : titles) named.add(std::to_string(t));
+  for (std::int64_t e : entries) held.add(std::to_string(e));
+  const bool one = titles.size() == 1;
+  const std::string where = (entries.size() == 1 ? " (lançamento " : " (lançamentos ") + held.joined() + ")";
+  if (side == TitleSide::Receivable)
+    return (one ? "O título " + named.joined() + " foi baixado" : "Os títulos " + named.joined() + " foram baixados") +
+           " com o dinheiro recebido no caixa" + where + ": este estorno não " + (one ? "o" : "os") +
+           " reabre. Faça o \"Estorno\" " + (one ? "do título" : "de cada título") +
+           " no Contas a Receber ou no Caixa, que devolve esse dinheiro. Nada foi estornado.";
+  return (one ? "A conta a pagar " + named.joined() + " foi baixada"
+              : "As contas a pagar " + named.joined() + " foram baixadas") +
+         " com o dinheiro pago pelo caixa" + where + ": este estorno não " + (one ? "a" : "as") +
+         " reabre. Faça o \"Estorno\" " + (one ? "da conta" : "de cada conta") +
+         " no Contas a Pagar ou no Caixa, que devolve esse dinheiro. Nada foi estornado.";
 }
 
 }  // namespace
@@ -129,18 +173,36 @@ std::int64_t addSettledDifference(db::Transaction& tr, std::int64_t title, const
       {{"b", day}, {"v", difference}, {"c", title}}));
 }
 
-std::vector<std::int64_t> undoSettlement(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles,
-                                         std::optional<Date> onlyOn) {
-  if (titles.empty()) return {};
-  const std::vector<std::int64_t> reopened = settledAmong(tr, side, titles, onlyOn);
-  std::vector<std::int64_t> holding, free;
-  for (std::int64_t t : reopened) (holdsDeskMoney(tr, side, t) ? holding : free).push_back(t);
+SettlementUndone undoSettlement(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles,
+                                std::optional<Date> onlyOn) {
+  SettlementUndone out;
+  if (titles.empty()) return out;
+  const std::vector<std::int64_t> settled = settledAmong(tr, side, titles, onlyOn);
+  std::vector<std::int64_t> holding, free, withMoney, entries;
+  for (std::int64_t t : settled) {
+    switch (settledWith(tr, side, t, entries)) {
+      case SettledWith::NoMoney:
+        free.push_back(t);
+        break;
+      case SettledWith::AwaitedMoney:
+        holding.push_back(t);
+        break;
+      case SettledWith::ItsMoney:
+        withMoney.push_back(t);
+        break;
+    }
+  }
+  if (!withMoney.empty()) {
+    out.refusal = settledWithMoneyRefusal(side, withMoney, entries);
+    return out;
+  }
   const std::string table = titleTable(side);
   // A title still holding the desk's money goes back to waiting for its
   // portfolio: nobody may take that money again until its "Estorno".
   db::executeForKeys(tr, "update " + table + " set baixa=null where codigo in (:keys)", holding);
   db::executeForKeys(tr, "update " + table + " set baixa=null, codcaixa=null where codigo in (:keys)", free);
-  return reopened;
+  out.reopened = settled;
+  return out;
 }
 
 void clearSettlement(db::Transaction& tr, TitleSide side, std::int64_t title) {

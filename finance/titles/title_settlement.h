@@ -14,9 +14,14 @@
 // - The cash desk stamps the titles its entries paid, with each one's share
 //   (cash_shares.h), and refuses titles that are settled or already paid.
 // - Undoing a settlement that brought no money (a cheque given back, a slip
-//   register's reversal) clears BAIXA; CODCAIXA goes too unless the title
-//   still holds the desk's money, which only that title's "Estorno" gives
-//   back (cash_giveback.h: reopenTitle).
+//   register's reversal) reopens only what such a road could have settled:
+//   it clears BAIXA, and CODCAIXA too unless the title still holds the money
+//   a desk took into a portfolio that settles later (the compensation is
+//   what is undone; the title waits for its portfolio again). A title whose
+//   settlement came with its money (the general settlement, a desk's receipt
+//   into a portfolio that settles at once) is reopened only by that title's
+//   "Estorno", which gives the money back (cash_giveback.h: reopenTitle):
+//   such an undoing refuses, naming the title and the entries holding it.
 //
 // A settlement date not later than 01/01/1900 counts as open. None of these
 // commits.
@@ -80,9 +85,14 @@ std::int64_t splitOnPayment(db::Transaction& tr, std::int64_t title, const Decim
 std::int64_t addSettledDifference(db::Transaction& tr, std::int64_t title, const Decimal& difference, Date day);
 
 // Undoes a settlement that moved no money: reopens the titles given (only
-// those settled on `onlyOn`, when given). Gives the titles reopened.
-std::vector<std::int64_t> undoSettlement(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles,
-                                         std::optional<Date> onlyOn = std::nullopt);
+// those settled on `onlyOn`, when given). When one of them was settled with
+// its money, nothing is written and the refusal names it.
+struct SettlementUndone {
+  std::vector<std::int64_t> reopened;
+  std::string refusal;
+};
+SettlementUndone undoSettlement(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles,
+                                std::optional<Date> onlyOn = std::nullopt);
 
 // Reopens a title whose money its "Estorno" gives back (cash_giveback.h:
 // reopenTitle): BAIXA and CODCAIXA null, nobody holds it settled or received.

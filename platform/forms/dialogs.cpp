@@ -76,6 +76,10 @@ bool Dialogs::runProgram(std::string_view program) {
 
 void Dialogs::showError(std::string_view text) { ask(request(DialogKind::Error, {}, text)); }
 
+void Dialogs::runLongWork(std::string_view, const std::function<void(const Stage&)>& work) {
+  work([](std::string_view) {});
+}
+
 void Dialogs::showException(const std::exception& e) {
   ErrorText described = describeError(e);
   DialogRequest r = request(DialogKind::Error, {}, described.text);

@@ -4,6 +4,7 @@
 // the named helpers; an implementation (the renderer's, or ScriptedDialogs)
 // answers one request at a time through show().
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,14 @@ class Dialogs {
   // could not be started.
   bool runProgram(std::string_view program);
   void showError(std::string_view text);
+  // Work the user waits for before any window can serve (the database brought
+  // up to date at the start). `work` tells each stage as it begins; when the
+  // work lasts, the renderer shows a box with the caption and the stage under
+  // way, and the windows keep painting and take no input meanwhile. An
+  // exception of the work comes out of the call. Here: the work runs as
+  // called, its stages told to no one.
+  using Stage = std::function<void(std::string_view stage)>;
+  virtual void runLongWork(std::string_view caption, const std::function<void(const Stage&)>& work);
   // The error box for a failure: a short Portuguese text for the engine
   // errors a user can meet, the engine's words under "Detalhes"
   // (error_text.h); any other failure's own message.

@@ -96,6 +96,11 @@ ScriptedDialogs& ScriptedDialogs::expectRunProgram(std::optional<std::string> pr
   return expect(DialogKind::RunProgram, std::move(program), {started ? DialogResult::Ok : DialogResult::Cancel, {}});
 }
 
+ScriptedDialogs& ScriptedDialogs::whileShown(std::function<void()> meanwhile) {
+  if (!expected_.empty()) expected_.back().meanwhile = std::move(meanwhile);
+  return *this;
+}
+
 void ScriptedDialogs::fail(const std::string& message) {
   failures_.push_back(message);
   throw ScriptError(message);
@@ -120,7 +125,10 @@ DialogReply ScriptedDialogs::show(const DialogRequest& request) {
     fail("the script answers Cancel to the " + what + ", which has no Cancel button");
   ++next_;
   shown_.push_back(Record{request.kind, request.caption, request.text, e.reply, request.details, request.value});
-  return e.reply;
+  // The action may script more dialogs, which moves the expectations.
+  const DialogReply reply = e.reply;
+  if (const std::function<void()> meanwhile = e.meanwhile) meanwhile();
+  return reply;
 }
 
 std::vector<std::string> ScriptedDialogs::texts(DialogKind kind) const {

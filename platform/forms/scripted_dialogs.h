@@ -12,6 +12,7 @@
 // is also remembered, so verifyAllConsumed() reports it even when window code
 // caught it; call it at the end of the test.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,10 @@ class ScriptedDialogs : public Dialogs {
   // A program run to its end; started false answers as a program that could not start.
   ScriptedDialogs& expectRunProgram(std::optional<std::string> program = std::nullopt, bool started = true);
 
+  // Runs `meanwhile` when the dialog last expected is shown, before it is
+  // answered: what another workstation does while the box waits for the user.
+  ScriptedDialogs& whileShown(std::function<void()> meanwhile);
+
   // Information boxes nobody scripted are recorded and answered instead of
   // failing, for tests that look only at data.
   void setAcceptUnscriptedMessages(bool accept) { acceptMessages_ = accept; }
@@ -66,6 +71,7 @@ class ScriptedDialogs : public Dialogs {
     DialogKind kind;
     std::optional<std::string> text;
     DialogReply reply;
+    std::function<void()> meanwhile{};
   };
   ScriptedDialogs& expect(DialogKind kind, std::optional<std::string> text, DialogReply reply);
   [[noreturn]] void fail(const std::string& message);

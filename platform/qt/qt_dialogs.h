@@ -26,6 +26,9 @@ void setBoxOwner(std::function<QWidget*()> owner);
 class QtDialogs : public forms::Dialogs {
  public:
   forms::DialogReply show(const forms::DialogRequest& request) override;
+  // The work runs on a thread of its own while the windows keep painting; a
+  // box naming the stage under way appears after half a second.
+  void runLongWork(std::string_view caption, const std::function<void(const Stage&)>& work) override;
 };
 
 // A file box filter as the windows write it ("Arquivos XML|*.xml|Todos|*.*")

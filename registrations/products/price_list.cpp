@@ -4,8 +4,9 @@
 #include <cctype>
 
 #include "core/login/login_text.h"
-#include "platform/base/file_read.h"
 #include "core/routines/text_routines.h"
+#include "platform/base/codepage.h"
+#include "platform/base/text_lines.h"
 
 namespace lumenar::registrations {
 namespace {
@@ -84,7 +85,8 @@ std::string separatedToFixed(std::string_view line) {
   for (;;) {
     const std::size_t semi = line.find(';', start);
     std::string field(line.substr(start, semi == std::string_view::npos ? line.npos : semi - start));
-    if (field.size() < kSeparatedWidth) field.append(kSeparatedWidth - field.size(), ' ');
+    const std::size_t width = utf8Length(field);
+    if (width < kSeparatedWidth) field.append(kSeparatedWidth - width, ' ');
     out += field;
     if (semi == std::string_view::npos) return out;
     start = semi + 1;
@@ -95,7 +97,8 @@ std::string separatedLineProblem(std::string_view line) {
   std::size_t start = 0;
   for (std::size_t field = 1;; ++field) {
     const std::size_t semi = line.find(';', start);
-    const std::size_t length = (semi == std::string_view::npos ? line.size() : semi) - start;
+    const std::size_t length =
+        utf8Length(line.substr(start, (semi == std::string_view::npos ? line.size() : semi) - start));
     const std::size_t allowed = field == kSeparatedPrice ? kSeparatedPriceWidth : kSeparatedWidth;
     if (length > allowed)
       return "campo " + std::to_string(field) + (field == kSeparatedPrice ? " (Preço Tab.)" : "") + " com " +
@@ -106,8 +109,9 @@ std::string separatedLineProblem(std::string_view line) {
 }
 
 std::string cutField(std::string_view line, const FieldSpan& span) {
-  if (span.length <= 0 || span.start < 1 || static_cast<std::size_t>(span.start) > line.size()) return {};
-  return core::login::trimmed(line.substr(static_cast<std::size_t>(span.start - 1), static_cast<std::size_t>(span.length)));
+  if (span.length <= 0 || span.start < 1) return {};
+  return core::login::trimmed(
+      utf8Substr(line, static_cast<std::size_t>(span.start - 1), static_cast<std::size_t>(span.length)));
 }
 
 std::optional<Decimal> listPrice(std::string_view text, bool* tooLong) {
@@ -144,17 +148,14 @@ std::optional<Decimal> listPrice(std::string_view text, bool* tooLong) {
 }
 
 std::optional<PriceLine> readPriceLine(std::string_view line, const PriceLayout& layout, std::string& reason) {
-  const auto code = [](std::string s) {
-    s = core::AlphaNumOnly(s);
-    return s.substr(0, 13);
-  };
+  const auto code = [](std::string s) { return utf8Substr(core::AlphaNumOnly(s), 0, 13); };
   PriceLine p;
   p.nome = cutField(line, layout[kNome]);
   p.codigo = code(cutField(line, layout[kCodigo]));
   p.reffor = code(cutField(line, layout[kRefFor]));
-  p.fornece = cutField(line, layout[kFornece]).substr(0, 13);
-  p.barras = cutField(line, layout[kBarras]).substr(0, 13);
-  p.ncm = cutField(line, layout[kNcm]).substr(0, 13);
+  p.fornece = utf8Substr(cutField(line, layout[kFornece]), 0, 13);
+  p.barras = utf8Substr(cutField(line, layout[kBarras]), 0, 13);
+  p.ncm = utf8Substr(cutField(line, layout[kNcm]), 0, 13);
   p.unidade = cutField(line, layout[kUnidade]);
   p.aplicacao = cutField(line, layout[kAplicacao]);
   const std::string price = cutField(line, layout[kPreco]);
@@ -173,9 +174,9 @@ std::optional<PriceLine> readPriceLine(std::string_view line, const PriceLayout&
 }
 
 FactorTable::FactorTable(const std::filesystem::path& file, std::uintmax_t cap) {
-  LineReader reader(file, cap);
+  TextLineReader reader(file, cap);
   for (std::string line; reader.next(line);) {
-    const std::string group = line.substr(0, 3);
+    const std::string group = utf8Substr(line, 0, 3);
     if (first_.contains(group)) continue;
     FactorLookup& found = first_[group];
     found.line = reader.number() - 1;

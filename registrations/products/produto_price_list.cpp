@@ -1,5 +1,6 @@
 // "Sincronizar" of the page "Alterar Preços": a supplier's price list read
-// and checked a line at a time before anything is written, then read again in
+// (in UTF-8 or the shop's code page, decided once for the file: its columns
+// count characters) and checked a line at a time before anything is written, then read again in
 // one unit that updates the supplier's products found by the chosen key and,
 // when asked, registers the items not found. Lines found nowhere go to
 // c:\txt1\naocad.txt. The memory holds a line, not the list.
@@ -14,6 +15,7 @@
 #include "platform/base/file_read.h"
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
+#include "platform/base/text_lines.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
@@ -79,19 +81,22 @@ class ListItems {
       if (core::login::trimmed(fixed).empty()) continue;
       std::optional<PriceLine> fields = readPriceLine(fixed, s_.spans, reason);
       if (!fields) throw refusal(number, reason);
-      if (s_.chosen == kFactorLayout && fixed.substr(0, 3) != factorGroup_) {
-        const FactorLookup found = s_.factors.of(fixed.substr(0, 3));
+      const std::string group = utf8Substr(fixed, 0, 3);
+      if (s_.chosen == kFactorLayout && group != factorGroup_) {
+        const FactorLookup found = s_.factors.of(group);
         if (!found.readable)
           throw ListRefusal{"Arquivo " + s_.factorName + ", linha " + std::to_string(found.line + 1) +
                             ": fator ilegível nas colunas 34-39. Nada foi alterado."};
         if (found.factor) {
           factor_ = *found.factor;
-          factorGroup_ = fixed.substr(0, 3);
+          factorGroup_ = group;
         }
       }
-      // Columns count the bytes of the shop's code page; the texts are kept in UTF-8.
-      for (std::string* t : {&fields->nome, &fields->unidade, &fields->aplicacao, &fields->ncm, &fields->fornece})
-        if (!isValidUtf8(*t)) *t = win1252ToUtf8(*t);
+      // The texts as the WIN1252 database holds them: a character it lacks
+      // becomes "?" instead of stopping the whole list.
+      for (std::string* t :
+           {&fields->nome, &fields->unidade, &fields->aplicacao, &fields->ncm, &fields->fornece, &fields->barras})
+        *t = win1252ToUtf8(utf8ToWin1252(*t));
       Item item{number, raw, std::move(*fields), {}, s_.chosen == kFactorLayout ? factor_ : Decimal(), {}};
       item.key = s_.keyField == 0 ? item.fields.reffor : item.fields.codigo;
       item.obs2 = item.fields.aplicacao;
@@ -130,14 +135,13 @@ class ListItems {
       }
       obs2 += more->aplicacao + "/";
     }
-    obs2 = core::login::trimmed(obs2);
-    return isValidUtf8(obs2) ? obs2 : win1252ToUtf8(obs2);
+    return win1252ToUtf8(utf8ToWin1252(core::login::trimmed(obs2)));
   }
   ListRefusal refusal(std::size_t number, const std::string& reason) const {
     return {"Arquivo " + s_.name + ", linha " + std::to_string(number) + ": " + reason + ". Nada foi alterado."};
   }
 
-  LineReader reader_;
+  TextLineReader reader_;
   const ListSettings& s_;
   std::optional<std::string> pending_;
   std::size_t pendingNumber_ = 0;
@@ -375,7 +379,7 @@ void TFormproduto::BitBtn18Click() {
                 {{"marca", brand},
                  {"forn", supplierCode},
                  {"codfab", f.codigo},
-                 {"nome", f.nome.substr(0, 60)},
+                 {"nome", utf8Substr(f.nome, 0, 60)},
                  {"preco", f.preco.isZero() ? Decimal::fromInt(300) : f.preco},
                  {"margem", Decimal::parse(core::login::trimmed(vl2.text())).value_or(Decimal())},
                  {"emp", company},

@@ -3,7 +3,8 @@
 #include <cctype>
 
 #include "platform/base/capped_list.h"
-#include "platform/base/file_read.h"
+#include "platform/base/codepage.h"
+#include "platform/base/text_lines.h"
 
 namespace lumenar::registrations {
 namespace {
@@ -14,9 +15,10 @@ constexpr std::size_t kImportedField = 40;  // 41-45
 
 bool digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
+// Five characters from start (0-based), counted in characters.
 std::optional<Decimal> field(std::string_view line, std::size_t start) {
-  if (line.size() < start + 5) return std::nullopt;
-  const std::string_view f = line.substr(start, 5);
+  const std::string f = utf8Substr(line, start, 5);
+  if (f.size() != 5) return std::nullopt;
   if (!digit(f[0]) || !digit(f[1]) || !digit(f[3]) || !digit(f[4])) return std::nullopt;
   return Decimal::fromScaled((f[0] - '0') * 1000 + (f[1] - '0') * 100 + (f[3] - '0') * 10 + (f[4] - '0'), 2);
 }
@@ -25,10 +27,10 @@ std::optional<Decimal> field(std::string_view line, std::size_t start) {
 
 TaxBurdenFile::TaxBurdenFile(const std::filesystem::path& file, const std::unordered_set<std::string>& ncms) {
   CappedList longLines(10);
-  LineReader reader(file, kMaxTaxBurdenBytes);
+  TextLineReader reader(file, kMaxTaxBurdenBytes);
   std::string window;
   for (std::string l; reader.next(l);) {
-    if (l.size() > kMaxTaxBurdenLine) {
+    if (utf8Length(l) > kMaxTaxBurdenLine) {
       longLines.add(std::to_string(reader.number()));
       continue;
     }

@@ -2,7 +2,9 @@
 // The approximate tax burden per NCM from the text file c:\txt1\arqimp.imp:
 // a line belongs to an NCM when its eight digits occur anywhere in it;
 // characters 33-37 hold the rate of national goods and 41-45 that of imported
-// goods, each "dd?dd" (two whole digits, any separator, two decimals).
+// goods, each "dd?dd" (two whole digits, any separator, two decimals). The
+// file is read in UTF-8 or the shop's code page, decided once for the file
+// (platform/base/text_lines.h), and its characters are counted as such.
 // The file is read a line at a time; a product takes the first line holding
 // its NCM, whatever the order of the file. Only the NCMs asked for are kept,
 // so the work grows with the file and the memory with the products, whatever

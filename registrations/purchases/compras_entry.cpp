@@ -5,6 +5,7 @@
 #include "core/data/conexao.h"
 #include "core/layout/record_save.h"
 #include "core/state.h"
+#include "finance/titles/entered_documents.h"
 #include "platform/base/number_format.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -176,6 +177,11 @@ void TFrmcompras::canceClick() {
   }
   if (entry.outcome == PurchaseEntry::Outcome::LinesChanged) {
     dialogs.message(kNotTotalled);
+    return;
+  }
+  if (entry.outcome == PurchaseEntry::Outcome::KeyEntered) {
+    dialogs.message("Entrada não feita: a NF-e de chave " + h.fieldByName("CHAVENFE").asString() + " já foi lançada (" +
+                    finance::entryName({entry.pedido, {}}) + ").");
     return;
   }
   dialogs.message("Entrada da NF/Pedido " + std::to_string(h.fieldByName("NF").asInt64()) + " Lançamento " +

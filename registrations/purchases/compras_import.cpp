@@ -1,5 +1,9 @@
 // "Imp.XML": the open purchase filled from the supplier's NF-e file. The file
-// is read and checked whole first; then the supplier is found or registered
+// is read and checked whole first, and refused when the state's answer it
+// carries is no authorisation, when it is addressed to another company, when
+// its key was entered already or another open purchase holds it (the key
+// goes into the header, and the entry records it as entered); then the
+// supplier is found or registered
 // (with the supplier window's "Novo" right) and reviewed in the supplier
 // window; then the header's supplier and invoice number, the products' NCM
 // and CEST and the purchase lines are written as one unit, which the window's
@@ -13,6 +17,7 @@
 #include "core/data/conexao.h"
 #include "core/layout/record_save.h"
 #include "core/session.h"
+#include "core/state.h"
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/db/dataset.h"
@@ -83,6 +88,15 @@ void TFrmcompras::btimpxmlClick() {
   const SupplierInvoice& invoice = *reading.invoice;
   mmXML.setText(reading.text);
   core::postPending(line());
+  db::DataSet& h = header();
+  const std::int64_t empresa = h.fieldByName("EMPRESA").isNull() || h.fieldByName("EMPRESA").asInt64() == 0
+                                   ? session.state.loginCompanyCode
+                                   : h.fieldByName("EMPRESA").asInt64();
+  if (const std::string refusal = invoiceRefusal(session.conexao.IB_TVKTAB, invoice, empresa, headerCode());
+      !refusal.empty()) {
+    dialogs.message(refusal);
+    return;
+  }
   bool registered = false;
   const std::optional<std::int64_t> supplier = invoiceSupplier(invoice.issuer, registered);
   if (!supplier) return;
@@ -114,7 +128,7 @@ bool TFrmcompras::importInvoice(const SupplierInvoice& invoice, std::int64_t sup
   }
 
   db::Transaction& tr = session.conexao.IB_TVKTAB;
-  const ImportPlanning planning = planImport(tr, supplier, invoice);
+  const ImportPlanning planning = planImport(tr, supplier, invoice, systemSwitch("O047") == "S");
   if (!planning.plan) {
     dialogs.message(planning.error);
     return false;
@@ -133,6 +147,7 @@ bool TFrmcompras::importInvoice(const SupplierInvoice& invoice, std::int64_t sup
     editHeader();
     h.fieldByName("CODCLI").setAsInteger(supplier);
     h.fieldByName("NF").setAsInteger(invoice.number);
+    h.fieldByName("CHAVENFE").setAsString(invoice.key);
     h.post();
     writeImport(tr, target, plan);
     unit.release();

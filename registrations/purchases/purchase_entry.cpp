@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "finance/titles/entered_documents.h"
 #include "finance/titles/payable_writer.h"
 #include "finance/titles/purchase_number.h"
 #include "platform/db/error.h"
@@ -21,7 +22,7 @@ struct Header {
   std::int64_t codcli = 0, vendedor = 0, codpagto = 0, empresa = 0, grupo = 0, conta = 0, subgrupo = 0;
   std::optional<std::int64_t> nf, banco, carteira;
   std::optional<Date> entrada, entrega;
-  std::string obs;
+  std::string obs, chavenfe;
   Decimal base, icms, baseicmsst, valoricmsst, pis, cofins, orcaipi;
   std::array<std::optional<Date>, kPurchaseSlots> vc{};
   std::array<Decimal, kPurchaseSlots> vl{};
@@ -64,6 +65,7 @@ std::optional<Header> lockHeader(db::Transaction& tr, std::int64_t codigo) {
   h.entrada = dateOf(q["ENTRADA"]);
   h.entrega = dateOf(q["ENTREGA"]);
   h.obs = q["OBS"].asString();
+  h.chavenfe = q["CHAVENFE"].asString();
   h.base = q["BASE"].asDecimal();
   h.icms = q["ICMS"].asDecimal();
   h.baseicmsst = q["BASEICMSST"].asDecimal();
@@ -220,8 +222,18 @@ PurchaseEntry enterOnce(db::Transaction& tr, const PurchaseEntryRequest& r) {
   if (!anyBought) return nothingEntered(Outcome::Gone);
   if (fingerprintOf(lines) != r.expectedLines) return nothingEntered(Outcome::LinesChanged);
 
+  const std::optional<finance::EnteredDocument> entered =
+      header->chavenfe.empty() ? std::nullopt : finance::enteredDocument(tr, header->chavenfe);
+  if (entered && entered->orcamento != r.orcamento) {
+    PurchaseEntry refused = nothingEntered(Outcome::KeyEntered);
+    refused.pedido = entered->pedido;
+    return refused;
+  }
+
   PurchaseEntry entry;
   entry.pedido = finance::newPurchaseNumber(tr);
+  if (!header->chavenfe.empty() && !entered)
+    finance::recordEnteredDocument(tr, header->chavenfe, finance::kNFeModel, entry.pedido, r.orcamento, today());
   for (const Line& l : lines) {
     if (!bought(l)) continue;  // suppressed: waits for a later delivery
     writeLine(tr, r, *header, l, entry.pedido);

@@ -14,7 +14,11 @@
 //   3. stock moves by relative updates, never written back from a value read
 //      earlier, so concurrent entries of one product all count;
 //   4. a lock held by another terminal undoes the unit and runs it again
-//      after a pause (lock_retry.h).
+//      after a pause (lock_retry.h);
+//   5. a purchase read from a supplier's NF-e enters its key once
+//      (finance/titles/entered_documents.h): another purchase holding a key
+//      already entered writes nothing; the same purchase's later delivery of
+//      its suppressed lines enters under it again.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -50,6 +54,7 @@ struct PurchaseEntry {
     Gone,          // the header or its bought lines are gone: entered or deleted on another terminal
     LinesChanged,  // the lines differ from those "Total" left
     InUse,         // another terminal held the rows through every retry
+    KeyEntered,    // the supplier NF-e it was read from was entered by another purchase (pedido: that entry)
   };
   Outcome outcome = Outcome::Entered;
   std::int64_t pedido = 0;

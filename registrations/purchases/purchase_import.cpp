@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "finance/titles/entered_documents.h"
 #include "platform/base/codepage.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_text.h"
@@ -122,12 +123,22 @@ std::string importItemLine(int nItem, const std::string& code) {
 
 namespace {
 
-ImportPlanning planItems(db::Transaction& tr, std::int64_t supplier, const SupplierInvoice& invoice) {
+constexpr int kQuantityPlaces = 3;  // ITENSORCA.QTDE
+constexpr int kMoneyPlaces = 2;
+
+std::string zeroQuantity(int nItem, const std::string& code, const std::string& what) {
+  return "NF-e não importada: " + what + " do item " + std::to_string(nItem) + " (código " + code +
+         ") fica zero com as três casas decimais da quantidade. Nada foi gravado.";
+}
+
+ImportPlanning planItems(db::Transaction& tr, std::int64_t supplier, const SupplierInvoice& invoice, bool inPackages) {
   ImportPlan plan;
   std::vector<Sum> sums;
   std::map<std::pair<std::int64_t, std::string>, bool> seen;
   for (const InvoiceItem& item : invoice.items) {
     plan.itemLines.push_back(importItemLine(item.nItem, item.code));
+    if (item.quantity.rescaled(kQuantityPlaces, Decimal::Rounding::HalfUp).isZero())
+      return {std::nullopt, zeroQuantity(item.nItem, item.code, "a quantidade " + item.quantity.toString())};
     const std::optional<Product> p = findProduct(tr, supplier, item);
     if (!p) {
       plan.misses.push_back(plan.itemLines.back());
@@ -141,18 +152,17 @@ ImportPlanning planItems(db::Transaction& tr, std::int64_t supplier, const Suppl
       it = sums.end() - 1;
     }
     it->quantity = it->quantity + item.quantity;
-    it->total = it->total + item.quantity.mulDiv(item.unitPrice, Decimal::fromInt(1), 2);
+    it->total =
+        it->total + item.quantity.mulDiv(item.unitPrice, Decimal::fromInt(1), kMoneyPlaces, Decimal::Rounding::HalfUp);
   }
   for (const Sum& s : sums) {
-    if (s.quantity.isZero())
-      return {std::nullopt, "NF-e não importada: as quantidades do item " + std::to_string(s.firstItem) + " (código " +
-                                s.firstCode + ") somam zero. Nada foi gravado."};
     ImportPlan::Line line;
     line.produto = s.produto;
-    const Decimal units = s.pack > Decimal::fromInt(1) ? s.quantity * s.pack : s.quantity;
-    line.qtde = units.rescaled(3);
+    const Decimal units = !inPackages && s.pack > Decimal::fromInt(1) ? s.quantity * s.pack : s.quantity;
+    line.qtde = units.rescaled(kQuantityPlaces, Decimal::Rounding::HalfUp);
+    if (line.qtde.isZero()) return {std::nullopt, zeroQuantity(s.firstItem, s.firstCode, "a soma das quantidades")};
     line.total = s.total;
-    line.unitario = s.total.divide(units, 4);
+    line.unitario = s.total.divide(line.qtde, 4, Decimal::Rounding::HalfUp);
     plan.lines.push_back(line);
   }
   return {std::move(plan), {}};
@@ -160,14 +170,51 @@ ImportPlanning planItems(db::Transaction& tr, std::int64_t supplier, const Suppl
 
 }  // namespace
 
-ImportPlanning planImport(db::Transaction& tr, std::int64_t supplier, const SupplierInvoice& invoice) {
+ImportPlanning planImport(db::Transaction& tr, std::int64_t supplier, const SupplierInvoice& invoice, bool inPackages) {
   try {
-    return planItems(tr, supplier, invoice);
+    return planItems(tr, supplier, invoice, inPackages);
   } catch (const std::overflow_error&) {
     // Quantities and prices of their schema types whose product or sum no column can hold.
     return {std::nullopt, "NF-e não importada: as quantidades e os valores dos itens (qCom × vUnCom) dão totais "
                           "grandes demais para o sistema. Nada foi gravado."};
   }
+}
+
+std::string invoiceRefusal(db::Transaction& tr, const SupplierInvoice& invoice, std::int64_t empresa,
+                           std::int64_t purchase) {
+  const std::string refused = "NF-e não importada: ", nothing = ". Nada foi gravado.";
+  if (invoice.status && *invoice.status != "100" && *invoice.status != "150")
+    return refused + "a NF-e não está autorizada (situação " + *invoice.status +
+           (invoice.statusText ? " - " + *invoice.statusText : std::string()) + ")" + nothing;
+  db::Query company(tr, "empresadestino");
+  company.setSql("select codigo, nome, cnpj from empresa where codigo=:vcod");
+  company.setParam("vcod", empresa);
+  company.open();
+  const std::string companyName = company.isEmpty()
+                                      ? std::to_string(empresa)
+                                      : std::to_string(empresa) + " (" + company.fieldByName("NOME").asString() + ")";
+  std::string companyDigits;
+  if (!company.isEmpty())
+    for (char c : company.fieldByName("CNPJ").asString())
+      if (c >= '0' && c <= '9') companyDigits += c;
+  company.close();
+  if (companyDigits.empty())
+    return refused + "a empresa " + companyName + " não tem CNPJ cadastrado para conferir o destinatário da NF-e" +
+           nothing;
+  if (invoice.recipientTaxId != companyDigits)
+    return refused + "a NF-e é destinada a " +
+           (invoice.recipientTaxId.empty() ? std::string("nenhum CNPJ") : maskedDocument(invoice.recipientTaxId)) +
+           ", não à empresa " + companyName + ", CNPJ " + maskedDocument(companyDigits) + nothing;
+  if (const std::optional<finance::EnteredDocument> entered = finance::enteredDocument(tr, invoice.key))
+    return refused + "a NF-e de chave " + invoice.key + " já foi lançada (" + finance::entryName(*entered) + ")" +
+           nothing;
+  const db::Value other = db::selectValue(
+      tr, "select first 1 codigo from orcamento where chavenfe=:vchave and codigo<>:vcod order by codigo",
+      {{"vchave", invoice.key}, {"vcod", purchase}});
+  if (!db::isNull(other))
+    return refused + "a NF-e de chave " + invoice.key + " já está na compra " + std::to_string(db::toInt64(other)) +
+           nothing;
+  return {};
 }
 
 void writeImport(db::Transaction& tr, const ImportTarget& target, const ImportPlan& plan) {

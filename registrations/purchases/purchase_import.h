@@ -4,7 +4,7 @@
 // registered, each item matched to a product (its barcode in CODBARRA1 or
 // CODBARRA4, or the supplier-and-code key in OBS3), and the plan of writes:
 // one purchase line per product (quantities and totals of repeated items
-// summed, packages converted), the products' NCM and CEST, and the list of
+// summed, packages converted once), the products' NCM and CEST, and the list of
 // items no product matched. The plan is made whole before anything is
 // written; writing it is one unit the caller commits.
 #include <cstdint>
@@ -48,10 +48,23 @@ struct ImportPlan {
 
 struct ImportPlanning {
   std::optional<ImportPlan> plan;
-  std::string error;  // a product whose items sum to a zero quantity
+  std::string error;  // an item or product whose quantity comes to zero, totals too large
 };
 
-ImportPlanning planImport(db::Transaction& tr, std::int64_t supplier, const SupplierInvoice& invoice);
+// Why the invoice may not fill the open purchase `purchase` of company
+// `empresa`; empty when it may: the state's answer in the file is not an
+// authorisation (a cancelled or denied NF-e), it is addressed to another
+// CNPJ than the company's (or the company has none to compare), its key was
+// entered already (naming that entry) or another open purchase holds it.
+std::string invoiceRefusal(db::Transaction& tr, const SupplierInvoice& invoice, std::int64_t empresa,
+                           std::int64_t purchase);
+
+// inPackages: the purchase counts lines in packages (switch O047 "S"), which
+// its entry converts to units; otherwise a product's packages (QTEMBALA
+// above 1) are converted here. Either way once. Quantities are rounded half
+// up to the three places of the purchase line, totals to cents; an item
+// whose quantity rounds to zero is refused, naming it.
+ImportPlanning planImport(db::Transaction& tr, std::int64_t supplier, const SupplierInvoice& invoice, bool inPackages);
 
 // Writes the plan: NCM and CEST, then per product the purchase's first line
 // of that product updated, or a new one ('R', 'C', the header's delivery date

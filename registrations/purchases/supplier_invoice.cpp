@@ -33,6 +33,7 @@ const Type kEan400{"cEAN", "SEM GTIN|[0-9]{0}|[0-9]{8}|[0-9]{12,14}", "um GTIN d
 const Type kEan310{"cEAN", "[0-9]{0}|[0-9]{8}|[0-9]{12,14}", "um GTIN de 8, 12, 13 ou 14 dígitos"};
 const Type kNcm{"NCM", "[0-9]{2}|[0-9]{8}", "um NCM de 2 ou 8 dígitos"};
 const Type kCest{"CEST", "[0-9]{7}", "um CEST de 7 dígitos"};
+const Type kStatus{"TStat", "[0-9]{3}", "um código de situação de 3 dígitos"};
 
 bool matches(const std::string& value, const Type& type) {
   return std::regex_match(value, std::regex(type.pattern));
@@ -131,8 +132,22 @@ SupplierInvoice read(const xml::XmlDocument& doc) {
   if (inv.version != "3.10" && inv.version != "4.00")
     throw Refusal{"a versão \"" + inv.version + "\" da NF-e não é aceita (somente 3.10 e 4.00)"};
 
+  const std::vector<std::string> id = doc.select(root + "/@Id", kNs, xml::NodeOutput::Text, 1);
+  if (id.empty() || !std::regex_match(id.front(), std::regex("NFe[0-9]{44}")))
+    throw Refusal{"o atributo Id da tag <infNFe> não é \"NFe\" seguido da chave de acesso de 44 dígitos"};
+  inv.key = id.front().substr(3);
+
   const Reader r(doc, root + "/", "");
   inv.number = std::stoll(r.typed("n:ide/n:nNF", "nNF", kNF));
+  if (r.optional("n:dest/n:CNPJ", "CNPJ"))
+    inv.recipientTaxId = r.typed("n:dest/n:CNPJ", "CNPJ", kCnpj);
+  else if (r.optional("n:dest/n:CPF", "CPF"))
+    inv.recipientTaxId = r.typed("n:dest/n:CPF", "CPF", kCpf);
+  if (root.rfind("/n:nfeProc", 0) == 0) {
+    const Reader answer(doc, "/n:nfeProc/n:protNFe/n:infProt/", "no protocolo, ");
+    inv.status = answer.optionalTyped("n:cStat", "cStat", kStatus);
+    inv.statusText = answer.optional("n:xMotivo", "xMotivo");
+  }
   const bool byCnpj = r.optional("n:emit/n:CNPJ", "CNPJ").has_value();
   const bool byCpf = r.optional("n:emit/n:CPF", "CPF").has_value();
   if (byCnpj == byCpf) r.refuse("a tag <emit> deve ter um CNPJ ou um CPF");

@@ -1,6 +1,7 @@
 #pragma once
-// Reading a supplier's NF-e file for the purchase window's "Imp.XML": the
-// issuer with its address, the invoice number and, per item, its code,
+// Reading a supplier's NF-e file for the purchase window's "Imp.XML": its
+// access key, the issuer with its address, the recipient, the state's answer
+// the file carries, the invoice number and, per item, its code,
 // barcode, quantity, unit price, NCM and CEST. The file is parsed as XML (no
 // network, no entity, no DTD, size capped); its root is nfeProc or NFe in the
 // NF-e namespace, layout 3.10 or 4.00. Values are read by their exact paths
@@ -45,8 +46,13 @@ struct InvoiceItem {
 
 struct SupplierInvoice {
   std::string version;  // "3.10" or "4.00"
+  std::string key;      // the access key: infNFe's Id without "NFe", 44 digits
   InvoiceIssuer issuer;
-  std::int64_t number = 0;  // ide/nNF
+  std::string recipientTaxId;  // dest/CNPJ or dest/CPF; empty when the invoice names neither
+  std::int64_t number = 0;     // ide/nNF
+  // The state's answer the file carries (nfeProc's protNFe/infProt), when it
+  // carries one: 100 or 150 authorised; 101, 151 cancelled; 110, 301-303 denied.
+  std::optional<std::string> status, statusText;
   std::vector<InvoiceItem> items;
 };
 

@@ -46,6 +46,7 @@ report::Report& TFormadm::layout(const char* text, const std::string& title) {
 bool TFormadm::preview(const AdmQuery& rows) {
   try {
     db::Query q(transaction(), report_->layout().dataSource);
+    q.setForwardOnly(true);  // the layout's own records, walked once
     q.setSql(rows.sql);
     for (const auto& [name, value] : rows.params) q.setParam(name, value);
     q.open();

@@ -30,6 +30,7 @@ std::string caption(const LayoutRun& run, const char* name, const char* fallback
 void previewCash(core::Session& session, ReportsState& state, const LayoutRun& run, const char* queryName,
                  const std::function<report::Report(const finance::ReportHeading&)>& build, const std::string& title) {
   db::Query q(session.conexao.IB_TVKTAB, queryName);
+  q.setForwardOnly(true);  // the layout's own records, walked once
   if (const LayoutQuery* lq = run.query(queryName)) {
     q.setSql(lq->sql);
     for (const auto& [name, v] : lq->params) q.setParam(name, v);

@@ -269,6 +269,10 @@ report::PageModel buildPages(FinancialRun& fr, const FinancialLayout& entry) {
     db::Query* q = lq && lq->open && lq->open->active() ? lq->open : nullptr;
     if (!q) {
       q = queries.emplace_back(std::make_unique<db::Query>(fr.tr(), name)).get();
+      // The layout's own records are walked once, first to last: they are
+      // read forward, one row held however long the list. A sub-list is
+      // walked again for each record, so it keeps its rows.
+      q->setForwardOnly(name == r.layout().dataSource);
       if (lq) {
         q->setSql(lq->sql);
         for (const auto& [p, v] : lq->params) q->setParam(p, v);

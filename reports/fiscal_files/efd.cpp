@@ -141,13 +141,14 @@ class Efd {
 
   // Block C is made first, into a temporary file: it decides what block 0
   // describes, and a month of invoices need not fit in memory.
-  void write() {
+  std::vector<EfdLeftOut> write() {
     if (const auto refused = efdPeriodRefused(in_.from, in_.to)) throw FileRefused(*refused);
     invoices();
     block0();
     file_.append(blockC_);
     closeWithBlock9(file_);
     if (progress_) progress_(0, 0);
+    return std::move(leftOut_);
   }
 
  private:
@@ -209,6 +210,7 @@ class Efd {
   std::vector<std::int64_t> products_;
   std::map<std::int64_t, std::string> conditions_;  // every condition's name, the natures of operation
   std::map<std::string, std::string> natures_;      // COD_NAT and its description
+  std::vector<EfdLeftOut> leftOut_;
 };
 
 // Block 0 follows block C, which decides the participants, items and
@@ -377,7 +379,13 @@ void Efd::invoices() {
     std::optional<StateHeldNfe> nfe = stateHeldNfe(h, in_.from, in_.to, deniedWritten_);
     if (!nfe) return;
     std::optional<KeptNfeDocument> kept;
-    if (nfe->situation == "00" && !(kept = keptNfeDocument(folder, nfe->key))) return;
+    if (nfe->situation == "00" && !(kept = keptNfeDocument(folder, nfe->key))) {
+      leftOut_.push_back({nfe->number, nfe->key,
+                          "autorizada na SEFAZ e sem nota no banco de dados; esta estação não guarda o XML "
+                          "autorizado dela (" +
+                              (folder / (nfe->key + "-nfe.xml")).string() + "), de onde ela seria escrita"});
+      return;
+    }
     held.emplace_back(std::move(*nfe), std::move(kept));
   });
   total += static_cast<int>(held.size());
@@ -625,8 +633,16 @@ std::optional<std::string> efdPeriodRefused(Date from, Date to) {
          toBr(from.year() / from.month() / 1) + " a " + toBr(last) + ").";
 }
 
-void writeEfd(db::Transaction& tr, const EfdInput& in, RecordFile& out, const std::function<void(int, int)>& progress) {
-  Efd(tr, in, out, progress).write();
+std::vector<EfdLeftOut> writeEfd(db::Transaction& tr, const EfdInput& in, RecordFile& out,
+                                 const std::function<void(int, int)>& progress) {
+  return Efd(tr, in, out, progress).write();
+}
+
+std::vector<std::string> efdLeftOutLines(const std::vector<EfdLeftOut>& left) {
+  std::vector<std::string> lines;
+  for (const EfdLeftOut& l : left)
+    lines.push_back("NF-e " + std::to_string(l.number) + " (chave " + l.key + "): " + l.why + ".");
+  return lines;
 }
 
 RecordFile buildEfd(db::Transaction& tr, const EfdInput& in, const std::function<void(int, int)>& progress) {

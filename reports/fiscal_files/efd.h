@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/base/datetime.h"
 #include "reports/fiscal_files/record_file.h"
@@ -47,10 +48,20 @@ class EfdStopped : public std::runtime_error {
 // or nothing when it is.
 std::optional<std::string> efdPeriodRefused(Date from, Date to);
 
+// An NF-e of the period the file could not write, and why: an authorised
+// one the database knows only by its key, whose XML this workstation does
+// not keep (the accountant writes it from the XML kept elsewhere).
+struct EfdLeftOut {
+  std::int64_t number = 0;
+  std::string key, why;
+};
+// "NF-e 7 (chave …): why." for each.
+std::vector<std::string> efdLeftOutLines(const std::vector<EfdLeftOut>& left);
+
 // Writes the file into out as its records are made (saveRecords); throws
-// FileRefused or EfdStopped. progress(position, max).
-void writeEfd(db::Transaction& tr, const EfdInput& in, RecordFile& out,
-              const std::function<void(int, int)>& progress = {});
+// FileRefused or EfdStopped. progress(position, max). The NF-e it left out.
+std::vector<EfdLeftOut> writeEfd(db::Transaction& tr, const EfdInput& in, RecordFile& out,
+                                 const std::function<void(int, int)>& progress = {});
 // The whole file in memory.
 RecordFile buildEfd(db::Transaction& tr, const EfdInput& in, const std::function<void(int, int)>& progress = {});
 

@@ -25,6 +25,10 @@ const char* const kGroupings[] = {"Vencimento", "Nome", "Emissao"};
 
 CollectionPanel::CollectionPanel(TFormrelatorios& window)
     : w(window), box(window.panel(kPageCobranca)), cobranca(window.session.conexao.IB_TVKTAB, "cobranca") {
+  // The list is walked once, first to last (by the renegotiation, then by
+  // the layout after it opens the list again): it holds one row however many
+  // titles the shop has open.
+  cobranca.setForwardOnly(true);
   design();
   w.addOpener("Cobrana1Click", [this] { Cobrana1Click(); });
   opcob1.OnClick = [this] { opcob1Click(); };
@@ -158,16 +162,17 @@ void CollectionPanel::SpeedButton1Click() {
 // Rewrites and deletes receivables: the user's word, then one unit
 // (renegotiation.h). The right is the panel's own: only the menu
 // "Financeiro" (O005) reaches it, as the receivables' own renegotiation
-// takes none beyond its window's.
+// takes none beyond its window's. The question counts the clients as the
+// titles stand now; the unit locks them and checks them again.
 void CollectionPanel::renegotiateListed() {
   core::Session& s = w.session;
   forms::Dialogs& dialogs = s.app.dialogs();
-  const std::vector<ListedTitle> titles = listedTitles(cobranca);
-  const auto runs = renegotiationRuns(titles);
-  const auto slips = std::ranges::count_if(titles, [](const ListedTitle& t) { return t.slip; });
-  const auto received = std::ranges::count_if(titles, [](const ListedTitle& t) { return t.received; });
-  if (!runs.empty()) {
-    if (!dialogs.confirm("Renegociar os títulos listados de " + std::to_string(runs.size()) +
+  db::Transaction& tr = s.conexao.IB_TVKTAB;
+  const std::vector<std::int64_t> listed = listedTitles(cobranca);
+  const RenegotiationPlan plan = planRenegotiation(tr, listed);
+  std::vector<finance::TitleBar> leftOut = plan.leftOut;
+  if (!plan.runs.empty()) {
+    if (!dialogs.confirm("Renegociar os títulos listados de " + std::to_string(plan.runs.size()) +
                          " clientes? Os títulos de cada cliente serão unidos em um só e os demais excluídos."))
       return;
     RenegotiationInput in;
@@ -179,19 +184,17 @@ void CollectionPanel::renegotiateListed() {
     in.userName = s.frmfuncoes && s.frmfuncoes->fusuario.active() ? s.frmfuncoes->fusuario.fieldByName("NOME").asString()
                                                   : s.state.authenticatedUserText;
     in.today = reportDay(w.state);
-    w.progtemp.setRange(0, static_cast<int>(titles.size()));
+    w.progtemp.setRange(0, static_cast<int>(listed.size()));
     w.progtemp.setStep(1);
     w.progtemp.setPosition(0);
     w.progtemp.setVisible(true);
     in.progress = [this](std::size_t n) { w.progtemp.setPosition(static_cast<int>(n)); };
-    const RenegotiationResult r = renegotiate(s.conexao.IB_TVKTAB, titles, in);
+    const RenegotiationResult r = renegotiate(tr, listed, in);
     w.progtemp.setVisible(false);
     switch (r.outcome) {
       case RenegotiationOutcome::Done:
+        leftOut = r.leftOut;
         break;
-      case RenegotiationOutcome::Changed:
-        dialogs.message("Os títulos mudaram em outro terminal. Nada foi alterado; liste de novo.");
-        return;
       case RenegotiationOutcome::Busy:
         dialogs.message(db::kBusyTryAgain);
         return;
@@ -200,10 +203,7 @@ void CollectionPanel::renegotiateListed() {
         return;
     }
   }
-  if (slips > 0) dialogs.message(std::to_string(slips) + " títulos com boleto bancário não foram renegociados.");
-  if (received > 0)
-    dialogs.message(std::to_string(received) +
-                    " títulos já recebidos no caixa (em aberto até a compensação da carteira) não foram renegociados.");
+  if (!leftOut.empty()) dialogs.message(leftOutMessage(leftOut));
 }
 
 void CollectionPanel::BitBtn22Click() { w.hidePanel(kPageCobranca); }

@@ -7,6 +7,7 @@
 #include "platform/base/number_format.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/listing.h"
 #include "reports/fiscal_files/efd.h"
 #include "reports/fiscal_files/rows.h"
 #include "reports/formrelatorios.h"
@@ -124,13 +125,24 @@ void EfdPanel::BitBtn85Click() {
   if (w.session.invoicesState) w.session.invoicesState->vordemitensnf = in.itemOrder;
   in.today = today();
   try {
+    std::vector<fiscal::EfdLeftOut> left;
     fiscal::saveRecords(*folder / "EFDnfe.txt", [&](fiscal::RecordFile& file) {
-      fiscal::writeEfd(w.session.conexao.IB_TVKTAB, in, file, [this](int pos, int max) {
+      left = fiscal::writeEfd(w.session.conexao.IB_TVKTAB, in, file, [this](int pos, int max) {
         efdbar.setRange(0, max);
         efdbar.setPosition(pos);
       });
     });
-    dialogs.message("Arquivo Gerado na pasta " + folder->string());
+    if (left.empty()) {
+      dialogs.message("Arquivo Gerado na pasta " + folder->string());
+    } else {
+      // The file is the accountant's to complete: each NF-e it lacks is named.
+      forms::showList(dialogs, forms::listedText("Arquivo Gerado na pasta " + folder->string() + ", sem " +
+                                                     (left.size() == 1 ? std::string("esta NF-e")
+                                                                       : "estas " + std::to_string(left.size()) +
+                                                                             " NF-e") +
+                                                     ":",
+                                                 fiscal::efdLeftOutLines(left)));
+    }
   } catch (const fiscal::EfdStopped& e) {
     efdbar.setPosition(0);
     dialogs.message(e.what());

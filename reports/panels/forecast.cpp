@@ -17,6 +17,9 @@ namespace d = core::design;
 
 ForecastPanel::ForecastPanel(TFormrelatorios& window)
     : w(window), box(window.panel(kPagePrevisao)), qprevisao(window.session.conexao.IB_TVKTAB, "qprevisao") {
+  // The layout walks the entries once, first to last: one row held however
+  // many the period has.
+  qprevisao.setForwardOnly(true);
   design();
   w.addOpener("ReceitasDespesas1Click", [this] { ReceitasDespesas1Click(); });
   w.addOpener("Financeiro3Click", [this] { Financeiro3Click(); });

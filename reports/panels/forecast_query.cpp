@@ -1,5 +1,6 @@
 #include "reports/panels/forecast_query.h"
 
+#include "finance/titles/receivable_title.h"
 #include "platform/db/sql_text.h"
 
 namespace lumenar::reports {
@@ -52,8 +53,11 @@ const char* const kInvoicingPayable[] = {"", " and ( ((contapag.nota=0) or (cont
 constexpr const char* kReceivablesHead =
     "select contarec.*,clientes.nome,clientes.nome nclifor,clientes.fantasia,clientes.cidade,clientes.tipo,"
     "clientes.estado,condpagto.receita,condpagto.nome npagto,condpagto.parcelas,carteira.nome ncar,grupocta.nome "
-    "ngpo,contagpo.nome ncta,contasub.nome nsub,banco.nome nbco,vendedor.nome nvend FROM contarec,clientes,condpagto,"
-    "carteira,grupocta,contagpo,contasub,banco,vendedor where contarec.cartbanco=carteira.codigo ";
+    "ngpo,contagpo.nome ncta,contasub.nome nsub,banco.nome nbco,vendedor.nome nvend,";
+// After the head: the number the slip carries, then the tables.
+constexpr const char* kReceivablesFrom =
+    " nossonumboleto FROM contarec,clientes,condpagto,carteira,grupocta,contagpo,contasub,banco,vendedor where "
+    "contarec.cartbanco=carteira.codigo ";
 constexpr const char* kReceivablesJoins =
     " and contarec.condpagto=condpagto.codigo and contarec.codcli=clientes.codigo and "
     "contarec.grupocta=grupocta.codigo and contarec.ctagrupo=contagpo.codigo and contarec.subctagpo=contasub.codigo "
@@ -62,7 +66,8 @@ constexpr const char* kPayablesHead =
     "select contapag.*,contapag.valor compra,fornecedor.nome nclifor,fornecedor.cidade,fornecedor.estado,"
     "fornecedor.tipo,contapag.obs quitacomissao,contapag.condpagto tabela,condpagto.nome npagto,condpagto.parcelas,"
     "contapag.nota cupom,contapag.obs tipodesc,fornecedor.nome,condpagto.receita,carteira.nome ncar,grupocta.nome "
-    "ngpo,vendedor.nome nvend,contagpo.nome ncta,contasub.nome nsub,banco.nome nbco,fornecedor.fantasia FROM banco,"
+    "ngpo,vendedor.nome nvend,contagpo.nome ncta,contasub.nome nsub,banco.nome nbco,fornecedor.fantasia,"
+    "contapag.nossonumero nossonumboleto FROM banco,"
     "contapag,fornecedor,condpagto,carteira,grupocta,contagpo,contasub,vendedor where "
     "contapag.cartbanco=carteira.codigo ";
 constexpr const char* kPayablesJoins =
@@ -77,7 +82,8 @@ std::vector<std::string> forecastOrderCaptions() { return forecastOrders(false).
 ForecastQuery buildForecastQuery(const ForecastInput& in) {
   ForecastQuery out;
   const std::string t = in.payables ? "contapag" : "contarec";
-  std::string sql = in.payables ? kPayablesHead : kReceivablesHead;
+  std::string sql = in.payables ? std::string(kPayablesHead)
+                                : kReceivablesHead + std::string(finance::kSlipNumber) + kReceivablesFrom;
   if (in.revenueOnly) sql += "and condpagto.receita='S'";
   sql += in.payables ? kPayablesJoins : kReceivablesJoins;
   static const char* const kStatus[] = {".baixa is null", ".baixa is not null", ""};

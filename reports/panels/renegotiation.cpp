@@ -1,8 +1,14 @@
 #include "reports/panels/renegotiation.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "finance/titles/cash_entry.h"
-#include "finance/titles/desk_receipt.h"
+#include "finance/titles/commission_rule.h"
+#include "platform/base/capped_list.h"
 #include "platform/db/error.h"
+#include "platform/db/key_list.h"
 #include "platform/db/query.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
@@ -12,32 +18,59 @@
 namespace lumenar::reports {
 namespace {
 
-// A title changed, settled or removed by another terminal since it was listed.
-struct TitlesChanged {};
+using finance::RenegotiationBar;
+using finance::TitleBar;
+
+// How many titles a line of the message names before it counts the rest.
+constexpr std::size_t kTitlesNamed = 10;
 
 std::int64_t code(db::Query& q, const char* field) {
   const db::Field& f = q.fieldByName(field);
   return f.isNull() ? 0 : f.asInt64();
 }
 
-bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
-
-// Locks the title and checks it still stands as it was listed.
-void lockAsListed(db::Transaction& tr, const ListedTitle& t) {
-  db::Query q(tr, "lockrec");
-  q.setSql("select codcli, pedido, valor, vencto, baixa, boleto, nossonumero, iif(" +
-           finance::paidAwaitingSql(finance::TitleSide::Receivable) +
-           ", 1, 0) recebido from contarec where codigo=:vcod with lock");
-  q.setParam("vcod", t.codigo);
-  q.open();
-  if (q.isEmpty() || !q.fieldByName("BAIXA").isNull() || code(q, "CODCLI") != t.codcli ||
-      code(q, "PEDIDO") != t.pedido || q.fieldByName("VENCTO").isNull() || q.fieldByName("VENCTO").asDate() != t.vencto ||
-      q.fieldByName("VALOR").asDecimal() != t.valor || code(q, "BOLETO") != 0 || code(q, "RECEBIDO") == 1 ||
-      !blank(q.fieldByName("NOSSONUMERO").asString()))
-    throw TitlesChanged{};
+std::map<std::int64_t, MergedTitle> readTitles(db::Transaction& tr, std::span<const std::int64_t> titles) {
+  std::map<std::int64_t, MergedTitle> out;
+  db::selectForKeys(tr,
+                    "select codigo, codcli, pedido, valor, vencto, grupocta, ctagrupo, subctagpo, bancocart, "
+                    "cartbanco, condpagto, empresa, quitacomissao from contarec where codigo in (:keys)",
+                    titles, [&](db::Query& q) {
+                      MergedTitle t;
+                      t.codigo = code(q, "CODIGO");
+                      t.codcli = code(q, "CODCLI");
+                      t.pedido = code(q, "PEDIDO");
+                      t.valor = q.fieldByName("VALOR").isNull() ? Decimal{} : q.fieldByName("VALOR").asDecimal();
+                      if (!q.fieldByName("VENCTO").isNull()) t.vencto = q.fieldByName("VENCTO").asDate();
+                      t.grupocta = code(q, "GRUPOCTA");
+                      t.ctagrupo = code(q, "CTAGRUPO");
+                      t.subctagpo = code(q, "SUBCTAGPO");
+                      t.bancocart = code(q, "BANCOCART");
+                      t.cartbanco = code(q, "CARTBANCO");
+                      t.condpagto = code(q, "CONDPAGTO");
+                      t.empresa = code(q, "EMPRESA");
+                      t.commission = q.fieldByName("QUITACOMISSAO").asString();
+                      out.emplace(t.codigo, std::move(t));
+                    });
+  return out;
 }
 
-void mergeTitle(db::Transaction& tr, const ListedTitle& t, const ListedTitle& kept, const RenegotiationInput& in) {
+// What the message says of titles left out for a reason.
+std::string reason(const TitleBar& b) {
+  switch (b.bar) {
+    case RenegotiationBar::Locked: return "em uso em outro terminal";
+    case RenegotiationBar::Gone: return "excluído em outro terminal";
+    case RenegotiationBar::Fiscal: return b.why.empty() ? "venda com nota fiscal ou cupom S@T" : b.why;
+    case RenegotiationBar::Settled: return "baixado em outro terminal";
+    case RenegotiationBar::Received: return "recebido no caixa, em aberto até a compensação da carteira";
+    case RenegotiationBar::Slip: return "boleto emitido ou enviado ao banco em remessa, que o banco ainda cobraria";
+    case RenegotiationBar::Commission:
+      return "comissão já quitada junto com comissão pendente do mesmo cliente: renegocie-os em separado";
+    case RenegotiationBar::NoDueDate: return "sem vencimento";
+  }
+  return {};
+}
+
+void mergeTitle(db::Transaction& tr, const MergedTitle& t, const MergedTitle& kept, const RenegotiationInput& in) {
   finance::CashEntry e;
   e.descricao = "Ped. Reneg " + std::to_string(t.pedido);
   e.cadastro = e.vencimento = e.baixa = in.today;
@@ -51,52 +84,83 @@ void mergeTitle(db::Transaction& tr, const ListedTitle& t, const ListedTitle& ke
   e.registro = 0;
   e.obs = in.terminal + " " + in.userName;
   finance::insertCashEntry(tr, e);
-  // Orders 0 and 1 hold no sale of this title (1 marks stock adjustments):
-  // their lines stay where they are.
-  if (t.pedido > 1 && t.pedido != kept.pedido)
-    db::execute(tr, "update itenspedido set pedido=:vped where pedido=:vped2", {{"vped", kept.pedido}, {"vped2", t.pedido}});
+  finance::moveRenegotiatedLines(tr, t.pedido, kept.pedido);
   db::execute(tr, "update clientes set etiq='S' where clientes.codigo=:vcodcli", {{"vcodcli", t.codcli}});
   if (t.codigo != kept.codigo) db::execute(tr, "delete from contarec where codigo=:vcod", {{"vcod", t.codigo}});
 }
 
 }  // namespace
 
-std::vector<ListedTitle> listedTitles(db::Query& list) {
-  std::vector<ListedTitle> out;
+std::vector<std::int64_t> listedTitles(db::Query& list) {
+  std::vector<std::int64_t> out;
   if (!list.active()) return out;
-  for (list.first(); !list.eof(); list.next()) {
-    ListedTitle t;
-    t.codigo = code(list, "CODIGO");
-    t.codcli = code(list, "CODCLI");
-    t.pedido = code(list, "PEDIDO");
-    t.valor = list.fieldByName("VALOR").isNull() ? Decimal{} : list.fieldByName("VALOR").asDecimal();
-    t.undated = list.fieldByName("VENCTO").isNull();
-    if (!t.undated) t.vencto = list.fieldByName("VENCTO").asDate();
-    t.grupocta = code(list, "GRUPOCTA");
-    t.ctagrupo = code(list, "CTAGRUPO");
-    t.subctagpo = code(list, "SUBCTAGPO");
-    t.bancocart = code(list, "BANCOCART");
-    t.cartbanco = code(list, "CARTBANCO");
-    t.condpagto = code(list, "CONDPAGTO");
-    t.empresa = code(list, "EMPRESA");
-    t.slip = code(list, "BOLETO") != 0 || !blank(list.fieldByName("NOSSONUMERO").asString());
-    // The list holds open titles: a cashier's code on one is money already taken.
-    t.received = code(list, "CODCAIXA") > 0;
-    out.push_back(t);
-  }
+  for (list.first(); !list.eof(); list.next()) out.push_back(code(list, "CODIGO"));
   return out;
 }
 
-std::vector<std::vector<std::size_t>> renegotiationRuns(std::span<const ListedTitle> titles) {
-  std::vector<std::vector<std::size_t>> runs;
-  const ListedTitle* last = nullptr;
-  for (std::size_t i = 0; i < titles.size(); ++i) {
-    if (titles[i].slip || titles[i].undated || titles[i].received) continue;
-    if (!last || last->codcli != titles[i].codcli) runs.emplace_back();
-    runs.back().push_back(i);
-    last = &titles[i];
+RenegotiationPlan planRenegotiation(db::Transaction& tr, std::span<const std::int64_t> listed,
+                                    std::span<const std::int64_t> held) {
+  const std::set<std::int64_t> locked(held.begin(), held.end());
+  std::vector<std::int64_t> free;
+  for (std::int64_t t : listed)
+    if (!locked.count(t)) free.push_back(t);
+  std::map<std::int64_t, TitleBar> barred;
+  for (const TitleBar& b : finance::renegotiationBars(tr, free)) barred.emplace(b.codigo, b);
+  const std::map<std::int64_t, MergedTitle> read = readTitles(tr, free);
+
+  RenegotiationPlan plan;
+  std::map<std::size_t, TitleBar> out;  // by the title's place in the list
+  const auto leaveOut = [&](TitleBar b, std::size_t at) { out.emplace(at, std::move(b)); };
+  std::vector<std::vector<std::size_t>> runs;  // each run's places in the list
+  std::int64_t lastClient = -1;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const std::int64_t t = listed[i];
+    if (locked.count(t)) {
+      leaveOut({t, RenegotiationBar::Locked, {}}, i);
+    } else if (const auto b = barred.find(t); b != barred.end()) {
+      leaveOut(b->second, i);
+    } else if (!read.at(t).vencto) {
+      leaveOut({t, RenegotiationBar::NoDueDate, {}}, i);
+    } else {
+      if (runs.empty() || read.at(t).codcli != lastClient) runs.emplace_back();
+      runs.back().push_back(i);
+      lastClient = read.at(t).codcli;
+    }
   }
-  return runs;
+  // The kept title takes the run's debt, so it takes its commission letter:
+  // a run joining paid and unpaid commission would pay some of it twice or
+  // lose the rest.
+  for (const auto& run : runs) {
+    std::vector<MergedTitle> titles;
+    std::vector<std::string> letters;
+    for (std::size_t i : run) {
+      titles.push_back(read.at(listed[i]));
+      letters.push_back(titles.back().commission);
+    }
+    if (finance::commission::replacingStatus(letters, titles.front().commission)) {
+      plan.runs.push_back(std::move(titles));
+      continue;
+    }
+    for (std::size_t i : run) leaveOut({listed[i], RenegotiationBar::Commission, {}}, i);
+  }
+  for (auto& [at, b] : out) plan.leftOut.push_back(std::move(b));
+  return plan;
+}
+
+std::string leftOutMessage(std::span<const TitleBar> leftOut) {
+  // One line per reason, in the order the list first meets it.
+  std::vector<std::pair<std::string, CappedList>> lines;
+  for (const TitleBar& b : leftOut) {
+    const std::string why = reason(b);
+    auto line = std::ranges::find(lines, why, &std::pair<std::string, CappedList>::first);
+    if (line == lines.end()) line = lines.insert(lines.end(), {why, CappedList(kTitlesNamed)});
+    line->second.add(std::to_string(b.codigo));
+  }
+  if (lines.empty()) return {};
+  std::string text = "Títulos não renegociados, que ficaram como estavam:";
+  for (const auto& [why, titles] : lines)
+    text += std::string("\n- ") + (titles.count() == 1 ? "o título " : "os títulos ") + titles.joined() + ": " + why;
+  return text;
 }
 
 Date meanDueDate(Date closing, std::span<const DueItem> items) {
@@ -113,23 +177,23 @@ Date meanDueDate(Date closing, std::span<const DueItem> items) {
   return addDays(closing, static_cast<int>(days));
 }
 
-RenegotiationResult renegotiate(db::Transaction& tr, std::span<const ListedTitle> titles,
+RenegotiationResult renegotiate(db::Transaction& tr, std::span<const std::int64_t> listed,
                                 const RenegotiationInput& in) {
-  const auto runs = renegotiationRuns(titles);
   db::Savepoint unit(tr);
   try {
-    for (const auto& run : runs)
-      for (std::size_t i : run) lockAsListed(tr, titles[i]);
+    // Locked before they are read: the titles merged and deleted are the
+    // ones checked, and no other workstation settles one meanwhile.
+    const RenegotiationPlan plan = planRenegotiation(tr, listed, finance::lockTitles(tr, listed));
     db::execute(tr, "update clientes set etiq='' where etiq='S'");
     std::size_t merged = 0;
-    for (const auto& run : runs) {
-      const ListedTitle& kept = titles[run.front()];
+    for (const auto& run : plan.runs) {
+      const MergedTitle& kept = run.front();
       std::vector<DueItem> items;
       Decimal total;
-      for (std::size_t i : run) {
-        items.push_back({titles[i].valor, titles[i].vencto});
-        total += titles[i].valor;
-        mergeTitle(tr, titles[i], kept, in);
+      for (const MergedTitle& t : run) {
+        items.push_back({t.valor, *t.vencto});
+        total += t.valor;
+        mergeTitle(tr, t, kept, in);
         if (in.progress) in.progress(++merged);
       }
       db::execute(tr,
@@ -144,15 +208,12 @@ RenegotiationResult renegotiate(db::Transaction& tr, std::span<const ListedTitle
     }
     tr.commitRetaining();
     unit.endedByCommit();
-  } catch (const TitlesChanged&) {
-    unit.rollback();
-    return {RenegotiationOutcome::Changed, {}};
+    return {RenegotiationOutcome::Done, plan.runs.size(), plan.leftOut, {}};
   } catch (const db::DbError& e) {
     unit.rollback();
-    if (e.isLockConflict()) return {RenegotiationOutcome::Busy, {}};
-    return {RenegotiationOutcome::Failed, e.what()};
+    if (e.isLockConflict()) return {RenegotiationOutcome::Busy, 0, {}, {}};
+    return {RenegotiationOutcome::Failed, 0, {}, e.what()};
   }
-  return {};
 }
 
 }  // namespace lumenar::reports

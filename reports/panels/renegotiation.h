@@ -4,23 +4,26 @@
 // then due date), the first title is kept with the run's whole value, due at
 // the value-weighted mean of the run's due dates, issued on the period's end
 // and moved to the new bank and wallet; the others are deleted, their sale
-// lines move to the kept title's order and every merged title leaves a
+// lines move to the kept title's sale and every merged title leaves a
 // zero-value cash entry. Clients touched carry the label mark ETIQ 'S', which
 // every other client loses.
 //
-// One unit on the shared transaction: every title to merge is locked and read
-// again first, and a title settled, changed or removed meanwhile refuses the
-// whole run; a lock held by another terminal or any failure undoes it all.
-// Titles carrying a bank slip stay out (the bank would still collect a
-// deleted one), and so do titles a cash desk already received (their money
-// is in the cash book: merged, the client would be charged it again).
+// The titles it takes are the ones the renegotiation rule lets go
+// (finance/titles/renegotiation_rule.h), the receivables' renegotiation's
+// own: a title it keeps out stays as it was, apart from its client's run,
+// and is named. A run whose titles join paid and unpaid commission stays out
+// whole. One unit on the shared transaction: every listed title is locked,
+// then read again and checked, and the runs are made of the titles as they
+// now stand; any failure undoes it all.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "finance/titles/renegotiation_rule.h"
 #include "platform/base/datetime.h"
 #include "platform/base/decimal.h"
 
@@ -31,22 +34,29 @@ class Transaction;
 
 namespace lumenar::reports {
 
-struct ListedTitle {
+// The codes of the opened collection list's rows, in its order.
+std::vector<std::int64_t> listedTitles(db::Query& list);
+
+// A listed title as the renegotiation reads it.
+struct MergedTitle {
   std::int64_t codigo = 0, codcli = 0, pedido = 0;
   Decimal valor;
-  Date vencto{};
+  std::optional<Date> vencto;
   std::int64_t grupocta = 0, ctagrupo = 0, subctagpo = 0, bancocart = 0, cartbanco = 0, condpagto = 0, empresa = 0;
-  bool slip = false;      // BOLETO or NOSSONUMERO set
-  bool undated = false;   // no due date: no mean can include it
-  bool received = false;  // a cash desk received it: open until its portfolio settles it
+  std::string commission;  // its commission status letter
 };
 
-// The rows of the opened collection list, in its order.
-std::vector<ListedTitle> listedTitles(db::Query& list);
+struct RenegotiationPlan {
+  std::vector<std::vector<MergedTitle>> runs;  // one per client's run, its kept title first
+  std::vector<finance::TitleBar> leftOut;      // in the list's order
+};
+// The runs the listed titles make as they stand and the titles left out;
+// `held` are titles another workstation holds.
+RenegotiationPlan planRenegotiation(db::Transaction& tr, std::span<const std::int64_t> listed,
+                                    std::span<const std::int64_t> held = {});
 
-// The runs of one client's consecutive titles that would merge (titles with
-// a slip, received at a cash desk or without a due date left out), each as indexes into titles.
-std::vector<std::vector<std::size_t>> renegotiationRuns(std::span<const ListedTitle> titles);
+// The message naming the titles left out, one line per reason; empty for none.
+std::string leftOutMessage(std::span<const finance::TitleBar> leftOut);
 
 struct DueItem {
   Decimal valor;
@@ -66,14 +76,17 @@ struct RenegotiationInput {
   std::function<void(std::size_t)> progress{};  // the titles merged so far
 };
 
-enum class RenegotiationOutcome { Done, Changed, Busy, Failed };
+enum class RenegotiationOutcome { Done, Busy, Failed };
 
 struct RenegotiationResult {
   RenegotiationOutcome outcome = RenegotiationOutcome::Done;
-  std::string error;  // Failed: the database's message
+  std::size_t clients = 0;                 // the runs merged
+  std::vector<finance::TitleBar> leftOut;  // Done: the titles left as they were
+  std::string error;                       // Failed: the database's message
 };
 
-RenegotiationResult renegotiate(db::Transaction& tr, std::span<const ListedTitle> titles,
+// Merges the runs of the listed titles (their codes, in the list's order).
+RenegotiationResult renegotiate(db::Transaction& tr, std::span<const std::int64_t> listed,
                                 const RenegotiationInput& in);
 
 }  // namespace lumenar::reports

@@ -50,7 +50,9 @@ std::optional<StockQuery> buildStockTotalizationQuery(const StockTotalizationInp
   };
   const std::string sold =
       "(select ip.PRODUTO, " +
-      balances("ip.DATAVENDA", "(case when ip.VD='D' then ip.QTDE when ip.VD='M' then 0 else -ip.QTDE end)") +
+      balances(
+          "ip.DATAVENDA",
+          "(case when ip.MOVESTOQUE='N' then 0 when ip.VD='D' then ip.QTDE when ip.VD='M' then 0 else -ip.QTDE end)") +
       " from ITENSPEDIDO ip,condpagto cpg where (ip.codpagto = cpg.codigo)" + movement->sales + salesCompany +
       " and ip.DATAVENDA <= maxvalue(cast(:vdtpedido as date), cast(:vdtpedidof as date)) group by ip.PRODUTO) s";
   const std::string bought =

@@ -3,8 +3,10 @@
 // the balance before the period, the movement inside it and the balance at
 // its end, from the sale and purchase lines themselves, each kind summed per
 // product in one grouped pass joined to the products. Every kind of sale
-// line but a return ('D', adds) and a line without movement ('M', nothing)
-// lowers stock, in all three columns alike, so before + movement = after.
+// line but a return ('D', adds) and a line without movement ('M', or any
+// line posted under a condition that moves no stock: MOVESTOQUE 'N',
+// nothing) lowers stock, in all three columns alike, so before + movement =
+// after.
 #include <cstdint>
 #include <optional>
 #include <string>

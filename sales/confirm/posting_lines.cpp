@@ -2,6 +2,7 @@
 // statement, all products in another (platform/db/row_block.h).
 #include <map>
 
+#include "core/funcoes/line_stock.h"
 #include "finance/titles/receivable_title.h"
 #include "platform/base/codepage.h"
 #include "platform/db/row_block.h"
@@ -20,10 +21,11 @@ constexpr const char* kInsertLine =
     "insert into itenspedido (qtde, unitario, desconto, total, codcli, pedido, datavenda, comissao, tributo, status, "
     "produto, vendedor, vd, orcamento, custo, ree, icms, ipi, entregador, comissaostatus, empresa, q1, q2, qs, "
     "codpagto, custototal, devolucao, deposito, serie, lote, carga, obs, atualiza, hora, usuario, dtentrega, cc, nat, "
-    "apl, indicacao, itemvlcompra) values (:vqt, :vunitar, :vdescon, :vtot, :vcodc, :vpedi, :vdataven, :vcopedp, "
-    ":vtrib, :vsta, :vprodu, :vvended, :v, :vorcamen, :vcus, :vr, :vic, :vi, :vcodent, :vcomissaostatus, :vempre, "
+    "apl, indicacao, itemvlcompra, movestoque) values (:vqt, :vunitar, :vdescon, :vtot, :vcodc, :vpedi, :vdataven, "
+    ":vcopedp, :vtrib, :vsta, :vprodu, :vvended, :v, :vorcamen, :vcus, :vr, :vic, :vi, :vcodent, :vcomissaostatus, "
+    ":vempre, "
     ":vq1, :vq2, :vqs, :vcodpag, :vcustotot, :vdevoluc, :vdepo, :vserie, :vlote, :vcarga, :vo, :vatuali, :vho, "
-    ":vusuar, :vdtentre, :vcc, :vnat, :vapl, :vindica, :vicpa)";
+    ":vusuar, :vdtentre, :vcc, :vnat, :vapl, :vindica, :vicpa, :vmovestoque)";
 
 // The last sale of a product: what its line sold and what its stock moves by.
 struct ProductSale {
@@ -69,7 +71,7 @@ void moveStock(db::Transaction& tr, const PostingRequest& request, bool moves,
 Totals writeLinesAndStock(db::Transaction& tr, const PostingRequest& request, const Header& header,
                           const Switches& switches, const Condition& condition, const std::string& sellerProp,
                           const std::vector<Line>& lines, std::int64_t pedido) {
-  const bool moves = movesStock(condition.movestoque);
+  const bool moves = core::conditionMovesStock(condition.movestoque);
   const Date dataVenda = switches.o060 == "S" && header.dtorca ? *header.dtorca : request.saleDate;
   const std::string status = finance::newCommissionStatus(switches.o074);
   const std::string usuario = utf8Substr(request.userName, 0, kUsuario);
@@ -79,12 +81,13 @@ Totals writeLinesAndStock(db::Transaction& tr, const PostingRequest& request, co
   rows.reserve(lines.size());
   for (const Line& l : lines) {
     const bool isReturn = l.vd == vo::kDevolucao;
+    const core::PostedKind posted = core::postedKind(l.vd, moves);
     const Decimal cost = money(l.custo);
     totals.cost += l.custo * l.qtde;
     totals.purchase += l.vlcompra * l.qtde;
     if (l.produto) {
       ProductSale& s = sales[*l.produto];
-      s.stock += stockChange(l.vd, l.qtde);
+      s.stock += core::lineStockEffect(posted.vd, posted.movestoque, l.qtde);
       s.unitario = l.unitario;
       s.qtde = l.qtde;
     }
@@ -103,7 +106,8 @@ Totals writeLinesAndStock(db::Transaction& tr, const PostingRequest& request, co
                     {"vsta", std::int64_t{statusOfDelivery(l.ree)}},
                     {"vprodu", optionalCode(l.produto)},
                     {"vvended", header.vendedor},
-                    {"v", postedLetter(l.vd, condition.movestoque)},
+                    {"v", posted.vd},
+                    {"vmovestoque", posted.movestoque},
                     {"vorcamen", header.codigo},
                     {"vcus", isReturn ? -cost : cost},
                     {"vr", l.ree},

@@ -4,19 +4,6 @@
 
 namespace lumenar::sales {
 
-bool movesStock(std::string_view movestoque) { return movestoque.empty() || movestoque == "S"; }
-
-std::string postedLetter(std::string_view itemVd, std::string_view movestoque) {
-  if (movestoque == "N") return "M";
-  return std::string(itemVd == vo::kOrcamento ? vo::kVenda : itemVd);
-}
-
-Decimal stockChange(std::string_view itemVd, const Decimal& qtde) {
-  if (itemVd == vo::kDevolucao) return qtde;
-  if (itemVd == vo::kTroca) return Decimal::fromScaled(0, 3);
-  return -qtde;
-}
-
 int statusOfDelivery(std::string_view ree) {
   if (ree == ree::kEntrega) return 2;
   if (ree == ree::kEncomenda) return 6;

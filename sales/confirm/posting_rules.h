@@ -1,7 +1,7 @@
 #pragma once
-// How a quote line becomes a sale line: the letter it is posted with, what it
-// does to the product's stock, its status and delivery date, and the
-// commission it earns.
+// How a quote line becomes a sale line: its status and delivery date and the
+// commission it earns. Its letter and what it does to the product's stock
+// are the table of line kinds' (core/funcoes/line_stock.h).
 #include <array>
 #include <optional>
 #include <string>
@@ -12,14 +12,6 @@
 
 namespace lumenar::sales {
 
-// A condition moves stock when its MOVESTOQUE is empty or "S".
-bool movesStock(std::string_view movestoque);
-// ITENSPEDIDO.VD: "M" under a condition whose MOVESTOQUE is "N"; otherwise a
-// quote line ("O") is posted as a sale ("V") and every other letter as it is.
-std::string postedLetter(std::string_view itemVd, std::string_view movestoque);
-// What the line adds to the product's stock when the condition moves it: a
-// return adds its quantity, an exchange nothing, anything else takes it out.
-Decimal stockChange(std::string_view itemVd, const Decimal& qtde);
 // ITENSPEDIDO.STATUS from the line's delivery mode REE: R 1, T 2, E 6, F 7, other 1.
 int statusOfDelivery(std::string_view ree);
 // A delivery date later than today is kept; an earlier or missing one is today.

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "core/funcoes/line_stock.h"
 #include "platform/base/datetime.h"
 #include "platform/base/number_format.h"
 #include "platform/db/query.h"
@@ -92,21 +93,24 @@ std::vector<core::DeliveryLine> markedLines(db::Transaction& tr, DeliveryKind ki
   if (kind == DeliveryKind::Pedido)
     q.setSql(
         "select i.pedido, i.produto, p.nome, p.unidade, m.nome marca, i.qtde, i.unitario, i.total, i.codcli, "
-        "i.vendedor, cast(null as integer) codpagto from itenspedido i join produtos p on p.codigo=i.produto "
+        "i.vendedor, cast(null as integer) codpagto, i.vd from itenspedido i join produtos p on p.codigo=i.produto "
         "left join marca m on m.codigo=p.marca where i.seleciona=:vsel order by p.nome, i.produto, i.codigo");
   else
     q.setSql(
         "select i.orcamento pedido, i.produto, p.nome, p.unidade, m.nome marca, i.qtde, i.unitario, i.total, "
-        "o.codcli, o.vendedor, o.codpagto from itensorca i join orcamento o on o.codigo=i.orcamento "
+        "o.codcli, o.vendedor, o.codpagto, i.vd from itensorca i join orcamento o on o.codigo=i.orcamento "
         "join produtos p on p.codigo=i.produto left join marca m on m.codigo=p.marca "
         "where i.seleciona=:vsel order by p.nome, i.produto, i.codigo");
   q.paramByName("vsel").setAsString(mark);
   q.open();
   std::vector<core::DeliveryLine> out;
   for (; !q.eof(); q.next())
-    out.push_back({number(q, "PEDIDO"), number(q, "PRODUTO"), text(q, "NOME"), text(q, "UNIDADE"), text(q, "MARCA"),
-                   amount(q, "QTDE"), amount(q, "UNITARIO"), amount(q, "TOTAL"), number(q, "CODCLI"),
-                   number(q, "VENDEDOR"), number(q, "CODPAGTO")});
+    // Only goods that leave the shop are loaded (or invoiced as loaded): a
+    // return comes back on the truck and a suppressed line is not loaded.
+    if (core::lineTakesGoodsOut(text(q, "VD")))
+      out.push_back({number(q, "PEDIDO"), number(q, "PRODUTO"), text(q, "NOME"), text(q, "UNIDADE"), text(q, "MARCA"),
+                     amount(q, "QTDE"), amount(q, "UNITARIO"), amount(q, "TOTAL"), number(q, "CODCLI"),
+                     number(q, "VENDEDOR"), number(q, "CODPAGTO")});
   return out;
 }
 

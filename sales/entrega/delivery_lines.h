@@ -33,7 +33,9 @@ std::int64_t clearMarks(db::Transaction& tr, DeliveryKind kind, const std::vecto
 // a text that is no load or invoice mark, or a mark of this terminal.
 std::optional<std::string> otherTerminal(const std::string& mark, const std::string& terminal);
 
-// The lines marked with mark, ordered by product name and code.
+// The lines marked with mark that take goods out of the shop by their kind
+// (sales, exchanges, gifts: core/funcoes/line_stock.h; a return comes back on
+// the truck and a suppressed line is not loaded), ordered by product name and code.
 std::vector<core::DeliveryLine> markedLines(db::Transaction& tr, DeliveryKind kind, const std::string& mark);
 
 // The conference: every invoiced product must be in the load, in no larger

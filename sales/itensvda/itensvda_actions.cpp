@@ -4,6 +4,7 @@
 // failure changes nothing.
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
+#include "core/invoice_environment.h"
 #include "core/state.h"
 #include "finance/titles/fiscal_hold.h"
 #include "platform/db/dataset.h"
@@ -161,12 +162,15 @@ void TFormitensvda::BitBtn13Click() {
     return;
   }
   const std::int64_t pedido = listedInt("PEDIDO");
+  // A typed number is production's, as the invoices the clerk types it from
+  // are, and keeps that environment whatever homologation invoice of the same
+  // number the database holds or later loses.
   if (!unit([&] {
         db::execute(session.conexao.IB_TVKTAB,
-                    "update itenspedido set itenspedido.nota=:vnf,itenspedido.tpambnota=null where "
+                    "update itenspedido set itenspedido.nota=:vnf,itenspedido.tpambnota=:vamb where "
                     "itenspedido.pedido=:vped and "
                     "(itenspedido.nota=0 or itenspedido.nota is null)",
-                    {{"vnf", *nf.value}, {"vped", pedido}});
+                    {{"vnf", *nf.value}, {"vamb", std::string(core::kProduction)}, {"vped", pedido}});
       }))
     return;
   reopenOnRow();

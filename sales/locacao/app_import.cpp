@@ -1,5 +1,6 @@
 #include "sales/locacao/app_import.h"
 
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -13,17 +14,36 @@ namespace lumenar::sales::exchange {
 
 namespace {
 
-std::optional<std::int64_t> documentByFatura(db::Transaction& tr, const std::string& fatura) {
-  const db::Value v =
-      db::selectValue(tr, "select first 1 codigo from orcamento where fatura=:vobs order by codigo", {{"vobs", fatura}});
+std::optional<std::int64_t> documentByFatura(db::Transaction& tr, const std::string& fatura,
+                                             std::optional<std::int64_t> seller) {
+  db::NamedValues params{{"vobs", fatura}};
+  std::string sql = "select first 1 codigo from orcamento where fatura=:vobs";
+  if (seller) {
+    sql += " and (vendedor=:vvend or vendedor is null)";
+    params.emplace_back("vvend", *seller);
+  }
+  const db::Value v = db::selectValue(tr, sql + " order by codigo", params);
   if (db::isNull(v)) return std::nullopt;
   return db::toInt64(v);
 }
 
 // An order of the device the shop took in before: its quote is still there
-// under the identification, or the record of imports keeps it.
-bool appOrderImportedBefore(db::Transaction& tr, const std::string& fatura) {
-  return documentByFatura(tr, fatura) || deviceOrderImported(tr, kAppOrders, fatura);
+// under the identification and seller, or the record of imports keeps it.
+// Without a seller, any seller's.
+bool appOrderImportedBefore(db::Transaction& tr, const std::string& fatura, std::optional<std::int64_t> seller) {
+  return documentByFatura(tr, fatura, seller) || deviceOrderImported(tr, kAppOrders, fatura, seller);
+}
+
+// The seller a file is named for ("Vend00007.txt", as the export names it).
+std::optional<std::int64_t> sellerOfFile(const std::string& fileName) {
+  std::string lower;
+  for (char c : fileName) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  constexpr std::size_t kDigits = 5;
+  if (lower.size() != 4 + kDigits + 4 || lower.compare(0, 4, "vend") != 0 || lower.compare(4 + kDigits, 4, ".txt") != 0)
+    return std::nullopt;
+  const std::string digits = lower.substr(4, kDigits);
+  if (!isDigits(digits)) return std::nullopt;
+  return readDigits(digits);
 }
 
 std::string identification(const ImportLine& l) {
@@ -70,9 +90,14 @@ AppBatch readAppFile(db::Transaction& tr, const std::string& fileName, std::stri
   for (const ImportLine& l : lines)
     if (l.bytes.compare(0, 3, "CLI") == 0) fileClients.insert(wholeNumber(l, "Cliente", 5, 14));
 
-  // An order is imported once: its items go in with it, whatever lines stand
-  // between them, and the items of an order imported before are skipped.
-  std::set<std::string> newOrders;
+  const std::optional<std::int64_t> fileSeller = sellerOfFile(fileName);
+  // An order is imported once, keyed by seller and identification: its items
+  // go in with it, whatever lines stand between them; the item lines of a
+  // block whose order was imported before, or came earlier in the file, are
+  // skipped with it. blockOf: the order the latest block of an
+  // identification took in (none: skipped).
+  std::set<std::pair<std::int64_t, std::string>> seen;
+  std::map<std::string, std::optional<std::size_t>> blockOf;
   for (const ImportLine& l : lines) {
     const std::string type = l.bytes.substr(0, 3);
     if (type == "ORC") {
@@ -82,16 +107,22 @@ AppBatch readAppFile(db::Transaction& tr, const std::string& fileName, std::stri
       o.dtorca = dateAt(l, "Data", 21, 30);
       o.vendedor = wholeNumber(l, "Vendedor", 32, 35);
       if (!sellerExists(tr, o.vendedor)) badLine(l, "Vendedor", l.trimmed(32, 35));
+      if (fileSeller && o.vendedor != *fileSeller)
+        throw BadLine("Arquivo " + l.file + ", linha " + std::to_string(l.number) + ": o pedido " + o.fatura +
+                      " é do vendedor " + std::to_string(o.vendedor) + " e o arquivo é do vendedor " +
+                      std::to_string(*fileSeller) + ". Nada foi importado.");
       o.codcli = wholeNumber(l, "Cliente", 37, 45);
       if (!fileClients.count(o.codcli) && !clientExists(tr, o.codcli)) badLine(l, "Cliente", l.trimmed(37, 45));
       o.codpagto = wholeNumber(l, "Condição", 47, 50);
       if (!conditionExists(tr, o.codpagto)) badLine(l, "Condição", l.trimmed(47, 50));
       o.emissao = dateAt(l, "Emissão", 52, 61);
       o.obs = textFor(l, "ORCAMENTO", "OBS", 63, 262);
-      if (!newOrders.count(o.fatura) && !appOrderImportedBefore(tr, o.fatura)) {
-        newOrders.insert(o.fatura);
+      if (seen.insert({o.vendedor, o.fatura}).second && !appOrderImportedBefore(tr, o.fatura, o.vendedor)) {
         batch.orders.push_back(std::move(o));
+        blockOf[batch.orders.back().fatura] = batch.orders.size() - 1;
         batch.records.push_back({AppRecord::Kind::Order, batch.orders.size() - 1});
+      } else {
+        blockOf[o.fatura] = std::nullopt;
       }
     } else if (type == "ITE") {
       AppItem i;
@@ -105,10 +136,13 @@ AppBatch readAppFile(db::Transaction& tr, const std::string& fileName, std::stri
       i.vd = l.slice(60, 60);
       if (!isSaleLetter(i.vd)) badLine(l, "Operação", i.vd);
       i.obs = textFor(l, "ITENSORCA", "OBS", 62, 101);
-      if (!newOrders.count(i.fatura)) {
-        if (!appOrderImportedBefore(tr, i.fatura)) badLine(l, "Identificação", i.fatura);
+      const auto block = blockOf.find(i.fatura);
+      if (block == blockOf.end()) {
+        if (!appOrderImportedBefore(tr, i.fatura, fileSeller)) badLine(l, "Identificação", i.fatura);
         continue;
       }
+      if (!block->second) continue;
+      i.order = *block->second;
       batch.items.push_back(std::move(i));
       batch.records.push_back({AppRecord::Kind::Item, batch.items.size() - 1});
     } else if (type == "CLI") {
@@ -137,7 +171,7 @@ void applyAppBatch(db::Transaction& tr, const AppBatch& batch, const AppImportSe
   }
   moveClientGeneratorPast(tr, inserted);
   const std::string ree(s.alwaysDeliver ? ree::kEntrega : ree::kRetirado);
-  std::map<std::string, std::int64_t> quotes;  // the run's orders and the quotes they became
+  std::vector<std::int64_t> quotes(batch.orders.size());  // the quote each order became
   for (const AppRecord& r : batch.records) {
     if (r.kind == AppRecord::Kind::Order) {
       const AppOrder& o = batch.orders[r.index];
@@ -157,13 +191,13 @@ void applyAppBatch(db::Transaction& tr, const AppBatch& batch, const AppImportSe
            {"vtipo", std::string(tipo::kPedido)},
            {"vemi", o.emissao},
            {"vfat", o.fatura}});
-      quotes[o.fatura] = db::toInt64(quote);
-      recordDeviceOrder(tr, kAppOrders, o.fatura, quotes[o.fatura], s.today);
+      quotes[r.index] = db::toInt64(quote);
+      recordDeviceOrder(tr, kAppOrders, o.vendedor, o.fatura, quotes[r.index], s.today);
     } else if (r.kind == AppRecord::Kind::Item) {
       const AppItem& i = batch.items[r.index];
       db::Query doc(tr, "appdoc");
       doc.setSql("select codigo, grupo, conta, subgrupo from orcamento where codigo=:vcod");
-      doc.setParam("vcod", quotes.at(i.fatura));
+      doc.setParam("vcod", quotes.at(i.order));
       doc.open();
       db::execute(tr,
                   "insert into itensorca (produto, qtde, desconto, orcamento, unitario, ree, vd, total, cc, nat, apl, "

@@ -1,8 +1,11 @@
 #pragma once
 // The order application's import: new orders ("ORC" with their "ITE" lines)
-// and new clients ("CLI") of one seller's file. An order already imported
-// (its identification in FATURA) is skipped with its item lines; an existing
-// client is left as it is. The whole file is checked before anything is written.
+// and new clients ("CLI") of one seller's file. An order is known by its
+// seller and its identification (kept in FATURA): one already imported, or
+// sent twice in the file, is skipped with the item lines of its block; an
+// existing client is left as it is. A file named for a seller (Vend00007.txt)
+// whose orders name another seller is refused. The whole file is checked
+// before anything is written.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +32,7 @@ struct AppOrder {
 
 struct AppItem {
   std::string fatura;
+  std::size_t order = 0;  // into AppBatch::orders: the block the item stands in
   Decimal unitario, qtde;
   std::int64_t produto = 0;
   std::string vd, obs;

@@ -51,15 +51,24 @@ bool clientHasMovement(db::Transaction& tr, std::int64_t code) {
                 code);
 }
 
-bool deviceOrderImported(db::Transaction& tr, std::string_view origin, const std::string& ident) {
-  return !db::isNull(db::selectValue(tr, "select first 1 1 from vendaexterna where ident=:vident and origem=:vorigem",
-                                     {{"vident", ident}, {"vorigem", std::string(origin)}}));
+bool deviceOrderImported(db::Transaction& tr, std::string_view origin, const std::string& ident,
+                         std::optional<std::int64_t> seller) {
+  db::NamedValues params{{"vident", ident}, {"vorigem", std::string(origin)}};
+  std::string sql = "select first 1 1 from vendaexterna where ident=:vident and origem=:vorigem";
+  if (seller) {
+    sql += " and (vendedor=:vvend or vendedor is null)";
+    params.emplace_back("vvend", *seller);
+  }
+  return !db::isNull(db::selectValue(tr, sql, params));
 }
 
-void recordDeviceOrder(db::Transaction& tr, std::string_view origin, const std::string& ident, std::int64_t orcamento,
-                       Date day) {
-  db::execute(tr, "insert into vendaexterna (origem, ident, orcamento, data) values (:vorigem, :vident, :vorca, :vdata)",
-              {{"vorigem", std::string(origin)}, {"vident", ident}, {"vorca", orcamento}, {"vdata", day}});
+void recordDeviceOrder(db::Transaction& tr, std::string_view origin, std::int64_t seller, const std::string& ident,
+                       std::int64_t orcamento, Date day) {
+  db::execute(
+      tr,
+      "insert into vendaexterna (origem, vendedor, ident, orcamento, data) values (:vorigem, :vvend, :vident, "
+      ":vorca, :vdata)",
+      {{"vorigem", std::string(origin)}, {"vvend", seller}, {"vident", ident}, {"vorca", orcamento}, {"vdata", day}});
 }
 
 void upsertClient(db::Transaction& tr, std::int64_t code, const db::NamedValues& columns, bool updateExisting,

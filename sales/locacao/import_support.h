@@ -42,10 +42,14 @@ bool clientHasMovement(db::Transaction& tr, std::int64_t code);
 inline constexpr std::string_view kPalmOrders = "Plm";
 inline constexpr std::string_view kAppOrders = "App";
 // A device order is imported once: the record of the orders taken in stays
-// when their quotes are sold, printed over or deleted.
-bool deviceOrderImported(db::Transaction& tr, std::string_view origin, const std::string& ident);
-void recordDeviceOrder(db::Transaction& tr, std::string_view origin, const std::string& ident, std::int64_t orcamento,
-                       Date day);
+// when their quotes are sold, printed over or deleted. An order is known by
+// its seller and its identification: two sellers' devices number their
+// orders alike. A record older than the seller column matches any seller;
+// so does a question that names none.
+bool deviceOrderImported(db::Transaction& tr, std::string_view origin, const std::string& ident,
+                         std::optional<std::int64_t> seller);
+void recordDeviceOrder(db::Transaction& tr, std::string_view origin, std::int64_t seller, const std::string& ident,
+                       std::int64_t orcamento, Date day);
 
 // Updates the client's columns that are not blank, or inserts the client with its code and
 // `newDefaults` first when there is none. Column names come from this

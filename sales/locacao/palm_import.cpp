@@ -61,12 +61,20 @@ std::string orderObs(const ImportLine& l, std::string_view field) {
 
 // An order of the device the shop took in before: its quote is still there,
 // its sale keeps the quote's note in its titles (orders imported before the
-// record of imports was kept), or the record of imports has it.
-bool palmOrderImportedBefore(db::Transaction& tr, const std::string& obs) {
-  const db::NamedValues key{{"vobs", obs}};
-  return !db::isNull(db::selectValue(tr, "select first 1 codigo from orcamento where obs=:vobs", key)) ||
-         !db::isNull(db::selectValue(tr, "select first 1 codigo from contarec where obs=:vobs", key)) ||
-         deviceOrderImported(tr, kPalmOrders, obs);
+// record of imports was kept), or the record of imports has it; each under
+// the order's own seller, as another seller's device numbers its orders alike.
+// Without a seller (items and notes name the order by its number alone), any seller's.
+bool palmOrderImportedBefore(db::Transaction& tr, const std::string& obs, std::optional<std::int64_t> seller,
+                             std::optional<std::int64_t> device) {
+  db::NamedValues key{{"vobs", obs}};
+  std::string theirs;
+  if (seller) {
+    theirs = " and vendedor=:vvend";
+    key.emplace_back("vvend", *seller);
+  }
+  return !db::isNull(db::selectValue(tr, "select first 1 codigo from orcamento where obs=:vobs" + theirs, key)) ||
+         !db::isNull(db::selectValue(tr, "select first 1 codigo from contarec where obs=:vobs" + theirs, key)) ||
+         deviceOrderImported(tr, kPalmOrders, obs, device);
 }
 
 struct Checker {
@@ -99,6 +107,7 @@ struct Checker {
     const std::int64_t clientsSeller =
         s.sellerRule == "2" || s.sellerRule == "5" ? clientSeller(o.codcli) : std::int64_t{0};
     o.vendedor = clientsSeller > 0 ? clientsSeller : lineSeller;
+    o.device = lineSeller;
     if (!sellerExists(tr, o.vendedor)) badLine(l, "Vendedor", std::to_string(o.vendedor));
     return o;
   }
@@ -122,7 +131,8 @@ struct Checker {
 
   std::string knownOrder(const ImportLine& l) {
     const std::string obs = orderObs(l, "Pedido");
-    if (!runOrders.count(obs) && !palmOrderImportedBefore(tr, obs)) badLine(l, "Pedido", l.slice(1, 8));
+    if (!runOrders.count(obs) && !palmOrderImportedBefore(tr, obs, std::nullopt, std::nullopt))
+      badLine(l, "Pedido", l.slice(1, 8));
     return obs;
   }
 };
@@ -216,10 +226,9 @@ std::vector<std::int64_t> applyPalmBatch(db::Transaction& tr, const PalmBatch& b
   // An order is imported once: one the shop has already (as a document, or
   // sold) keeps what the clerk made of it, and only the run's new orders take
   // their items and notes, every line of the device as a line of its own.
-  std::set<std::string> fresh;
+  std::map<std::string, std::int64_t> fresh;  // the run's new orders and the quotes they became
   for (const PalmOrder& o : batch.orders) {
-    if (fresh.count(o.obs) || palmOrderImportedBefore(tr, o.obs)) continue;
-    fresh.insert(o.obs);
+    if (fresh.count(o.obs) || palmOrderImportedBefore(tr, o.obs, o.vendedor, o.device)) continue;
     const db::Value quote = db::executeReturning(
         tr,
         "insert into orcamento (dtorca, vo, tabela, vendedor, entregador, comissao, obs, codcli, codpagto, rcp, "
@@ -235,15 +244,17 @@ std::vector<std::int64_t> applyPalmBatch(db::Transaction& tr, const PalmBatch& b
                  {"vemp", s.company},
                  {"vtot", o.total},
                  {"vtipo", std::string(tipo::kPedido)}});
-    recordDeviceOrder(tr, kPalmOrders, o.obs, db::toInt64(quote), s.today);
+    fresh[o.obs] = db::toInt64(quote);
+    recordDeviceOrder(tr, kPalmOrders, o.device, o.obs, fresh[o.obs], s.today);
   }
 
   const std::string ree(s.alwaysDeliver ? ree::kEntrega : ree::kRetirado);
   for (const PalmItem& i : batch.items) {
-    if (!fresh.count(i.obs)) continue;
+    const auto quote = fresh.find(i.obs);
+    if (quote == fresh.end()) continue;
     db::Query doc(tr, "palmdoc");
-    doc.setSql("select first 1 codigo, grupo, conta, subgrupo from orcamento where obs=:vobs order by codigo");
-    doc.setParam("vobs", i.obs);
+    doc.setSql("select codigo, grupo, conta, subgrupo from orcamento where codigo=:vcod");
+    doc.setParam("vcod", quote->second);
     doc.open();
     db::execute(tr,
                 "insert into itensorca (produto, qtde, desconto, orcamento, unitario, ree, vd, total, cc, nat, apl, "
@@ -263,8 +274,9 @@ std::vector<std::int64_t> applyPalmBatch(db::Transaction& tr, const PalmBatch& b
   }
 
   for (const PalmNote& n : batch.notes)
-    if (fresh.count(n.obs))
-      db::execute(tr, "update orcamento set obs2=:vobs2 where obs=:vobs", {{"vobs2", n.text}, {"vobs", n.obs}});
+    if (const auto quote = fresh.find(n.obs); quote != fresh.end())
+      db::execute(tr, "update orcamento set obs2=:vobs2 where codigo=:vcod",
+                  {{"vobs2", n.text}, {"vcod", quote->second}});
 
   // Deletions last: a client the run's own orders name has movement by then.
   std::vector<std::int64_t> kept;

@@ -35,6 +35,7 @@ struct PalmOrder {
   Date dtorca{};
   std::int64_t codcli = 0;
   std::int64_t vendedor = 0;  // after the seller rule
+  std::int64_t device = 0;    // the seller of the line: whose device took the order
   Decimal total;
   std::int64_t codpagto = 0;
 };

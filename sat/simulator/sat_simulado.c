@@ -8,9 +8,12 @@
  * with an authorised CF-e whose key carries a right check digit, and keeps
  * nothing once unloaded: a coupon it authorises has no fiscal value.
  * sat_simulado_ajustar sets its activation code, a delay, a hold (every call
- * waits until it is released), malformed or forced answers;
+ * waits until it is released), malformed or forced answers, or makes it
+ * forget the sales it answered ("esquecer");
  * sat_simulado_chamadas lists what it was given, sat_simulado_retidas how
- * many calls a hold has kept waiting. Built with
+ * many calls a hold has kept waiting, sat_simulado_vendas how many sales it
+ * answered. ConsultarNumeroSessao answers a session of one of its last sales
+ * with that sale's answer, any other with 11003 (no such session). Built with
  * SAT_SIMULADO_SEM_CANCELAR it lacks CancelarUltimaVenda, a library the
  * program refuses. */
 #define _GNU_SOURCE
@@ -38,11 +41,13 @@ static int quebras = 0;       /* CR LF inside answers */
 static char forcada[4096] = "";
 static char *chamadas = NULL;
 static char *resposta = NULL;
-/* The answers of the last sales, by session, for ConsultarNumeroSessao. */
+/* The answers of the last sales (authorised or refused), by session, for
+ * ConsultarNumeroSessao. */
 #define VENDAS_GUARDADAS 8
 static int vendas_sessao[VENDAS_GUARDADAS];
 static char *vendas_resposta[VENDAS_GUARDADAS];
 static int vendas_proxima = 0;
+static int vendas_total = 0;
 
 /* What the library holds goes with it when the program unloads it, as a
  * device library's own memory would. */
@@ -63,6 +68,7 @@ static void guardar_venda(int sessao, const char *texto) {
   vendas_sessao[vendas_proxima] = sessao;
   vendas_resposta[vendas_proxima] = strdup(texto);
   vendas_proxima = (vendas_proxima + 1) % VENDAS_GUARDADAS;
+  ++vendas_total;
   pthread_mutex_unlock(&trava);
 }
 
@@ -88,6 +94,14 @@ EXPORT void sat_simulado_ajustar(const char *chave, const char *valor) {
   else if (strcmp(chave, "campo7") == 0) snprintf(campo7, sizeof campo7, "%s", valor);
   else if (strcmp(chave, "quebras") == 0) quebras = atoi(valor);
   else if (strcmp(chave, "forcar") == 0) snprintf(forcada, sizeof forcada, "%s", valor);
+  else if (strcmp(chave, "esquecer") == 0) {
+    /* The device has no answer of any earlier session: a sale that never
+     * reached it. */
+    for (int i = 0; i < VENDAS_GUARDADAS; ++i) {
+      free(vendas_resposta[i]);
+      vendas_resposta[i] = NULL;
+    }
+  }
   else if (strcmp(chave, "limpar") == 0) {
     free(chamadas);
     chamadas = NULL;
@@ -96,12 +110,23 @@ EXPORT void sat_simulado_ajustar(const char *chave, const char *valor) {
       free(vendas_resposta[i]);
       vendas_resposta[i] = NULL;
     }
+    vendas_total = 0;
   }
   pthread_mutex_unlock(&trava);
 }
 
 /* Every call so far, one line each: name|argument|argument... */
 EXPORT const char *sat_simulado_chamadas(void) { return chamadas ? chamadas : ""; }
+
+/* How many sales the device has answered (authorised or refused) since it
+ * was loaded or cleared: a test waits on it for a sale the device finishes
+ * after its caller gave up. */
+EXPORT int sat_simulado_vendas(void) {
+  pthread_mutex_lock(&trava);
+  int n = vendas_total;
+  pthread_mutex_unlock(&trava);
+  return n;
+}
 
 /* How many calls have waited while the device was held. */
 EXPORT int sat_simulado_retidas(void) {
@@ -316,8 +341,9 @@ EXPORT const char *ConsultarNumeroSessao(int sessao, const char *cod, int consul
     free(venda);
     return r;
   }
-  return quebras ? responder("%d|08000|SAT em\r\n operação||", consultada)
-                 : responder("%d|08000|SAT em operação||", consultada);
+  /* No call of that session: the device says so, under the query's own. */
+  return quebras ? responder("%d|11003|Sessão\r\n não existe||", sessao)
+                 : responder("%d|11003|Sessão não existe||", sessao);
 }
 
 EXPORT const char *ConfigurarInterfaceDeRede(int sessao, const char *cod, const char *xml) {
@@ -379,8 +405,11 @@ EXPORT const char *EnviarDadosVenda(int sessao, const char *cod, const char *xml
   registrar("EnviarDadosVenda", "%d|%s|%s", sessao, cod, xml);
   esperar();
   const char *r = recusa(sessao, cod, 6);
-  if (r) return r;
-  if (!venda_em_ordem(xml)) return responder("%d|06098|1999|Rejeição: Erro de validação do conteúdo||||", sessao);
+  if (!r && !venda_em_ordem(xml)) r = responder("%d|06098|1999|Rejeição: Erro de validação do conteúdo||||", sessao);
+  if (r) {
+    guardar_venda(sessao, r);
+    return r;
+  }
   char chave[45];
   chave_para(sessao, chave);
   char cupom[1024];

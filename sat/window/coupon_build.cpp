@@ -91,11 +91,13 @@ bool Montagem::verificarContas() {
     c_.dialogs.message("Pedido " + pedido + " já foi feito cupom");
     return false;
   }
-  // Nor a coupon of a sale whose NF-e awaits the state or stands.
+  // Nor a coupon of a sale whose NF-e awaits the state or stands, or whose
+  // coupon another send has (this terminal's own unanswered one is asked of
+  // the device when this build is sent).
   std::vector<finance::OrderTitle> titulos;
   for (const ContaCupom& conta : contas_) titulos.push_back({conta.codigo, conta.pedido});
   if (const std::string recusa =
-          finance::fiscalHoldRefusal(c_.tr, c_.vterminal, titulos, finance::FiscalDocument::Coupon);
+          finance::fiscalHoldRefusal(c_.tr, c_.vterminal, titulos, finance::FiscalDocument::DeviceCoupon);
       !recusa.empty()) {
     c_.dialogs.message(recusa);
     return false;
@@ -337,8 +339,11 @@ bool documentoConsumidorValido(const std::string& digitos) {
   return core::CpfCnpjCheckDigits(digitos.substr(0, digitos.size() - 2)) == digitos;
 }
 
-std::string recusaFiscal(db::Transaction& tr, const std::string& vterminal, const CupomMontado& cupom) {
-  return finance::fiscalHoldRefusal(tr, vterminal, finance::titlesOf(tr, cupom.contas), finance::FiscalDocument::Coupon);
+std::string recusaFiscal(db::Transaction& tr, const std::string& vterminal, const CupomMontado& cupom,
+                         bool pelaJanela) {
+  return finance::fiscalHoldRefusal(
+      tr, vterminal, finance::titlesOf(tr, cupom.contas),
+      pelaJanela ? finance::FiscalDocument::DeviceCoupon : finance::FiscalDocument::Coupon);
 }
 
 std::optional<CupomMontado> montarCupom(const ContextoCupom& contexto, const SelecaoCupom& selecao) {

@@ -59,9 +59,12 @@ std::int64_t numeroDoTerminal(const std::string& vterminal);
 bool documentoConsumidorValido(const std::string& digitos);
 
 // Why the coupon built for these receivables may not go to the device (or to
-// UniSAT) now: an NF-e awaiting the state for this terminal or the sale, or
-// the sale's NF-e standing. Empty when it may go.
-std::string recusaFiscal(db::Transaction& tr, const std::string& vterminal, const CupomMontado& cupom);
+// UniSAT) now: an NF-e awaiting the state for the sale, the sale's NF-e
+// standing, or a send of its coupon the device has not answered yet (this
+// terminal's own one does not refuse the device's road, which asks the
+// device for it first: pelaJanela). Empty when it may go.
+std::string recusaFiscal(db::Transaction& tr, const std::string& vterminal, const CupomMontado& cupom,
+                         bool pelaJanela);
 
 // Builds the coupon of the selection, telling the user each step's refusal
 // (the fiscal one first among them once the receivables are read) and asking

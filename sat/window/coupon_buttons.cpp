@@ -5,9 +5,12 @@
 // number and key on the build's rows. "1 - Gerar via arquivo TXT" converts a
 // TX2 file (its coupon is recorded on no order); "Copiar conteúdo" copies
 // the memo.
+#include <algorithm>
+
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
 #include "core/state.h"
+#include "finance/titles/coupon_sends.h"
 #include "platform/base/integer_text.h"
 #include "platform/base/paths.h"
 #include "platform/forms/clipboard.h"
@@ -25,6 +28,8 @@ namespace lumenar::sat {
 namespace {
 
 constexpr const char* kRespostaInvalida = "Resposta do SAT inválida: nenhum pedido foi gravado.";
+// ConsultarNumeroSessao's code for a session the device has no call of.
+constexpr std::string_view kSessaoInexistente = "11003";
 constexpr const char* kConversor = "Conversor";
 
 }  // namespace
@@ -100,61 +105,101 @@ void Tfrmprincipal::btnEnviarDadosVendaClick() {
     return;
   }
   const std::string xml = mmoRetornoSat.text();
-  // Only the build's own XML is recorded on its rows.
-  const CupomMontado* montagem = satState.montagem && satState.montagem->xml == xml ? &*satState.montagem : nullptr;
+  const CupomMontado* montagem = satState.montagem ? &*satState.montagem : nullptr;
   if (montagem) {
-    for (const EnvioPendente& pendente : satState.pendentes) {
-      if (pendente.cupom.contas == montagem->contas) {
-        const EnvioPendente copia = pendente;
-        retomarEnvio(copia);
+    // A send of this build's rows the device has not answered: the device is
+    // asked for it first, whatever the memo shows now (the answer of a coupon
+    // that could not be written, say).
+    db::Transaction& tr = session.conexao.IB_TVKTAB;
+    if (const std::optional<finance::CouponSend> pendente =
+            finance::terminalsCouponSend(tr, session.state.vterminal, montagem->contas)) {
+      std::vector<std::int64_t> contas = montagem->contas;
+      std::sort(contas.begin(), contas.end());
+      if (pendente->titles != contas) {
+        dialogs().message(finance::couponSendMessage(*pendente) + " Gere o cupom com os mesmos títulos do envio.");
         return;
       }
+      retomarEnvio(*montagem, pendente->sessao);
+      return;
     }
+    // Only the build's own XML is recorded on its rows.
+    if (montagem->xml != xml) montagem = nullptr;
   }
   enviarVenda(xml, montagem);
 }
 
+namespace {
+
+// The component's refusals before anything reaches the device: its
+// settings, the library, the session number, the XML's schema.
+bool antesDoDispositivo(const std::exception& e) {
+  return dynamic_cast<const EqelCFeSatNomeDllVazioException*>(&e) ||
+         dynamic_cast<const EqelCFeSatLoadDLLFunctionsException*>(&e) ||
+         dynamic_cast<const EqelCFeSatCNPJContribuinteInvalidoException*>(&e) ||
+         dynamic_cast<const EqelCFeSatCNPJSoftwareHouseInvalidoException*>(&e) ||
+         dynamic_cast<const EqelCFeSatUFInvalidaException*>(&e) ||
+         dynamic_cast<const EqelCFeSatCodigoAtivacaoInvalidoException*>(&e) ||
+         dynamic_cast<const EqelCFeSatNumeroSessaoInvalidoException*>(&e) ||
+         dynamic_cast<const EqelCFeSatEsquemaNaoEncontradoException*>(&e) ||
+         dynamic_cast<const EqelCFeSatSchemaValidationException*>(&e);
+}
+
+}  // namespace
+
 void Tfrmprincipal::enviarVenda(const std::string& xml, const CupomMontado* montagem) {
-  // The build may be older than an NF-e of the sale: asked again before the
-  // device issues anything.
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  // The build may be older than an NF-e of the sale or another send of its
+  // coupon: asked again before the device issues anything.
   if (montagem) {
-    const std::string recusa = recusaFiscal(session.conexao.IB_TVKTAB, session.state.vterminal, *montagem);
+    const std::string recusa = recusaFiscal(tr, session.state.vterminal, *montagem, true);
     if (!recusa.empty()) {
       dialogs().message(recusa);
       return;
     }
   }
   const int sessao = novaSessao();
+  if (montagem) {
+    // Held from now until the device's answer is written.
+    const std::string recusa = finance::holdSaleForCoupon(
+        tr, {session.state.vterminal, sessao, montagem->empresa, montagem->pedido, montagem->contas, {}},
+        montagem->itens);
+    if (!recusa.empty()) {
+      dialogs().message(recusa);
+      return;
+    }
+  }
   std::string resposta;
   try {
     resposta = satComponente->EnviarDadosVenda(sessao, xml);
-  } catch (const EqelCFeSatTempoEsgotadoException&) {
-    // The device may still issue it: the next send asks for this session.
-    if (montagem) guardarPendente(*montagem, sessao, {});
-    throw;
-  } catch (const EqelCFeSatArquivoDeSaidaNaoEncontradoException&) {
-    if (montagem) guardarPendente(*montagem, sessao, {});
+  } catch (const std::exception& e) {
+    // Whether the device issued it is unknown, unless nothing reached it: the
+    // record stays for the next send to ask the device.
+    if (montagem && antesDoDispositivo(e)) liberarEnvio(sessao);
     throw;
   }
   concluirVenda(resposta, sessao, montagem, std::nullopt);
 }
 
-void Tfrmprincipal::retomarEnvio(const EnvioPendente& pendente) {
-  const CupomMontado& montagem = *satState.montagem;
-  if (!pendente.resposta.empty()) {
-    concluirVenda(pendente.resposta, pendente.sessao, &montagem, std::nullopt);
-    return;
-  }
+void Tfrmprincipal::retomarEnvio(const CupomMontado& montagem, int sessaoPendente) {
   const int sessao = novaSessao();
-  const std::string resposta = satComponente->ConsultarNumeroSessao(sessao, pendente.sessao);
-  const LeituraVenda leitura = lerRespostaVenda(resposta, sessao, pendente.sessao);
-  if (leitura.valida && leitura.codigo.starts_with("06") && campoRetorno(resposta, 0) == std::to_string(pendente.sessao)) {
-    concluirVenda(resposta, sessao, &montagem, pendente.sessao);
+  const std::string resposta = satComponente->ConsultarNumeroSessao(sessao, sessaoPendente);
+  const LeituraVenda leitura = lerRespostaVenda(resposta, sessao, sessaoPendente);
+  const std::string sessaoDaResposta = campoRetorno(resposta, 0);
+  if (leitura.valida && leitura.codigo.starts_with("06") && sessaoDaResposta == std::to_string(sessaoPendente)) {
+    concluirVenda(resposta, sessao, &montagem, sessaoPendente);
     return;
   }
-  // The device has no answer for that session: the sale was never issued.
-  esquecerPendente(montagem);
-  enviarVenda(montagem.xml, &montagem);
+  if (leitura.valida && leitura.codigo == kSessaoInexistente && sessaoDaResposta == std::to_string(sessao)) {
+    // The device never took that sale: it goes now, under a record of its own.
+    liberarEnvio(sessaoPendente);
+    enviarVenda(montagem.xml, &montagem);
+    return;
+  }
+  mmoRetornoSat.setText(textoResposta(resposta, sessao, sessaoPendente));
+  dialogs().message("O SAT não disse o que fez da venda do pedido " + std::to_string(montagem.pedido) +
+                    " enviada na sessão " + std::to_string(sessaoPendente) +
+                    (leitura.valida ? " (" + leitura.codigo + " - " + leitura.mensagem + ")" : std::string()) +
+                    ": ela continua registrada como enviada e nada foi enviado de novo. Tente outra vez.");
 }
 
 void Tfrmprincipal::concluirVenda(const std::string& resposta, int sessao, const CupomMontado* montagem,
@@ -165,13 +210,13 @@ void Tfrmprincipal::concluirVenda(const std::string& resposta, int sessao, const
   const LeituraVenda leitura = lerRespostaVenda(resposta, sessao, consultada);
   if (leitura.valida && leitura.codigo != "06000") {
     // A refusal: nothing was issued, the sale may go again.
-    if (montagem) esquecerPendente(*montagem);
+    if (montagem) liberarEnvio(sessaoVenda);
     dialogs().message("O SAT não autorizou o cupom: " + leitura.codigo + " - " + leitura.mensagem);
     return;
   }
   if (!leitura.autorizacao) {
-    // Whether the device issued it is unknown: the next send asks first.
-    if (montagem) guardarPendente(*montagem, sessaoVenda, {});
+    // Whether the device issued it is unknown: the record stays, and the
+    // next send asks the device first.
     dialogs().message(kRespostaInvalida);
     return;
   }
@@ -182,9 +227,11 @@ void Tfrmprincipal::concluirVenda(const std::string& resposta, int sessao, const
     return;
   }
   const bool desmarcar = session.frmfuncoes && session.frmfuncoes->UserFlag("O057") == "S";
-  const std::string motivo = gravarCupom(session.conexao.IB_TVKTAB, *montagem, a, desmarcar);
+  const std::string motivo = gravarCupom(session.conexao.IB_TVKTAB, *montagem, a, desmarcar,
+                                         EnvioRegistrado{session.state.vterminal, sessaoVenda});
   if (!motivo.empty()) {
-    guardarPendente(*montagem, sessaoVenda, resposta);
+    // The record stays: the next send asks the device for this session and
+    // writes the coupon it issued, never a second one.
     dialogs().message("O cupom " + std::to_string(a.numero) + " (chave " + a.chave + ") foi autorizado, mas não foi "
                       "gravado no pedido " + std::to_string(montagem->pedido) + ": " + motivo +
                       ". Envie o pedido de novo para gravá-lo.");
@@ -192,22 +239,11 @@ void Tfrmprincipal::concluirVenda(const std::string& resposta, int sessao, const
   }
   mmoRetornoSat.setText("Cupom " + std::to_string(a.numero) + " gravado no pedido " + std::to_string(montagem->pedido) +
                         ".\n" + mmoRetornoSat.text());
-  esquecerPendente(*montagem);
   satState.montagem.reset();
 }
 
-void Tfrmprincipal::guardarPendente(const CupomMontado& montagem, int sessao, const std::string& resposta) {
-  for (EnvioPendente& p : satState.pendentes) {
-    if (p.cupom.contas == montagem.contas) {
-      p = EnvioPendente{montagem, sessao, resposta};
-      return;
-    }
-  }
-  satState.pendentes.push_back(EnvioPendente{montagem, sessao, resposta});
-}
-
-void Tfrmprincipal::esquecerPendente(const CupomMontado& montagem) {
-  std::erase_if(satState.pendentes, [&](const EnvioPendente& p) { return p.cupom.contas == montagem.contas; });
+void Tfrmprincipal::liberarEnvio(int sessao) {
+  finance::releaseCouponSend(session.conexao.IB_TVKTAB, session.state.vterminal, sessao);
 }
 
 void Tfrmprincipal::btnConverteTx2ParaXmlClick() {

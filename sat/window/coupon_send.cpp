@@ -1,6 +1,8 @@
 // Reading a sale's answer and writing its coupon back on the order.
 #include "sat/window/coupon_send.h"
 
+#include "finance/titles/coupon_sends.h"
+#include "finance/titles/fiscal_hold.h"
 #include "platform/base/integer_text.h"
 #include "platform/db/error.h"
 #include "platform/db/lock_retry.h"
@@ -44,10 +46,21 @@ LeituraVenda lerRespostaVenda(std::string_view resposta, int sessao, std::option
   return leitura;
 }
 
-std::string gravarCupom(db::Transaction& tr, const CupomMontado& cupom, const Autorizacao& a, bool desmarcar) {
+std::string gravarCupom(db::Transaction& tr, const CupomMontado& cupom, const Autorizacao& a, bool desmarcar,
+                        const std::optional<EnvioRegistrado>& envio) {
   const std::string marcas = desmarcar ? ", selecionai = null" : "";
   db::Savepoint unidade(tr);
   try {
+    // The sale's rows locked first: a send another terminal recorded on it
+    // meanwhile (its device has the sale) stops the write.
+    const std::vector<finance::OrderTitle> titulos = finance::titlesOf(tr, cupom.contas);
+    finance::lockSales(tr, titulos);
+    for (const finance::CouponSend& outro : finance::couponSendsOf(tr, titulos)) {
+      if (envio && outro.terminal == envio->terminal && outro.sessao == envio->sessao) continue;
+      unidade.rollback();
+      return finance::couponSendMessage(outro);
+    }
+    if (envio) finance::dropCouponSend(tr, envio->terminal, envio->sessao);
     // Each row by its key, and only while it has no coupon: the update locks
     // it and reads it afresh, so a row another terminal couponed meanwhile,
     // or holds locked, stops the whole write.

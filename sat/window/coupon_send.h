@@ -30,11 +30,18 @@ struct LeituraVenda {
 // Reads a sale's answer. consultada: the session a session query asked about.
 LeituraVenda lerRespostaVenda(std::string_view resposta, int sessao, std::optional<int> consultada = std::nullopt);
 
+// The record of the send whose answer is being written (coupon_sends.h).
+struct EnvioRegistrado {
+  std::string terminal;
+  int sessao = 0;
+};
+
 // Writes the coupon on the build's receivables and lines (and clears their
-// marks when desmarcar), on a savepoint committed at the end. Empty when
-// written; else why nothing was written (a row couponed meanwhile, another
-// terminal's lock, a database failure).
+// marks when desmarcar), on a savepoint committed at the end; the send's
+// record, when it has one, goes in the same unit. Empty when written; else
+// why nothing was written (a row couponed meanwhile, another send holding
+// the sale, another terminal's lock, a database failure).
 std::string gravarCupom(db::Transaction& tr, const CupomMontado& cupom, const Autorizacao& autorizacao,
-                        bool desmarcar);
+                        bool desmarcar, const std::optional<EnvioRegistrado>& envio = std::nullopt);
 
 }  // namespace lumenar::sat

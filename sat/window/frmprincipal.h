@@ -41,7 +41,6 @@ class TqelCFeSat;
 struct SatState;
 struct SelecaoCupom;
 struct CupomMontado;
-struct EnvioPendente;
 struct CupomUniSat;
 struct CancelamentoUniSat;
 
@@ -206,12 +205,20 @@ class Tfrmprincipal : public forms::Form {
   // refuses order 1.
   std::optional<SelecaoCupom> selecaoDoCupom(bool paraUniSat = false);
   std::string dicionarioCupom();
+  // The sale of the memo's XML to the device; a build's sale is held for
+  // its coupon (coupon_sends.h) from before the call until its answer is
+  // written.
   void enviarVenda(const std::string& xml, const CupomMontado* montagem);
-  void retomarEnvio(const EnvioPendente& pendente);
+  // This terminal's send of the build the device left unanswered: the
+  // device is asked for that session and what it answers is written; a
+  // session it does not know was never issued, and the sale goes now.
+  void retomarEnvio(const CupomMontado& montagem, int sessaoPendente);
+  // The answer of the sale of session `sessao` (or, asked by a session
+  // query, of the send `consultada`) written on the build's rows.
   void concluirVenda(const std::string& resposta, int sessao, const CupomMontado* montagem,
                      std::optional<int> consultada);
-  void guardarPendente(const CupomMontado& montagem, int sessao, const std::string& resposta);
-  void esquecerPendente(const CupomMontado& montagem);
+  // The send's record dropped: the device issued nothing.
+  void liberarEnvio(int sessao);
   // The UniSAT road (unisat_buttons.cpp).
   void gravarCupomUniSat(const CupomUniSat& cupom, const std::string& xml);
   void gravarCancelamentoUniSat(const CancelamentoUniSat& cancelamento);

@@ -43,7 +43,7 @@ void Tfrmprincipal::Button1Click() {
     return;
   }
   // UniSAT issues what it finds in the folder: asked as the device's send is.
-  if (const std::string recusa = recusaFiscal(session.conexao.IB_TVKTAB, session.state.vterminal, *satState.montagem);
+  if (const std::string recusa = recusaFiscal(session.conexao.IB_TVKTAB, session.state.vterminal, *satState.montagem, false);
       !recusa.empty()) {
     dialogs().message(recusa);
     return;

@@ -336,8 +336,7 @@ std::string toldOf(Road road, bool bank, std::int64_t title) {
     case Road::Cheque:
       return bank ? "Baixa efetuada com sucesso !" : "Este título já está baixado";
     case Road::CollectionReport:
-      return bank ? " títulos já recebidos no caixa (em aberto até a compensação da carteira) não foram renegociados"
-                  : "";
+      return bank ? ": recebido no caixa, em aberto até a compensação da carteira" : "";
   }
   return "";
 }
@@ -408,9 +407,9 @@ class ReceivedAtTheDesk : public test_app::ShopTest {
 };
 
 // A comanda order received into Banco do Brasil's portfolio (open until the
-// bank settles it): deleting its item hands the money the cash book holds
-// back, as it does for a comanda settled at once.
-TEST_F(ReceivedAtTheDesk, AComandaItemDeletedAfterTheReceiptIsPaidBack) {
+// bank settles it): its item is not deleted while the cash book holds the
+// receipt; the receipt's "Estorno" hands the money back, then the item goes.
+TEST_F(ReceivedAtTheDesk, AComandaItemWaitsForItsReceiptsEstorno) {
   Workstation& w = shop();
   const std::int64_t owner = w.number("select first 1 pedido from contarec where baixa is null and pedido > 1 and "
                                       "empresa=(select codigo from empresa where nome=:e) order by codigo",
@@ -450,17 +449,41 @@ TEST_F(ReceivedAtTheDesk, AComandaItemDeletedAfterTheReceiptIsPaidBack) {
                    {{"t", title}}),
             "aberto recebido")
       << testing::PrintToString(w.dialogs.messagesSince(0));
-  const std::string value = w.text("select valor || '' from contarec where codigo=:t", {{"t", title}});
-  ASSERT_NE(shop().cashBook(), before) << "the receipt is in the cash book";
+  const std::string received = shop().cashBook();
+  ASSERT_NE(received, before) << "the receipt is in the cash book";
 
+  const auto deleteTheItem = [&] {
+    w.onWindow<finance::TFormcaixa>(&core::Tmenu1::bt5, "TFormcaixa", [&](finance::TFormcaixa& c) {
+      markOnDesk(c, comanda);
+      ASSERT_TRUE(c.PageCaixa.userSelectPage(c.tsitens));
+      ASSERT_EQ(c.itens.recordCount(), 1);
+      ASSERT_TRUE(c.BitBtn31.userClick());  // "Excluir"
+    });
+  };
+  std::size_t told = w.dialogs.shown.size();
+  deleteTheItem();
+  EXPECT_TRUE(w.dialogs.toldSince(told, "já foi recebido (lançamento de caixa"))
+      << testing::PrintToString(w.dialogs.messagesSince(told));
+  EXPECT_EQ(w.number("select count(*) from contarec where codigo=:t", {{"t", title}}), 1) << "the order stays";
+  EXPECT_EQ(shop().cashBook(), received);
+
+  // "Estorno" of the receipt on the desk (the title still marked), a reason:
+  // the money comes back.
   w.onWindow<finance::TFormcaixa>(&core::Tmenu1::bt5, "TFormcaixa", [&](finance::TFormcaixa& c) {
-    markOnDesk(c, comanda);
-    ASSERT_TRUE(c.PageCaixa.userSelectPage(c.tsitens));
-    ASSERT_EQ(c.itens.recordCount(), 1);
-    ASSERT_TRUE(c.BitBtn31.userClick());  // "Excluir"
+    ASSERT_TRUE(c.PageCaixa.userSelectPage(0));
+    c.pesqcod.clear();
+    c.vpedido.setText(std::to_string(comanda));
+    ASSERT_TRUE(c.btnpesquisar.userClick());
+    ASSERT_TRUE(c.btnestorno.userClick());
+    ASSERT_TRUE(c.dbmotivo.userSelectText("Desistência do cliente"));
+    ASSERT_TRUE(c.BitBtn40.userClick());
   });
+  EXPECT_EQ(shop().cashBook(), before) << "the client has his money back";
+  told = w.dialogs.shown.size();
+  deleteTheItem();
+  EXPECT_EQ(w.dialogs.messagesSince(told), std::vector<std::string>{});
   EXPECT_EQ(w.number("select count(*) from contarec where codigo=:t", {{"t", title}}), 0) << "the order is gone";
-  EXPECT_EQ(shop().cashBook(), before) << "the item's " << value << " handed back";
+  EXPECT_EQ(shop().cashBook(), before);
 }
 
 // "Baixa Geral" on open titles that add up to money owed to the client (a

@@ -88,6 +88,7 @@ const std::map<std::string, CommissionRoad>& roads() {
       {"reports/financial/forecast_previsao.cpp", CommissionRoad::Reads},
       {"reports/panels/commission_query.cpp", CommissionRoad::Reads},
       {"reports/panels/forecast_query.cpp", CommissionRoad::Reads},
+      {"reports/panels/renegotiation.cpp", CommissionRoad::Carries},
       {"sales/confirm/posting_lines.cpp", CommissionRoad::Births},
       {"sales/confirm/posting_titles.cpp", CommissionRoad::Births},
       {"sales/os/service_finalize.cpp", CommissionRoad::Births},

@@ -5,6 +5,7 @@
 // typed field may not replace.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "finance/titles/fiscal_hold.h"
@@ -26,7 +27,7 @@ std::string keyOf(std::int64_t n) {
   return body + std::to_string(modulo11Digit(body, 9));
 }
 
-enum class Fate { Waiting, Authorised, Denied, Cancelled };
+enum class Fate { Waiting, Authorised, AuthorisedNotWrittenBack, Denied, Cancelled };
 
 class FiscalHoldTest : public ::testing::Test {
  protected:
@@ -66,9 +67,10 @@ class FiscalHoldTest : public ::testing::Test {
          "(1,:n,:k,:p,'01-Vendas',:c,current_date)",
          {{"n", n}, {"k", key}, {"p", std::string(protocolo)},
           {"c", fate == Fate::Cancelled ? db::Value{std::string("S")} : db::Value{}}});
+    const bool written = fate != Fate::Waiting && fate != Fate::AuthorisedNotWrittenBack;
     for (std::int64_t t : titles)
       exec("update contarec set chavenfe=:k, nota=:n where codigo=:c",
-           {{"k", key}, {"n", fate == Fate::Waiting ? db::Value{} : db::Value{n}}, {"c", t}});
+           {{"k", key}, {"n", written ? db::Value{n} : db::Value{}}, {"c", t}});
     return key;
   }
 };
@@ -127,6 +129,42 @@ TEST_F(FiscalHoldTest, AWaitingNfeHoldsItsSaleOnEveryTerminalAndTheDeskOfItsOwn)
     const std::optional<PendingNfe> p = awaitingState(*tr, "01-Vendas");
     ASSERT_TRUE(p.has_value());
     EXPECT_TRUE(p->awaitingWriteBack) << "its number is not on the sale";
+  }
+}
+
+// An NF-e the state authorised (its protocol stored) whose number the
+// write-back never put on its sale (the key on the titles, NOTA empty) still
+// holds the sale as one waiting, since only "Pendentes" finishes it: one row
+// per road, each failing when the hold takes such an NF-e for written back.
+TEST_F(FiscalHoldTest, AnAuthorisedNfeNotWrittenBackHoldsItsSaleAsAWaitingOne) {
+  const std::int64_t sold = title(60, "selecionai=1");
+  const std::int64_t soldLine = line(60, "selecionai=1");
+  const std::string key = invoice(11, Fate::AuthorisedNotWrittenBack, {sold});
+  const OrderTitle sale{0, 60};
+  const std::string waiting = "A nota 11 (chave " + key + ") do pedido 60, emitida no terminal 01-Vendas, aguarda";
+  const struct {
+    const char* road;
+    std::function<std::string()> told;
+    std::string says;
+  } roads[] = {
+      {"another terminal's mark or document", [&] { return fiscalHoldRefusal(*tr, "02-Caixa", {&sale, 1}); }, waiting},
+      {"a coupon", [&] { return fiscalHoldRefusal(*tr, "02-Caixa", {&sale, 1}, FiscalDocument::Coupon); }, waiting},
+      {"the issuing desk's next draft",
+       [&] { return fiscalHoldRefusal(*tr, "01-Vendas", {}, FiscalDocument::DeskInvoice); },
+       "e o seu número ainda não foi gravado no pedido"},
+      {"a deletion", [&] { return fiscalDeletionRefusal(*tr, {&sale, 1}); }, waiting},
+      {"Baixar, which releases the terminal's marks",
+       [&] {
+         releaseTerminalMarks(*tr, 1);
+         return "line " + text("select coalesce(selecionai,0) from itenspedido where codigo=:c", {{"c", soldLine}}) +
+                ", title " + text("select coalesce(selecionai,0) from contarec where codigo=:c", {{"c", sold}});
+       },
+       "line 1, title 0"},
+  };
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.road);
+    const std::string told = r.told();
+    EXPECT_NE(told.find(r.says), std::string::npos) << told;
   }
 }
 

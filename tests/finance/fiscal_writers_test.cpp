@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -96,10 +95,11 @@ bool writesGuarded(const std::string& kind, const std::string& table, const std:
 std::map<std::string, int> writers(std::vector<std::string>& seen) {
   std::map<std::string, int> found;
   const std::regex start(R"((update|insert\s+into|delete\s+from)\s+(contarec|itenspedido|notas)\b)", std::regex::icase);
-  // A bound control's call: the quoted column it names is looked for up to
-  // the statement's end by hand, as a pattern spanning a whole statement
-  // would recurse once a character.
-  const std::regex control(R"((edit|setDataField|place|check|combo|memo|lookup)[A-Za-z]*\()");
+  // A control bound to a column: a call on the control or its group whose
+  // last argument is the column's name (a report's field or a reader's
+  // column list is no control).
+  const std::regex control(
+      R"re((\.|->)(edit|setDataField|place|check|combo|memo|lookup)[A-Za-z]*\(\s*("[^"]*",\s*)?"(NOTA|CUPOM|CHAVENFE|CHAVESAT|SELECIONAI)"\s*\))re");
   const fs::path root(LUMENAR_SOURCE_ROOT);
   for (const char* top : {"app", "core", "finance", "invoices", "nfe_model", "nfe_services", "platform", "registrations",
                           "reports", "sales", "sat"}) {
@@ -121,23 +121,9 @@ std::map<std::string, int> writers(std::vector<std::string>& seen) {
         ++found[name];
         seen.push_back(name + ": " + sql.substr(0, 140));
       }
-      for (std::size_t from = 0; from < src.size();) {
-        std::smatch m;
-        if (!std::regex_search(src.begin() + static_cast<std::ptrdiff_t>(from), src.end(), m, control)) break;
-        const std::size_t at = from + static_cast<std::size_t>(m.position());
-        const std::size_t statementEnd = std::min(src.find(';', at), src.size());
-        std::size_t last = std::string::npos;
-        for (const char* c : kColumns)
-          for (std::size_t q = src.find('"' + std::string(c) + '"', at); q < statementEnd;
-               q = src.find('"' + std::string(c) + '"', q + 1))
-            if (last == std::string::npos || q + std::strlen(c) + 2 > last) last = q + std::strlen(c) + 2;
-        if (last == std::string::npos) {
-          from = at + static_cast<std::size_t>(m.length());
-          continue;
-        }
+      for (std::sregex_iterator m(src.begin(), src.end(), control), end; m != end; ++m) {
         ++found[name];
-        seen.push_back(name + ": " + src.substr(at, std::min<std::size_t>(last - at, 140)));
-        from = last;
+        seen.push_back(name + ": " + m->str().substr(0, 140));
       }
     }
   }
@@ -145,15 +131,17 @@ std::map<std::string, int> writers(std::vector<std::string>& seen) {
 }
 
 // A file's writers and the routine they go through: `guard` named in
-// `where` (the file itself when empty). A writer that can carry no sale's
-// authorised number (a new row of a new sale, a cancellation's record) names
-// why in `why` instead.
+// `where` (the file itself when empty). A writer that goes through no such
+// routine (a cancellation's record, a release of marks the write-back does
+// not need, a maintenance step) names in `shownBy` the test that shows the
+// rule holds on its road ("tests/....cpp Suite.Name"); `why` says which rule.
 struct Road {
   const char* file;
   int writers;
   const char* guard;
   const char* where;
   const char* why;
+  const char* shownBy = nullptr;
 };
 
 // clang-format off
@@ -166,7 +154,7 @@ constexpr Road kRoads[] = {
     {"finance/receivables/title_operations.cpp", 10, "fiscalHoldRefusal", "finance/receivables/formctarec.cpp", "receivables marks; deletions ask fiscalDeletionRefusal"},
     {"finance/receivables/batch_edits.cpp", 4, "fiscalHoldRefusal", "finance/receivables/formctarec.cpp", "Sel.Geral"},
     {"invoices/order_marks.cpp", 5, "fiscalHoldRefusal", "", "the desk's marks, held for its own NF-e"},
-    {"invoices/desk_tools.cpp", 5, "couponChangeRefusal", "invoices/doc_tools.cpp", "the desk's marks, typed coupon, N.F. copied"},
+    {"invoices/desk_tools.cpp", 5, "couponSendsOf", "", "the desk's marks, typed coupon (never under a SAT send), N.F. copied"},
     {"invoices/doc_invoice.cpp", 8, "heldByPendingNfe", "invoices/doc_invoice.cpp", "the desk's draft and its release"},
     {"invoices/invoice_lines.cpp", 3, "draftStillThere", "invoices/doc_lines.cpp", "the draft's lines: a draft is past N.F.'s hold"},
     {"invoices/doc_orders.cpp", 1, "markingTerminal", "", "the collection run's marks, held for its own NF-e"},
@@ -180,36 +168,54 @@ constexpr Road kRoads[] = {
     {"invoices/nfe_pending.cpp", 2, "pendingNfe", "invoices/nfe_window_pending.cpp", "Pendentes: the state's answer"},
     {"invoices/register_actions.cpp", 8, "numberIssued", "invoices/formnota.cpp", "cancellation's record; numbering repair refused for an issued number"},
     // Coupons: the SAT's own, and the record of a cancelled one.
-    {"sat/window/coupon_send.cpp", 2, "fiscalHoldRefusal", "sat/window/coupon_build.cpp", "only a title with no coupon"},
-    {"sat/window/unisat_record.cpp", 2, nullptr, nullptr, "a cancelled coupon's record"},
+    {"sat/window/coupon_send.cpp", 2, "couponSendsOf", "", "only a title with no coupon, under its own send's hold"},
+    {"sat/window/unisat_record.cpp", 2, nullptr, nullptr, "a cancelled coupon's record, only from its authorised answer",
+     "tests/sat/unisat_test.cpp UniSat.ACancellationIsRequestedForTheSoftwareHouseAndConsumerAndRecordedOnlyFromItsAuthorisedAnswer"},
     // Deletions of a sale, a line or a sold item.
     {"finance/receivables/sale_line_operations.cpp", 3, "refusedForFiscalDocument", "finance/receivables/ctarec_items.cpp", "Exibir Itens: Excluir, new line"},
     {"sales/itensvda/itensvda_actions.cpp", 2, "fiscalDeletionRefusal", "", "sold items: Excluir, InformaNF"},
     {"invoices/order_cancel.cpp", 2, "markingTerminal", "invoices/doc_orders.cpp", "the desk's Cancelar of its whole marked order"},
-    {"finance/receivables/renegotiation.cpp", 3, nullptr, nullptr, "a title with a number or a key is refused"},
+    {"finance/receivables/renegotiation.cpp", 3, "renegotiationBars", "", "a title of a sale with a document is refused"},
+    {"reports/panels/renegotiation.cpp", 1, "renegotiationBars", "", "a title of a sale with a document stays apart"},
     // Releases of title marks alone: the write-back finds its titles by key.
-    {"finance/receivables/order_operations.cpp", 2, nullptr, nullptr, "a quote's stock lines; titles' marks"},
-    {"finance/receivables/remittance.cpp", 1, nullptr, nullptr, "its own titles' marks"},
-    {"finance/cash/cash_reversal.cpp", 2, nullptr, nullptr, "the desk's marks of the titles it reversed"},
-    // Rows with no authorised number: new sales, the comanda's open sale.
-    {"finance/cash/comanda.cpp", 4, nullptr, nullptr, "the open comanda's own rows"},
-    {"reports/panels/renegotiation.cpp", 1, nullptr, nullptr, "a renegotiation draft's titles"},
+    {"finance/receivables/order_operations.cpp", 2, nullptr, nullptr, "a quote's stock lines; titles' marks",
+     "tests/app/fiscal_roads_test.cpp FiscalRoadTest.AWaitingNfeIsWrittenOnItsSaleWhateverClearedTheMarksAndTheSaleIsNeverDeleted"},
+    {"finance/receivables/remittance.cpp", 1, nullptr, nullptr, "its own titles' marks",
+     "tests/app/fiscal_roads_test.cpp FiscalRoadTest.AWaitingNfeIsWrittenOnItsSaleWhateverClearedTheMarksAndTheSaleIsNeverDeleted"},
+    {"finance/cash/cash_reversal.cpp", 2, nullptr, nullptr, "the desk's marks of the titles it reversed",
+     "tests/app/fiscal_roads_test.cpp FiscalRoadTest.AWaitingNfeIsWrittenOnItsSaleWhateverClearedTheMarksAndTheSaleIsNeverDeleted"},
+    // The cash desk's "Itens": Editar and Excluir refused while the sale has a live fiscal document (the
+    // comanda test's live-document rows); Inc.Pedido writes a new sale of its own.
+    {"finance/cash/comanda.cpp", 4, "comandaChangeRefusal", "", "cash desk Itens: Editar, Excluir, Inc.Pedido"},
     // Maintenance and data fixes.
-    {"core/maintenance/purges.cpp", 2, nullptr, nullptr, "old rows and dropped drafts"},
+    {"core/maintenance/purges.cpp", 2, nullptr, nullptr, "old rows and dropped drafts",
+     "tests/core/maintenance/purges_test.cpp PurgesTest.OrganizingKeepsEveryCountAndDeletesOnlySettledTitles"},
     // The environment an NF-e went to the state in: no number, key or mark.
-    {"core/data/invoice_environments.cpp", 1, nullptr, nullptr, "an older invoice's environment"},
-    {"invoices/issue_environment.cpp", 1, nullptr, nullptr, "the environment an NF-e is issued in"},
-    {"core/maintenance/sale_line_repairs.cpp", 1, nullptr, nullptr, "a number copied where none is"},
-    {"core/maintenance/bulk_corrections.cpp", 1, nullptr, nullptr, "the recipient's RG"},
+    {"core/data/invoice_environments.cpp", 1, nullptr, nullptr, "an older invoice's environment, never a typed one's",
+     "tests/invoices/nfe_key_roads_test.cpp NfeKeyRoads.ANumberTypedOnSoldItemsKeepsTheEnvironmentItWasTypedIn"},
+    {"invoices/issue_environment.cpp", 1, nullptr, nullptr, "the environment an NF-e is issued in",
+     "tests/invoices/nfe_environment_test.cpp NfeEnvironmentTest.AnInvoiceNumberedInOneEnvironmentIsSentOnlyInIt"},
+    {"core/maintenance/sale_line_repairs.cpp", 1, nullptr, nullptr, "a number copied where none is",
+     "tests/core/maintenance/sale_line_repairs_test.cpp SaleLineRepairsTest.EachRepairChangesOnlyTheLinesItsRuleNames"},
+    {"core/maintenance/bulk_corrections.cpp", 1, nullptr, nullptr, "the recipient's RG",
+     "tests/core/maintenance/bulk_corrections_test.cpp BulkCorrectionsTest.EachUtilityChangesItsRowsAndSaysSo"},
     // Bound controls.
     {"finance/receivables/ctarec_design.cpp", 3, "guardFiscalNumbers", "finance/receivables/formctarec.cpp", "N. Nota, Chave NF-e, Chave SAT"},
     {"invoices/doc_design.cpp", 1, "guardFiscalNumbers", "invoices/formdoc.cpp", "the Documento page's Nota"},
-    {"finance/payables/ctapag_design.cpp", 1, nullptr, nullptr, "CONTAPAG's NOTA"},
+    {"finance/payables/ctapag_design.cpp", 1, nullptr, nullptr, "CONTAPAG's NOTA, a supplier's invoice",
+     "tests/finance/payables/cte_test.cpp CteTest.AKnownCarrierGivesOnePayableAndTheSameFileAgainIsRefused"},
     {"invoices/formnota_design.cpp", 1, "guardInvoiceNumbers", "invoices/formnota.cpp", "the invoice register's number"},
-    {"reports/fiscal_files/efd.cpp", 1, nullptr, nullptr, "a reader"},
-    {"reports/stock/load_sheets.cpp", 1, nullptr, nullptr, "a report's memo"},
 };
 // clang-format on
+
+// Whether the file holds the test "Suite.Name" (TEST, TEST_F or TEST_P).
+bool holdsTest(const std::string& shownBy) {
+  const std::size_t space = shownBy.find(' '), dot = shownBy.find('.', space);
+  if (space == std::string::npos || dot == std::string::npos) return false;
+  const std::string source = read(fs::path(LUMENAR_SOURCE_ROOT) / shownBy.substr(0, space));
+  const std::string suite = shownBy.substr(space + 1, dot - space - 1), name = shownBy.substr(dot + 1);
+  return std::regex_search(source, std::regex("TEST(_F|_P)?\\(" + suite + ",\\s*" + name + "\\)"));
+}
 
 TEST(FiscalWriters, EveryWriterOfASalesFiscalNumbersGoesThroughTheHold) {
   std::vector<std::string> seen;
@@ -217,7 +223,11 @@ TEST(FiscalWriters, EveryWriterOfASalesFiscalNumbersGoesThroughTheHold) {
   std::map<std::string, int> listed;
   for (const Road& r : kRoads) {
     listed[r.file] = r.writers;
-    if (!r.guard) continue;
+    if (!r.guard) {
+      EXPECT_TRUE(r.shownBy && holdsTest(r.shownBy))
+          << r.file << ": without a guard, its road is excused only by a test that shows the rule holds there";
+      continue;
+    }
     const std::string where = *r.where ? r.where : r.file;
     EXPECT_NE(read(fs::path(LUMENAR_SOURCE_ROOT) / where).find(r.guard), std::string::npos)
         << r.file << ": its writers go through " << r.guard << " in " << where;

@@ -309,11 +309,13 @@ TEST_F(TitlesTest, PaidAwaitingTakesOpenTitlesWhoseMoneyMoved) {
 
 // Every road that settles or reopens a title, on each state a title may be
 // in, on both sides: a settlement that brings no money, one that brings it
-// (the general settlement), the cash desk, and the undoing of a settlement
-// that brought no money (a cheque given back, a duplicata's "Estorno").
+// (the general settlement), the cash desk, the undoing of a settlement that
+// brought no money (a cheque given back, a duplicata's "Estorno"), and a
+// receivable paid in part, split into what was paid and an open rest.
 TEST_F(TitlesTest, EverySettlingRoadTreatsEachStateOfATitleByOneRule) {
-  enum class State { Open, DeskReceived, OldRowHoldingCash, Settled, SettledAtDesk, EmptyDate };
-  enum class Road { Compensation, TakesMoney, Desk, Undo };
+  enum class State { Open, DeskReceived, OldRowHoldingCash, Settled, SettledAtDesk, EmptyDate, SettledWithItsMoney,
+                     SettledAtDeskAtOnce };
+  enum class Road { Compensation, TakesMoney, Desk, Undo, Split };
   struct Case {
     Road road;
     State state;
@@ -337,7 +339,14 @@ TEST_F(TitlesTest, EverySettlingRoadTreatsEachStateOfATitleByOneRule) {
       {Road::Undo, State::DeskReceived, false, "aberto 5"},
       {Road::Undo, State::OldRowHoldingCash, false, "aberto -"},
       {Road::Undo, State::Settled, false, "aberto -"},        // nobody holds it: the desk may receive it
-      {Road::Undo, State::SettledAtDesk, false, "aberto 5"},  // its money stays until its "Estorno"
+      {Road::Undo, State::SettledAtDesk, false, "aberto 5"},  // back to waiting for its portfolio
+      // Settled with its money (the general settlement names nobody; a desk's
+      // portfolio that settles at once): only the title's "Estorno" reopens it.
+      {Road::Undo, State::SettledWithItsMoney, true, "antes -"},
+      {Road::Undo, State::SettledAtDeskAtOnce, true, "antes 5"},
+      // The paid part keeps who took its money; the open rest names nobody.
+      {Road::Split, State::Open, false, "hoje - / aberto -"},
+      {Road::Split, State::DeskReceived, false, "hoje 5 / aberto -"},
       // An empty date an older copy wrote (01/01/1900) is an open title.
       {Road::Compensation, State::EmptyDate, false, "hoje 9"},
       {Road::Desk, State::EmptyDate, false, "antes 9"},
@@ -346,15 +355,22 @@ TEST_F(TitlesTest, EverySettlingRoadTreatsEachStateOfATitleByOneRule) {
   // A row holding its money in the cash book while naming nobody counts as
   // open: rows of that shape are read as open titles across the program.
   const TitleState states[] = {TitleState::Open,    TitleState::PaidAwaiting, TitleState::Open,
-                               TitleState::Settled, TitleState::Settled,      TitleState::Open};
+                               TitleState::Settled, TitleState::Settled,      TitleState::Open,
+                               TitleState::Settled, TitleState::Settled};
+  // A portfolio that settles at once, as the shop's own cash.
+  const std::int64_t atOnce = db::toInt64(db::executeReturning(
+      *tr, "insert into carteira (nome, baixar) values ('Caixa da loja', 'S') returning codigo"));
   for (const TitleSide side : {TitleSide::Receivable, TitleSide::Payable}) {
     const bool receivable = side == TitleSide::Receivable;
     const std::string table = receivable ? "contarec" : "contapag";
     for (const Case& c : cases) {
+      if (c.road == Road::Split && !receivable) continue;  // a receivable's road
       SCOPED_TRACE(table + " road " + std::to_string(static_cast<int>(c.road)) + " state " +
                    std::to_string(static_cast<int>(c.state)));
-      const bool named = c.state == State::DeskReceived || c.state == State::Settled || c.state == State::SettledAtDesk;
-      const bool settled = c.state == State::Settled || c.state == State::SettledAtDesk;
+      const bool named = c.state == State::DeskReceived || c.state == State::Settled ||
+                         c.state == State::SettledAtDesk || c.state == State::SettledAtDeskAtOnce;
+      const bool settled = c.state == State::Settled || c.state == State::SettledAtDesk ||
+                           c.state == State::SettledWithItsMoney || c.state == State::SettledAtDeskAtOnce;
       const char* baixa = settled ? "'2026-12-01'" : c.state == State::EmptyDate ? "'1900-01-01'" : "null";
       const std::int64_t code = db::toInt64(db::executeReturning(
           *tr, "insert into " + table + " (grupocta, ctagrupo, subctagpo, condpagto, valor, codcaixa, baixa) values "
@@ -366,12 +382,14 @@ TEST_F(TitlesTest, EverySettlingRoadTreatsEachStateOfATitleByOneRule) {
         (receivable ? e.debito : e.credito) = Decimal::parse("0").value();
         e.descricao = "pago";
         e.registro = code;
+        if (c.state == State::SettledAtDeskAtOnce) e.carteira = atOnce;
         return insertCashEntry(*tr, e);
       };
       if (c.state != State::Open && c.state != State::Settled) money();
       EXPECT_EQ(titleState(*tr, side, code), states[static_cast<int>(c.state)]);
       const std::int64_t titles[] = {code};
       bool refused = false;
+      std::int64_t split = 0;
       switch (c.road) {
         case Road::Compensation:
           EXPECT_EQ(settleTitles(*tr, side, titles, SettlingRoad::Compensation, {today(), 9}).settled.size(),
@@ -390,15 +408,27 @@ TEST_F(TitlesTest, EverySettlingRoadTreatsEachStateOfATitleByOneRule) {
                     refused ? 0 : 1);
           break;
         }
-        case Road::Undo:
-          undoSettlement(*tr, side, titles);
+        case Road::Undo: {
+          const SettlementUndone undone = undoSettlement(*tr, side, titles);
+          refused = !undone.refusal.empty();
+          EXPECT_EQ(undone.reopened.empty(), refused || !settled);
+          if (refused) {
+            EXPECT_NE(undone.refusal.find("este estorno não "), std::string::npos) << undone.refusal;
+          }
+          break;
+        }
+        case Road::Split:
+          split = splitOnPayment(*tr, code, Decimal::parse("4.00").value(), Decimal::parse("6.00").value(), "pago",
+                                 "resto", today());
           break;
       }
       EXPECT_EQ(refused, c.refused);
-      EXPECT_EQ(text("select trim(iif(baixa is null, 'aberto', iif(baixa = current_date, 'hoje', 'antes'))) || ' ' || "
-                     "coalesce(codcaixa || '', '-') from " + table + " where codigo=:c",
-                     {{"c", code}}),
-                c.after);
+      const auto stateOf = [&](std::int64_t t) {
+        return text("select trim(iif(baixa is null, 'aberto', iif(baixa = current_date, 'hoje', 'antes'))) || ' ' || "
+                    "coalesce(codcaixa || '', '-') from " + table + " where codigo=:c",
+                    {{"c", t}});
+      };
+      EXPECT_EQ(stateOf(code) + (split ? " / " + stateOf(split) : std::string()), c.after);
     }
   }
 }

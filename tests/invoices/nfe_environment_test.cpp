@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
 namespace lumenar::invoices::test {
 namespace {
 
-enum class Use { Emission, Cancellation, CorrectionLetter };
+enum class Use { Emission, Cancellation, CorrectionLetter, Invalidation };
 enum class Change { CompanyCnpj, SettingsCnpj, CompanyState, Certificate };
 struct IssuerCase {
   const char* name;
@@ -373,7 +373,7 @@ TEST_P(NfeIssuer, ASettingContradictingTheIssuerIsToldWhereItIsUsedAndNothingGoe
   const IssuerCase& c = GetParam();
   scenario("{}");
   std::string key;
-  if (c.use != Use::Emission) {
+  if (c.use == Use::Cancellation || c.use == Use::CorrectionLetter) {
     prepare();
     desk->btnnfeClick();
     dialogs.verifyAllConsumed();
@@ -395,9 +395,23 @@ TEST_P(NfeIssuer, ASettingContradictingTheIssuerIsToldWhereItIsUsedAndNothingGoe
       break;
   }
   conexao.IB_TVKTAB.commitRetaining();
-  const std::size_t sent = received("<envEvento").size() + received("<enviNFe").size();
+  const auto sends = [] {
+    return received("<envEvento").size() + received("<enviNFe").size() + received("<inutNFe").size();
+  };
+  const std::size_t sent = sends();
   std::string said;
-  if (c.use == Use::Emission) {
+  if (c.use == Use::Invalidation) {
+    // "Inutilizar" on the NF-e window: told before a number is asked.
+    inside = [&](TfrmExemplo& w) {
+      w.pgcNFe.setActivePageIndex(TfrmExemplo::kEmissao);
+      dialogs.expectMessage();
+      w.btnInutilizar.click();
+      said = dialogs.shown().back().text;
+    };
+    session.menuWindows.nfe();
+    inside = nullptr;
+    dialogs.verifyAllConsumed();
+  } else if (c.use == Use::Emission) {
     prepare();
     dialogs.expectMessage();  // the contradiction
     dialogs.expectMessage(kNoNfe);
@@ -426,7 +440,7 @@ TEST_P(NfeIssuer, ASettingContradictingTheIssuerIsToldWhereItIsUsedAndNothingGoe
   }
   EXPECT_NE(said.find(c.told), std::string::npos) << said;
   EXPECT_NE(said.find("Nada foi enviado."), std::string::npos) << said;
-  EXPECT_EQ(received("<envEvento").size() + received("<enviNFe").size(), sent) << "nothing goes to the state";
+  EXPECT_EQ(sends(), sent) << "nothing goes to the state";
 }
 INSTANTIATE_TEST_SUITE_P(
     EachUse, NfeIssuer,
@@ -441,7 +455,11 @@ INSTANTIATE_TEST_SUITE_P(
         IssuerCase{"cancellationCertificate", Use::Cancellation, Change::Certificate, "é do CNPJ 12345678000195"},
         IssuerCase{"letterSettingsCnpj", Use::CorrectionLetter, Change::SettingsCnpj,
                    "CNPJ 31572604000217 em vez de 31572604000136"},
-        IssuerCase{"letterCertificate", Use::CorrectionLetter, Change::Certificate, "é do CNPJ 12345678000195"}),
+        IssuerCase{"letterCertificate", Use::CorrectionLetter, Change::Certificate, "é do CNPJ 12345678000195"},
+        IssuerCase{"invalidationCompanyCnpj", Use::Invalidation, Change::CompanyCnpj,
+                   "CNPJ 31572604000136 em vez de 31572604000217"},
+        IssuerCase{"invalidationCompanyState", Use::Invalidation, Change::CompanyState, "UF SP em vez de RJ"},
+        IssuerCase{"invalidationCertificate", Use::Invalidation, Change::Certificate, "é do CNPJ 12345678000195"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -939,7 +939,9 @@ TEST_F(NfeFolderEventTest, CancellationWritesTheRequestAndKeepsOnlyARegisteredRe
 TEST_F(NfeFolderEventTest, CorrectionLetterFindsEitherNameAndPrintsTheRegisteredLetter) {
   std::vector<core::CorrectionLetterPrint> letters;
   session.invoiceWindows.printCorrectionLetter = [&](const core::CorrectionLetterPrint& p) { letters.push_back(p); };
-  exec("update notas set chave=:c, protocolo='135260000001234' where codigo=:k", {{"c", key}, {"k", invoices.draftKey}});
+  // The invoice of the authorised NF-e: issued, with its key and protocol.
+  exec("update notas set chave=:c, protocolo='135260000001234', cancelada=null where codigo=:k",
+       {{"c", key}, {"k", invoices.draftKey}});
   result("_110110_02-procEventoNFe.xml", "110110", 2, "135");
   dialogs.expectOpenFile(stored.string()).expectInput("2").expectInput("Endereco de entrega na Rua Dois, 20");
   dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes).expectMessage("NFe foi enviada para correção.");

@@ -295,7 +295,8 @@ TEST_F(NfeWindowTest, ProducaoAlertsEveryTimeAndTheCertificateComboWritesOnlyIts
 // sent then. (The sending itself runs against the mock state service.)
 TEST_F(NfeWindowTest, InvalidationRefusesUnsoundInputAndNumbersInUse) {
   open();
-  settings(1, "[NFE]\r\nUF=SP\r\nAmbiente=2\r\n");
+  // The settings of the issuer: its CNPJ and state, as every request's.
+  settings(1, "[NFE]\r\nUF=SP\r\nCNPJ=11222333000181\r\nAmbiente=2\r\n");
   // Each answer is refused as soon as it is typed: only the boxes up to it are asked.
   const auto run = [&](TfrmExemplo& w, std::vector<std::string> typed, const std::string& message) {
     for (const std::string& t : typed) dialogs.expectInput(t);
@@ -436,7 +437,10 @@ TEST_F(NfeWindowTest, TheEmailSendsOnlyAnAuthorisedNfeFromItsCompanysAccount) {
   exec("update empresa set email='loja@filial.example', senhaemail='segredo2', smtp='localhost', "
        "empfantasia='Filial' where codigo=2");
   exec("update transportadora set email=' frete@alfa.example ' where codigo=1");
-  exec("insert into notas (empresa, nota, cliente, transporte, emissao) values (2, 123, 10, 1, current_date)");
+  // The invoice of the key, in the environment its XML states (homologation).
+  exec("insert into notas (empresa, nota, cliente, transporte, emissao, chave, tpamb) values "
+       "(2, 123, 10, 1, current_date, :k, '2')",
+       {{"k", K}});
   exec("update clientes set email='dono@cliente.example' where codigo=10");
   const fs::path folder = storedXmlFolder(2);
   for (const MailCase& c : cases) {

@@ -92,7 +92,9 @@ TEST_F(OrderToolsTest, CancellingAnOrderBringsItBackAsAPendingQuote) {
   EXPECT_EQ(count("select count(*) from itensorca where orcamento=:q", {{"q", quote}}), 4);
   EXPECT_EQ(text("select vd from itensorca where orcamento=:q and produto=903", {{"q", quote}}), "V");
   EXPECT_EQ(count("select count(*) from itensorca where orcamento=:q and cc=3 and nat=4 and apl=5", {{"q", quote}}), 4);
-  for (auto [product, stock] : {std::pair{900, 12}, {901, 8}, {902, 10}, {903, 10}})
+  // Each line gives back what its kind took: the gift's goods come back too;
+  // the sale that moved no stock ("M") moves none now.
+  for (auto [product, stock] : {std::pair{900, 12}, {901, 8}, {902, 12}, {903, 10}})
     EXPECT_EQ(count("select estoque from produtos where codigo=:c", {{"c", std::int64_t{product}}}), stock) << product;
   EXPECT_EQ(count("select count(*) from contarec where pedido=700") + count("select count(*) from itenspedido where "
                                                                             "pedido=700") +

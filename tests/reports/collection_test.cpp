@@ -1,12 +1,16 @@
 // The collection panel: the list's request to the shared collection print,
 // the renegotiation at the value-weighted mean due date run by run, its
-// guards (grouping, new portfolio, the user's word, a title another terminal
-// holds or changed) each leaving every row as it was while the list still
-// prints, and the one right that reaches it.
+// guards (grouping, new portfolio, the user's word) each leaving every row as
+// it was while the list still prints, the titles the renegotiation rule keeps
+// apart (named, as they were, also when another workstation changed them
+// while the question waited), the receivables' renegotiation refusing the
+// same titles, and the one right that reaches it.
 #include <map>
 #include <tuple>
 #include <vector>
 
+#include "finance/receivables/renegotiation.h"
+#include "platform/base/modulo11.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
 #include "platform/report/preview/preview.h"
@@ -46,7 +50,7 @@ class CollectionTest : public ReportsTest {
     recordLayouts({"cobranca"});
   }
   void titles(const std::vector<Title>& list) {
-    for (const char* t : {"caixa", "itenspedido", "contarec"}) exec(std::string("delete from ") + t);
+    for (const char* t : {"caixa", "itenspedido", "contarec", "notas"}) exec(std::string("delete from ") + t);
     exec("update clientes set etiq='S' where codigo=301");
     for (const Title& t : list) {
       exec("insert into contarec (codigo, codcli, valor, emissao, vencto, pedido, condpagto, empresa, bancocart, "
@@ -90,12 +94,40 @@ class CollectionTest : public ReportsTest {
     p.novocar.setKeyValue(db::Value{std::int64_t{4}});
   }
   void print(bool renegotiate, const std::function<void(CollectionPanel&)>& more = {}) {
+    shownBefore = dialogs.shown().size();
     use([&](TFormrelatorios& w) {
       prepare(w, renegotiate);
       if (more) more(*w.collection);
       ASSERT_TRUE(w.collection->SpeedButton1.userClick());
     });
   }
+  // Another workstation on the same database: a statement it runs and keeps
+  // uncommitted (its row locked), or one it commits.
+  void hold(const std::string& sql) {
+    if (!other.connected()) {
+      other.setDatabaseName(file.path());
+      other.open();
+    }
+    db::execute(other.defaultTransaction(), sql);
+  }
+  void elsewhere(const std::string& sql) {
+    hold(sql);
+    other.defaultTransaction().commit();
+  }
+  void release() {
+    if (other.connected() && other.defaultTransaction().active()) other.defaultTransaction().rollback();
+  }
+  // The panel's message of the titles left out: the last message of the last
+  // print, empty for none.
+  std::string leftOut() {
+    const auto& shown = dialogs.shown();
+    for (std::size_t i = shown.size(); i-- > shownBefore;)
+      if (shown[i].kind == forms::DialogKind::Message) return shown[i].text;
+    return {};
+  }
+  std::size_t shownBefore = 0;
+  db::Database other{"outro"};
+  static constexpr const char* kLeftOut = "Títulos não renegociados, que ficaram como estavam:\n";
   static constexpr const char* kQuestion1 =
       "Renegociar os títulos listados de 1 clientes? Os títulos de cada cliente serão unidos em um só e os demais "
       "excluídos.";
@@ -157,7 +189,8 @@ TEST_F(CollectionTest, EachClientsRunBecomesOneTitleAtTheMeanDueDate) {
        {"Ped. Reneg 502", "Ped. Reneg 503"},
        {"300"},
        {{501, 1}, {502, 2}, {503, 0}},
-       "1 títulos com boleto bancário não foram renegociados."},
+       "Títulos não renegociados, que ficaram como estavam:\n- o título 1: boleto emitido ou enviado ao banco em "
+       "remessa, que o banco ainda cobraria"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -205,7 +238,6 @@ TEST_F(CollectionTest, AGuardOrARefusalWritesNothingAndTheListStillPrints) {
     const char* name;
     std::function<void(CollectionPanel&)> setup;
     std::function<void()> script;
-    bool secondTerminalHolds = false;
   } const cases[] = {
       {"grouping by due date",
        [](CollectionPanel& p) { p.ComboBox2.setItemIndex(0); },
@@ -214,27 +246,22 @@ TEST_F(CollectionTest, AGuardOrARefusalWritesNothingAndTheListStillPrints) {
        [](CollectionPanel& p) { resetLookup(p.novocar); },
        [this] { dialogs.expectMessage("Defina um novo Portador/Carteira"); }},
       {"the user says no", {}, [this] { dialogs.expectQuestion(kQuestion1, forms::DialogResult::No); }},
-      {"another terminal holds a title",
+      {"another terminal holds the clients' label marks",
        {},
        [this] {
-         dialogs.expectQuestion(kQuestion1, forms::DialogResult::Yes);
+         dialogs.expectQuestion(kQuestion1, forms::DialogResult::Yes).whileShown([this] {
+           hold("update clientes set etiq='S' where codigo=301");
+         });
          dialogs.expectMessage("Registro em uso por outro usuário. Tente novamente.");
-       },
-       true},
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     runs.clear();
-    db::Database other;
-    if (c.secondTerminalHolds) {
-      other.setDatabaseName(file.path());
-      other.open();
-      db::execute(other.defaultTransaction(), "update contarec set obs='outro' where codigo=2");
-    }
     c.script();
     print(true, c.setup);
     dialogs.verifyAllConsumed();
-    if (c.secondTerminalHolds) other.defaultTransaction().rollback();
+    release();
     EXPECT_EQ(receivables(), before);
     EXPECT_EQ(count("select count(*) from caixa"), 0);
     EXPECT_EQ(count("select count(*) from clientes where etiq='S'"), 1) << "the other client's mark stays";
@@ -242,17 +269,6 @@ TEST_F(CollectionTest, AGuardOrARefusalWritesNothingAndTheListStillPrints) {
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(rows(*runs[0].query("cobranca")), 2);
   }
-  // A title settled after it was listed refuses the whole run.
-  db::Query list(conexao.IB_TVKTAB, "list");
-  list.setSql("select * from contarec order by codigo");
-  list.open();
-  const std::vector<ListedTitle> stale = listedTitles(list);
-  exec("update contarec set baixa='2024-03-09' where codigo=2");
-  RenegotiationInput in{makeDate(2024, 3, 10), makeDate(2024, 3, 31), 5, 4, "01-Caixa", "Ana Admin",
-                        makeDate(2024, 4, 2)};
-  EXPECT_EQ(renegotiate(conexao.IB_TVKTAB, stale, in).outcome, RenegotiationOutcome::Changed);
-  EXPECT_EQ(count("select count(*) from contarec"), 2);
-  EXPECT_EQ(count("select count(*) from caixa"), 0);
 }
 
 // Users x controls: the menu "Financeiro" (O005) is the panel's one gate; a
@@ -375,6 +391,303 @@ TEST_F(CollectionTest, ThePrintReadsTheListOnce) {
   const std::int64_t once = recordsReadBy(financial::layoutQuery("cobranca", window->collection->cobranca));
   EXPECT_GE(once, 80) << "the 40 titles and their clients";
   EXPECT_LT(printing, once * 3 / 2) << "the layout walks the panel's rows instead of reading them again";
+  // Forward: no title is kept behind the last one printed, however many the
+  // shop has open.
+  EXPECT_LE(window->collection->cobranca.fetchedRows(), 1);
+}
+
+// Company 1's NF-e number n: its key, 43 digits and their check digit.
+std::string nfeKey(std::int64_t n) {
+  const std::string number = std::to_string(n);
+  const std::string body = "3524032481635900010855001" + std::string(9 - number.size(), '0') + number + "100000001";
+  return body + std::to_string(modulo11Digit(body, 9));
+}
+
+// Invoice n of company 1 issued on 01-Vendas with its key on the title; the
+// state's answer and the number written back when `authorised`.
+std::string invoiceOn(std::int64_t title, std::int64_t n, bool authorised) {
+  const std::string key = nfeKey(n);
+  return "execute block as begin insert into notas (empresa, nota, chave, protocolo, seleciona, emissao) values (1, " +
+         std::to_string(n) + ", '" + key + "', '" + (authorised ? "135240000000777" : "") +
+         "', '01-Vendas', '2024-03-01'); update contarec set chavenfe='" + key + "', nota=" +
+         (authorised ? std::to_string(n) : std::string("null")) + " where codigo=" + std::to_string(title) +
+         "; end";
+}
+
+// Three titles of one client, each of its own sale, and what the rule keeps
+// apart: the title stays as it was, its sale's lines stay with it, and the
+// message names it; the others still merge. Messages are read, not scripted,
+// so each row says what it found.
+struct KeptOut {
+  const char* name;
+  std::vector<std::string> setup;
+  std::vector<std::string> after;
+  std::string told;  // the message's line, after its heading; empty: no message
+  std::map<int, int> linesOfOrder;
+  bool asked = true;                // the question is put (some run merges)
+  const char* keptCommission = "";  // title 1's letter after; empty: not looked at
+};
+
+const std::vector<Title> kThreeSales = {
+    {1, 300, "100", "2024-03-01", 501}, {2, 300, "100", "2024-03-05", 502}, {3, 300, "100", "2024-03-08", 503}};
+const std::vector<std::string> kFirstAndThird = {"1 200.00 04/03/2024 31/03/2024 5/4",
+                                                 "2 100.00 05/03/2024 20/02/2024 3/2"};
+const std::vector<std::string> kSecondAndThird = {"1 100.00 01/03/2024 20/02/2024 3/2",
+                                                  "2 200.00 06/03/2024 31/03/2024 5/4"};
+const std::vector<std::string> kAsTheyWere = {"1 100.00 01/03/2024 20/02/2024 3/2",
+                                              "2 100.00 05/03/2024 20/02/2024 3/2",
+                                              "3 100.00 08/03/2024 20/02/2024 3/2"};
+
+class CollectionRuleTest : public CollectionTest {
+ protected:
+  void SetUp() override {
+    CollectionTest::SetUp();
+    dialogs.setAcceptUnscriptedMessages(true);
+  }
+  void check(const std::vector<KeptOut>& cases) {
+    for (const KeptOut& c : cases) {
+      SCOPED_TRACE(c.name);
+      titles(kThreeSales);
+      for (const std::string& sql : c.setup) exec(sql);
+      conexao.IB_TVKTAB.commitRetaining();
+      runs.clear();
+      if (c.asked) dialogs.expectQuestion(kQuestion1, forms::DialogResult::Yes);
+      print(true);
+      EXPECT_EQ(receivables(), c.after);
+      if (c.told.empty()) {
+        EXPECT_EQ(leftOut(), "");
+      } else {
+        EXPECT_EQ(leftOut().rfind(kLeftOut + c.told, 0), 0u) << leftOut();
+        EXPECT_EQ(leftOut().find('\n', std::string(kLeftOut).size()), std::string::npos) << "one reason";
+      }
+      for (const auto& [order, lines] : c.linesOfOrder)
+        EXPECT_EQ(count("select count(*) from itenspedido where pedido=:p", {{"p", std::int64_t{order}}}), lines)
+            << order;
+      if (*c.keptCommission) {
+        EXPECT_EQ(text("select quitacomissao from contarec where codigo=1"), c.keptCommission);
+      }
+    }
+  }
+};
+
+// A sale with a fiscal document keeps its title and its lines: the NF-e
+// waiting for the state still finds the sale by the key on its title. Sale
+// lines follow a merged title only into another sale.
+TEST_F(CollectionRuleTest, ATitleOfASaleWithAFiscalDocumentStaysWithItsSale) {
+  const std::string paper = "venda com nota fiscal ou cupom S@T";
+  check({
+      {"the NF-e of sale 502 waits for the state",
+       {invoiceOn(2, 4, false)},
+       kFirstAndThird,
+       "- o título 2: A nota 4 (chave " + nfeKey(4) + ") do pedido 502, emitida no terminal 01-Vendas, aguarda a "
+       "resposta da SEFAZ",
+       {{501, 2}, {502, 1}, {503, 0}}},
+      {"the NF-e of sale 502 stands, its key on a settled title of the sale",
+       {"insert into contarec (codigo, codcli, valor, emissao, vencto, baixa, pedido, bancocart, cartbanco) values "
+        "(4, 300, 10, '2024-02-20', '2024-03-02', '2024-03-02', 502, 3, 2)",
+        invoiceOn(4, 8, true)},
+       {"1 200.00 04/03/2024 31/03/2024 5/4", "2 100.00 05/03/2024 20/02/2024 3/2",
+        "4 10.00 02/03/2024 20/02/2024 3/2"},
+       "- o título 2: O pedido 502 tem a NF-e autorizada da nota 8 (chave " + nfeKey(8) +
+           "): a exclusão só será possível após o cancelamento da nota.",
+       {{501, 2}, {502, 1}}},
+      {"a paper invoice's number on the title", {"update contarec set nota=12 where codigo=2"}, kFirstAndThird,
+       "- o título 2: " + paper, {{501, 2}, {502, 1}}},
+      {"a coupon on a sold line of the sale", {"update itenspedido set cupom=77 where pedido=502"}, kFirstAndThird,
+       "- o título 2: " + paper, {{501, 2}, {502, 1}}},
+      {"the kept title is of no sale",
+       {"update contarec set pedido=0 where codigo=1", "update itenspedido set pedido=0 where codigo=1"},
+       {"1 300.00 04/03/2024 31/03/2024 5/4"}, "", {{0, 1}, {502, 1}, {503, 1}}},
+      {"the kept title is of the stock adjustments' order",
+       {"update contarec set pedido=1 where codigo=1", "update itenspedido set pedido=1 where codigo=1"},
+       {"1 300.00 04/03/2024 31/03/2024 5/4"}, "", {{1, 1}, {502, 1}, {503, 1}}},
+  });
+  titles(kThreeSales);
+  exec(invoiceOn(2, 4, false));
+  conexao.IB_TVKTAB.commitRetaining();
+  dialogs.expectQuestion(kQuestion1, forms::DialogResult::Yes);
+  print(true);
+  EXPECT_EQ(text("select chavenfe from contarec where codigo=2"), nfeKey(4)) << "the write-back's key stays";
+  EXPECT_EQ(text("select pedido from contarec where codigo=2"), "502");
+}
+
+// The kept title takes the run's debt and so its commission letter: paid
+// and pending together stay apart, or a paid commission would be paid again
+// (the kept title pending) or an unpaid one count as paid (the kept title
+// paid).
+TEST_F(CollectionRuleTest, PaidAndPendingCommissionAreNotMerged) {
+  const std::string mixed =
+      "comissão já quitada junto com comissão pendente do mesmo cliente: renegocie-os em separado";
+  check({
+      {"every commission paid", {"update contarec set comissao=5, quitacomissao='Q'"},
+       {"1 300.00 04/03/2024 31/03/2024 5/4"}, "", {{501, 3}}, true, "Q"},
+      {"every commission pending", {"update contarec set comissao=5, quitacomissao=iif(codigo=1, 'B', 'P')"},
+       {"1 300.00 04/03/2024 31/03/2024 5/4"}, "", {{501, 3}}, true, "B"},
+      {"kept title's commission pending, the others' paid",
+       {"update contarec set comissao=5, quitacomissao=iif(codigo=1, 'P', 'Q')"}, kAsTheyWere,
+       "- os títulos 1, 2, 3: " + mixed, {{501, 1}, {502, 1}, {503, 1}}, false, "P"},
+      {"kept title's commission paid, the others' pending",
+       {"update contarec set comissao=5, quitacomissao=iif(codigo=1, 'Q', 'P')"}, kAsTheyWere,
+       "- os títulos 1, 2, 3: " + mixed, {{501, 1}, {502, 1}, {503, 1}}, false, "Q"},
+  });
+}
+
+// A slip the client or the bank holds keeps its title: one the shop
+// numbered, one a remittance took to a bank that numbers its slips (its
+// number kept from the return, or still awaited).
+TEST_F(CollectionRuleTest, ATitleWithASlipOutStaysApart) {
+  const std::string slip = "- o título 1: boleto emitido ou enviado ao banco em remessa, que o banco ainda cobraria";
+  check({
+      {"a remittance took it to the bank, which numbers the slips",
+       {"update contarec set arqrem='CB010301.REM' where codigo=1"}, kSecondAndThird, slip, {{501, 1}, {502, 2}}},
+      {"the bank's number kept from its return",
+       {"update contarec set arqrem='CB010301.REM', nossonumbanco='00012345' where codigo=1"}, kSecondAndThird,
+       slip, {{501, 1}, {502, 2}}},
+      {"the bank's number alone", {"update contarec set nossonumbanco='00012345' where codigo=1"}, kSecondAndThird,
+       slip, {{501, 1}, {502, 2}}},
+      {"a number the shop gave", {"update contarec set nossonumero='0000123' where codigo=1"}, kSecondAndThird,
+       slip, {{501, 1}, {502, 2}}},
+  });
+}
+
+// Listed by emission, a title without a due date has none to weigh in the
+// mean: it stays apart, named.
+TEST_F(CollectionRuleTest, ATitleWithoutADueDateStaysApart) {
+  titles(kThreeSales);
+  exec("update contarec set vencto=null where codigo=1");
+  conexao.IB_TVKTAB.commitRetaining();
+  dialogs.expectQuestion(kQuestion1, forms::DialogResult::Yes);
+  print(true, [](CollectionPanel& p) {
+    p.opcob2.setChecked(true);
+    p.ComboBox2.setItemIndex(1);  // "Nome", which the emission's radio changed
+    p.cobi.setDate(makeDate(2024, 2, 1));
+  });
+  EXPECT_EQ(leftOut(), std::string(kLeftOut) + "- o título 1: sem vencimento");
+  EXPECT_EQ(count("select count(*) from contarec"), 2);
+  EXPECT_EQ(text("select valor from contarec where codigo=2"), "200");
+}
+
+// Another workstation acts while the question waits: the run locks every
+// listed title and reads it again, so a title it holds, settled, received,
+// deleted or invoiced meanwhile stays out, named, and the rest merge.
+TEST_F(CollectionRuleTest, ATitleChangedElsewhereWhileTheQuestionWaitsStaysOutNamed) {
+  struct Case {
+    const char* name;
+    std::string sql;
+    bool commits;
+    std::string told;
+    std::vector<std::string> after;
+  } const cases[] = {
+      {"holds it", "update contarec set obs='outro' where codigo=2", false, "em uso em outro terminal", kFirstAndThird},
+      {"settles it", "update contarec set baixa='2024-03-09', codcaixa=1 where codigo=2", true,
+       "baixado em outro terminal", kFirstAndThird},
+      {"receives it at the cash desk into a bank's portfolio", "update contarec set codcaixa=1 where codigo=2", true,
+       "recebido no caixa, em aberto até a compensação da carteira", kFirstAndThird},
+      {"deletes it", "delete from contarec where codigo=2", true, "excluído em outro terminal",
+       {"1 200.00 04/03/2024 31/03/2024 5/4"}},
+      {"issues its sale's NF-e", invoiceOn(2, 5, false), true, "A nota 5 (chave " + nfeKey(5) + ")", kFirstAndThird},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    titles(kThreeSales);
+    runs.clear();
+    dialogs.expectQuestion(kQuestion1, forms::DialogResult::Yes).whileShown([&] {
+      if (c.commits)
+        elsewhere(c.sql);
+      else
+        hold(c.sql);
+    });
+    print(true);
+    dialogs.verifyAllConsumed();
+    release();
+    EXPECT_EQ(receivables(), c.after);
+    EXPECT_EQ(leftOut().rfind(std::string(kLeftOut) + "- o título 2: " + c.told, 0), 0u) << leftOut();
+    EXPECT_EQ(count("select count(*) from itenspedido where pedido=502"), 1) << "its lines stay with it";
+    EXPECT_EQ(count("select count(*) from caixa"), 2) << "the merged titles' entries alone";
+  }
+}
+
+// One rule for both renegotiations, row by row: what keeps a title out of
+// the receivables' renegotiation (the marked titles refused, as they were)
+// keeps it out of the collection panel's (left apart, named), each time done
+// by another workstation: before the receivables' run, while the panel's
+// question waits.
+TEST_F(CollectionRuleTest, BothRenegotiationsRefuseTheSameTitle) {
+  exec("update condpagto set parcelas=1, intervalo=0, dias1pagto=30 where codigo=1");
+  value("select gen_id(gen_contasrec_id, 100) from rdb$database");  // new titles past the test's own codes
+  const std::vector<Title> listed = {{1, 300, "100", "2024-03-01", 501}, {2, 300, "100", "2024-03-05", 502}};
+  struct Case {
+    const char* name;
+    std::string sql;
+    bool commits;
+    finance::Renegotiation receivables;
+    std::string panel;  // the panel's line, after its heading; empty: both merged
+    // The receivables make one debt of both sales' titles, as the panel does,
+    // with the single-sale switch: per sale, each keeps its own letter.
+    bool singleSale = false;
+  } const cases[] = {
+      {"nothing", "update contarec set obs='' where 1=0", true, finance::Renegotiation::Done, ""},
+      {"fiscal: its NF-e waits", invoiceOn(2, 4, false), true, finance::Renegotiation::Invoiced,
+       "- o título 2: A nota 4 (chave " + nfeKey(4) + ")"},
+      {"fiscal: a coupon on its sale's line", "update itenspedido set cupom=77 where pedido=502", true,
+       finance::Renegotiation::Invoiced, "- o título 2: venda com nota fiscal ou cupom S@T"},
+      {"slip: at the bank", "update contarec set arqrem='CB010301.REM' where codigo=2", true,
+       finance::Renegotiation::Slip, "- o título 2: boleto emitido"},
+      {"settled", "update contarec set baixa='2024-03-09' where codigo=2", true, finance::Renegotiation::Settled,
+       "- o título 2: baixado"},
+      {"received at the cash desk", "update contarec set codcaixa=1 where codigo=2", true,
+       finance::Renegotiation::Received, "- o título 2: recebido no caixa"},
+      {"locked by another workstation", "update contarec set obs='outro' where codigo=2", false,
+       finance::Renegotiation::Busy, "- o título 2: em uso em outro terminal"},
+      {"commission: paid beside pending", "update contarec set comissao=5, quitacomissao=iif(codigo=2, 'Q', 'P')",
+       true, finance::Renegotiation::MixedCommission, "- os títulos 1, 2: comissão já quitada", true},
+  };
+  const auto act = [this](const Case& c) {
+    if (c.commits)
+      elsewhere(c.sql);
+    else
+      hold(c.sql);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The receivables' renegotiation of both titles, marked by 01-Caixa.
+    titles(listed);
+    exec("update contarec set selecionai=1");
+    conexao.IB_TVKTAB.commitRetaining();
+    act(c);
+    const std::vector<std::string> before = receivables();
+    const finance::Actor who{1, "Ana Admin", "01-Caixa", {makeDate(2024, 4, 2), {}}};
+    const finance::RenegotiationResult r =
+        finance::renegotiate(conexao.IB_TVKTAB, 1, 1, {.singleSale = c.singleSale}, who, {});
+    release();
+    EXPECT_EQ(r.outcome, c.receivables);
+    if (c.receivables != finance::Renegotiation::Done) {
+      EXPECT_EQ(receivables(), before) << "refused: every title as it was";
+      EXPECT_EQ(count("select count(*) from contarec where selecionai=1"), 2);
+    }
+
+    // The panel's renegotiation of the same titles.
+    titles(listed);
+    runs.clear();
+    if (c.panel.find("os títulos") == std::string::npos) {
+      dialogs.expectQuestion(kQuestion1, forms::DialogResult::Yes).whileShown([&] { act(c); });
+    } else {
+      act(c);  // nothing to ask: the commission letters are read before
+    }
+    print(true);
+    dialogs.verifyAllConsumed();
+    release();
+    const bool both = c.receivables == finance::Renegotiation::MixedCommission;
+    if (c.panel.empty()) {
+      EXPECT_EQ(receivables(), std::vector<std::string>{"1 200.00 03/03/2024 31/03/2024 5/4"});
+      EXPECT_EQ(leftOut(), "");
+    } else {
+      EXPECT_EQ(leftOut().rfind(std::string(kLeftOut) + c.panel, 0), 0u) << leftOut();
+      EXPECT_EQ(receivables(), (std::vector<std::string>{both ? "1 100.00 01/03/2024 20/02/2024 3/2"
+                                                              : "1 100.00 01/03/2024 31/03/2024 5/4",
+                                                         "2 100.00 05/03/2024 20/02/2024 3/2"}));
+    }
+  }
 }
 
 }  // namespace

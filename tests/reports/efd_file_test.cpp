@@ -15,6 +15,8 @@
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "reports/fiscal_files/efd.h"
+#include "reports/fiscal_files/efd_block0.h"
+#include "reports/fiscal_files/efd_kept_nfe.h"
 #include "reports/fiscal_files/efd_records.h"
 #include "reports/fiscal_files/inventory.h"
 #include "tests/reports/efd_reader.h"
@@ -818,6 +820,41 @@ TEST(EfdFileTest, AnAuthorisedNfeKnownByItsKeyAloneIsWrittenFromItsKeptXml) {
   EXPECT_EQ(checkEfdRecords(efd), std::vector<std::string>{});
   EXPECT_EQ(checkEfdReferences(efd), std::vector<std::string>{});
   EXPECT_EQ(checkEfdDocuments(efd), std::vector<std::string>{});
+}
+
+// The base a reduction leaves untaxed (VL_RED_BC) of an NF-e written from
+// its kept XML, by the item's ICMS situation: one row each, CST 20 and 70
+// (reduced bases) and 00 and 10 (none), each item of 100,00 on a base of
+// 60,00; a row fails when its situation is taken for the other kind.
+TEST(EfdFileTest, AKeptNfesReducedBaseIsWrittenForCst20And70Alone) {
+  const struct {
+    const char* cst;
+    const char* group;  // the ICMS group's element
+    const char* reduced;
+  } rows[] = {{"20", "ICMS20", "40,00"}, {"70", "ICMS70", "40,00"}, {"00", "ICMS00", "0,00"},
+              {"10", "ICMS10", "0,00"}};
+  const fs::path folder = lumenar::test::scratchDir() / "efd-kept-reduced";
+  fs::create_directories(folder);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.cst);
+    const std::string key = nfeKey("3526031234567800019555001000000777100000077");
+    std::ofstream(folder / (key + "-nfe.xml"), std::ios::binary | std::ios::trunc)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" "
+           "xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe><infNFe versao=\"4.00\" Id=\"NFe" + key +
+               "\"><ide><mod>55</mod><serie>1</serie><nNF>777</nNF><dhEmi>2026-03-14T10:00:00-03:00</dhEmi>"
+               "<tpNF>1</tpNF><tpAmb>1</tpAmb></ide><dest><CNPJ>18274635000142</CNPJ><xNome>Cliente</xNome></dest>"
+               "<det nItem=\"1\"><prod><cProd>1</cProd><CFOP>5102</CFOP><vProd>100.00</vProd></prod><imposto><ICMS><" +
+               r.group + "><orig>0</orig><CST>" + r.cst + "</CST><vBC>60.00</vBC><pICMS>18.00</pICMS>"
+               "<vICMS>10.80</vICMS></" + r.group + "></ICMS></imposto></det><total><ICMSTot><vBC>60.00</vBC>"
+               "<vICMS>10.80</vICMS><vProd>100.00</vProd><vNF>100.00</vNF></ICMSTot></total></infNFe></NFe>"
+               "<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><chNFe>" + key + "</chNFe><nProt>135260300009999"
+               "</nProt><cStat>100</cStat></infProt></protNFe></nfeProc>";
+    const std::optional<fiscal::KeptNfeDocument> kept = fiscal::keptNfeDocument(folder, key);
+    ASSERT_TRUE(kept.has_value());
+    ASSERT_EQ(kept->groups.size(), 1u);
+    EXPECT_EQ(fiscal::efdAmount(kept->groups[0].reduced), r.reduced);
+  }
+  fs::remove_all(folder);
 }
 
 // A return to a supplier goes under the supplier's own participant: its

@@ -650,6 +650,43 @@ TEST_F(FiscalFilesTest, ThePanelWritesIntoTheMappedFolderAndCouponsWriteNothing)
   EXPECT_EQ(records(written, "C001"), std::vector<std::string>{"|C001|1|"});
 }
 
+// An NF-e the state authorised in production that the database knows only
+// by its key (a restored copy lost its invoice), whose XML this workstation
+// does not keep: the file cannot write it, and the panel names it, with its
+// key and why, when the file is generated. A homologation key is no document
+// of the company and is named by nobody. (One whose XML is kept is written
+// from it: efd_file_test.)
+TEST_F(FiscalFilesTest, ThePanelNamesEachAuthorisedNfeTheFileLeftOut) {
+  const Date now = today();
+  char yymm[5];
+  std::snprintf(yymm, sizeof yymm, "%02d%02u", static_cast<int>(now.year()) % 100, static_cast<unsigned>(now.month()));
+  const auto keyOf = [&](int number) {
+    return nfeKey("35" + std::string(yymm) + "1234567800019555001000000" + std::to_string(number) + "100000" +
+                  std::to_string(number));
+  };
+  const std::string lost = keyOf(702), homologation = keyOf(703);
+  for (const auto& [key, tpamb] : {std::pair{lost, "1"}, {homologation, "2"}})
+    exec("insert into nfenumeros (empresa, serie, nnfini, nnffin, chave, protocolo, motivo, data, tpamb, cstat) "
+         "values (1, '1', :n, :n, :k, '135260000000777', 'Autorizada na SEFAZ, sem nota no banco de dados', "
+         "current_date, :t, '100')",
+         {{"n", std::stoll(key.substr(25, 9))}, {"k", key}, {"t", std::string(tpamb)}});
+  conexao.IB_TVKTAB.commitRetaining();
+  dialogs.expectMessage();
+  use([&](TFormrelatorios& w) {
+    w.runOpener("NotaEletronica1Click");
+    w.efd->efdempresa.setKeyValue(db::Value{std::int64_t{1}});
+    w.efd->BitBtn85Click();
+  });
+  const std::string told = dialogs.texts(forms::DialogKind::Message).back();
+  EXPECT_EQ(told, "Arquivo Gerado na pasta " + mapPath("c:\\txt1").string() + ", sem esta NF-e:\nNF-e 702 (chave " +
+                      lost + "): autorizada na SEFAZ e sem nota no banco de dados; esta estação não guarda o XML "
+                      "autorizado dela (" + (storedXmlFolder(1) / (lost + "-nfe.xml")).string() +
+                      "), de onde ela seria escrita.");
+  const std::string written = readFile(mapPath("c:\\txt1\\EFDnfe.txt"));
+  EXPECT_EQ(checkEfd(written), std::vector<std::string>{});
+  EXPECT_EQ(written.find(lost), std::string::npos);
+}
+
 class InventoryFilesTest : public FiscalFilesTest {
  protected:
   void SetUp() override {

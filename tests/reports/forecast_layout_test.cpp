@@ -3,6 +3,7 @@
 // year subtotals by the whole date, the cost margin and the commissions.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -59,6 +60,9 @@ class ForecastLayoutTest : public ReportsTest {
       f.op9.setChecked(true);
       choose(f);
       ASSERT_TRUE(f.BitBtn1.userClick());
+      // The layout reads the entries forward: none is kept behind the last
+      // one printed, however many the period has.
+      EXPECT_LE(f.qprevisao.fetchedRows(), 1);
     });
     if (shown.empty()) {
       ADD_FAILURE() << "nothing was previewed";
@@ -121,6 +125,33 @@ TEST_F(ForecastLayoutTest, DaysOverdueAndTheNoteColumnPerTitle) {
   EXPECT_EQ(texts(m, "nota"), Texts{"5"});
   EXPECT_EQ(texts(m, "atraso"), Texts{"10"});
   EXPECT_EQ(texts(m, "descprevisao"), Texts{"Fornecedor Norte"});
+}
+
+// The slip column prints the nosso número the payer's slip carries: the
+// program's own, or the one the bank gave a slip it numbered; a payable its own.
+TEST_F(ForecastLayoutTest, TheSlipColumnPrintsTheNumberTheSlipCarries) {
+  title(1, "2024-03-01", "2024-03-10", "null", "100");
+  title(2, "2024-03-01", "2024-03-11", "null", "100");
+  title(3, "2024-03-01", "2024-03-12", "null", "100");
+  exec("update contarec set nossonumero='00000000001' where codigo=1");
+  exec("update contarec set nossonumbanco='00000004567' where codigo=2");
+  exec("update contarec set nossonumero='00000000003', nossonumbanco='00000009999' where codigo=3");
+  const report::PageModel m = print(makeDate(2024, 3, 1), makeDate(2024, 3, 31), [](ForecastPanel& f) {
+    f.op1.setChecked(false);
+    f.op3.setChecked(true);
+  });
+  Texts printed = texts(m, "boleto");
+  std::sort(printed.begin(), printed.end());
+  EXPECT_EQ(printed, (Texts{"00000000001", "00000000003", "00000004567"}));
+  exec("delete from contarec");
+  exec("insert into contapag (codigo, codcli, nome, emissao, vencto, condpagto, valor, vendedor, empresa, grupocta, "
+       "ctagrupo, subctagpo, bancocart, cartbanco, nossonumero) values (21, 200, 'Compra', '2024-03-01', '2024-03-21', "
+       "1, 15, 2, 1, 1, 1, 1, 3, 2, '777')");
+  const report::PageModel payables = print(makeDate(2024, 3, 1), makeDate(2024, 3, 31), [](ForecastPanel& f) {
+    f.op7.setChecked(true);
+    f.op7Click();
+  });
+  EXPECT_EQ(texts(payables, "boleto"), Texts{"777"});
 }
 
 TEST_F(ForecastLayoutTest, SubtotalsFollowTheWholeDateOfTheNextTitle) {

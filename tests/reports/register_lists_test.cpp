@@ -8,6 +8,7 @@
 #include "core/bank_hooks.h"
 #include "core/desk_prints.h"
 #include "core/staff/print_requests.h"
+#include "finance/titles/receivable_title.h"
 #include "reports/financial/financial.h"
 #include "tests/reports/financial_lists.h"
 
@@ -16,8 +17,12 @@ namespace {
 
 using RegisterListsTest = FinancialListTest;
 
-constexpr const char* kReceivables =
-    "select * from contarec,clientes,vendedor,condpagto where contarec.vendedor=vendedor.cod and "
+// The receivables window's list, with the number each slip carries.
+const std::string kReceivablesColumns =
+    "select contarec.*,clientes.*,vendedor.*,condpagto.*," + std::string(finance::kSlipNumber) + " nossonumboleto";
+const std::string kReceivables =
+    kReceivablesColumns +
+    " from contarec,clientes,vendedor,condpagto where contarec.vendedor=vendedor.cod and "
     "contarec.condpagto=condpagto.codigo and contarec.codcli=clientes.codigo and contarec.codigo in "
     "(21,22,23,24,29,40) order by clientes.nome, contarec.codigo";
 
@@ -64,6 +69,24 @@ TEST_F(RegisterListsTest, ReceivablesListingGroupsByTheChosenOrderAndCountsDaysL
       expectReference(m, "relctarec");
     }
   }
+}
+
+// The listing prints the nosso número the payer's slip carries, as the
+// receivables window's list hands it: the program's own, or the one the bank
+// gave a slip it numbered.
+TEST_F(RegisterListsTest, TheListingPrintsTheNumberTheSlipCarries) {
+  exec("update contarec set nossonumero='00000000022' where codigo=22");
+  exec("update contarec set nossonumero=null, nossonumbanco='00000004567' where codigo=21");
+  conexao.IB_TVKTAB.commitRetaining();
+  shown.clear();
+  session.reports.relctarec(core::FinanceReportRequest{
+      kReceivablesColumns +
+          " from contarec,clientes,vendedor,condpagto where contarec.vendedor=vendedor.cod and "
+          "contarec.condpagto=condpagto.codigo and contarec.codcli=clientes.codigo and contarec.codigo in (21,22) "
+          "order by contarec.codigo",
+      {}, "Faturamento por cliente", "codcli"});
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(texts(shown.back(), "nossonumero"), (std::vector<std::string>{"00000004567", "00000000022"}));
 }
 
 TEST_F(RegisterListsTest, ReceivedChequesTakeASecondLineOnlyForADestination) {

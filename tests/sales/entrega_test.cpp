@@ -59,9 +59,10 @@ class EntregaTest : public core::test::SessionTest {
     title(3, 500, 1, true);
     title(4, 501, 2, false);
     const auto saleLine = [&](std::int64_t pedido, std::int64_t cli, std::int64_t produto, const char* qtde) {
-      exec("insert into itenspedido (pedido, codcli, vendedor, produto, qtde, unitario, total) "
-           "values (:p, :c, 1, :pr, :q, 1, 1)",
-           {{"p", pedido}, {"c", cli}, {"pr", produto}, {"q", std::string(qtde)}});
+      exec(
+          "insert into itenspedido (pedido, codcli, vendedor, produto, qtde, unitario, total, vd) "
+          "values (:p, :c, 1, :pr, :q, 1, 1, 'V')",
+          {{"p", pedido}, {"c", cli}, {"pr", produto}, {"q", std::string(qtde)}});
     };
     saleLine(500, 1, 1, "7");
     saleLine(500, 1, 2, "4");
@@ -276,10 +277,63 @@ TEST_F(EntregaTest, AReloadOfSalesAgainstOpenDocumentsHappensOnceAndKeepsWhatThe
   EXPECT_EQ(count("select count(*) from itensorca where seleciona='C-T1'"), 1);
 }
 
+// The load counts the goods that leave the shop by each line's kind: sale
+// 500 sold 7 Cimento and 4 Areia and took 2 Cimento back (a return comes
+// back on the truck), and gave 1 Brita in exchange; quote 40 invoices 5
+// Cimento, 4 Areia and a suppressed Brita (not loaded): 2 Cimento and the
+// Brita remain. The same on the quote side: a return line of the loaded
+// quote adds nothing.
+TEST_F(EntregaTest, TheReloadCountsEachLineByItsKind) {
+  exec(
+      "insert into itenspedido (pedido, codcli, vendedor, produto, qtde, unitario, total, vd) values "
+      "(500, 1, 1, 1, 2, 1, 1, 'D')");
+  exec(
+      "insert into itenspedido (pedido, codcli, vendedor, produto, qtde, unitario, total, vd) values "
+      "(500, 1, 1, 4, 1, 1, 1, 'T')");
+  exec(
+      "insert into orcamento (codigo, vo, codcli, vendedor, codpagto, dtorca) values (40, 'O', 1, 1, 5, current_date)");
+  for (const auto& [produto, qtde, vd] : {std::tuple{1, 5, "V"}, {2, 4, "O"}, {4, 1, "S"}})
+    exec("insert into itensorca (orcamento, produto, qtde, unitario, total, vd) values (40, :p, :q, 1, 0, :vd)",
+         {{"p", std::int64_t{produto}}, {"q", std::int64_t{qtde}}, {"vd", std::string(vd)}});
+  conexao.IB_TVKTAB.commitRetaining();
+  find(w->carrega, true, "500");
+  mark(w->carrega, 500);
+  find(w->fatura, false, "40");
+  mark(w->fatura, 40);
+  const std::int64_t novo = db::toInt64(value("select gen_id(gen_orcamento_id, 0) from rdb$database")) + 1;
+  dialogs.expectMessage("Finalizado com sucesso")
+      .expectMessage("Carregamento efetuado com sucesso. Confirme o orçamento " + std::to_string(novo));
+  ASSERT_TRUE(w->recarrega.userClick());
+  EXPECT_EQ(text("select list(produto || ':' || cast(qtde as numeric(9,1)) || ':' || vd, ' ') from (select * from "
+                 "itensorca where orcamento=" +
+                 std::to_string(novo) + " order by produto)"),
+            "1:2.0:V 4:1.0:V");
+
+  // A return on the loaded quote is not loaded either: quote 41 loads 6
+  // Cimento and takes 3 back, against sale 501 invoicing 1 Brita only.
+  exec(
+      "insert into orcamento (codigo, vo, codcli, vendedor, codpagto, dtorca) values (41, 'O', 2, 1, 5, current_date)");
+  for (const auto& [produto, qtde, vd] : {std::tuple{1, 6, "V"}, {1, 3, "D"}, {4, 1, "V"}})
+    exec("insert into itensorca (orcamento, produto, qtde, unitario, total, vd) values (41, :p, :q, 1, 0, :vd)",
+         {{"p", std::int64_t{produto}}, {"q", std::int64_t{qtde}}, {"vd", std::string(vd)}});
+  conexao.IB_TVKTAB.commitRetaining();
+  find(w->carrega, false, "41");
+  mark(w->carrega, 41);
+  find(w->fatura, true, "501");
+  mark(w->fatura, 501);
+  dialogs.expectMessage("Finalizado com sucesso")
+      .expectMessage("Carregamento efetuado com sucesso. Confirme o orçamento " + std::to_string(novo + 1));
+  ASSERT_TRUE(w->recarrega.userClick());
+  EXPECT_EQ(text("select list(produto || ':' || cast(qtde as numeric(9,1)), ' ') from (select * from itensorca "
+                 "where orcamento=" +
+                 std::to_string(novo + 1) + " order by produto)"),
+            "1:6.0");
+}
+
 TEST_F(EntregaTest, ConferenceAndReloadRefusalsWriteNothing) {
   const std::int64_t documents = count("select count(*) from orcamento");
   // An invoiced product absent from the load, and one invoiced over the loaded quantity.
-  exec("insert into itenspedido (pedido, codcli, produto, qtde) values (500, 1, 4, 1)");
+  exec("insert into itenspedido (pedido, codcli, produto, qtde, vd) values (500, 1, 4, 1, 'V')");
   exec("update itenspedido set qtde=11 where pedido=500 and produto=1");
   conexao.IB_TVKTAB.commitRetaining();
   loadTenInvoiceFiveHundred();
@@ -305,7 +359,7 @@ TEST_F(EntregaTest, ConferenceAndReloadRefusalsWriteNothing) {
   // Everything loaded was invoiced: nothing to reload, no header.
   mark(w->carrega, 30);
   exec("update itenspedido set qtde=10 where pedido=500 and produto=1");
-  exec("insert into itenspedido (pedido, codcli, produto, qtde, seleciona) values (500, 1, 3, 2, 'P-T1')");
+  exec("insert into itenspedido (pedido, codcli, produto, qtde, seleciona, vd) values (500, 1, 3, 2, 'P-T1', 'V')");
   conexao.IB_TVKTAB.commitRetaining();
   dialogs.expectMessage("Finalizado com sucesso").expectMessage("Nada a carregar");
   ASSERT_TRUE(w->recarrega.userClick());

@@ -126,9 +126,15 @@ TEST_F(AppTest, ExportWithoutASellerIsRefused) {
   ASSERT_TRUE(f.btex.userClick());
 }
 
-std::string orc(const std::string& id, const std::string& client) {
-  return placed({{1, "ORC"}, {5, id}, {21, "05/03/2026"}, {32, "0007"}, {37, client}, {47, "0003"},
-                 {52, "06/03/2026"}, {63, "Pedido do app"}});
+std::string orc(const std::string& id, const std::string& client, const std::string& seller = "0007") {
+  return placed({{1, "ORC"},
+                 {5, id},
+                 {21, "05/03/2026"},
+                 {32, seller},
+                 {37, client},
+                 {47, "0003"},
+                 {52, "06/03/2026"},
+                 {63, "Pedido do app"}});
 }
 std::string ite(const std::string& id, const std::string& letter) {
   return placed({{1, "ITE"}, {5, id}, {21, "000000002"}, {30, "5000"}, {35, "0000000002"}, {45, "500"},
@@ -243,6 +249,56 @@ TEST_F(AppTest, OneFileImportedAtOnceOnTwoWorkstationsTakesEachOrderInOnce) {
   EXPECT_EQ(count("select count(*) from itensorca i join orcamento o on o.codigo=i.orcamento where o.fatura "
                   "starting with 'PED'"),
             2);
+}
+
+// An order the device sent twice in one file is taken in once, with the
+// item lines of its first block only; imported again, nothing.
+TEST_F(AppTest, AnOrderSentTwiceInOneFileIsTakenInOnce) {
+  writeLines(mapPath("c:\\Vend00007.txt"),
+             {orc("DUP1", "000000040"), ite("DUP1", "V"), ite("DUP1", "V"), ite("DUP1", "D"), orc("DUP1", "000000040"),
+              ite("DUP1", "V"), ite("DUP1", "V"), ite("DUP1", "D")});
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    importFile();
+    EXPECT_EQ(count("select count(*) from orcamento where fatura='DUP1'"), 1);
+    EXPECT_EQ(text("select list(vd, '') from (select i.vd from itensorca i join orcamento o on o.codigo=i.orcamento "
+                   "where o.fatura='DUP1' order by i.codigo)"),
+              "VVD");
+    EXPECT_EQ(text("select sum(i.qtde) || '' from itensorca i join orcamento o on o.codigo=i.orcamento where "
+                   "o.fatura='DUP1'"),
+              "7.500");
+  }
+}
+
+// Two sellers' devices number their orders alike: seller 2's PED1 after
+// seller 7's is another order, taken in under its own seller; each file
+// brought again takes in nothing. A file named for a seller whose orders
+// name another is refused, saying so.
+TEST_F(AppTest, AnotherSellersOrderNumberedAlikeIsItsOwn) {
+  writeLines(mapPath("c:\\Vend00007.txt"), {orc("PED1", "000000040"), ite("PED1", "V")});
+  writeLines(mapPath("c:\\Vend00002.txt"), {orc("PED1", "000000041", "0002"), ite("PED1", "D"), ite("PED1", "V")});
+  const auto importFrom = [&](const char* name, const std::string& message = "Importação efetuada com sucesso") {
+    TFormlocacao& f = open(LocacaoOpening::AppImportar);
+    f.local.setText(name);
+    dialogs.expectMessage(message);
+    ASSERT_TRUE(f.btim.userClick());
+    w->close();
+  };
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    importFrom("c:\\Vend00007.txt");
+    importFrom("c:\\Vend00002.txt");
+    EXPECT_EQ(text("select list(vendedor || ':' || codcli || ':' || n, ' ') from (select o.vendedor, o.codcli, "
+                   "(select count(*) from itensorca i where i.orcamento=o.codigo) n from orcamento o where "
+                   "o.fatura='PED1' order by o.vendedor)"),
+              "2:41:2 7:40:1");
+    EXPECT_EQ(count("select count(*) from vendaexterna where ident='PED1'"), 2);
+  }
+  writeLines(mapPath("c:\\Vend00007.txt"), {orc("PED9", "000000041", "0002"), ite("PED9", "V")});
+  importFrom("c:\\Vend00007.txt",
+             "Arquivo Vend00007.txt, linha 1: o pedido PED9 é do vendedor 2 e o arquivo é do vendedor 7. Nada foi "
+             "importado.");
+  EXPECT_EQ(count("select count(*) from orcamento where fatura='PED9'"), 0);
 }
 
 TEST_F(AppTest, TheHubEntriesOpenTheWindowAsChosen) {

@@ -351,6 +351,26 @@ TEST_F(PalmImportTest, AnOrderSoldOrDeletedIsNotImportedAgain) {
   EXPECT_EQ(count("select count(*) from itenspedido"), lines);
 }
 
+// Another device numbers its orders alike: seller 2's order 00000001, brought
+// after seller 7's, is an order of its own with its own items and note;
+// both brought again take in nothing.
+TEST_F(PalmImportTest, AnotherDevicesOrderNumberedAlikeIsItsOwn) {
+  importAll();
+  writeLines(folder() / "arqped.txt", {orderLine("00000001", "07/03/2026", "000001", "000002", "   30,00", "0003")});
+  writeLines(folder() / "arqipe.txt", {itemLine("00000001", "13", "    3,00", "      10")});
+  writeLines(folder() / "arqrec.txt", {placed({{1, "00000001"}, {10, "Ligar antes"}})});
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    importAll();
+    EXPECT_EQ(text("select list(vendedor || ':' || codcli || ':' || obs2 || ':' || n || ':' || q, ' ') from (select "
+                   "o.vendedor, o.codcli, o.obs2, (select count(*) from itensorca i where i.orcamento=o.codigo) n, "
+                   "(select sum(i.qtde) from itensorca i where i.orcamento=o.codigo) q from orcamento o where "
+                   "o.obs='Vda Ext 00000001' order by o.vendedor)"),
+              "2:1:Ligar antes:1:10.000 7:20:Entregar pela manhã:2:5.500");
+    EXPECT_EQ(documents(), 3);
+  }
+}
+
 // A field the device leaves blank keeps what the shop stored of the client.
 TEST_F(PalmImportTest, ABlankFieldOfAClientLineKeepsTheStoredValue) {
   exec("update clientes set cpf='123.456.789-09', rg='12.345.678-9', contato='Dona Rosa', obs='Paga no dia 10', "

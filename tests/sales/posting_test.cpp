@@ -2,7 +2,9 @@
 // the removal of the quote, the one unit all of it makes, and a quote
 // confirmed by two terminals.
 #include <functional>
+#include <map>
 
+#include "core/funcoes/stock_balance_preview.h"
 #include "platform/db/database.h"
 #include "platform/db/savepoint.h"
 #include "platform/forms/application.h"
@@ -29,6 +31,14 @@ class PostingTest : public ConfirmTest {
   std::string stock(std::int64_t produto) {
     return text("select estoque || '' from produtos where codigo=:c", {{"c", produto}});
   }
+  // Each product's stored stock less its recount (the fixture's stock was
+  // typed in): a posting leaves it as it was.
+  std::map<std::int64_t, Decimal> offRecount() {
+    std::map<std::int64_t, Decimal> off;
+    for (const core::StockDrift& d : core::stockDrifts(conexao.IB_TVKTAB, addDays(today(), 1)))
+      off[d.produto] = d.stored - d.counted;
+    return off;
+  }
   // The posting another terminal makes of the totalled quote.
   PostingRequest totalledQuoteSoldAt(const std::string& terminal) {
     PostingRequest r;
@@ -52,6 +62,7 @@ TEST_F(PostingTest, SaleLinesTakeTheirLetterCostCommissionAndDeliveryAndMoveStoc
          {kCimento, "1", "9.99", "V", "dtentrega='2099-05-01'"}},
         "entregador=0");
   exec("update vendedor set o019='S' where cod=1");
+  const std::map<std::int64_t, Decimal> off = offRecount();
   const std::int64_t pedido = sell();
   ASSERT_GT(pedido, 0);
   EXPECT_EQ(count("select count(*) from itenspedido where pedido=:p", {{"p", pedido}}), 4)
@@ -71,7 +82,8 @@ TEST_F(PostingTest, SaleLinesTakeTheirLetterCostCommissionAndDeliveryAndMoveStoc
                           "codpagto")),
             "2 700 " + toIso(today()) + " P 000 18.00 Ana 21");
   EXPECT_EQ(stock(kCimento), "97.000");
-  EXPECT_EQ(stock(kAreia), "52.000") << "the return comes in, the exchange moves nothing, the S line is not posted";
+  EXPECT_EQ(stock(kAreia), "51.000") << "the return comes in, the exchanged unit leaves, the S line is not posted";
+  EXPECT_EQ(offRecount(), off) << "the stock moved as its recount";
   EXPECT_EQ(text("select dtvenda || ' ' || vlvenda || ' ' || qtvendido from produtos where codigo=101"),
             toIso(today()) + " 9.99 1.000");
   EXPECT_EQ(text("select list(custo, ' ') from contarec where pedido=:p", {{"p", pedido}}), "11.00 11.00 11.00")
@@ -145,7 +157,10 @@ TEST_F(PostingTest, ObsimpCarriesTheWholeStamp) {
   }
 }
 
-TEST_F(PostingTest, QuoteLinesAreSoldAndAConditionThatKeepsStockPostsM) {
+// Under a condition that moves no stock a sale is posted "M" and a return
+// stays a return, neither moving stock: the line keeps its kind apart from
+// whether it moves stock.
+TEST_F(PostingTest, QuoteLinesAreSoldAndAConditionThatKeepsStockKeepsEachLinesKind) {
   quote(kThree, {{kCimento, "1", "10", "O"}}, "vo='T'");
   const std::int64_t exchange = sell();
   EXPECT_EQ(text(saleLine(exchange, kCimento, "vd")), "V");
@@ -153,10 +168,15 @@ TEST_F(PostingTest, QuoteLinesAreSoldAndAConditionThatKeepsStockPostsM) {
 
   quote(kNoStock, {{kCimento, "3", "10"}, {kAreia, "2", "3", "D"}});
   exec("update vendedor set o019='S' where cod=1");
+  const std::map<std::int64_t, Decimal> off = offRecount();
   const std::int64_t kept = sell();
-  EXPECT_EQ(text("select list(vd, '') from itenspedido where pedido=:p", {{"p", kept}}), "MM");
+  EXPECT_EQ(text("select list(vd || movestoque, ' ') from (select vd, movestoque from itenspedido where pedido=:p "
+                 "order by codigo)",
+                 {{"p", kept}}),
+            "MN DN");
   EXPECT_EQ(stock(kCimento), "99.000");
   EXPECT_EQ(stock(kAreia), "50.000");
+  EXPECT_EQ(offRecount(), off) << "the stock moved as its recount";
 }
 
 TEST_F(PostingTest, TitlesOnePerInstalmentWithTheFirstCarryingDiscountAndFreight) {

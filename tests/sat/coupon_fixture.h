@@ -122,6 +122,9 @@ class CupomSat : public JanelaSat {
                              {{"p", pedido}, {"e", empresa}}));
   }
 
+  // Rows of the sends recorded and not answered yet.
+  std::int64_t enviosRegistrados() { return db::toInt64(value("select count(*) from satenvios")); }
+
   std::int64_t vendasRecebidas() const {
     std::int64_t n = 0;
     const std::string c = chamadas();

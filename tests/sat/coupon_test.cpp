@@ -301,7 +301,8 @@ TEST_F(CupomSat, OnlyAnAuthorisationOfTheSessionSentWritesTheCouponOnThisOrdersR
   ASSERT_TRUE(comJanela([&](Tfrmprincipal& w) {
     for (const Caso& c : casos) {
       SCOPED_TRACE(c.nome);
-      satState.pendentes.clear();  // each answer on its own
+      exec("delete from satenvios");  // each answer on its own
+      conexao.IB_TVKTAB.commitRetaining();
       definir("campo7", c.campo7);
       gerar(w, "300");
       if (!c.forcar.empty()) definir("forcar", c.forcar);
@@ -367,7 +368,7 @@ TEST_F(CupomSat, ASaleLeftWithoutAnAnswerIsAskedForNotSentAgain) {
     w.btnEnviarDadosVenda.userClick();
     const std::int64_t primeira = std::stoll(w.edtSessao.text());
     EXPECT_EQ(comCupom("contarec", 300), 0);
-    ASSERT_EQ(satState.pendentes.size(), 1u);
+    ASSERT_EQ(enviosRegistrados(), 1) << "the send is recorded, one row per title";
     // The device finishes the sale after the window gave up; the component
     // takes calls again once it has dealt with the late answer.
     definir("reter", "0");
@@ -384,21 +385,23 @@ TEST_F(CupomSat, ASaleLeftWithoutAnAnswerIsAskedForNotSentAgain) {
     EXPECT_NE(chamadas().find("ConsultarNumeroSessao|"), std::string::npos);
     EXPECT_EQ(db::toInt64(value("select max(cupom) from contarec where pedido = 300")), primeira);
     EXPECT_EQ(comCupom("itenspedido", 300), 1);
-    EXPECT_TRUE(satState.pendentes.empty());
+    EXPECT_EQ(enviosRegistrados(), 0);
   }));
 }
 
 TEST_F(CupomSat, AnAuthorisedCouponALockStoppedIsRecordedOnTheNextSendWithoutASecondSale) {
   venda(300, 1, {{1, "1", "10.00"}}, {"10.00"});
-  const std::int64_t titulo = db::toInt64(value("select min(codigo) from contarec where pedido = 300"));
+  // A line of the sale another terminal holds while the coupon is written
+  // (its titles were free when the send was recorded).
+  const std::int64_t linha = db::toInt64(value("select min(codigo) from itenspedido where pedido = 300"));
   ASSERT_TRUE(comJanela([&](Tfrmprincipal& w) {
     gerar(w, "300");
     {
       db::Database outro{"outro"};
       outro.setDatabaseName(file.path());
       outro.open();
-      db::execute(outro.defaultTransaction(), "update contarec set obs = 'outro terminal' where codigo = :c",
-                  {{"c", titulo}});
+      db::execute(outro.defaultTransaction(), "update itenspedido set qtde = qtde where codigo = :c",
+                  {{"c", linha}});
       dialogs.expectMessage(std::nullopt);
       w.btnEnviarDadosVenda.userClick();
       outro.defaultTransaction().rollback();
@@ -469,6 +472,72 @@ TEST_F(CupomSat, TheMarksOfThisTerminalMakeTheCouponWhenADeskShowsOne) {
   EXPECT_EQ(db::toInt64(value("select count(*) from itenspedido where pedido = 400 and selecionai is not null")), 0);
   EXPECT_EQ(db::toInt64(value("select count(*) from contarec where pedido = 401 and selecionai = 2")), 1);
 }
+
+
+// What the device did with a sale it had when the program stopped waiting.
+enum class Tarde { Autorizou, Recusou, NaoRecebeu };
+struct CasoReinicio {
+  const char* nome;
+  Tarde tarde;
+  std::int64_t vendas;   // EnviarDadosVenda the device got in all
+  const char* mensagem;  // the second send's box; nullptr: none
+};
+void PrintTo(const CasoReinicio& c, std::ostream* os) { *os << c.nome; }
+class CupomReiniciado : public CupomSat, public ::testing::WithParamInterface<CasoReinicio> {};
+
+// Order 510 goes to the device, which keeps its answer past TimeOutSAT; the
+// program stops (its memory of the send gone) before the device answers.
+// The send is recorded in the database, so after the restart "2 - Gerar" and
+// "4 - Enviar" ask the device for that session first and write what it did:
+// the coupon it issued, or its refusal; only a sale the device never took
+// goes again. Never two coupons of one sale.
+TEST_P(CupomReiniciado, ASendTimedOutBeforeARestartIsAskedOfTheDeviceNotSentAgain) {
+  const CasoReinicio& c = GetParam();
+  venda(510, 1, {{1, "1", "10.00"}}, {"6.00", "4.00"});
+  int primeira = 0;
+  ASSERT_TRUE(comJanela([&](Tfrmprincipal& w) {
+    gerar(w, "510");
+    w.satComponente->TimeOutSAT = 1;
+    definir("reter", "1");
+    if (c.tarde == Tarde::Recusou) definir("forcar", "{s}|06001|0000|Código de ativação inválido||||");
+    dialogs.expectError(std::nullopt);
+    w.btnEnviarDadosVenda.userClick();
+    primeira = std::stoi(w.edtSessao.text());
+  }));
+  EXPECT_EQ(enviosRegistrados(), 2) << "both titles held by the send";
+  EXPECT_EQ(comCupom("contarec", 510), 0);
+  // The device finishes the sale with nobody waiting; the program starts again.
+  definir("reter", "0");
+  ASSERT_TRUE(lumenar::test::waitUntil([&] { return vendasRespondidas() == 1; }));
+  if (c.tarde == Tarde::NaoRecebeu) definir("esquecer", "");
+  satState = SatState{};
+  conexao.TVKTAB.close();
+  conexao.TVKTAB.open();
+  login->config.open();
+
+  ASSERT_TRUE(comJanela([&](Tfrmprincipal& w) {
+    gerar(w, "510");
+    if (c.mensagem) dialogs.expectMessage(c.mensagem);
+    w.btnEnviarDadosVenda.userClick();
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(vendasRecebidas(), c.vendas);
+    EXPECT_EQ(enviosRegistrados(), 0) << "the device's answer is written";
+    if (c.tarde != Tarde::Autorizou) EXPECT_NE(chamadas().find("ConsultarNumeroSessao|"), std::string::npos);
+    const std::int64_t esperado =
+        c.tarde == Tarde::Autorizou ? primeira : c.tarde == Tarde::NaoRecebeu ? std::stoi(w.edtSessao.text()) : 0;
+    EXPECT_EQ(comCupom("contarec", 510), esperado == 0 ? 0 : 2);
+    EXPECT_EQ(comCupom("itenspedido", 510), esperado == 0 ? 0 : 1);
+    if (esperado != 0)
+      EXPECT_EQ(db::toInt64(value("select max(cupom) from contarec where pedido = 510")), esperado);
+  }));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Reinicio, CupomReiniciado,
+    ::testing::Values(CasoReinicio{"authorised", Tarde::Autorizou, 1, nullptr},
+                      CasoReinicio{"refused", Tarde::Recusou, 1,
+                                   "O SAT não autorizou o cupom: 06001 - Código de ativação inválido"},
+                      CasoReinicio{"neverTaken", Tarde::NaoRecebeu, 2, nullptr}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace
 }  // namespace lumenar::sat::test

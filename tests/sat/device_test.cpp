@@ -231,8 +231,8 @@ TEST_F(DispositivoSat, ExtractedLogsAreDecodedOnlyFromAnAnswerOfThisSession) {
 TEST_F(DispositivoSat, ASessionQueryLogsTheSessionAskedAboutAndDropsLineBreaks) {
   definir("quebras", "1");
   const std::string resposta = sat->ConsultarNumeroSessao(300, 123456);
-  EXPECT_EQ(resposta, "123456|08000|SAT em operação||");
-  EXPECT_EQ(RespostaSat(resposta, 300, 123456).Codigo(), "08000");
+  EXPECT_EQ(resposta, "300|11003|Sessão não existe||") << "no call of that session";
+  EXPECT_EQ(RespostaSat(resposta, 300, 123456).Codigo(), "11003");
   const std::vector<fs::path> pedido = terminadosEm(pastaLog(), "-300-conssessao-cfe.txt");
   ASSERT_EQ(pedido.size(), 1u);
   EXPECT_EQ(lerArquivo(pedido[0]), "123456");

@@ -44,6 +44,7 @@ class JanelaSat : public core::test::SessionTest {
   void* biblioteca = nullptr;
   void (*definirFn)(const char*, const char*) = nullptr;
   const char* (*chamadasFn)() = nullptr;
+  int (*vendasFn)() = nullptr;
 
   void SetUp() override {
     SessionTest::SetUp();
@@ -62,6 +63,7 @@ class JanelaSat : public core::test::SessionTest {
     ASSERT_NE(biblioteca, nullptr) << ::dlerror();
     definirFn = reinterpret_cast<void (*)(const char*, const char*)>(::dlsym(biblioteca, "sat_simulado_ajustar"));
     chamadasFn = reinterpret_cast<const char* (*)()>(::dlsym(biblioteca, "sat_simulado_chamadas"));
+    vendasFn = reinterpret_cast<int (*)()>(::dlsym(biblioteca, "sat_simulado_vendas"));
     definir("limpar", "");
     definir("reter", "0");
     definir("codigo", kCodigoAtual);
@@ -120,6 +122,8 @@ class JanelaSat : public core::test::SessionTest {
 
   void definir(const char* chave, const std::string& valor) { definirFn(chave, valor.c_str()); }
   std::string chamadas() const { return chamadasFn(); }
+  // The sales the device has answered since the test began.
+  int vendasRespondidas() const { return vendasFn(); }
 
   // Opens the window through the openers' hook and runs corpo while it is
   // modal; false when the window did not open.

@@ -140,7 +140,7 @@ TEST_F(JanelaSat, EachDeviceButtonAsksRefusesOrCallsWithAFreshSession) {
       {"sessão 0", [](auto& d) { d.expectInput("0").expectMessage("'0' não é um número de sessão válido"); },
        &Tfrmprincipal::btnConsultaNumeroSessao, nullptr, nullptr},
       {"sessão 123456", [](auto& d) { d.expectInput("123456"); }, &Tfrmprincipal::btnConsultaNumeroSessao,
-       "ConsultarNumeroSessao|%s|Segredo#Ativa123|123456", "08000 - SAT em operação", "123456"},
+       "ConsultarNumeroSessao|%s|Segredo#Ativa123|123456", "11003 - Sessão não existe", nullptr},
       {"associar sem certificado", [](auto& d) { d.expectMessage("Por favor configure o certificado."); },
        &Tfrmprincipal::btnAssociarAssinatura, nullptr, nullptr},
   };

@@ -3,11 +3,14 @@
 // (CVT) VARCHAR(10) becomes VARCHAR(20), once, when the data module connects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <cctype>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -394,7 +397,8 @@ TEST_F(MigrationTest, AnOlderDatabasesSaleLinesAndTitlesGetTheirInvoicesEnvironm
 }
 
 // A database made before titles kept their remittance's number (and the
-// number a bank that numbers the slips gave back) gets the columns, empty on
+// number a bank that numbers the slips gave back, and the last instruction
+// asked of the bank) gets the columns, empty on
 // the titles already sent, and the titles' index by file.
 TEST_F(MigrationTest, AnOlderDatabaseGetsTheRemittanceNumberOfItsTitles) {
   {
@@ -405,6 +409,10 @@ TEST_F(MigrationTest, AnOlderDatabaseGetsTheRemittanceNumberOfItsTitles) {
     ddl.commit();
     db::execute(ddl, "alter table contarec drop nossonumbanco");
     ddl.commit();
+    db::execute(ddl, "alter table contarec drop arqmov");
+    ddl.commit();
+    db::execute(ddl, "alter table contarec drop nummov");
+    ddl.commit();
     db::execute(ddl, "insert into contarec (codigo, condpagto, arqrem) values (1, 1, 'R1-1512-01.REM')");
     ddl.commit();
   }
@@ -413,6 +421,8 @@ TEST_F(MigrationTest, AnOlderDatabaseGetsTheRemittanceNumberOfItsTitles) {
     migrateDatabase(db, kFast);
     EXPECT_TRUE(present("rdb$relation_fields", "rdb$field_name", "NUMREM")) << run;
     EXPECT_TRUE(present("rdb$relation_fields", "rdb$field_name", "NOSSONUMBANCO")) << run;
+    EXPECT_TRUE(present("rdb$relation_fields", "rdb$field_name", "ARQMOV")) << run;
+    EXPECT_TRUE(present("rdb$relation_fields", "rdb$field_name", "NUMMOV")) << run;
     EXPECT_TRUE(present("rdb$indices", "rdb$index_name", "IX_CONTAREC_ARQREM")) << run;
     db::Transaction tr(db);
     EXPECT_EQ(db::toText(db::selectValue(tr, "select coalesce(numrem, 0) || ' ' || arqrem from contarec")),
@@ -464,6 +474,84 @@ TEST_F(MigrationTest, ASecondStartOnACurrentDatabaseRunsNoSchemaStatement) {
     EXPECT_EQ(columnType("CARTEIRA", "CVT"), "VARCHAR(20)") << stamp;
     EXPECT_TRUE(schemaIsCurrent(db)) << stamp;
   }
+}
+
+// The steps that change rows run once per database. A second start tells
+// no step and sends two statements (the stamp, the users). A later schema
+// change (the stamp of another version) runs the schema steps again and no
+// data step, so a row a step found nothing to do on is not read again; a
+// copy with no record of them (a restore of one never migrated) takes them
+// all. Each step's caption is told as it begins, to whoever shows the start.
+TEST_F(MigrationTest, EachDataStepRunsOncePerDatabaseAndASecondStartRunsNoStep) {
+  std::vector<std::string> told;
+  const MigrationRunner runner = [&](const std::function<void(const MigrationNote&)>& steps) {
+    steps([&](std::string_view caption) { told.emplace_back(caption); });
+  };
+  const std::vector<std::string> schemaSteps{"colunas", "tabelas", "índices"};
+  const std::vector<std::string> everyStep{"colunas",
+                                           "tabelas",
+                                           "marcas do controle de entregas",
+                                           "registro dos pedidos externos",
+                                           "índices",
+                                           "ambiente de cada NF-e",
+                                           "destino das chaves que a SEFAZ guarda",
+                                           "numeração dos pedidos",
+                                           "ambiente das notas dos títulos e itens"};
+  migrateDatabase(db, kFast, runner);
+  EXPECT_EQ(told, everyStep);
+
+  told.clear();
+  db::StatementLog log;
+  {
+    db::StatementLog::Scope scope(log);
+    migrateDatabase(db, kFast, runner);
+  }
+  const std::vector<std::string> expected{"select rdb$description from rdb$database", "select cod, senha from vendedor"};
+  int sent = 0;
+  for (const db::LoggedStep& step : log.steps) {
+    if (step.kind == db::LoggedStep::Kind::Prepare)
+      EXPECT_NE(std::find(expected.begin(), expected.end(), step.sql), expected.end()) << step.sql;
+    if (step.kind == db::LoggedStep::Kind::Execute || step.kind == db::LoggedStep::Kind::OpenCursor) ++sent;
+  }
+  EXPECT_EQ(told, std::vector<std::string>{});
+  EXPECT_EQ(sent, 2);
+
+  // A quote with a mark where the older deliveries control wrote it, left
+  // after its step ran: only a copy without the step's record moves it.
+  {
+    db::Transaction tr(db);
+    db::execute(tr, "insert into orcamento (codigo, liberado) values (1, 'C-T1')");
+    tr.commit();
+  }
+  const auto release = [&] {
+    db::Transaction tr(db);
+    return db::toText(db::selectValue(tr, "select coalesce(liberado, '-') || ':' || coalesce(seleciona, '-') from orcamento where codigo=1"));
+  };
+  const auto comment = [&] {
+    db::Transaction tr(db);
+    return db::toText(db::selectValue(tr, "select rdb$description from rdb$database"));
+  };
+  const auto setComment = [&](const std::string& text) {
+    db::Transaction ddl(db);
+    db::execute(ddl, "comment on database is " + (text.empty() ? std::string("null") : "'" + text + "'"));
+    ddl.commit();
+  };
+  std::string record = comment();
+  ASSERT_EQ(record.rfind("Lumenar schema ", 0), 0u) << record;
+  record.replace(15, 16, "0000000000000000");  // another version's stamp, the steps' record kept
+  setComment(record);
+  told.clear();
+  migrateDatabase(db, kFast, runner);
+  EXPECT_EQ(told, schemaSteps);
+  EXPECT_TRUE(schemaIsCurrent(db));
+  EXPECT_EQ(release(), "C-T1:-");
+
+  setComment("");
+  told.clear();
+  migrateDatabase(db, kFast, runner);
+  EXPECT_EQ(told, everyStep);
+  EXPECT_TRUE(schemaIsCurrent(db));
+  EXPECT_EQ(release(), "-:C-T1");
 }
 
 // A step the server refuses now leaves the stamp off, so the next start
@@ -548,11 +636,14 @@ TEST_F(MigrationTest, AnOlderDatabasesDeliveryMarksLeaveTheReleaseAndNotes) {
 
 // Two workstations that imported one device order at once before its record
 // had a unique key left two records of it: the first one stays and the key
-// is made, so the next import at once is refused.
+// (origin, seller, identification) is made, so the next import at once is
+// refused. A database whose key knew no seller loses it: another seller's
+// order numbered alike goes in.
 TEST_F(MigrationTest, AnOlderDatabaseKeepsOneRecordPerDeviceOrderUnderAUniqueKey) {
   {
     db::Transaction ddl(db);
-    db::execute(ddl, "drop index ux_vendaexterna_origem_ident");
+    db::execute(ddl, "drop index ux_vendaexterna_vendedor_ident");
+    db::execute(ddl, "alter table vendaexterna drop vendedor");
     ddl.commit();
     for (const auto& [origem, ident, orcamento] :
          {std::tuple{"Plm", "Vda Ext 00000001", 11}, {"Plm", "Vda Ext 00000001", 10}, {"App", "Vda Ext 00000001", 12},
@@ -564,16 +655,36 @@ TEST_F(MigrationTest, AnOlderDatabaseKeepsOneRecordPerDeviceOrderUnderAUniqueKey
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     migrateDatabase(db, kFast);
-    EXPECT_TRUE(present("rdb$indices", "rdb$index_name", "UX_VENDAEXTERNA_ORIGEM_IDENT"));
+    EXPECT_TRUE(present("rdb$indices", "rdb$index_name", "UX_VENDAEXTERNA_VENDEDOR_IDENT"));
     EXPECT_TRUE(schemaIsCurrent(db));
     db::Transaction tr(db);
     EXPECT_EQ(db::toText(db::selectValue(tr, "select list(origem || ' ' || ident || ' ' || orcamento, ' | ') from "
                                              "(select * from vendaexterna order by origem, ident)")),
               "App PED1 13 | App Vda Ext 00000001 12 | Plm Vda Ext 00000001 10");
   }
+  {
+    db::Transaction tr(db);
+    db::execute(tr, "insert into vendaexterna (origem, vendedor, ident, orcamento) values ('App', 7, 'PED1', 14)");
+    EXPECT_THROW(
+        db::execute(tr, "insert into vendaexterna (origem, vendedor, ident, orcamento) values ('App', 7, 'PED1', 15)"),
+        db::DbError);
+    tr.rollback();
+  }
+  {
+    db::Transaction ddl(db);
+    db::execute(ddl, "drop index ux_vendaexterna_vendedor_ident");
+    db::execute(ddl, "create unique index ux_vendaexterna_origem_ident on vendaexterna (origem, ident)");
+    db::execute(ddl, "comment on database is null");
+    ddl.commit();
+  }
+  migrateDatabase(db, kFast);
+  EXPECT_FALSE(present("rdb$indices", "rdb$index_name", "UX_VENDAEXTERNA_ORIGEM_IDENT"));
+  EXPECT_TRUE(present("rdb$indices", "rdb$index_name", "UX_VENDAEXTERNA_VENDEDOR_IDENT"));
   db::Transaction tr(db);
-  EXPECT_THROW(db::execute(tr, "insert into vendaexterna (origem, ident, orcamento) values ('App', 'PED1', 14)"),
-               db::DbError);
+  for (int seller : {2, 7})
+    db::execute(tr, "insert into vendaexterna (origem, vendedor, ident, orcamento) values ('App', :v, 'PED1', 16)",
+                {{"v", std::int64_t{seller}}});
+  EXPECT_EQ(db::toInt64(db::selectValue(tr, "select count(*) from vendaexterna where ident='PED1'")), 3);
 }
 
 TEST_F(MigrationTest, DataModuleMigratesWhenItConnects) {

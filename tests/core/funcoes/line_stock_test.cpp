@@ -29,28 +29,43 @@ class LineStockTest : public test::SessionTest {
   Decimal recount(int product) { return stockBalance(tr(), 0, 0, product, today()); }
 };
 
-// Each letter's line, added, changed and deleted through the routine: the
-// stored stock moves as the recount does.
+// Each kind of line, moving stock or posted under a condition that does not,
+// added, changed and deleted through the routine: the stored stock moves as
+// the recount does, and the invariant names no product on the way.
 TEST_F(LineStockTest, EveryKindMovesTheStockAsTheRecountCountsIt) {
+  struct Case {
+    const char* vd;
+    const char* movestoque;  // "" for a line older than the column
+    int stock;               // what one unit does
+  } const cases[] = {
+      {"V", "", -1}, {"V", "S", -1}, {"O", "", -1}, {"M", "", 0},   {"M", "N", 0}, {"D", "", 1},
+      {"D", "S", 1}, {"D", "N", 0},  {"T", "", -1}, {"T", "S", -1}, {"T", "N", 0}, {"B", "", -1},
+      {"B", "N", 0}, {"S", "", 0},   {"C", "", 0},  {"N", "", 0},
+  };
   int product = 0;
-  for (const char* vd : {"V", "D", "T", "B", "O", "M", "S", "C"}) {
-    SCOPED_TRACE(vd);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.vd) + "/" + c.movestoque);
     ++product;
     exec("insert into produtos (codigo, nome, estoque) values (:c, 'P', 0)", {{"c", std::int64_t{product}}});
-    const Decimal drift = stored(product) - recount(product);
     Decimal before;
     for (const char* qtde : {"2", "5", "1.5", "0"}) {
       const Decimal after = *Decimal::parse(qtde);
       exec("delete from itenspedido where produto=:p", {{"p", std::int64_t{product}}});
       if (!after.isZero())
-        exec("insert into itenspedido (produto, vd, qtde, datavenda) values (:p, :vd, :q, current_date)",
-             {{"p", std::int64_t{product}}, {"vd", std::string(vd)}, {"q", after}});
-      moveLineStock(tr(), product, vd, before, after);
-      EXPECT_EQ(stored(product) - recount(product), drift) << qtde;
-      EXPECT_EQ(stored(product), lineStockEffect(vd, after)) << qtde;
+        exec(
+            "insert into itenspedido (produto, vd, movestoque, qtde, datavenda) values (:p, :vd, :m, :q, "
+            "current_date)",
+            {{"p", std::int64_t{product}},
+             {"vd", std::string(c.vd)},
+             {"m", *c.movestoque ? db::Value{std::string(c.movestoque)} : db::Value{}},
+             {"q", after}});
+      moveLineStock(tr(), product, c.vd, c.movestoque, before, after);
+      EXPECT_EQ(stored(product), recount(product)) << qtde;
+      EXPECT_EQ(stored(product), after * Decimal::fromInt(c.stock)) << qtde;
       before = after;
     }
   }
+  EXPECT_TRUE(stockDrifts(tr(), today()).empty());
   EXPECT_EQ(lineMoneySign("V"), 1);
   EXPECT_EQ(lineMoneySign("M"), 1);
   EXPECT_EQ(lineMoneySign("D"), -1);
@@ -58,22 +73,74 @@ TEST_F(LineStockTest, EveryKindMovesTheStockAsTheRecountCountsIt) {
   EXPECT_EQ(lineMoneySign("B"), 0);
 }
 
-// A sale's condition there and back: only its sale lines change letter, and
-// the stock follows each line that changed.
+// How a quote line is posted, by its letter and whether the condition moves
+// stock: a line keeps its kind either way.
+TEST_F(LineStockTest, APostedLineKeepsItsKindWhateverTheCondition) {
+  struct Case {
+    const char* item;
+    bool moves;
+    const char* vd;
+    const char* movestoque;
+  } const cases[] = {
+      {"V", true, "V", "S"},  {"O", true, "V", "S"},  {"D", true, "D", "S"},  {"T", true, "T", "S"},
+      {"B", true, "B", "S"},  {"V", false, "M", "N"}, {"O", false, "M", "N"}, {"D", false, "D", "N"},
+      {"T", false, "T", "N"}, {"B", false, "B", "N"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + (c.moves ? " moving" : " not moving"));
+    const PostedKind posted = postedKind(c.item, c.moves);
+    EXPECT_EQ(posted.vd, c.vd);
+    EXPECT_EQ(posted.movestoque, c.movestoque);
+  }
+  for (const auto& [movestoque, moves] : {std::pair{"", true}, {"S", true}, {"N", false}, {"X", false}})
+    EXPECT_EQ(conditionMovesStock(movestoque), moves) << movestoque;
+  for (const auto& [vd, out] : {std::pair{"V", true},
+                                {"M", true},
+                                {"T", true},
+                                {"B", true},
+                                {"O", true},
+                                {"D", false},
+                                {"S", false},
+                                {"C", false}})
+    EXPECT_EQ(lineTakesGoodsOut(vd), out) << vd;
+}
+
+// A sale's condition there and back: every line keeps its kind, the stock
+// follows each line whose term changed, and a return stays a return.
 TEST_F(LineStockTest, TheStockLetterOfASaleKeepsReturnsAndMovesWithTheLines) {
   exec("insert into produtos (codigo, nome, estoque) values (1, 'P', 0)");
-  for (const auto& [vd, qtde] : {std::pair{"V", 3}, {"D", 1}, {"T", 2}, {"B", 1}})
+  for (const auto& [vd, qtde] : {std::pair{"V", 3}, {"D", 1}, {"T", 2}, {"B", 1}, {"S", 4}})
     exec("insert into itenspedido (pedido, produto, vd, qtde, datavenda) values (77, 1, :vd, :q, current_date)",
          {{"vd", std::string(vd)}, {"q", std::int64_t{qtde}}});
   exec("update produtos set estoque=:e where codigo=1", {{"e", recount(1)}});
-  const std::string letters = "select list(vd, '') from (select vd from itenspedido where pedido=77 order by codigo)";
-  EXPECT_EQ(setSaleStockLetter(tr(), 77, false), 1);
-  EXPECT_EQ(text(letters), "MDTB");
+  EXPECT_EQ(stored(1), *Decimal::parse("-5"));
+  const std::string letters =
+      "select list(vd || coalesce(movestoque, '-'), ' ') from (select vd, movestoque from itenspedido where "
+      "pedido=77 order by codigo)";
+  EXPECT_EQ(setSaleStockLetter(tr(), 77, false), 4);
+  EXPECT_EQ(text(letters), "MN DN TN BN S-");
   EXPECT_EQ(stored(1), recount(1));
+  EXPECT_EQ(stored(1), Decimal::fromScaled(0, 3)) << "nothing moves stock now";
   EXPECT_EQ(setSaleStockLetter(tr(), 77, false), 0) << "twice changes nothing";
-  EXPECT_EQ(setSaleStockLetter(tr(), 77, true), 1);
-  EXPECT_EQ(text(letters), "VDTB");
+  EXPECT_EQ(setSaleStockLetter(tr(), 77, true), 4);
+  EXPECT_EQ(text(letters), "VS DS TS BS S-");
   EXPECT_EQ(stored(1), recount(1));
+  EXPECT_EQ(stored(1), *Decimal::parse("-5"));
+}
+
+// The invariant names each product whose stored stock is not its recount,
+// with both figures, and nothing else.
+TEST_F(LineStockTest, TheInvariantNamesEachProductOffItsRecount) {
+  exec("insert into produtos (codigo, nome, estoque) values (1, 'Certo', -2)");
+  exec("insert into produtos (codigo, nome, estoque) values (2, 'Errado', 7)");
+  exec("insert into produtos (codigo, nome) values (3, 'Vazio')");
+  exec("insert into itenspedido (pedido, produto, vd, qtde, datavenda) values (5, 1, 'V', 2, current_date)");
+  exec("insert into itenspedido (pedido, produto, vd, qtde, datavenda) values (5, 2, 'T', 1, current_date)");
+  const std::vector<StockDrift> drifts = stockDrifts(tr(), today());
+  ASSERT_EQ(drifts.size(), 1u);
+  EXPECT_EQ(drifts[0].produto, 2);
+  EXPECT_EQ(drifts[0].stored, *Decimal::parse("7"));
+  EXPECT_EQ(drifts[0].counted, *Decimal::parse("-1"));
 }
 
 // The file's text in lower case, a statement continued over several
@@ -98,8 +165,8 @@ bool writesStock(const std::string& text) {
 }
 
 // The statements that write PRODUTOS.ESTOQUE, by file: the line routine, the
-// recount's own writes, the sale and purchase postings (each line's kind by
-// its own rule: an exchange stays at posting, a purchase line adds), the
+// recount's own writes, the sale and purchase postings (a sale line by the
+// routine's table, a purchase line adds), the
 // cancelled transfer (the table's term summed in one statement) and the
 // demo's first stock. Every other road moves stock through the line routine.
 TEST(StockWriters, OnlyTheReviewedPlacesWriteTheStock) {

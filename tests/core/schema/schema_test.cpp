@@ -39,9 +39,9 @@ constexpr ExpectedTable kExpected[] = {
     {"CONTAGPO", "CODIGO", "GEN_CTAGRUPO_ID", 4},
     {"CONTASUB", "CODIGO", "GEN_SUBCTAGPO_ID", 5},
     {"SERVICOS", "CODIGO", "SERVICOS", 12},
-    {"ORCAMENTO", "CODIGO", "GEN_ORCAMENTO_ID", 101},
+    {"ORCAMENTO", "CODIGO", "GEN_ORCAMENTO_ID", 102},
     {"ITENSORCA", "CODIGO", "GEN_ITENSORCA_ID", 32},
-    {"ITENSPEDIDO", "CODIGO", "GEN_ITENSPEDIDO_ID", 84},
+    {"ITENSPEDIDO", "CODIGO", "GEN_ITENSPEDIDO_ID", 85},
     {"SEQVENDA", "CODIGO", "SEQVENDA", 2},
     {"SEQCOMPRA", "CODIGO", "SEQCOMPRA", 2},
     {"ITENSCOMPRA", "CODIGO", "GEN_ITENSCOMPRA_ID", 32},
@@ -53,9 +53,10 @@ constexpr ExpectedTable kExpected[] = {
     {"PCP", "CODIGO", "", 19},
     {"GRAFICO", "CODIGO", "GRAFICO", 26},
     {"NFENUMEROS", "", "", 10},
-    {"VENDAEXTERNA", "", "", 4},
+    {"SATENVIOS", "", "", 7},
+    {"VENDAEXTERNA", "", "", 5},
     {"CAIXA", "CODIGO", "CAIXA", 19},
-    {"CONTAREC", "CODIGO", "GEN_CONTASREC_ID", 51},
+    {"CONTAREC", "CODIGO", "GEN_CONTASREC_ID", 53},
     {"CONTAPAG", "CODIGO", "GEN_CONTAPAG_ID", 40},
     {"CHEQUEREC", "CODIGO", "GEN_CHEQUEREC_ID", 18},
     {"BANCARIO", "CODIGO", "CONT_BANCARIO", 17},
@@ -66,6 +67,7 @@ constexpr ExpectedTable kExpected[] = {
     {"RETORNOBCO", "CODIGO", "RETORNOBANCO", 4},
     {"REMESSAARQ", "", "", 4},
     {"CAIXATITULO", "", "", 4},
+    {"DOCENTRADA", "", "", 5},
 };
 
 TEST(SchemaTables, NamesKeysAndGeneratorsInOrder) {
@@ -247,7 +249,8 @@ TEST(SchemaDdl, IndexesComeLastPlainOrComputed) {
   const auto has = [&](std::string_view s) { return std::ranges::find(statements, s) != statements.end(); };
   EXPECT_TRUE(has("CREATE INDEX IX_ITENSPEDIDO_PRODUTO ON ITENSPEDIDO (PRODUTO, DATAVENDA)"));
   EXPECT_TRUE(has("CREATE INDEX IX_PRODUTOS_NOME_UPPER ON PRODUTOS COMPUTED BY (UPPER(NOME))"));
-  EXPECT_TRUE(statements.back().starts_with("CREATE INDEX "));
+  EXPECT_TRUE(statements.back().starts_with("CREATE INDEX ") || statements.back().starts_with("CREATE UNIQUE INDEX "));
+  EXPECT_TRUE(has("CREATE UNIQUE INDEX UX_DOCENTRADA_CHAVE ON DOCENTRADA (CHAVE)"));
 }
 
 TEST(SchemaDdl, TablesWithoutGeneratorGetNoTriggerAndConfiguraNoKey) {

@@ -317,8 +317,25 @@ TEST_F(BancarioTest, OkSavesAMovementWithItsValueAndAPayableStillToPay) {
   f.btok.userClick();
   EXPECT_EQ(text("select obs from bancario where codigo=404"), "compensado");
 
-  // Movement 402 pays nothing: given the settled payable 302, it is refused and
-  // stays in edit; given the open 502, it is saved.
+  // Movement 402 pays nothing and the bank cleared it: its payable is money
+  // that left already, and does not change.
+  goTo(402);
+  ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kEditar));
+  ASSERT_TRUE(f.findControl("dbPEDIDO")->userType("502"));
+  dialogs.expectMessage(
+      "O lançamento bancário 402 já foi compensado: o seu valor e a conta a pagar que ele paga não são alterados. "
+      "Lançamento não salvo.");
+  f.btok.userClick();
+  EXPECT_EQ(d.state(), db::DataSetState::Edit);
+  EXPECT_EQ(d.fieldByName("PEDIDO").asString(), "") << "as stored";
+  f.paginas.userSelectPage(TFormbancario::kControles);
+  EXPECT_EQ(text("select coalesce(pedido, 0) from bancario where codigo=402"), "0");
+
+  // Pending, given the settled payable 302, it is refused and stays in edit;
+  // given the open 502, it is saved.
+  exec("update bancario set baixa=null where codigo=402");
+  conexao.IB_TVKTAB.commitRetaining();
+  d.refresh();
   goTo(402);
   ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kEditar));
   ASSERT_TRUE(f.findControl("dbPEDIDO")->userType("302"));

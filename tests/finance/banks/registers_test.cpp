@@ -1,6 +1,8 @@
 // The banks and portfolios registers: deletion with a replacement that moves
 // every row naming the deleted one, the search, a new portfolio, its return
 // codes and its counters.
+#include <stdexcept>
+
 #include "finance/banks/bank_list.h"
 #include "finance/banks/formbanco.h"
 #include "finance/banks/formcarteira.h"
@@ -83,6 +85,30 @@ TEST_F(RegistersTest, DeletingABankMovesEveryRowNamingItOrRefusesAndChangesNothi
   EXPECT_EQ(text("select banco from codigos where codigoseq=1"), "");
   EXPECT_EQ(text("select carteira from codigos where codigoseq=1"), "2");
   EXPECT_FALSE(conexao.banco.locate("CODIGO", db::Value{std::int64_t{3}}));
+}
+
+// The move writes code columns only: asked to move a code into a column of a
+// title's money, its settlement or the title a movement pays, it writes
+// nothing (not even the code columns given before it) and names the column.
+TEST_F(RegistersTest, ACodeNeverMovesIntoAMoneyOrSettlementColumn) {
+  const CodeColumn money[] = {{"contarec", "BAIXA"},   {"contarec", "codcaixa"}, {"contarec", "valor"},
+                              {"contapag", "baixa"},   {"contapag", "CODCAIXA"}, {"contapag", "VALOR"},
+                              {"caixa", "credito"},    {"caixa", "debito"},      {"caixa", "registro"},
+                              {"caixa", "baixa"},      {"bancario", "valordeb"}, {"bancario", "VALORCRE"},
+                              {"bancario", "pedido"},  {"bancario", "baixa"},    {"caixatitulo", "titulo"},
+                              {"caixatitulo", "valor"}};
+  const std::int64_t before = naming(BankRegister::Banco, 3);
+  for (const CodeColumn& m : money) {
+    SCOPED_TRACE(std::string(m.table) + "." + m.column);
+    const CodeColumn columns[] = {{"bancario", "banco"}, m};
+    try {
+      moveCode(conexao.IB_TVKTAB, columns, 3, 5);
+      ADD_FAILURE() << "moved";
+    } catch (const std::logic_error& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string(m.table) + "." + m.column), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(naming(BankRegister::Banco, 3), before);
+  }
 }
 
 TEST_F(RegistersTest, DeletingNeedsTheRightOnTheButtonAndTheKey) {

@@ -124,30 +124,37 @@ TEST_F(ComandaTest, AChangeMovesTheReceivableByTheTotalAndTheStockByTheQuantity)
   EXPECT_EQ(count("select count(*) from ocorrencias"), 1) << "a change writes no occurrence";
 }
 
-TEST_F(ComandaTest, DeletingTheOnlyItemRemovesItsReceivableAndPaysARecentSettlementBack) {
+// Deleting the only item of an open comanda order removes its receivable; an
+// order settled (30 or 200 days ago) keeps its item until the settlement's
+// "Estorno", whatever the day: the client's money comes back by that road.
+TEST_F(ComandaTest, DeletingTheOnlyItemRemovesItsReceivableAndASettledOrderWaitsForItsEstorno) {
   struct Case {
     int settledDaysAgo;  // 0: open
-    bool refund;
-  } const cases[] = {{0, false}, {30, true}, {200, false}};
+    bool deleted;
+  } const cases[] = {{0, true}, {30, false}, {200, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settledDaysAgo);
     const std::int64_t pedido = include("702", "2");
     if (c.settledDaysAgo)
       exec("update contarec set baixa=:b where pedido=:p", {{"b", addDays(today(), -c.settledDaysAgo)}, {"p", pedido}});
     const std::int64_t entries = count("select count(*) from caixa");
+    const std::int64_t title = count("select codigo from contarec where pedido=:p", {{"p", pedido}});
     goToLine(pedido);
     dialogs.expectQuestion("Realmente deseja excluir o item CANETA AZUL", DialogResult::Yes);
+    if (!c.deleted)
+      dialogs.expectMessage("O título " + std::to_string(title) + " do pedido " + std::to_string(pedido) +
+                            " já está baixado: faça o Estorno da baixa antes de excluir o item. Nada foi alterado.");
     caixa->BitBtn31Click();
-    EXPECT_EQ(count("select count(*) from contarec where pedido=:p", {{"p", pedido}}), 0);
-    EXPECT_EQ(count("select count(*) from itenspedido where pedido=:p", {{"p", pedido}}), 0);
-    EXPECT_EQ(stock(702), "10.000");
-    EXPECT_EQ(text("select first 1 trim(obs) from ocorrencias where tipo='Cxe' order by codigo desc"),
-              "Exc. Ana             Cli.000001       R$ 25,00");
-    EXPECT_EQ(count("select count(*) from caixa where credito=-25 and debito=0 and "
-                    "descricao='Estorno itens comanda 1' and pedinterno='07-Caixa'"),
-              c.refund ? 1 : 0);
-    EXPECT_EQ(count("select count(*) from caixa"), entries + (c.refund ? 1 : 0));
-    exec("delete from caixa where descricao='Estorno itens comanda 1'");
+    EXPECT_EQ(count("select count(*) from contarec where pedido=:p", {{"p", pedido}}), c.deleted ? 0 : 1);
+    EXPECT_EQ(count("select count(*) from itenspedido where pedido=:p", {{"p", pedido}}), c.deleted ? 0 : 1);
+    EXPECT_EQ(stock(702), c.deleted ? "10.000" : "8.000");
+    if (c.deleted) {
+      EXPECT_EQ(text("select first 1 trim(obs) from ocorrencias where tipo='Cxe' order by codigo desc"),
+                "Exc. Ana             Cli.000001       R$ 25,00");
+    }
+    EXPECT_EQ(count("select count(*) from caixa"), entries) << "no money moves here";
+    if (!c.deleted) exec("delete from itenspedido where pedido=:p", {{"p", pedido}});
+    exec("update produtos set estoque=10 where codigo=702");
   }
 }
 
@@ -194,13 +201,11 @@ TEST_F(ComandaTest, TypingOnProductsNarrowsTheListToTheNamesStartingWithIt) {
   EXPECT_EQ(caixa->edvalor.text(), "12,50");
 }
 
-// A line of each kind on a comanda order paid yesterday at the cash desk,
-// beside 25,00 sold: edited up, edited down and deleted at the cash desk,
-// then the order cancelled at the documents desk. The receivable, the stock
-// and the cash book follow the line's own sign; the stored stock never
-// drifts from the recount of the lines on the way, and once cancelled the
-// client has back exactly what he paid, however much of it a deletion
-// already gave back.
+// A line of each kind on an open comanda order, beside 25,00 sold: edited
+// up, edited down and deleted at the cash desk, then the order cancelled at
+// the documents desk. The receivable and the stock follow the line's own
+// sign; the stored stock never drifts from the recount of the lines on the
+// way, and no money moves, none having been paid.
 TEST_F(ComandaTest, EveryLineKindMovesStockAndMoneyWithItsOwnSign) {
   struct Case {
     const char* vd;
@@ -233,22 +238,17 @@ TEST_F(ComandaTest, EveryLineKindMovesStockAndMoneyWithItsOwnSign) {
     addLine(line - 1, 700, "V", 2, "12.5");
     addLine(line, 701, c.vd, 1, "10");
     const std::string paid = std::to_string(25 + 10 * c.money);
-    title(line, 1, pedido, paid.c_str(), 0, -1, ", parcela='01/01', baixa=current_date-1, selecionai=7");
+    title(line, 1, pedido, paid.c_str(), 0, -1, ", parcela='01/01', selecionai=7");
     const std::int64_t firstEntry = count("select max(codigo) from caixa") + 1;
-    exec("insert into caixa (descricao, credito, debito, registro, npedido, cadastro, vencimento, baixa, grupo, "
-         "conta, subconta, banco, carteira, pagto, empresa, pedinterno) values ('João Silva', :v, 0, :t, :p, "
-         "current_date-1, current_date-1, current_date-1, 3, 4, 5, 1, 1, 10, 1, '07-Caixa')",
-         {{"v", paid}, {"t", line}, {"p", pedido}});
     exec("update produtos set estoque=10 where codigo in (700, 701)");
     conexao.IB_TVKTAB.commitRetaining();
     const Decimal drift = stockDrift(701), soldDrift = stockDrift(700);
-    // What the cash book holds of this order: what the client paid, less
-    // what was given back to him.
+    // What the cash book holds of this order: nothing, all along.
     const auto held = [&] {
       return text("select cast(coalesce(sum(credito - debito), 0) as varchar(20)) from caixa where codigo>=:c",
                   {{"c", firstEntry}});
     };
-    EXPECT_EQ(held(), paid + ".00");
+    EXPECT_EQ(held(), "0.00");
 
     for (int qtde : {3, 2, 0}) {
       SCOPED_TRACE(qtde);
@@ -268,15 +268,7 @@ TEST_F(ComandaTest, EveryLineKindMovesStockAndMoneyWithItsOwnSign) {
       EXPECT_EQ(text("select cast(valor as varchar(20)) from contarec where codigo=:c", {{"c", line}}),
                 std::to_string(25 + 10 * c.money * qtde) + ".00");
     }
-    // Only a sold item taken off a paid order is paid back, as money handed
-    // back on its receivable; a return taken off leaves the client owing it,
-    // an exchange or a gift cost nothing.
-    EXPECT_EQ(count("select count(*) from caixa where codigo>=:c", {{"c", firstEntry}}), c.money > 0 ? 2 : 1);
-    EXPECT_EQ(count("select count(*) from caixa where credito=-20 and debito=0 and registro=:t and "
-                    "descricao='Estorno itens comanda 1' and pedinterno='07-Caixa'",
-                    {{"t", line}}),
-              c.money > 0 ? 1 : 0);
-    EXPECT_EQ(held(), c.money > 0 ? "15.00" : paid + ".00");
+    EXPECT_EQ(count("select count(*) from caixa where codigo>=:c", {{"c", firstEntry}}), 0);
 
     // The documents desk cancels what is left of the order: the sold line's
     // stock comes back, the deleted line's stays where its deletion put it,

@@ -187,16 +187,31 @@ TEST_F(ChequesTest, AUserWithoutRightsDepositsReversesAndRecordsABounce) {
   // "Pagto" shows the sale's titles on page 2: he settles one and reopens it.
   ASSERT_EQ(w->framecherec.activePageIndex(), TFormcherec::kPedidos);
   const std::int64_t title = w->pedidos.fieldByName("CODIGO").asInt64();
+  ASSERT_EQ(title, 57);
   dialogs.expectMessage("Baixa efetuada com sucesso !");
   ASSERT_TRUE(w->BitBtn10.userClick());
   EXPECT_EQ(text("select baixa from contarec where codigo=:c", {{"c", title}}), toBr(today()));
-  // Back on page 2 by hand, the titles of the marked cheques' sales.
-  exec("update contarec set seleciona='01-Caixa' where codigo=:c", {{"c", title}});
+  // Back on page 2 by hand, the titles of the marked cheques' sales. The
+  // cash book holds 57's 100,00 (entry 1): only its own "Estorno" reopens it,
+  // giving that money back. 58, settled here without money, reopens.
+  exec("update contarec set seleciona='01-Caixa' where pedido=1203");
   ASSERT_TRUE(w->framecherec.userSelectPage(w->tspedidos));
   ASSERT_TRUE(w->pedidos.locate("CODIGO", db::Value{title}));
+  dialogs.expectMessage("O título 57 foi baixado com o dinheiro recebido no caixa (lançamento " +
+                        text("select min(codigo) from caixa") +
+                        "): este estorno não o reabre. Faça o \"Estorno\" do título no Contas a Receber ou no Caixa, "
+                        "que devolve esse dinheiro. Nada foi estornado.");
+  ASSERT_TRUE(w->BitBtn11.userClick());
+  EXPECT_EQ(text("select baixa from contarec where codigo=:c", {{"c", title}}), toBr(today()));
+  ASSERT_TRUE(w->pedidos.locate("CODIGO", db::Value{std::int64_t{58}}));
+  dialogs.expectMessage("Baixa efetuada com sucesso !");
+  ASSERT_TRUE(w->BitBtn10.userClick());
+  exec("update contarec set seleciona='01-Caixa' where pedido=1203");
+  ASSERT_TRUE(w->framecherec.userSelectPage(w->tspedidos));
+  ASSERT_TRUE(w->pedidos.locate("CODIGO", db::Value{std::int64_t{58}}));
   dialogs.expectMessage("Estorno efetuado !");
   ASSERT_TRUE(w->BitBtn11.userClick());
-  EXPECT_EQ(text("select coalesce(baixa, 'aberto') from contarec where codigo=:c", {{"c", title}}), "aberto");
+  EXPECT_EQ(text("select coalesce(baixa, 'aberto') from contarec where codigo=58"), "aberto");
   dialogs.verifyAllConsumed();
   w->close();
 }

@@ -37,6 +37,18 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
+constexpr const char* kFixtureKey = "35240511222333000181570010000012341000012345";
+
+// The document under another access key: another CT-e.
+std::string withKey(const std::string& text, const std::string& last) {
+  std::string key = kFixtureKey;
+  key.replace(key.size() - last.size(), last.size(), last);
+  std::string out = text;
+  for (std::size_t at = out.find(kFixtureKey); at != std::string::npos; at = out.find(kFixtureKey, at + 1))
+    out.replace(at, key.size(), key);
+  return out;
+}
+
 class CteTest : public CtapagTest {
  protected:
   fs::path scratch = lumenar::test::scratchDir() / "cte";
@@ -109,7 +121,7 @@ TEST_F(CteTest, AnUnknownCarrierGoesToTheCatchAllOrIsRegistered) {
   dialogs.expectQuestion(kRegister, DialogResult::No).expectMessage("Lançamento efetuado pedido n.5001");
   import(f, kData / "cte_unknown.xml");
   EXPECT_EQ(text("select codcli from contapag where nota=77"), "30") << "DIVERSOS";
-  exec("delete from contapag where nota=77");
+  exec("delete from contapag where nota=77");  // deleted: no longer entered
 
   dialogs.expectQuestion(kRegister, DialogResult::Yes).expectMessage("Lançamento efetuado pedido n.5002");
   import(f, kData / "cte_unknown.xml");
@@ -123,6 +135,27 @@ TEST_F(CteTest, AnUnknownCarrierGoesToTheCatchAllOrIsRegistered) {
   // Registered now: the same file is a duplicate before any question.
   dialogs.expectMessage("Já existe lançamento com os mesmos dados. Pedido 5002");
   import(f, kData / "cte_unknown.xml");
+}
+
+// A CT-e is entered once by its access key: sent first to the catch-all
+// supplier, it is refused when imported again to register its carrier, and
+// under another number alike; another CT-e (another key) is its own.
+TEST_F(CteTest, TheSameCteIsOnePayableWhateverSupplierItWentTo) {
+  TFormctapag& f = classified();
+  dialogs.expectQuestion(kRegister, DialogResult::No).expectMessage("Lançamento efetuado pedido n.5001");
+  import(f, kData / "cte_unknown.xml");
+  const std::int64_t before = suppliers();
+  dialogs.expectMessage("Já existe lançamento com os mesmos dados. Pedido 5001");
+  import(f, kData / "cte_unknown.xml");
+  const std::string unknown = slurp(kData / "cte_unknown.xml");
+  dialogs.expectMessage("Já existe lançamento com os mesmos dados. Pedido 5001");
+  import(f, write("renumbered.xml", replaced(unknown, "<nCT>77</nCT>", "<nCT>78</nCT>")));
+  EXPECT_EQ(suppliers(), before) << "no carrier registered for it";
+  EXPECT_EQ(count("select count(*) from contapag where nota in (77, 78)"), 1);
+
+  dialogs.expectQuestion(kRegister, DialogResult::No).expectMessage("Lançamento efetuado pedido n.5002");
+  import(f, write("another.xml", withKey(replaced(unknown, "<nCT>77</nCT>", "<nCT>79</nCT>"), "99")));
+  EXPECT_EQ(count("select count(*) from contapag where nota in (77, 79)"), 2) << "another key is another CT-e";
 }
 
 TEST_F(CteTest, WithoutACatchAllSupplierNothingIsWritten) {
@@ -142,12 +175,14 @@ TEST_F(CteTest, AnEmitterByCpfAVersion300FileAndANewGroupImportAlike) {
             "123.456.789-09");
 
   const std::string known = slurp(kData / "cte_known.xml");
-  std::string v300 = replaced(replaced(known, "<infCte versao=\"4.00\"", "<infCte versao=\"3.00\""),
-                              "<nCT>1234</nCT>", "<nCT>300</nCT>");
+  std::string v300 = withKey(replaced(replaced(known, "<infCte versao=\"4.00\"", "<infCte versao=\"3.00\""),
+                                      "<nCT>1234</nCT>", "<nCT>300</nCT>"),
+                             "300");
   dialogs.expectMessage("Lançamento efetuado pedido n.5002");
   import(f, write("v300.xml", v300));
-  const std::string reform = replaced(replaced(known, "</ICMS>", "</ICMS><IBSCBS><CST>000</CST></IBSCBS>"),
-                                      "<nCT>1234</nCT>", "<nCT>400</nCT>");
+  const std::string reform = withKey(replaced(replaced(known, "</ICMS>", "</ICMS><IBSCBS><CST>000</CST></IBSCBS>"),
+                                              "<nCT>1234</nCT>", "<nCT>400</nCT>"),
+                                     "400");
   dialogs.expectMessage("Lançamento efetuado pedido n.5003");
   import(f, write("reform.xml", reform));
   EXPECT_EQ(text("select valor from contapag where nota=400"), "1234,56");

@@ -5,6 +5,9 @@
 // listed here; a new statement, data set or bound control that writes it
 // fails this test until it goes through those two.
 //
+// An instruction's file stamped on its titles (ARQMOV) is what stops "Cancelar
+// Remessa" from sending as new a title the bank holds.
+//
 // A remittance's record (REMESSAARQ) is what tells a return the bank
 // received a title: every remittance that stamps titles writes one, the
 // program's files (remittance.cpp) and the slip service's (slipservice).
@@ -51,8 +54,23 @@ TEST(BankNumberRoads, OnlyTheReturnKeepsTheBanksNumberAndOnlyCancellingTheSlipCl
       "core/data/migrations.cpp",                // added to older databases
       "finance/receivables/return_titles.cpp",   // read, and kept once from a return
       "finance/receivables/batch_edits.cpp",     // cleared with the slip
+      "finance/titles/renegotiation_rule.cpp",   // read: a title the bank numbered is not renegotiated
+      "finance/titles/receivable_title.h",       // read: the number the slip carries, listed and printed
+      "finance/receivables/ctarec_design.cpp",   // read: shown in a read-only box of the edit page
   };
   EXPECT_EQ(sourcesNaming({"nossonumbanco"}), roads);
+}
+
+// The last instruction a remittance asked of the bank for a title (ARQMOV,
+// NUMMOV) is written only by the run that asked it and read only by
+// "Cancelar Remessa", which it stops.
+TEST(BankNumberRoads, OnlyAnInstructionRunStampsItsFileAndOnlyCancellingReadsIt) {
+  const std::set<std::string> roads = {
+      "core/schema/tables_finance.cpp",       // declared
+      "core/data/migrations.cpp",             // added to older databases
+      "finance/receivables/remittance.cpp",   // written by the instruction's run, read by "Cancelar Remessa"
+  };
+  EXPECT_EQ(sourcesNaming({"arqmov", "nummov"}), roads);
 }
 
 TEST(BankNumberRoads, EveryRemittanceThatStampsTitlesRecordsItself) {

@@ -3,10 +3,15 @@
 // for titles the bank registered, each named as the entry named it, written
 // where the manual reads the movement; one the layout has not is refused by
 // name before anything is numbered.
+#include <algorithm>
+#include <span>
+
 #include "tests/finance/receivables/remittance_fixture.h"
 
 namespace lumenar::finance::test {
 namespace {
+
+using forms::DialogResult;
 
 // Where each layout carries the movement of a title's records and the number
 // the bank knows the title by:
@@ -97,12 +102,13 @@ const Movement kMovements[] = {
 
 class MovementRunTest : public RemittanceTest {
  protected:
-  // The portfolio of the layout, title 57 registered by its first remittance.
-  void registered(const std::string& layout) {
+  // The portfolio of the layout (protesting after `days`), title 57
+  // registered by its first remittance.
+  void registered(const std::string& layout, std::int64_t days = 0) {
     fs::remove_all(mapPath(kRemittanceFolder));
     exec("update contarec set nossonumero=null, nossonumbanco=null, arqrem=null, numrem=null, baixa=null");
     exec("delete from remessaarq");
-    usePortfolio(layout);
+    usePortfolio(layout, days);
     mark({57});
     frm->opcarteira.setChecked(false);
     remessa({"Arquivo de Remessa gerado", success(1)});
@@ -254,6 +260,246 @@ TEST_F(RemittanceTest, AnObsBoxUntickedIsToldAsNotChangingTheFile) {
   const std::vector<std::string> r = records(1);
   ASSERT_EQ(r.size(), 4u);
   EXPECT_EQ(field(r[2], 1, 1), "2");
+}
+
+// "Cancelar Remessa" undoes a title's last file or nothing: after a file
+// asked the bank an instruction on a title it registered, cancelling the
+// entry would send the title again as new. Refused naming that file, for
+// every layout with an instruction; the title keeps its entry and the next
+// instruction goes.
+TEST_F(MovementRunTest, CancellingTheRemittanceOfATitleAskedAnInstructionIsRefusedNamingTheFile) {
+  open();
+  for (const Places& at : kPlaces) {
+    const Movement* movement = nullptr;
+    for (const Movement& m : kMovements)
+      if (!movement && m.asked && std::string(m.layout) == at.layout) movement = &m;
+    if (!movement) continue;  // 756: the entry only
+    SCOPED_TRACE(at.layout);
+    registered(at.layout);
+    frm->opccarteira.setText(movement->carteira);
+    remessa({"Arquivo de Remessa gerado", success(2) + " (movimento " + movement->asked + ")"});
+    listAll();
+    frm->pgfiltro.setActivePage(&frm->tsreneg);
+    dialogs.expectQuestion("Deseja realmente cancelar a Remessa dos boletos ?", DialogResult::Yes);
+    dialogs.setAcceptUnscriptedMessages(true);
+    const std::size_t before = dialogs.shown().size();
+    frm->BitBtn41.userClick();
+    dialogs.setAcceptUnscriptedMessages(false);
+    dialogs.verifyAllConsumed();
+    ASSERT_GT(dialogs.shown().size(), before);
+    EXPECT_EQ(dialogs.shown().back().text,
+              "A remessa não foi cancelada: o título 57 foi depois no arquivo " + name(2) +
+                  " (remessa 2), que pediu ao banco uma instrução sobre ele, e o banco tem a entrada dele. Uma "
+                  "entrada cancelada iria de novo ao banco na próxima \"Remessa\".");
+    EXPECT_EQ(arqrem(57), name(1));
+    mark({57});
+    frm->opcarteira.setChecked(true);
+    dialogs.expectMessage();
+    frm->pgfiltro.setActivePage(&frm->tsboletos);
+    frm->btnremessa.userClick();
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(dialogs.shown().back().text,
+              "Arquivo de Remessa gerado\n" + success(3) + " (movimento " + movement->asked + ")");
+  }
+}
+
+// Itaú's instruction records, as its manuals' note on the remittance
+// occurrences (observation A) asks: "São obrigatórios os seguintes campos,
+// além dos indicados na tabela: Tipo de Registro, Agência/Conta/Dac da
+// Empresa, Nosso Número, Número da Carteira, Código da Carteira, Valor do
+// Título. Os demais campos devem ser preenchidos com zeros ou brancos,
+// obedecendo a sua picture"; the table adds the due date to 06 and, by
+// observation C, the protest's days to 09.
+//   341-itau-cnab400.txt, "REGISTRO DETALHE (OBRIGATÓRIO)" and note 6.
+//   341-itau-cnab240.txt, "SEGMENTO P - (OBRIGATÓRIO)", "SEGMENTO Q -
+//   (OBRIGATÓRIO)", note 4 and note 18 (the protest's code at 221 with its
+//   days at 222-223).
+struct Picture {
+  int from, to;
+  char picture;  // '9' numeric, 'X' alphanumeric
+};
+
+const Picture kItau400Detail[] = {
+    {1, 1, '9'},     {2, 3, '9'},     {4, 17, '9'},    {18, 21, '9'},   {22, 23, '9'},   {24, 28, '9'},
+    {29, 29, '9'},   {30, 33, 'X'},   {34, 37, '9'},   {38, 62, 'X'},   {63, 70, '9'},   {71, 83, '9'},
+    {84, 86, '9'},   {87, 107, 'X'},  {108, 108, 'X'}, {109, 110, '9'}, {111, 120, 'X'}, {121, 126, '9'},
+    {127, 139, '9'}, {140, 142, '9'}, {143, 147, '9'}, {148, 149, 'X'}, {150, 150, 'X'}, {151, 156, '9'},
+    {157, 158, 'X'}, {159, 160, 'X'}, {161, 173, '9'}, {174, 179, '9'}, {180, 192, '9'}, {193, 205, '9'},
+    {206, 218, '9'}, {219, 220, '9'}, {221, 234, '9'}, {235, 264, 'X'}, {265, 274, 'X'}, {275, 314, 'X'},
+    {315, 326, 'X'}, {327, 334, '9'}, {335, 349, 'X'}, {350, 351, 'X'}, {352, 381, 'X'}, {382, 385, 'X'},
+    {386, 391, '9'}, {392, 393, '9'}, {394, 394, 'X'}, {395, 400, '9'},
+};
+const Picture kItau240P[] = {
+    {1, 3, '9'},     {4, 7, '9'},     {8, 8, '9'},     {9, 13, '9'},    {14, 14, 'X'},   {15, 15, 'X'},
+    {16, 17, '9'},   {18, 18, '9'},   {19, 22, '9'},   {23, 23, 'X'},   {24, 30, '9'},   {31, 35, '9'},
+    {36, 36, 'X'},   {37, 37, '9'},   {38, 40, '9'},   {41, 48, '9'},   {49, 49, '9'},   {50, 57, 'X'},
+    {58, 62, '9'},   {63, 72, 'X'},   {73, 77, 'X'},   {78, 85, '9'},   {86, 100, '9'},  {101, 105, '9'},
+    {106, 106, '9'}, {107, 108, '9'}, {109, 109, 'X'}, {110, 117, '9'}, {118, 118, '9'}, {119, 126, '9'},
+    {127, 141, '9'}, {142, 142, '9'}, {143, 150, '9'}, {151, 165, '9'}, {166, 180, '9'}, {181, 195, '9'},
+    {196, 220, 'X'}, {221, 221, '9'}, {222, 223, '9'}, {224, 224, '9'}, {225, 226, '9'}, {227, 239, '9'},
+    {240, 240, 'X'},
+};
+const Picture kItau240Q[] = {
+    {1, 3, '9'},     {4, 7, '9'},     {8, 8, '9'},     {9, 13, '9'},     {14, 14, 'X'},   {15, 15, 'X'},
+    {16, 17, '9'},   {18, 18, '9'},   {19, 33, '9'},   {34, 63, 'X'},    {64, 73, 'X'},   {74, 113, 'X'},
+    {114, 128, 'X'}, {129, 133, '9'}, {134, 136, '9'}, {137, 151, 'X'},  {152, 153, 'X'}, {154, 154, '9'},
+    {155, 169, '9'}, {170, 199, 'X'}, {200, 209, 'X'}, {210, 212, '9'},  {213, 240, 'X'},
+};
+
+struct Range {
+  int from, to;
+};
+
+struct ItauRecord {
+  const char* layout;
+  std::size_t record;  // in the file, counted from 0
+  std::span<const Picture> pictures;
+  std::vector<Range> kept;                      // the fields observation A keeps, the occurrence among them
+  Range movement;                               // the occurrence's field
+  std::map<std::string, std::vector<Range>> by;  // the fields the table adds for a movement
+};
+
+const ItauRecord kItauRecords[] = {
+    {"341 CNAB400", 1, kItau400Detail, {{1, 1}, {18, 29}, {63, 70}, {84, 86}, {108, 110}, {127, 139}, {395, 400}},
+     {109, 110}, {{"06", {{121, 126}}}, {"09", {{392, 393}}}}},
+    {"341 FEBRABAN240", 2, kItau240P, {{1, 17}, {18, 37}, {38, 49}, {86, 100}}, {16, 17},
+     {{"06", {{78, 85}}}, {"09", {{221, 223}}}}},
+    {"341 FEBRABAN240", 3, kItau240Q, {{1, 17}}, {16, 17}, {}},
+};
+
+TEST_F(MovementRunTest, AnItauInstructionCarriesTheTitlesIdentityAndValueAndZerosOrBlanksElsewhere) {
+  const std::pair<const char*, const char*> movements[] = {
+      {"Pedido de Baixa= 02", "02"}, {"Alteração de Vencimento= 06", "06"}, {"Protestar= 09", "09"},
+      {"Não Protestar= 10", "10"},   {"Sustar Protesto= 18", "18"}};
+  open();
+  for (const char* layout : {"341 CNAB400", "341 FEBRABAN240"})
+    for (const auto& [carteira, code] : movements) {
+      SCOPED_TRACE(std::string(layout) + ": " + carteira);
+      const int width = std::string(layout).find("240") != std::string::npos ? 240 : 400;
+      registered(layout, 5);
+      frm->opccarteira.setText(carteira);
+      frm->pgfiltro.setActivePage(&frm->tsboletos);
+      dialogs.expectMessage();
+      frm->btnremessa.userClick();
+      dialogs.verifyAllConsumed();
+      const std::vector<std::string> entry = records(1, width), asked = records(2, width);
+      for (const ItauRecord& r : kItauRecords) {
+        if (std::string(r.layout) != layout) continue;
+        SCOPED_TRACE("record " + std::to_string(r.record));
+        ASSERT_GT(asked.size(), r.record);
+        const std::string& e = entry[r.record];
+        const std::string& a = asked[r.record];
+        std::vector<Range> kept = r.kept;
+        if (const auto more = r.by.find(code); more != r.by.end()) kept.insert(kept.end(), more->second.begin(), more->second.end());
+        bool entryCarriesMore = false;
+        for (const Picture& p : r.pictures) {
+          const bool isKept = std::any_of(kept.begin(), kept.end(),
+                                          [&](const Range& k) { return k.from <= p.from && p.to <= k.to; });
+          const std::string got = field(a, p.from, p.to);
+          if (p.from == r.movement.from)
+            EXPECT_EQ(got, code);
+          else if (isKept)
+            EXPECT_EQ(got, field(e, p.from, p.to)) << p.from << "-" << p.to;
+          else
+            EXPECT_EQ(got, std::string(got.size(), p.picture == '9' ? '0' : ' ')) << p.from << "-" << p.to;
+          if (!isKept && field(e, p.from, p.to).find_first_not_of(" 0") != std::string::npos) entryCarriesMore = true;
+        }
+        EXPECT_TRUE(entryCarriesMore) << "the entry's record carries data the instruction leaves out";
+      }
+    }
+}
+
+// An instruction on a slip the bank numbers and issues says so as its entry
+// did: 237-bradesco-cnab400-cobranca.txt, "093 a 093 - Condições para Emissão
+// do Boleto de Cobrança" ("1 = o Banco emite o Boleto e processa o
+// registro", "2 = o Cliente emite"); FEBRABAN 240 17.3P "Identificação da
+// Emissão do Bloqueto" at 61 (C009 '1' = Banco Emite, '2' = Cliente Emite;
+// 237-bradesco-cnab240.txt and 001-bb-cnab240.txt, "informar de acordo com o
+// que foi cadastrado para a carteira").
+TEST_F(MovementRunTest, AnInstructionSaysWhoIssuesTheSlipAsItsEntryDid) {
+  const struct {
+    const char* layout;
+    std::size_t record;
+    int at;
+    const char* given;  // the bank's number its return gave
+  } rows[] = {{"237 CNAB400", 1, 93, "00000004567"}, {"237 FEBRABAN240", 2, 61, "00000004567"},
+              {"001 FEBRABAN240", 2, 61, "12345670000004567"}};
+  open();
+  for (const auto& r : rows)
+    for (const bool bankIssues : {true, false}) {
+      SCOPED_TRACE(std::string(r.layout) + (bankIssues ? ", the bank issues" : ", the shop issues"));
+      const int width = std::string(r.layout).find("240") != std::string::npos ? 240 : 400;
+      fs::remove_all(mapPath(kRemittanceFolder));
+      exec("update contarec set nossonumero=null, nossonumbanco=null, arqrem=null, numrem=null, baixa=null");
+      exec("delete from remessaarq");
+      usePortfolio(r.layout);
+      if (bankIssues) exec("update carteira set conf04='1'");
+      conexao.IB_TVKTAB.commitRetaining();
+      mark({57});
+      frm->opcarteira.setChecked(false);
+      remessa({"Arquivo de Remessa gerado", success(1)});
+      const std::string issuer = bankIssues ? "1" : "2";
+      EXPECT_EQ(field(records(1, width)[r.record], r.at, r.at), issuer);
+      if (bankIssues) exec("update contarec set nossonumbanco=:n where codigo=57", {{"n", std::string(r.given)}});
+      conexao.IB_TVKTAB.commitRetaining();
+      mark({57});
+      frm->opcarteira.setChecked(true);
+      frm->opccarteira.setText("Pedido de Baixa= 02");
+      remessa({"Arquivo de Remessa gerado", success(2) + " (movimento 02: pedido de baixa)"});
+      EXPECT_EQ(field(records(2, width)[r.record], r.at, r.at), issuer);
+    }
+}
+
+// Itaú's 34, "BAIXA POR TER SIDO PAGO DIRETAMENTE AO BENEFICIÁRIO"
+// (341-itau-cnab400.txt, note 6), is a write-off: it goes for a title paid at
+// the counter, which no other instruction but a write-off does.
+TEST_F(MovementRunTest, ItausPaidToTheBeneficiaryGoesForATitlePaidAtTheCounter) {
+  const struct {
+    const char* carteira;
+    const char* asked;  // nullptr: refused
+  } rows[] = {{"Pago ao Beneficiário= 34", "34: baixa por ter sido pago diretamente ao beneficiário"},
+              {"Pedido de Baixa= 02", "02: pedido de baixa"},
+              {"Não Protestar= 10", nullptr}};
+  open();
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.carteira);
+    registered("341 CNAB400");
+    exec("update contarec set baixa='2026-03-05' where codigo=57");
+    conexao.IB_TVKTAB.commitRetaining();
+    frm->opccarteira.setText(r.carteira);
+    if (!r.asked) {
+      remessa({"O movimento \"" + std::string(r.carteira) + "\" marcado em \"Carteira\" não vai para título já pago: o "
+               "título 57 já foi baixado ou recebido no caixa, e a ele só vai um pedido de baixa. Nada foi gravado."});
+      continue;
+    }
+    remessa({"Arquivo de Remessa gerado", success(2) + " (movimento " + r.asked + ")"});
+    EXPECT_EQ(field(records(2)[1], 109, 110), std::string(r.asked).substr(0, 2));
+  }
+}
+
+// "Config. 3", and a "Config. 4" other than 1, go in no layout: a portfolio
+// saved before its window said so hears it from "Remessa", which writes the
+// file all the same.
+TEST_F(RemittanceTest, RemessaTellsWhatThePortfolioKeepsThatNoLayoutCarries) {
+  open();
+  for (const char* layout : {"237 CNAB400", "341 FEBRABAN240"}) {
+    SCOPED_TRACE(layout);
+    fs::remove_all(mapPath(kRemittanceFolder));
+    exec("update contarec set nossonumero=null, arqrem=null, numrem=null");
+    exec("delete from remessaarq");
+    usePortfolio(layout);
+    exec("update carteira set conf03='7', conf04='2'");
+    conexao.IB_TVKTAB.commitRetaining();
+    mark({57});
+    dialogs.expectMessage();
+    frm->pgfiltro.setActivePage(&frm->tsboletos);
+    frm->btnremessa.userClick();
+    dialogs.verifyAllConsumed();
+    const std::string box = dialogs.shown().back().text;
+    EXPECT_EQ(box.rfind("Arquivo de Remessa gerado\n" + success(1), 0), 0u) << box;
+    EXPECT_NE(box.find("\nCarteira Cobrança: Config. 3 \"7\": "), std::string::npos) << box;
+    EXPECT_NE(box.find("\nCarteira Cobrança: Config. 4 \"2\": "), std::string::npos) << box;
+  }
 }
 
 }  // namespace

@@ -89,13 +89,16 @@ TEST_F(RenegotiationTest, RefusalsLeaveEveryTitleAsItWas) {
   } cases[] = {
       {"update contarec set codcli=10 where 1=0", {57, 60}, Renegotiation::OtherClient},
       {"update contarec set nota=12 where codigo=58", {57, 58}, Renegotiation::Invoiced},
+      {"update contarec set nota=12 where codigo=59", {57, 58}, Renegotiation::Invoiced},  // another title of the sale
+      {"update contarec set arqrem='CB010301.REM' where codigo=58", {57, 58}, Renegotiation::Slip},
+      {"update contarec set nossonumbanco='00012345' where codigo=58", {57, 58}, Renegotiation::Slip},
       {"update contarec set baixa='2024-06-01' where codigo=58", {57, 58}, Renegotiation::Settled},
       {"update condpagto set parcelas=0 where codigo=5", {57}, Renegotiation::NoInstalments},
       {"update condpagto set parcelas=26 where codigo=5", {57}, Renegotiation::TooManyInstalments},
       {"update contarec set selecionai=null", {}, Renegotiation::NothingSelected},
   };
   for (const Case& c : cases) {
-    exec("update contarec set selecionai=null, nota=0, baixa=null");
+    exec("update contarec set selecionai=null, nota=0, baixa=null, arqrem=null, nossonumbanco=null");
     exec("update condpagto set parcelas=3 where codigo=5");
     exec(c.setup);
     mark(c.marked);
@@ -183,7 +186,7 @@ TEST_F(RenegotiationTest, AConditionChangedAndBackKeepsReturnsAndTheStockWithThe
   struct Kind {
     std::int64_t condition;
     const std::vector<std::string>& letters;
-  } const kinds[] = {{6, still}, {7, still}, {8, moving}};
+  } const kinds[] = {{6, still}, {7, moving}, {8, moving}};  // an empty rule moves stock, as at the posting
   atRecount();
   TFormctarec& f = open();
   for (const Kind& k : kinds) {

@@ -38,7 +38,7 @@ TEST(ReceivablesSearch, BranchesFollowTheFilters) {
   const ReceivablesSearch p = buildReceivablesSearch(period);
   for (const char* part : {"contarec.baixa>=:vcadi and contarec.baixa<=:vcadf", ":vped", "contarec.pedinterno=:vnterm",
                            "condpagto.receita='S'", "contarec.baixa is null", "contarec.empresa=:vempresa",
-                           "contarec.nossonumero like"})
+                           "contarec.nossonumbanco) like"})
     EXPECT_TRUE(has(p.sql, part)) << part << "\n" << p.sql;
   bool upperBound = false;
   for (const auto& [name, v] : p.params)

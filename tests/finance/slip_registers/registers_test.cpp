@@ -187,7 +187,9 @@ TEST_F(SlipRegistersTest, DuplicataSettlesItsOpenReceivablesAndReversesOnlyThose
 // be in: its "Estorno" reopens what the "Baixa" (or the receivables'
 // "Baixar" on the same day) settled, and the reopened title names who took
 // its money only while the cash book still holds that money, so the cash
-// desk receives it again exactly when nobody did.
+// desk receives it again exactly when nobody did. A title whose money the
+// cash book holds while it names nobody is reopened only by its own
+// "Estorno", which gives that money back: the duplicata's is refused.
 TEST_F(SlipRegistersTest, ADuplicatasEstornoLeavesEachReceivableAsItsMoneyStands) {
   struct Case {
     const char* name;
@@ -200,7 +202,7 @@ TEST_F(SlipRegistersTest, ADuplicatasEstornoLeavesEachReceivableAsItsMoneyStands
   } const cases[] = {
       {"open", "null", "null", false, "2026-03-12 0", " 0", TitleState::Open},
       {"received at the desk", "null", "3", true, "2026-03-12 3", " 3", TitleState::PaidAwaiting},
-      {"old row holding its cash", "null", "null", true, "2026-03-12 0", " 0", TitleState::Open},
+      {"old row holding its cash", "null", "null", true, "2026-03-12 0", "2026-03-12 0", TitleState::Settled},
       {"settled by \"Baixar\" that day", "'2026-03-12'", "1", false, "2026-03-12 1", " 0", TitleState::Open},
   };
   TFrmdupl& f = open(duplicatas);
@@ -219,7 +221,14 @@ TEST_F(SlipRegistersTest, ADuplicatasEstornoLeavesEachReceivableAsItsMoneyStands
     ASSERT_TRUE(f.BitBtn9.userClick());
     const std::string title = "select coalesce(baixa, '') || ' ' || coalesce(codcaixa, 0) from contarec where codigo=500";
     EXPECT_EQ(text(title), c.settled);
+    const bool refused = c.state == TitleState::Settled;
+    if (refused)
+      dialogs.expectMessage("O título 500 foi baixado com o dinheiro recebido no caixa (lançamento " +
+                            text("select max(codigo) from caixa") +
+                            "): este estorno não o reabre. Faça o \"Estorno\" do título no Contas a Receber ou no "
+                            "Caixa, que devolve esse dinheiro. Nada foi estornado.");
     ASSERT_TRUE(f.BitBtn10.userClick());
+    EXPECT_EQ(text("select baixa from dupl where codigo=300"), refused ? "12/03/2026" : "");
     EXPECT_EQ(text(title), c.reopened);
     EXPECT_EQ(titleState(conexao.IB_TVKTAB, TitleSide::Receivable, 500), c.state);
     EXPECT_EQ(text("select baixa from contarec where codigo=501"), "20/02/2026") << "paid before: stays paid";

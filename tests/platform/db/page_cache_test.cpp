@@ -58,6 +58,12 @@ TEST_F(PageCacheTest, WithoutASettingTheCacheFollowsTheFile) {
       {"lixo", 1500 * kPage, 3000},                  // an unreadable setting is no setting
       {"4096", 400 * kMb, 4096},                     // a number stands whatever the file
       {"300", 7000 * kPage, 300},
+      // A number past the engine's bounds is brought to the nearest one here,
+      // whatever the engine itself would make of it.
+      {"10", 7000 * kPage, 50},
+      {"49", 0, 50},
+      {"50", 0, 50},
+      {"999999", 0, 131072},
   };
   for (const Case& c : cases)
     EXPECT_EQ(pageBuffersFor(c.setting, c.fileBytes), c.pages) << "'" << c.setting << "', " << c.fileBytes << " bytes";

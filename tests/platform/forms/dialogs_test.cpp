@@ -64,6 +64,19 @@ TEST_F(DialogsTest, TheScriptedAnswerTakesItsBranch) {
   EXPECT_EQ(dialogs.shown()[0].kind, DialogKind::YesNo);
 }
 
+// What another workstation does while a question waits runs before the
+// answer reaches the handler, and may script the dialogs that follow.
+TEST_F(DialogsTest, AnActionRunsWhileItsBoxWaitsForTheAnswer) {
+  dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::Yes).whileShown([this] {
+    EXPECT_EQ(frm.lista.items().count(), 2) << "not yet answered";
+    frm.lista.items().add("Compras");
+    dialogs.expectMessage("Item excluído");
+  });
+  frm.btnexclui.userClick();
+  EXPECT_EQ(frm.lista.items().lines(), (std::vector<std::string>{"Vendas", "Compras"}));
+  EXPECT_NO_THROW(dialogs.verifyAllConsumed());
+}
+
 TEST_F(DialogsTest, AnUnforeseenDialogFailsTheTest) {
   EXPECT_THROW(frm.btnexclui.userClick(), ScriptError) << "no dialog was expected";
   dialogs.expectQuestion("Confirma ?", DialogResult::Yes);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/base/codepage.h"
 #include "platform/base/paths.h"
 #include "registrations/products/tax_burden.h"
 #include "tests/registrations/products/produto_fixture.h"
@@ -253,6 +254,26 @@ TEST_F(TaxBurdenTest, EachProductTakesTheRateOfItsOriginFromTheFirstLineOfItsNcm
   ASSERT_TRUE(f.imposto.userClick());
   EXPECT_EQ(column("precomedio", {1, 2, 6, 8, 9}), "[13.45][17.50][11.11][7.00][7.00]");
   EXPECT_FALSE(f.linha.visible());
+}
+
+// The table as the state's tool writes it in UTF-8: a description with
+// accents before the rates shifts no column; in the shop's code page alike.
+TEST_F(TaxBurdenTest, ATableInUtf8IsReadByCharacter) {
+  exec("update produtos set precomedio=7, tributo='000'");
+  exec("update produtos set classificacaofiscal='25232910' where codigo=1");
+  for (const bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "Windows-1252");
+    std::string l = "25232910;Pó de açúcar;";
+    l += std::string(32 - utf8Length(l), ' ') + "13,45   20,10 ;fim";
+    writeFile({utf8 ? l : utf8ToWin1252(l)});
+    exec("update produtos set precomedio=7");
+    TFormproduto& f = open();
+    showCompanyFilter(f);
+    dialogs.expectMessage("Percentual de impostos atualizado em 1 produtos; 8 sem linha no arquivo.");
+    ASSERT_TRUE(f.imposto.userClick());
+    EXPECT_EQ(column("precomedio", {1}), "[13.45]");
+    f.close();
+  }
 }
 
 TEST_F(TaxBurdenTest, ABadRateOnAUsedLineChangesNothing) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/base/codepage.h"
 #include "platform/base/paths.h"
 #include "registrations/products/price_list.h"
 #include "tests/registrations/products/produto_fixture.h"
@@ -230,6 +231,46 @@ TEST_F(PriceListTest, LayoutThreeRegistersNewItemsWithTheirApplicationsAndTheCho
             "Filtro de oleo 2 1 300.00 40.00 UN Filtro de oleo/Gol 1.0/Palio 1.4/ F77");
   EXPECT_EQ(text("select count(*) from produtos where codfabrica='NOVO2'"), "0") << "a separator line";
   EXPECT_EQ(productText("precotabela||''", 1), "8.00") << "found by its original code";
+}
+
+// A list in UTF-8 or in the shop's code page (the encoding decided once for
+// the file) is read by characters: accents before the price shift nothing,
+// and a long name is cut to its column on a character; a file mixing both
+// is refused naming a line of each.
+TEST_F(PriceListTest, AListIsReadByCharacterWhateverItsEncoding) {
+  // 50 characters, accented from the start: byte 60 of its UTF-8 falls inside one.
+  const std::string name = "Açúcar refinado ÇÃÕÉÍÓÚ especial pacote econômicos";
+  ASSERT_EQ(utf8Length(name), 50u);
+  const std::string known =
+      utf8ToWin1252(win1252ToUtf8(at({{22, "F1"}, {49, "X"}, {87, utf8ToWin1252("Parafuso ção")}, {203, "123,45"}})));
+  const std::string fresh = at({{22, "F2"}, {49, "NOVO7"}, {87, utf8ToWin1252(name)}, {203, "7,50"}});
+  struct Case {
+    const char* encoding;
+    std::vector<std::string> lines;
+  } const cases[] = {
+      {"Windows-1252", {known, fresh}},
+      {"UTF-8", {win1252ToUtf8(known), win1252ToUtf8(fresh)}},
+      {"UTF-8 with a byte order mark", {"\xEF\xBB\xBF" + win1252ToUtf8(known), win1252ToUtf8(fresh)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    exec("delete from produtos where codfabrica='NOVO7'");
+    exec("update produtos set precotabela=30 where codigo=1");
+    TFormproduto& f = page(7, 2, write("lista.txt", c.lines));
+    f.caditens.setChecked(true);
+    f.vdbmarca.setKeyValue(std::int64_t{2});
+    dialogs.expectMessage("Preços atualizados e produtos cadastrados");
+    ASSERT_TRUE(f.BitBtn18.userClick());
+    EXPECT_EQ(productText("precotabela||''", 1), "123.45");
+    EXPECT_EQ(text("select nome || '|' || precotabela from produtos where codfabrica='NOVO7'"), name + "|7.50");
+    f.close();
+  }
+  TFormproduto& f = page(7, 2, write("misto.txt", {win1252ToUtf8(known), fresh}));
+  dialogs.expectMessage(
+      "O arquivo misto.txt mistura UTF-8 (linha 1) e Windows-1252 (linha 2) e não foi lido. Nada "
+      "foi alterado.");
+  ASSERT_TRUE(f.BitBtn18.userClick());
+  EXPECT_EQ(productText("precotabela||''", 1), "123.45");
 }
 
 TEST_F(PriceListTest, LayoutZeroTakesEachGroupsFactorFromTheFactorFile) {

@@ -2,6 +2,7 @@
 // changing nothing; what an entry writes (purchase items, stock, payables,
 // consumed lines); a failing product update undoing all of it; one purchase
 // entered on two attachments giving one entry.
+#include <fstream>
 #include <functional>
 
 #include "platform/db/database.h"
@@ -10,6 +11,8 @@
 #include "platform/forms/scripted_dialogs.h"
 #include "registrations/purchases/purchase_entry.h"
 #include "tests/registrations/purchases/compras_fixture.h"
+#include "tests/registrations/purchases/supplier_nfe_text.h"
+#include "tests/support/reference_file.h"
 
 namespace lumenar::registrations::test {
 namespace {
@@ -191,6 +194,90 @@ TEST_F(ComprasEntryTest, PackagesAZeroInstalmentAndNoDatedInstalment) {
   EXPECT_EQ(text("select list(parcela || ':' || valor, ' ') from (select * from contapag order by parcela)"),
             "01/02:60.00 02/02:0.00");
   EXPECT_EQ(count("select count(*) from orcamento where codigo=700"), 0) << "nothing left: the header goes";
+}
+
+// A supplier's NF-e read by "Imp.XML" and entered: its 2 packages of 12
+// become 24 units once, whether the purchase counts packages (O047 "S": the
+// entry converts) or units (the import converts). Its key is then entered:
+// the same file imported into another purchase is refused naming the entry;
+// a purchase that read it before the entry is refused at its own entry; one
+// open purchase holds a key at a time. The stock equals 24 throughout.
+TEST_F(ComprasEntryTest, ASupplierNFeIsEnteredOnceAndItsPackagesConvertedOnce) {
+  exec("insert into fornecedor (codigo, nome, cnpj) values (7, 'Fornecedor Norte', '12.345.678/0001-95')");
+  exec("update empresa set cnpj='98.765.432/0001-10' where codigo=1");
+  const std::string key = supplier_nfe::kKey;
+  const std::filesystem::path xml =
+      lumenar::test::scratchFile("compras-entrada-" + std::to_string(::getpid()) + ".xml");
+  std::ofstream(xml, std::ios::binary) << supplier_nfe::nfe({{"1", "7890000000011", "2", "60.00"}});
+  const auto importInto = [&](std::int64_t purchase, const std::string& refusal = {}) {
+    conexao.IB_TVKTAB.commitRetaining();
+    open(purchase);
+    dialogs.expectOpenFile(xml.string());
+    if (!refusal.empty()) dialogs.expectMessage(refusal);
+    compras->btimpxmlClick();
+    conexao.IB_TVKTAB.commitRetaining();
+  };
+  // "Total" with one instalment, then "Entrada".
+  const auto enterPurchase = [&](std::int64_t purchase, const std::string& message) {
+    conexao.IB_TVKTAB.commitRetaining();
+    open(purchase);
+    compras->vecalcula.setChecked(true);
+    compras->veparcela.setText("01");
+    compras->veintervalo.setText("30");
+    compras->BitBtn5Click();
+    dialogs.expectMessage(message);
+    enter();
+    if (compras->visible()) compras->close();
+  };
+  const auto newPurchase = [&](std::int64_t code) {
+    exec(
+        "insert into orcamento (codigo, tipo, vo, rcp, vendedor, empresa, emissao, entrada, grupo, conta, subgrupo, "
+        "codpagto) values (:c, 'C', 'C', 'R', 1, 1, '2025-03-01', '2025-03-02', 1, 2, 3, 1)",
+        {{"c", code}});
+  };
+  const std::string refused = "NF-e não importada: a NF-e de chave " + key;
+  struct Case {
+    const char* o047;
+    const char* imported;  // the purchase line the import writes
+  } const cases[] = {{"N", "24.000 5.0000"}, {"S", "2.000 60.0000"}};
+  std::int64_t purchase = 710;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("O047 ") + c.o047);
+    setSwitch("O047", c.o047);
+    exec("delete from docentrada");
+    exec("update orcamento set chavenfe=null");
+    exec("update produtos set estoque=0 where codigo=201");
+    const std::int64_t first = ++purchase, second = ++purchase, third = ++purchase;
+    for (std::int64_t p : {first, second, third}) newPurchase(p);
+    importInto(first);
+    EXPECT_EQ(text("select qtde || ' ' || unitario from itensorca where orcamento=:o", {{"o", first}}), c.imported);
+    EXPECT_EQ(text("select codcli || ' ' || nf || ' ' || chavenfe from orcamento where codigo=:o", {{"o", first}}),
+              "7 1234 " + key);
+    importInto(third, refused + " já está na compra " + std::to_string(first) + ". Nada foi gravado.");
+    EXPECT_EQ(count("select count(*) from itensorca where orcamento=" + std::to_string(third)), 0);
+
+    const std::int64_t number = nextNumber();
+    enterPurchase(first, "Entrada da NF/Pedido 1234 Lançamento " + std::to_string(number));
+    EXPECT_EQ(text("select qtde || '' from itenscompra where pedido=:p", {{"p", number}}), "24.000");
+    EXPECT_EQ(stock(201), "24.000") << "converted once";
+
+    importInto(second, refused + " já foi lançada (Lançamento " + std::to_string(number) + "). Nada foi gravado.");
+    EXPECT_EQ(text("select coalesce(codcli, 0) || ' ' || coalesce(chavenfe, '-') from orcamento where codigo=:o",
+                   {{"o", second}}),
+              "0 -");
+    EXPECT_EQ(count("select count(*) from itensorca where orcamento=" + std::to_string(second)), 0);
+
+    // The third read the file at the same moment on another terminal, before the entry.
+    exec("update orcamento set nf=1234, codcli=7, chavenfe=:k where codigo=:o", {{"k", key}, {"o", third}});
+    exec(
+        "insert into itensorca (orcamento, produto, qtde, unitario, total, vd, empresa) values (:o, 201, 24, 5, 120, "
+        "'C', 1)",
+        {{"o", third}});
+    enterPurchase(third, "Entrada não feita: a NF-e de chave " + key + " já foi lançada (Lançamento " +
+                             std::to_string(number) + ").");
+    EXPECT_EQ(count("select count(*) from itenscompra where orcamento=" + std::to_string(third)), 0);
+    EXPECT_EQ(stock(201), "24.000") << "entered once";
+  }
 }
 
 TEST_F(ComprasEntryTest, NoDatedInstalmentMovesStockWithoutPayables) {

@@ -58,6 +58,7 @@ class ComprasImportTest : public ComprasTest {
   void SetUp() override {
     ComprasTest::SetUp();
     exec("insert into fornecedor (codigo, nome, cnpj) values (7, 'Fornecedor Norte', '12345678000195')");
+    exec("update empresa set cnpj='98.765.432/0001-10' where codigo=1");
     value("select gen_id(gen_fornecedor_id, 100) from rdb$database");
     product(199, "De outro fornecedor", "1.00", "0", "obs3='17-SG-4/'");
     product(200, "Sem codigos", "1.00", "0", "codbarra1='', codbarra4='', obs3=''");
@@ -219,6 +220,66 @@ TEST(SupplierInvoiceReading, AnInvoiceOfTheLayoutsMostItemsIsReadWhole) {
   EXPECT_EQ(last.nItem, 990);
   EXPECT_EQ(last.code + " " + last.barcode + " " + last.quantity.toString() + " " + last.unitPrice.toString(),
             "990  2.5 3.25");
+}
+
+// An NF-e that is not the company's to enter is refused before anything is
+// asked or written: addressed to another CNPJ or to none, carrying the
+// state's cancellation or denial, or read for a company without a CNPJ to
+// compare. An authorisation given late (150) is one.
+TEST_F(ComprasImportTest, AnNFeOfAnotherCompanyOrCancelledIsRefused) {
+  const std::string base = nfe({{"1", "7890000000011", "2", "60.00"}});
+  const std::string refused = "NF-e não importada: ";
+  struct Case {
+    const char* name;
+    std::string xml;
+    std::string message;  // empty: imported
+    std::function<void()> before = {};
+  };
+  const std::vector<Case> cases = {
+      {"another CNPJ", replaced(base, "<CNPJ>98765432000110</CNPJ>", "<CNPJ>11222333000181</CNPJ>"),
+       refused + "a NF-e é destinada a 11.222.333/0001-81, não à empresa 1 (Matriz), CNPJ 98.765.432/0001-10. Nada "
+                 "foi gravado."},
+      {"a person", replaced(base, "<CNPJ>98765432000110</CNPJ>", "<CPF>12345678909</CPF>"),
+       refused + "a NF-e é destinada a 123.456.789-09, não à empresa 1 (Matriz), CNPJ 98.765.432/0001-10. Nada foi "
+                 "gravado."},
+      {"cancelled",
+       replaced(replaced(base, "<cStat>100</cStat>", "<cStat>101</cStat>"), "Autorizado o uso da NF-e",
+                "Cancelamento de NF-e homologado"),
+       refused + "a NF-e não está autorizada (situação 101 - Cancelamento de NF-e homologado). Nada foi gravado."},
+      {"denied", replaced(base, "<cStat>100</cStat>", "<cStat>302</cStat>"),
+       refused + "a NF-e não está autorizada (situação 302 - Autorizado o uso da NF-e). Nada foi gravado."},
+      {"no CNPJ of the company", base,
+       refused + "a empresa 1 (Matriz) não tem CNPJ cadastrado para conferir o destinatário da NF-e. Nada foi gravado.",
+       [&] { exec("update empresa set cnpj=null where codigo=1"); }},
+      {"authorised late", replaced(base, "<cStat>100</cStat>", "<cStat>150</cStat>"), "",
+       [&] { exec("update empresa set cnpj='98765432000110' where codigo=1"); }},
+  };
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.before) c.before();
+    import(c.xml, [&] {
+      if (!c.message.empty()) dialogs.expectMessage(c.message);
+  });
+  EXPECT_EQ(untouched(), c.message.empty() ? "7/1234" : "0/0");
+  EXPECT_EQ(lines(), c.message.empty() ? "201:24.000:5.0000:120.00:RC" : "");
+}
+}
+
+// Quantities of the file are rounded as money is, half up, to the line's
+// three places (1.2345 is 1.235 and 12.345 is 12.35); one that comes to
+// zero is refused naming its item.
+TEST_F(ComprasImportTest, QuantitiesAreRoundedHalfUpAndOneOfZeroIsRefused) {
+  open();
+  import(nfe({{ kLong, "7891234567895", "1.2345", "10.00", "73181600", "" }}));
+  EXPECT_EQ(lines(), "206:1.235:10.0000:12.35:RC");
+  exec("delete from itensorca where orcamento=700");
+  import(nfe({{"1", "7890000000011", "1", "1.00"}, {"ZZ", "7891234567895", "0.0004", "10.00", "73181600", ""}}),
+         [&] {
+           dialogs.expectMessage("NF-e não importada: a quantidade 0.0004 do item 2 (código ZZ) fica zero com as três "
+                                 "casas decimais da quantidade. Nada foi gravado.");
+});
+EXPECT_EQ(lines(), "");
 }
 
 TEST_F(ComprasImportTest, AVersion310FileAndAGtin14ThatOnlyStartsLikeAStoredBarcode) {

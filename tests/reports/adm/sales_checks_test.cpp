@@ -29,7 +29,7 @@ class ChecksTest : public SalesChecksTest {
   }
   void saleLine(int pedido, int produto, const char* qtde, const char* unitario, const char* mark = "") {
     exec("insert into itenspedido (pedido, codcli, vendedor, codpagto, produto, qtde, unitario, total, datavenda, "
-         "seleciona) values (:p, 1, 1, 1, :pr, :q, :u, :t, '2025-03-10', :m)",
+         "seleciona, vd) values (:p, 1, 1, 1, :pr, :q, :u, :t, '2025-03-10', :m, 'V')",
          {{"p", std::int64_t{pedido}},
           {"pr", std::int64_t{produto}},
           {"q", *Decimal::parse(qtde)},
