@@ -321,7 +321,7 @@ void Engine::put(Band& band, BandContent& content, double x, double y, int recNo
     std::get<TextItem>(page.items[item].shape).text = std::move(text);
   }
   // Where it stands on the page, each text takes the room its line leaves.
-  fitTexts(page.items, content.first, content.count, x, x + width, metrics_);
+  fitTexts(page.items, content.first, content.count, x, x + width, *model_.table, metrics_);
 }
 
 }  // namespace lumenar::report::detail

@@ -1,6 +1,8 @@
 #include "platform/report/text_fit.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "platform/base/codepage.h"
 
@@ -18,11 +20,23 @@ struct Room {
   double left, right;
 };
 
+// Where a text's letters stand across: a text its element holds keeps to
+// the part its alignment gives it (the rest of its element is free paper);
+// one wider than its element takes the whole element until it is fitted.
+std::pair<double, double> lettersOf(const TextItem& o, const TextMetrics& metrics) {
+  const double w = metrics.width(*o.font, o.text);
+  if (w > o.rect.w) return {o.rect.x, o.rect.right()};
+  const double from = o.align == HAlign::Right    ? o.rect.right() - w
+                      : o.align == HAlign::Center ? o.rect.x + (o.rect.w - w) / 2
+                                                  : o.rect.x;
+  return {from, from + w};
+}
+
 // What stands beside t on its line narrows its room; what holds it (a box
 // around it, the band) bounds it. Texts of its own element (its background,
 // its borders) do neither.
 Room roomOf(const std::vector<PageItem>& items, std::size_t first, std::size_t count, std::size_t self,
-            const TextItem& t, double left, double right) {
+            const TextItem& t, double left, double right, const TextMetrics& metrics) {
   Room room{left, right};
   const double top = t.rect.y + kTouch, bottom = t.rect.bottom() - kTouch;
   const auto beside = [&](double from, double to) {
@@ -35,7 +49,10 @@ Room roomOf(const std::vector<PageItem>& items, std::size_t first, std::size_t c
     if (i == self || items[i].element == items[self].element) continue;
     const Primitive& shape = items[i].shape;
     if (const auto* o = std::get_if<TextItem>(&shape)) {
-      if (!o->text.empty() && o->rect.y < bottom && o->rect.bottom() > top) beside(o->rect.x, o->rect.right());
+      if (o->text.find_first_not_of(' ') != std::string::npos && o->rect.y < bottom && o->rect.bottom() > top) {
+        const auto [from, to] = o->rotation == 0 ? lettersOf(*o, metrics) : std::pair{o->rect.x, o->rect.right()};
+        beside(from, to);
+      }
     } else if (const auto* b = std::get_if<BoxItem>(&shape)) {
       if (b->rect.y >= bottom || b->rect.bottom() <= top) continue;
       const bool holds = b->rect.x <= t.rect.x + kTouch && b->rect.right() >= t.rect.right() - kTouch;
@@ -68,6 +85,22 @@ Rect grown(const TextItem& t, double need, const Room& room) {
   return {std::clamp(wanted, room.left, room.right - need), t.rect.y, need, t.rect.h};
 }
 
+// The smallest a text is set to fit its room: below it, letters read as
+// another size of print.
+constexpr double kSmallestScale = 0.85;
+
+// t's font made small enough for its words to fit width, down to
+// kSmallestScale of its size in tenths of a point; t's own font when none
+// is.
+FontRef smallerToFit(const TextItem& t, double width, PageTable& table, const TextMetrics& metrics) {
+  Font f = *t.font;
+  const double smallest = f.size * kSmallestScale;
+  for (f.size = std::floor(f.size * width / metrics.width(*t.font, t.text) * 10) / 10; f.size >= smallest;
+       f.size -= 0.1)
+    if (metrics.width(f, t.text) <= width) return table.font(f);
+  return t.font;
+}
+
 }  // namespace
 
 bool isFigure(std::string_view text) {
@@ -93,16 +126,23 @@ std::string shortened(std::string_view text, double width, const Font& font, con
 }
 
 void fitTexts(std::vector<PageItem>& items, std::size_t first, std::size_t count, double left, double right,
-              const TextMetrics& metrics) {
+              PageTable& table, const TextMetrics& metrics) {
   for (std::size_t i = first; i < first + count; ++i) {
     auto* t = std::get_if<TextItem>(&items[i].shape);
     if (!t || t->text.empty() || t->rotation != 0) continue;
     if (widestLine(*t->font, utf8Length(t->text)) <= t->rect.w) continue;
     const double need = metrics.width(*t->font, t->text);
     if (need <= t->rect.w) continue;
-    const Room room = roomOf(items, first, count, i, *t, left, right);
+    const Room room = roomOf(items, first, count, i, *t, left, right, metrics);
     if (need <= room.right - room.left) {
       t->rect = grown(*t, need, room);
+      continue;
+    }
+    // A little too wide for all the room: the same words a little smaller,
+    // whole (a date two letters' width over its column stays a date).
+    if (const FontRef smaller = smallerToFit(*t, room.right - room.left, table, metrics); &*smaller != &*t->font) {
+      t->font = smaller;
+      t->rect = grown(*t, metrics.width(*t->font, t->text), room);
       continue;
     }
     // No room fits it: the words that fit all the room, said to be cut.

@@ -107,7 +107,7 @@ Drawn drawnOf(const TextItem& t, double w) {
 bool overlap(double a0, double a1, double b0, double b1) { return std::min(a1, b1) - std::max(a0, b0) > kSlack; }
 
 struct Sweep {
-  int cut = 0, overprinted = 0;
+  int cut = 0, overprinted = 0, shortened = 0;
   std::set<std::string> cutTexts, cutCaptions;  // captions: the layouts' own labels
   std::vector<std::string> faults;
   void fault(const std::string& text) {
@@ -151,8 +151,11 @@ void sweep(const std::string& name, const PageModel& m, const std::map<std::stri
       const auto* t = std::get_if<TextItem>(&item.shape);
       if (!t || t->rotation != 0 || t->text.find_first_not_of(' ') == std::string::npos) continue;
       // A word wider than its item is cut at its edge, the letters beyond
-      // lost; a figure is drawn whole, beyond it.
+      // lost; a figure is drawn whole, beyond it. A text no room holds is
+      // shortened in the page model itself ("…", a figure as "#" signs), so
+      // every way out, the text save among them, says the same: counted apart.
       const double need = metrics.width(*t->font, t->text);
+      if (t->text.ends_with("…") || t->text.find_first_not_of('#') == std::string::npos) ++s.shortened;
       const bool cut = need > t->rect.w + kSlack && !isFigure(t->text);
       if (cut) {
         ++s.cut;
@@ -210,7 +213,7 @@ TEST(TextFitSweep, NoTextOfAShippedLayoutIsCutOrDrawnOverAnother) {
     const char* data = busy ? "a busy shop's data" : "the demo shop's data";
     std::cout << files.size() << " layouts, " << data << ": " << s.cut << " texts cut (" << s.cutTexts.size()
               << " distinct, " << s.cutCaptions.size() << " of them the layouts' own captions), " << s.overprinted
-              << " drawn over another\n";
+              << " drawn over another, " << s.shortened << " shortened alike on every way out\n";
     std::string listed;
     for (const std::string& f : s.faults) listed += f + "\n";
     EXPECT_EQ(s.cut, 0) << data << "\n" << listed;
