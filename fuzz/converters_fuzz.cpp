@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -22,14 +24,25 @@ constexpr const char* kTemplates = "C:\\Nfe\\Templates\\vm60";
 
 }  // namespace
 
-// The dictionaries the program ships, under a data root of the run's own.
+// The dictionaries the program ships (the folder LUMENAR_NFE_TEMPLATES
+// names: the suite's test and scripts/lumenar.sh fuzz set it), under a data
+// root of the run's own, removed when the run ends.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("lumenar-fuzz-" + std::to_string(::getpid()));
+  const char* templates = std::getenv("LUMENAR_NFE_TEMPLATES");
+  if (!templates || !*templates) {
+    std::cerr << "LUMENAR_NFE_TEMPLATES names no folder: set it to nfe_model/templates of the source\n";
+    std::exit(2);
+  }
+  static const fs::path root = fs::temp_directory_path() / ("lumenar-fuzz-" + std::to_string(::getpid()));
+  std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  });
   const fs::path folder = root / "c" / "Nfe" / "Templates" / "vm60" / "Conversor";
   fs::create_directories(folder);
   for (const char* name : {"NFeDataSets.xml", "dicCabecalho.txt", "dicDetalhe.txt", "dicRodape.txt"})
-    fs::copy_file(std::string(LUMENAR_NFE_TEMPLATES) + "/" + name, folder / name,
+    fs::copy_file(fs::path(templates) / name, folder / name,
                   fs::copy_options::overwrite_existing);
   lumenar::setDataRoot(root);
   return 0;

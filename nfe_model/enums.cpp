@@ -1,5 +1,6 @@
 #include "nfe_model/enums.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -106,6 +107,10 @@ std::string GetCodigoUF(std::string_view uf) {
   for (const CodigoUF& entry : kCodigosUF)
     if (entry.uf == key) return std::string(entry.codigo);
   return {};
+}
+
+bool isBrazilianState(std::string_view uf) {
+  return uf != "AN" && std::any_of(kCodigosUF.begin(), kCodigosUF.end(), [&](const CodigoUF& e) { return e.uf == uf; });
 }
 
 }  // namespace lumenar::nfe

@@ -60,5 +60,8 @@ struct CodigoUF {
 std::span<const CodigoUF> CarregarCodigosUF();
 // The code of a UF, in any letter case; an unknown UF gives an empty text.
 std::string GetCodigoUF(std::string_view uf);
+// Whether uf is the abbreviation of one of the 27 states (the federal
+// district among them), in capitals: the national environment "AN" is none.
+bool isBrazilianState(std::string_view uf);
 
 }  // namespace lumenar::nfe

@@ -7,6 +7,10 @@
 #   scripts/lumenar.sh bench [name]   install what is missing, build the benchmarks alone (in build/);
 #                                     runs the ones named (startup_bench, ...), or lists them
 #   scripts/lumenar.sh bench all      the same, then runs every benchmark it lists, one after another
+#   scripts/lumenar.sh fuzz [name] [seconds]
+#                                     build the fuzz targets with libFuzzer and the sanitizers (clang, in
+#                                     build-fuzz/) and run the one named for that long (default 600 s) on a
+#                                     scratch copy of its corpus; without a name, list them
 # LUMENAR_JOBS limits parallel compile and test jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -187,8 +191,27 @@ case "${1:-}" in
     echo "Build: $((suite_start - build_start)) s; tests: $((SECONDS - suite_start)) s (load average $(load_now), $(nproc) cores)."
     exit $status
     ;;
+  fuzz)
+    shift
+    install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}" clang
+    build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DLUMENAR_FUZZ=ON -DLUMENAR_TESTS=OFF -DLUMENAR_BENCH=OFF
+    if [ $# -eq 0 ]; then
+      echo "Fuzz targets (scripts/lumenar.sh fuzz NAME [seconds] runs one):"
+      find fuzz/corpus -mindepth 1 -maxdepth 1 -type d -printf '  %f\n' | sort
+      exit 0
+    fi
+    name=$1
+    seconds=${2:-600}
+    [ -x "build-fuzz/fuzz/$name" ] || { echo "No fuzz target named $name." >&2; exit 2; }
+    # New inputs go to a scratch folder; the corpus itself changes only by hand,
+    # with the input that found a fault.
+    scratch="build-fuzz/fuzz/$name-inputs"
+    mkdir -p "$scratch"
+    cd build-fuzz/fuzz
+    TMPDIR="$PWD" LUMENAR_NFE_TEMPLATES="$PWD/../../nfe_model/templates" exec "./$name" -max_total_time="$seconds" -max_len=65536 "$name-inputs" "../../fuzz/corpus/$name"
+    ;;
   *)
-    echo "usage: $0 run [program arguments] | test | bench [all | benchmark name...]" >&2
+    echo "usage: $0 run [program arguments] | test | bench [all | benchmark name...] | fuzz [name] [seconds]" >&2
     exit 2
     ;;
 esac

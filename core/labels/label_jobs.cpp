@@ -3,6 +3,7 @@
 #include "platform/base/number_format.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
+#include "platform/base/control_text.h"
 
 namespace lumenar::core {
 namespace {
@@ -11,8 +12,10 @@ constexpr char kStx = '\x02';
 
 std::string line(std::string_view text) { return std::string(text) + "\r\n"; }
 
+// The data comes from the shop's records: a line break in a name would end
+// the record and make what follows a printer command.
 std::string record(std::string_view prefix, std::string_view data) {
-  return line(std::string(prefix) + std::string(data));
+  return line(std::string(prefix) + blankControls(data));
 }
 
 // EAN-13 data: twelve digits, the printer adds the check digit. A longer code

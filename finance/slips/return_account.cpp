@@ -4,6 +4,7 @@
 
 #include "finance/slips/return_records.h"
 #include "platform/base/ascii.h"
+#include "platform/base/integer_text.h"
 
 namespace lumenar::finance::slips {
 namespace {

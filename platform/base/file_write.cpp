@@ -1,6 +1,7 @@
 #include "platform/base/file_write.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -269,11 +270,22 @@ void appendToFile(const fs::path& target, std::string_view bytes) {
     ::close(fd);
     throw S_ISREG(opened.st_mode) ? FileWriteError::moreThanOneName(target) : FileWriteError::notRegular(target);
   }
+  // The bytes go whole or not at all: a disk that fills halfway leaves the
+  // file as it was before the call. Another program's append waits for this
+  // one, so a record cut back below is never one that came after it.
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
   ssize_t written = -1;
   do {
     written = ::write(fd, bytes.data(), bytes.size());
   } while (written < 0 && errno == EINTR);
   int error = written < 0 ? errno : (static_cast<std::size_t>(written) != bytes.size() ? ENOSPC : 0);
+  // A disk that filled halfway took part of the record: the file goes back
+  // to where the record began, so the next one starts a line of its own.
+  if (written > 0 && static_cast<std::size_t>(written) != bytes.size()) {
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (end < written || ::ftruncate(fd, end - written) != 0) error = errno;
+  }
   if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
   if (error != 0) throw FileWriteError(target, error);
 }

@@ -1,7 +1,5 @@
 #include "platform/base/picture_file.h"
 
-#include "platform/base/file_read.h"
-
 namespace lumenar {
 namespace {
 
@@ -69,19 +67,6 @@ std::optional<PixelSize> bmpSize(std::string_view b) {
   return PixelSize{magnitude(le32(b, 18)), magnitude(le32(b, 22))};
 }
 
-// Whether a GIF's first frame is interlaced (its rows in four passes, so
-// read whole before it is scaled down): the blocks before it stepped over.
-bool gifInterlaced(std::string_view b) {
-  if (b.size() < 13) return false;
-  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
-  std::size_t i = 13 + ((at(10) & 0x80) ? 3u << ((at(10) & 7) + 1) : 0u);
-  while (i < b.size() && at(i) == 0x21) {
-    for (i += 2; i < b.size() && at(i) != 0;) i += 1u + at(i);
-    ++i;
-  }
-  return i + 9 < b.size() && at(i) == 0x2C && (at(i + 9) & 0x40) != 0;
-}
-
 }  // namespace
 
 std::optional<PixelSize> pictureSize(std::string_view bytes) {
@@ -109,24 +94,9 @@ bool readScaledDown(std::string_view bytes) {
   return plain || masked;
 }
 
-bool readableWithinBound(std::string_view bytes, PixelSize size) {
-  if (!readScaledDown(bytes)) return withinPicturePixels(size.width, size.height);
-  // An interlaced GIF's colour indexes are held whole, a byte each.
-  if (bytes.starts_with("GIF") && gifInterlaced(bytes))
-    return std::uint64_t{size.width} * size.height <= kPictureMemoryBytes;
-  return withinScaledPicturePixels(size.width, size.height);
-}
-
 std::string tooManyPixelsText(const std::filesystem::path& file, std::uint64_t width, std::uint64_t height) {
   return "O arquivo " + file.string() + " é uma imagem de " + std::to_string(width) + " x " + std::to_string(height) +
          " pixels, grande demais para ser aberta: diminua a imagem e tente de novo.";
-}
-
-std::string readPictureFile(const std::filesystem::path& file, std::uintmax_t cap) {
-  std::string bytes = readBoundedFile(file, cap);
-  if (const std::optional<PixelSize> size = pictureSize(bytes); size && !readableWithinBound(bytes, *size))
-    throw FileReadError(file, tooManyPixelsText(file, size->width, size->height));
-  return bytes;
 }
 
 }  // namespace lumenar

@@ -56,19 +56,8 @@ inline bool withinScaledPicturePixels(std::uint64_t width, std::uint64_t height)
 // picture (a run-length encoded BMP) is decoded whole.
 bool readScaledDown(std::string_view bytes);
 
-// Whether a picture of what the bytes declare can be read within the bound:
-// scaled down (readScaledDown; an interlaced GIF's indexes, a byte a pixel,
-// within the memory bound), or whole.
-bool readableWithinBound(std::string_view bytes, PixelSize size);
-
 // "O arquivo <file> é uma imagem de 20000 x 20000 pixels, grande demais para
 // ser aberta: diminua a imagem e tente de novo."
 std::string tooManyPixelsText(const std::filesystem::path& file, std::uint64_t width, std::uint64_t height);
-
-// A picture file, read as readBoundedFile reads (a regular file of at most
-// cap bytes) and refused, naming it, when what it declares cannot be read
-// within the bound (readableWithinBound). Bytes of another format are given as they are: their
-// decoder bounds them. Throws FileReadError.
-std::string readPictureFile(const std::filesystem::path& file, std::uintmax_t cap);
 
 }  // namespace lumenar

@@ -320,11 +320,13 @@ fs::path prepareEmbeddedEngine() {
     checkEngineFolder(dir);
     // This start's own folder, for its lock files and, unless FIREBIRD names
     // the engine's folder, for the engine's files. It lives as long as the
-    // process (held, never freed); a later start removes the folders of
-    // starts that were killed, whatever PID namespace each ran in.
+    // process: held by a static that is never destroyed, as the engine may
+    // still use it while the process ends; a later start removes the folders
+    // of starts that were killed or ended, whatever PID namespace each ran in.
     createFolders(dir / "run");
     sweepLeftFolders(dir / "run", kRunPrefix, "");
-    const fs::path mine = (new HeldFolder(dir / "run", kRunPrefix, "", dir / "run"))->path();
+    static const HeldFolder* const held = new HeldFolder(dir / "run", kRunPrefix, "", dir / "run");
+    const fs::path mine = held->path();
     if (const char* lock = std::getenv("FIREBIRD_LOCK"); !lock || !*lock) {
       createFolders(mine / "lock");
       ::setenv("FIREBIRD_LOCK", (mine / "lock").c_str(), 1);

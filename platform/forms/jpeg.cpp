@@ -7,13 +7,11 @@
 #include "platform/base/picture_file.h"
 #include "platform/forms/picture.h"
 #include "platform/picture/jpeg_errors.h"
+#include "platform/picture/picture_rule.h"
 #include "platform/picture/scaled_decode.h"
 
 namespace lumenar::forms {
 namespace {
-
-// A photo or a logo: a camera's largest JPEG fits.
-constexpr std::uintmax_t kLargestPictureFile = 32u << 20;
 
 // The rows of a picture into its RGB pixels.
 class RgbCanvas : public picture::Canvas {
@@ -102,7 +100,7 @@ Picture decodeJpeg(std::string_view bytes, const std::string& fileName) {
 Picture loadPicture(const std::string& path) {
   std::string bytes;
   try {
-    bytes = readPictureFile(path, kLargestPictureFile);
+    bytes = picture::readShownPicture(path);
   } catch (const FileReadError& e) {
     throw PictureError(e.what());
   }

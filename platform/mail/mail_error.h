@@ -15,17 +15,21 @@ class MailError : public std::runtime_error {
     Transfer,        // the server refused the sender, a recipient or the message, or stopped answering
   };
 
-  MailError(std::string message, Kind kind, int smtpCode = 0);
+  MailError(std::string message, Kind kind, int smtpCode = 0, bool timedOut = false);
 
   Kind kind() const { return kind_; }
   // The server's last reply code (535, 550...), 0 when there was none.
   int smtpCode() const { return smtpCode_; }
   bool isConnectionFailure() const { return kind_ == Kind::Connection; }
   bool isAuthenticationFailure() const { return kind_ == Kind::Authentication; }
+  // The server stopped answering (before or after it said hello): the next
+  // message would wait as long.
+  bool isTimeOut() const { return timedOut_; }
 
  private:
   Kind kind_;
   int smtpCode_;
+  bool timedOut_;
 };
 
 }  // namespace lumenar::mail

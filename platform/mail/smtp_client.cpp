@@ -120,7 +120,8 @@ std::string withoutSecret(std::string text, const std::string& secret) {
   if (const char* hint = hintFor(code)) text += std::string(hint) + " - ";
   text += *detail != '\0' ? detail : ::lumenar::net::curlLibrary().easy_strerror(code);
   if (smtpCode != 0) text += " (resposta do servidor: " + std::to_string(smtpCode) + ")";
-  throw MailError(withoutSecret(std::move(text), s.password), kind, static_cast<int>(smtpCode));
+  throw MailError(withoutSecret(std::move(text), s.password), kind, static_cast<int>(smtpCode),
+                  code == CURLE_OPERATION_TIMEDOUT);
 }
 
 // The workstation lets a message without user and password go in clear.

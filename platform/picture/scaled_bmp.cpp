@@ -112,7 +112,7 @@ void readRow(std::string_view b, const Layout& l, std::size_t stride, std::uint3
 
 }  // namespace
 
-Outcome decodeBmp(std::string_view bytes, Canvas& canvas, std::uint64_t shown) {
+Outcome decodeBmp(std::string_view bytes, Canvas* canvas, std::uint64_t shown) {
   if (!readScaledDown(bytes)) return {Decoded::OtherFormat, {}, {}};
   const std::optional<Layout> l = layoutOf(bytes);
   if (!l) return {Decoded::Failed, {}, "cabeçalho da imagem incompleto"};
@@ -122,9 +122,10 @@ Outcome decodeBmp(std::string_view bytes, Canvas& canvas, std::uint64_t shown) {
   const std::size_t stride = ((std::size_t{l->width} * static_cast<std::size_t>(l->bits) + 31) / 32) * 4;
   if (l->pixels > bytes.size() || (bytes.size() - l->pixels) / stride < l->height)
     return {Decoded::Failed, out.declared, "dados da imagem incompletos"};
+  if (!canvas) return out;
   const int channels = l->masks && (*l->masks)[3].mask != 0 ? 4 : 3;
   std::vector<std::uint8_t> row(std::size_t{l->width} * static_cast<std::size_t>(channels));
-  Shrinker shrinker(l->width, l->height, channels, scaleFactor(l->width, l->height, shown), canvas);
+  Shrinker shrinker(l->width, l->height, channels, scaleFactor(l->width, l->height, shown), *canvas);
   for (std::uint32_t y = 0; y < l->height; ++y) {
     readRow(bytes, *l, stride, y, channels, row.data());
     shrinker.add(row.data());

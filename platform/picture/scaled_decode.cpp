@@ -12,13 +12,23 @@ std::uint32_t scaleFactor(std::uint64_t width, std::uint64_t height, std::uint64
   return static_cast<std::uint32_t>(factor);
 }
 
-Outcome decodeScaled(std::string_view bytes, Canvas& canvas, std::uint64_t shown) {
+namespace {
+
+Outcome decode(std::string_view bytes, Canvas* canvas, std::uint64_t shown) {
   if (bytes.starts_with("\xFF\xD8\xFF")) return detail::decodeJpeg(bytes, canvas, shown);
   if (bytes.starts_with("\x89PNG\r\n\x1a\n")) return detail::decodePng(bytes, canvas, shown);
   if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a")) return detail::decodeGif(bytes, canvas, shown);
   if (bytes.starts_with("BM")) return detail::decodeBmp(bytes, canvas, shown);
   return {Decoded::OtherFormat, {}, {}};
 }
+
+}  // namespace
+
+Outcome decodeScaled(std::string_view bytes, Canvas& canvas, std::uint64_t shown) {
+  return decode(bytes, &canvas, shown);
+}
+
+Outcome checkScaled(std::string_view bytes, std::uint64_t shown) { return decode(bytes, nullptr, shown); }
 
 namespace detail {
 
@@ -29,12 +39,22 @@ Shrinker::Shrinker(std::uint32_t width, std::uint32_t height, int channels, std:
                 channels);
 }
 
-void Shrinker::add(const std::uint8_t* row) {
+void Shrinker::add(const std::uint8_t* row, std::uint32_t from, std::uint32_t to) {
   const std::size_t c = static_cast<std::size_t>(channels_);
-  for (std::uint32_t x = 0; x < width_; ++x)
-    for (std::size_t k = 0; k < c; ++k) sums_[(x / factor_) * c + k] += row[x * c + k];
+  for (std::uint32_t x = from; x < to; ++x)
+    for (std::size_t k = 0; k < c; ++k) sums_[(x / factor_) * c + k] += row[std::size_t{x} * c + k];
   ++rowsIn_;
   if (++rowsInBand_ == factor_ || rowsIn_ == height_) emit();
+}
+
+void Shrinker::addEmpty(std::uint32_t rows) {
+  while (rows > 0 && rowsIn_ < height_) {
+    const std::uint32_t take = std::min({rows, factor_ - rowsInBand_, height_ - rowsIn_});
+    rows -= take;
+    rowsIn_ += take;
+    rowsInBand_ += take;
+    if (rowsInBand_ == factor_ || rowsIn_ == height_) emit();
+  }
 }
 
 void Shrinker::emit() {

@@ -45,5 +45,10 @@ std::uint32_t scaleFactor(std::uint64_t width, std::uint64_t height, std::uint64
 // Decodes a JPEG, PNG, GIF or BMP into canvas, scaled down by scaleFactor (a
 // JPEG by the next of 1, 2, 4, 8 at or above it).
 Outcome decodeScaled(std::string_view bytes, Canvas& canvas, std::uint64_t shown = kShownPicturePixels);
+// What decodeScaled says of the bytes, read up to where it would make the
+// first pixel (the headers, and a GIF's codes counted): nothing allocated
+// for the picture. Only damage further in the data (a PNG's rows cut
+// short) is left for the decoding to find.
+Outcome checkScaled(std::string_view bytes, std::uint64_t shown = kShownPicturePixels);
 
 }  // namespace lumenar::picture

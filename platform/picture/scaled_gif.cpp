@@ -5,6 +5,12 @@
 // the scaled picture. An interlaced frame gives its rows in four passes: its
 // colour indexes (a byte a pixel) are held whole first, when whole they fit
 // the bound.
+// What a GIF costs follows its bytes: the codes are counted (each code's
+// length is in its table entry) before anything is made, so data too short
+// for its frame, or a frame with no pixel on the screen, is refused before
+// the scaled picture exists; the empty rows around the frame are averaged a
+// band at a time, and a frame's row only across the frame.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -21,8 +27,37 @@ class Lzw {
  public:
   Lzw(std::string_view bytes, std::size_t at, int minimum)
       : bytes_(bytes), at_(at), clear_(1u << minimum), minimum_(minimum) {
-    for (std::uint32_t i = 0; i < clear_; ++i) suffix_[i] = static_cast<std::uint8_t>(i);
+    for (std::uint32_t i = 0; i < clear_; ++i) {
+      suffix_[i] = static_cast<std::uint8_t>(i);
+      length_[i] = 1;
+    }
     reset();
+  }
+
+  // The indexes the codes from here on hold, counted up to wanted without
+  // making them: a code's string is as long as its table entry says. Read on
+  // a copy, so the decoding itself starts where this started.
+  std::uint64_t count(std::uint64_t wanted) {
+    std::uint64_t n = stackSize_;
+    while (n < wanted) {
+      std::uint32_t code = 0;
+      if (!readCode(code) || code == clear_ + 1) break;
+      if (code == clear_) {
+        reset();
+        continue;
+      }
+      if (old_ < 0) {
+        if (code >= clear_) break;
+        old_ = static_cast<int>(code);
+        ++n;
+        continue;
+      }
+      if (code > available_) break;
+      n += code == available_ ? length_[static_cast<std::uint32_t>(old_)] + 1u : length_[code];
+      addEntry();
+      old_ = static_cast<int>(code);
+    }
+    return n;
   }
 
   // The next index; false at the end code or where the data ends.
@@ -60,9 +95,8 @@ class Lzw {
       if (available_ < kCodes) {
         prefix_[available_] = static_cast<std::uint16_t>(old_);
         suffix_[available_] = first_;
-        ++available_;
-        if ((available_ & ((1u << size_) - 1)) == 0 && available_ < kCodes) ++size_;
       }
+      addEntry();
       old_ = static_cast<int>(in);
       index = stack_[--stackSize_];
       return true;
@@ -71,6 +105,14 @@ class Lzw {
 
  private:
   static constexpr std::uint32_t kCodes = 4096;
+
+  // The table's next entry: one longer than the previous code's string.
+  void addEntry() {
+    if (available_ >= kCodes) return;
+    length_[available_] = static_cast<std::uint16_t>(length_[static_cast<std::uint32_t>(old_)] + 1);
+    ++available_;
+    if ((available_ & ((1u << size_) - 1)) == 0 && available_ < kCodes) ++size_;
+  }
 
   void reset() {
     size_ = minimum_ + 1;
@@ -108,6 +150,7 @@ class Lzw {
   std::uint32_t blockLeft_ = 0;
   std::array<std::uint16_t, kCodes> prefix_{};
   std::array<std::uint8_t, kCodes> suffix_{};
+  std::array<std::uint16_t, kCodes> length_{};
   std::array<std::uint8_t, kCodes + 1> stack_{};
   std::uint32_t stackSize_ = 0;
 };
@@ -184,7 +227,7 @@ std::uint32_t storedRow(std::uint32_t n, std::uint32_t height) {
 
 }  // namespace
 
-Outcome decodeGif(std::string_view bytes, Canvas& canvas, std::uint64_t shown) {
+Outcome decodeGif(std::string_view bytes, Canvas* canvas, std::uint64_t shown) {
   if (bytes.size() < 13) return {Decoded::Failed, {}, "cabeçalho da imagem incompleto"};
   Outcome out{Decoded::Done, {le16(bytes, 6), le16(bytes, 8)}, {}};
   const std::uint32_t width = out.declared.width, height = out.declared.height;
@@ -192,39 +235,49 @@ Outcome decodeGif(std::string_view bytes, Canvas& canvas, std::uint64_t shown) {
   if (!withinScaledPicturePixels(width, height)) return {Decoded::TooLarge, out.declared, {}};
   Frame f;
   if (!firstFrame(bytes, f)) return {Decoded::Failed, out.declared, "imagem sem quadro"};
+  // A frame of no pixels, or lying wholly beside the screen, shows nothing.
+  if (f.width == 0 || f.height == 0 || f.left >= width || f.top >= height)
+    return {Decoded::Failed, out.declared, "imagem sem pixels"};
   const int minimum = static_cast<unsigned char>(bytes[f.data]);
   if (minimum < 2 || minimum > 8) return {Decoded::Failed, out.declared, "código LZW inválido"};
   if (f.interlaced && std::uint64_t{f.width} * f.height > kPictureMemoryBytes) return {Decoded::TooLarge, out.declared, {}};
   Lzw codes(bytes, f.data + 1, minimum);
+  // The indexes the screen needs: the whole frame when interlaced (its rows
+  // come in passes), otherwise its rows down to the screen's bottom.
+  const std::uint32_t rowsShown = f.interlaced ? f.height : std::min(f.height, height - f.top);
+  const std::uint64_t needed = std::uint64_t{f.width} * rowsShown;
+  if (Lzw(codes).count(needed) < needed) return {Decoded::Failed, out.declared, "dados da imagem incompletos"};
+  if (!canvas) return out;
   std::vector<std::uint8_t> whole(f.interlaced ? std::size_t{f.width} * f.height : 0);
   if (f.interlaced)
     for (std::uint32_t n = 0; n < f.height; ++n)
       for (std::uint32_t x = 0; x < f.width; ++x)
         if (!codes.next(whole[std::size_t{storedRow(n, f.height)} * f.width + x]))
           return {Decoded::Failed, out.declared, "dados da imagem incompletos"};
+  // The frame's columns on the screen: the pixels a row of it changes.
+  const std::uint32_t from = f.left, to = static_cast<std::uint32_t>(std::min<std::uint64_t>(width, std::uint64_t{f.left} + f.width));
   std::vector<std::uint8_t> indexes(f.width), row(std::size_t{width} * 4);
-  Shrinker shrinker(width, height, 4, scaleFactor(width, height, shown), canvas);
+  Shrinker shrinker(width, height, 4, scaleFactor(width, height, shown), *canvas);
   const std::size_t colours = f.palette.size() / 3;
-  for (std::uint32_t y = 0; y < height; ++y) {
-    std::memset(row.data(), 0, row.size());
-    if (y >= f.top && y - f.top < f.height) {
-      const std::uint32_t frameRow = y - f.top;
-      if (f.interlaced) {
-        std::memcpy(indexes.data(), whole.data() + std::size_t{frameRow} * f.width, f.width);
-      } else {
-        for (std::uint8_t& i : indexes)
-          if (!codes.next(i)) return {Decoded::Failed, out.declared, "dados da imagem incompletos"};
-      }
-      for (std::uint32_t x = 0; x < f.width && f.left + x < width; ++x) {
-        const std::uint8_t i = indexes[x];
-        if (i == f.transparent) continue;
-        std::uint8_t* p = row.data() + std::size_t{f.left + x} * 4;
-        if (i < colours) std::memcpy(p, f.palette.data() + std::size_t{i} * 3, 3);
-        p[3] = 0xFF;
-      }
+  shrinker.addEmpty(f.top);
+  for (std::uint32_t frameRow = 0; frameRow < rowsShown && f.top + frameRow < height; ++frameRow) {
+    const std::uint8_t* rowIndexes = whole.data() + std::size_t{frameRow} * f.width;
+    if (!f.interlaced) {
+      for (std::uint8_t& i : indexes)
+        if (!codes.next(i)) return {Decoded::Failed, out.declared, "dados da imagem incompletos"};
+      rowIndexes = indexes.data();
     }
-    shrinker.add(row.data());
+    std::memset(row.data() + std::size_t{from} * 4, 0, std::size_t{to - from} * 4);
+    for (std::uint32_t x = from; x < to; ++x) {
+      const std::uint8_t i = rowIndexes[x - from];
+      if (i == f.transparent) continue;
+      std::uint8_t* p = row.data() + std::size_t{x} * 4;
+      if (i < colours) std::memcpy(p, f.palette.data() + std::size_t{i} * 3, 3);
+      p[3] = 0xFF;
+    }
+    shrinker.add(row.data(), from, to);
   }
+  shrinker.addEmpty(height - std::min(height, f.top + rowsShown));
   return out;
 }
 

@@ -19,7 +19,7 @@ std::uint64_t coefficientBytes(const jpeg_decompress_struct& cinfo) {
 }
 
 // No object with a destructor lives between setjmp and a longjmp back to it.
-Decoded decode(const unsigned char* data, unsigned long size, Canvas& canvas, std::uint64_t shown, Outcome& out,
+Decoded decode(const unsigned char* data, unsigned long size, Canvas* canvas, std::uint64_t shown, Outcome& out,
                char* message) {
   jpeg_decompress_struct cinfo;
   JpegErrors err;
@@ -43,13 +43,17 @@ Decoded decode(const unsigned char* data, unsigned long size, Canvas& canvas, st
     jpeg_destroy_decompress(&cinfo);
     return Decoded::TooLarge;
   }
+  if (!canvas) {
+    jpeg_destroy_decompress(&cinfo);
+    return Decoded::Done;
+  }
   cinfo.scale_num = 1;
   cinfo.scale_denom = wanted <= 1 ? 1 : wanted <= 2 ? 2 : wanted <= 4 ? 4 : 8;
   cinfo.out_color_space = JCS_RGB;
   jpeg_start_decompress(&cinfo);
-  canvas.begin(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), 3);
+  canvas->begin(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), 3);
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = canvas.row(static_cast<int>(cinfo.output_scanline));
+    JSAMPROW row = canvas->row(static_cast<int>(cinfo.output_scanline));
     jpeg_read_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_decompress(&cinfo);
@@ -59,7 +63,7 @@ Decoded decode(const unsigned char* data, unsigned long size, Canvas& canvas, st
 
 }  // namespace
 
-Outcome decodeJpeg(std::string_view bytes, Canvas& canvas, std::uint64_t shown) {
+Outcome decodeJpeg(std::string_view bytes, Canvas* canvas, std::uint64_t shown) {
   Outcome out;
   char message[JMSG_LENGTH_MAX] = {};
   out.result = decode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()),

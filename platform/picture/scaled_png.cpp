@@ -46,7 +46,7 @@ struct Work {
   std::optional<Shrinker> shrinker;
 };
 
-Decoded decode(png_structp png, png_infop info, Source& source, Canvas& canvas, std::uint64_t shown, Work& work,
+Decoded decode(png_structp png, png_infop info, Source& source, Canvas* canvas, std::uint64_t shown, Work& work,
                Outcome& out) {
   if (setjmp(png_jmpbuf(png))) return Decoded::Failed;
   png_set_read_fn(png, &source, readBytes);
@@ -63,7 +63,8 @@ Decoded decode(png_structp png, png_infop info, Source& source, Canvas& canvas, 
   if (channels != 3 && channels != 4) png_error(png, "formato de cor não suportado");
   const std::size_t rowBytes = png_get_rowbytes(png, info);
   if (passes > 1 && std::uint64_t{rowBytes} * height > kPictureMemoryBytes) return Decoded::TooLarge;
-  work.shrinker.emplace(width, height, channels, scaleFactor(width, height, shown), canvas);
+  if (!canvas) return Decoded::Done;
+  work.shrinker.emplace(width, height, channels, scaleFactor(width, height, shown), *canvas);
   if (passes > 1) {
     work.whole.resize(rowBytes * height);
     work.rows.resize(height);
@@ -82,7 +83,7 @@ Decoded decode(png_structp png, png_infop info, Source& source, Canvas& canvas, 
 
 }  // namespace
 
-Outcome decodePng(std::string_view bytes, Canvas& canvas, std::uint64_t shown) {
+Outcome decodePng(std::string_view bytes, Canvas* canvas, std::uint64_t shown) {
   Outcome out;
   char message[200] = {};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, message, onError, onWarning);

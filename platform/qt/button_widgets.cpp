@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "platform/base/file_read.h"
-#include "platform/base/picture_file.h"
 #include "platform/forms/button.h"
 #include "platform/forms/check_box.h"
 #include "platform/forms/radio_group.h"
+#include "platform/picture/picture_rule.h"
 #include "platform/qt/binding.h"
 #include "platform/qt/convert.h"
 #include "platform/qt/widgets.h"
@@ -39,7 +39,7 @@ QIcon glyphIcon(const forms::Button& b) {
   if (!bit || bit->glyph().empty()) return {};
   std::string bytes;
   try {
-    bytes = readPictureFile(bit->glyph(), kLargestGlyphFile);
+    bytes = picture::readShownPicture(bit->glyph(), kLargestGlyphFile);
   } catch (const FileReadError&) {
     return {};
   }

@@ -104,13 +104,14 @@ class LabelBinding : public Binding {
   forms::Label& label_;
 };
 
-QPixmap pixmapOf(const forms::Picture& p) {
+// The picture, or a null one and why it is not shown.
+QPixmap pixmapOf(const forms::Picture& p, std::string& why) {
   if (p.decoded()) {
     QImage image(p.rgb.data(), p.width, p.height, static_cast<qsizetype>(p.width) * 3, QImage::Format_RGB888);
     return QPixmap::fromImage(image.copy());
   }
   // Any other format, within the pixels a picture may have.
-  return QPixmap::fromImage(report::render::decodePicture(p.encoded));
+  return QPixmap::fromImage(report::render::decodePicture(p.encoded, &why));
 }
 
 class ImageBinding : public Binding {
@@ -121,7 +122,8 @@ class ImageBinding : public Binding {
   void sync(Change what) override {
     switch (what) {
       case Change::Picture:
-        pixmap_ = pixmapOf(image_.picture());
+        why_.clear();
+        pixmap_ = pixmapOf(image_.picture(), why_);
         show();
         break;
       case Change::Appearance:
@@ -143,6 +145,12 @@ class ImageBinding : public Binding {
     auto* w = static_cast<QLabel*>(widget());
     w->setAlignment(image_.center() ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
     const bool larger = pixmap_.width() > w->width() || pixmap_.height() > w->height();
+    if (pixmap_.isNull() && !why_.empty()) {
+      // No picture goes without a word: why, in its place.
+      w->setWordWrap(true);
+      w->setText(QString::fromStdString(why_));
+      return;
+    }
     if (pixmap_.isNull() || w->size().isEmpty() || !(image_.stretch() || (image_.proportional() && larger))) {
       w->setPixmap(pixmap_);
       return;
@@ -153,6 +161,7 @@ class ImageBinding : public Binding {
 
   forms::Image& image_;
   QPixmap pixmap_;
+  std::string why_;
 };
 
 class ProgressBinding : public Binding {

@@ -3,8 +3,10 @@
 
 #include "platform/base/file_read.h"
 #include "platform/base/picture_file.h"
+#include "platform/base/codepage.h"
 #include "platform/report/engine.h"
-#include "platform/report/picture_file.h"
+#include "platform/picture/picture_rule.h"
+#include "platform/report/text_fit.h"
 #include "platform/report/value_format.h"
 
 namespace lumenar::report::detail {
@@ -37,14 +39,14 @@ void splitLines(std::string text, std::vector<std::string>& out) {
   }
 }
 
-// A picture a layout names by its file: nothing printed when it cannot be
-// read, is no regular file within a picture's size (a pipe, a device) or
-// declares more pixels than a picture may have.
-std::shared_ptr<const std::string> readFile(const std::string& path) {
+// A picture a layout names by its file, as every road reads one; where it
+// cannot be shown (no regular file within a picture's size, more pixels than
+// a picture may have, damaged), why.
+Engine::PictureFile readFile(const std::string& path) {
   try {
-    return std::make_shared<const std::string>(readPictureFile(path, kLargestPictureBytes));
-  } catch (const FileReadError&) {
-    return nullptr;
+    return {std::make_shared<const std::string>(picture::readShownPicture(path)), {}};
+  } catch (const FileReadError& e) {
+    return {nullptr, e.what()};
   }
 }
 
@@ -73,6 +75,38 @@ void addBorders(const Element& e, std::string_view name, const Rect& r, std::vec
 }
 
 }  // namespace
+
+// A text wider than its element that the layout lets wrap: in an element
+// tall enough for its lines; or, where not even the band's whole width holds
+// it, in an element as wide as half the band with nothing of the band below
+// it (a fiscal extract's name or key), the band then growing with the lines
+// as with a memo. No lines when it stays one line (text_fit.h fits it).
+std::vector<std::string> Engine::wrappedInPlace(const Band& band, std::size_t index, const std::string& text,
+                                                double lineHeight) {
+  const Element& e = band.elements[index];
+  if (e.rotation != 0 || widestLine(e.font, utf8Length(text)) <= e.rect.w) return {};
+  const double need = metrics_.width(e.font, text);
+  if (need <= e.rect.w) return {};
+  const double bandWidth = layout_.page.columns > 1 && places_.at(&band).kind == BandKind::Detail
+                               ? layout_.page.columnWidth()
+                               : layout_.page.contentWidth();
+  const auto below = [&] {
+    for (std::size_t j = 0; j < band.elements.size(); ++j) {
+      const Rect& o = band.elements[j].rect;
+      if (j != index && shown_[j] && o.y >= e.rect.bottom() - 0.5 && o.x < e.rect.right() && o.right() > e.rect.x)
+        return true;
+    }
+    return false;
+  };
+  const bool tall = e.rect.h >= 2 * lineHeight;
+  const bool beyondBand = need > bandWidth && e.rect.w >= bandWidth / 2 && !below();
+  if (!tall && !beyondBand) return {};
+  std::vector<std::string> lines = wrapText(text, e.rect.w, e.font, metrics_);
+  if (lines.size() < 2 || (!beyondBand && static_cast<double>(lines.size()) * lineHeight > e.rect.h + 0.5)) return {};
+  for (const std::string& line : lines)
+    if (metrics_.width(e.font, line) > e.rect.w) return {};  // a word cut in two: better grown whole
+  return lines;
+}
 
 const Engine::ElementStyle& Engine::restyle(const Element& e, ElementStyle& s) {
   s.name = model_.table->name(e.name);
@@ -160,15 +194,28 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<char>& sup
         break;
       }
       case ElementKind::Image: {
+        // An image's text, when it has one, says why its picture cannot be
+        // printed (loadPicture leaves it there).
         std::shared_ptr<const std::string> data = e.imageData;
+        std::string_view why = e.text;
         if (!data && !e.file.empty()) {
           // One read per run: every page then draws the same picture, which
           // the renderers decode once.
           auto [file, added] = pictureFiles_.try_emplace(e.file);
           if (added) file->second = readFile(e.file);
-          data = file->second;
+          data = file->second.bytes;
+          why = file->second.why;
         }
-        if (data && !data->empty()) out.push_back({ImageItem{fitImage(e, *data), data}, -1, st.name});
+        if (data && !data->empty()) {
+          out.push_back({ImageItem{fitImage(e, *data), data}, -1, st.name});
+        } else if (!why.empty()) {
+          // No picture goes without a word: why, where it would have been.
+          const std::vector<std::string> words = wrapText(why, e.rect.w, e.font, metrics_);
+          for (std::size_t k = 0; k < words.size(); ++k)
+            out.push_back({TextItem{{e.rect.x, e.rect.y + static_cast<double>(k) * st.lineHeight, e.rect.w, st.lineHeight},
+                                    words[k], st.font, e.color, HAlign::Left, VAlign::Top, 0},
+                           -1, st.name});
+        }
         break;
       }
       case ElementKind::Barcode: {
@@ -205,6 +252,9 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<char>& sup
             std::string whole = std::move(t.text);
             out.pop_back();
             splitLines(std::move(whole), lines[i]);
+          } else if (std::vector<std::string> wrapped = wrappedInPlace(band, i, t.text, lh); !wrapped.empty()) {
+            out.pop_back();
+            lines[i] = std::move(wrapped);
           } else {
             if (e.kind == ElementKind::System && e.text.find("{page") != std::string::npos)
               c.pageTemplates.emplace_back(out.size() - 1 - c.first, t.text);
@@ -215,6 +265,8 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<char>& sup
         const double block = static_cast<double>(lines[i].size()) * lh;
         Rect area = e.rect;
         if (memo && e.stretch) area.h = std::max(area.h, block);
+        // Lines wrapped beyond their element take the band down with them.
+        if (!memo && block > area.h) c.height = std::max(c.height, e.rect.y + block + (band.height - e.rect.bottom()));
         if (memo && e.background) out.push_back({BoxItem{area, 0, *e.background, e.background}, -1, st.name});
         if (lines[i].size() == 1 && !memo) {
           out.push_back({TextItem{e.rect, std::move(lines[i][0]), st.font, e.color, e.align, e.valign,

@@ -108,6 +108,11 @@ struct ActiveGroup {
 
 class Engine {
  public:
+  // A picture file a layout names: its bytes, or why it cannot be shown.
+  struct PictureFile {
+    std::shared_ptr<const std::string> bytes;
+    std::string why;
+  };
   Engine(Report& report, const RunOptions& options);
   PageModel run();
 
@@ -214,7 +219,9 @@ class Engine {
   // A band print's scratch, kept from row to row: which elements a handler
   // suppressed and which resolve() shows.
   std::vector<char> suppressed_, shown_;  // bytes: read and written once per cell
-  std::map<std::string, std::shared_ptr<const std::string>> pictureFiles_;  // read once per run
+  std::map<std::string, PictureFile> pictureFiles_;  // read once per run
+  std::vector<std::string> wrappedInPlace(const Band& band, std::size_t index, const std::string& text,
+                                          double lineHeight);
   std::vector<ActiveGroup> groups_;
   std::map<const Section*, int> groupInstances_;
 

@@ -7,6 +7,7 @@
 
 #include "platform/report/engine.h"
 #include "platform/report/page_pack.h"
+#include "platform/report/text_fit.h"
 
 namespace lumenar::report::detail {
 
@@ -319,6 +320,8 @@ void Engine::put(Band& band, BandContent& content, double x, double y, int recNo
     if (text.find("{pages}") != std::string::npos) pendingTotals_.push_back({page_, item, text});
     std::get<TextItem>(page.items[item].shape).text = std::move(text);
   }
+  // Where it stands on the page, each text takes the room its line leaves.
+  fitTexts(page.items, content.first, content.count, x, x + width, *model_.table, metrics_);
 }
 
 }  // namespace lumenar::report::detail

@@ -5,33 +5,35 @@
 
 #include "platform/base/file_read.h"
 #include "platform/base/paths.h"
-#include "platform/base/picture_file.h"
+#include "platform/picture/picture_rule.h"
 
 namespace lumenar::report {
-namespace {
-
-// The formats a print embeds as they are (a PDF, an HTML page).
-bool isJpegOrPng(std::string_view bytes) {
-  return pictureSize(bytes) && (bytes.starts_with("\x89PNG") || bytes.starts_with("\xFF\xD8"));
-}
-
-}  // namespace
 
 bool loadPicture(Element& image, std::string_view storedPath) {
   image.imageData = nullptr;
   image.file.clear();
+  image.text.clear();
   const auto first = storedPath.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return false;
   const std::string_view path = storedPath.substr(first, storedPath.find_last_not_of(" \t\r\n") - first + 1);
+  std::filesystem::path file;
   try {
-    const std::filesystem::path file = mapPath(path);
-    auto data = std::make_shared<const std::string>(readPictureFile(file, kLargestPictureBytes));
-    if (!isJpegOrPng(*data)) return false;
-    image.imageData = std::move(data);
-    return true;
+    file = mapPath(path);
   } catch (const std::exception&) {
     return false;  // a path the data root refuses names no picture
   }
+  try {
+    auto data = std::make_shared<const std::string>(picture::readShownPicture(file));
+    if (!data->starts_with("\x89PNG") && !data->starts_with("\xFF\xD8")) {
+      image.text = "O arquivo " + file.string() + " não é JPEG nem PNG, as imagens que os impressos levam.";
+      return true;
+    }
+    image.imageData = std::move(data);
+  } catch (const FileReadError& e) {
+    if (e.missing()) return false;
+    image.text = e.what();
+  }
+  return true;
 }
 
 }  // namespace lumenar::report

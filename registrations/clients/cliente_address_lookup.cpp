@@ -5,6 +5,7 @@
 #include "core/data/conexao.h"
 #include "core/motivo/motivo.h"
 #include "core/routines/text_routines.h"
+#include "nfe_model/enums.h"
 #include "platform/base/ascii.h"
 #include "platform/base/codepage.h"
 #include "platform/base/settings.h"
@@ -138,14 +139,35 @@ void lookUpCep(TFormcliente& form, const std::string& address) {
     d.message("CEP não encontrado");
     return;
   }
+  // An answer whose state is none of the 27 is no address: nothing of it is
+  // kept, and no state of that name joins the code list.
+  if (!nfe::isBrazilianState(state)) {
+    d.message("O serviço de CEP respondeu um estado que não existe: \"" + state + "\". Nada foi preenchido.");
+    return;
+  }
   editing(c);
   if (ensureCodeRow(dm, "Cid", city)) form.cidades.reopen();
   if (ensureCodeRow(dm, "Est", state)) form.dUF.reopen();
   c.fieldByName(a.state).setAsString(state);
-  c.fieldByName(a.city).setAsString(city);
-  c.fieldByName(a.district).setAsString(trimmed(reply["BAIRRO"]));
   c.fieldByName(a.kind).setAsString(streetKind(trimmed(reply["TIPO_LOGRADOURO"])));
-  c.fieldByName(a.street).setAsString(trimmed(reply["LOGRADOURO"]));
+  // What the record's columns cannot hold whole is kept as far as it goes,
+  // and the clerk is told what was cut.
+  std::string cut;
+  const struct {
+    const char* column;
+    const char* caption;
+    std::string whole;
+  } parts[] = {{a.city, "cidade", city},
+               {a.district, "bairro", trimmed(reply["BAIRRO"])},
+               {a.street, "endereço", trimmed(reply["LOGRADOURO"])}};
+  for (const auto& part : parts) {
+    db::Field& field = c.fieldByName(part.column);
+    field.setAsString(part.whole);
+    if (field.asString() != part.whole)
+      cut += std::string(cut.empty() ? "" : "; ") + part.caption + " \"" + part.whole + "\" ficou \"" +
+             field.asString() + "\"";
+  }
+  if (!cut.empty()) d.message("O endereço do CEP não coube inteiro no cadastro e foi encurtado: " + cut + ".");
 }
 
 }  // namespace

@@ -307,12 +307,16 @@ void ClienteEmail::emailLista() {
 
   const fs::path errors = mapPath("c:\\txt1\\erros1.txt");
   std::vector<std::string> problems;
-  int sent = 0;
+  int sent = 0, unsent = 0;
   const int row = list.recNo();
   const int total = list.recordCount();
   int done = 0;
   std::string stopped;
   for (list.first(); !list.eof(); list.next()) {
+    if (!stopped.empty()) {
+      ++unsent;
+      continue;
+    }
     prog1.setCaption(std::to_string(++done) + " / " + std::to_string(total));
     const ClientAddresses a = addressesOf(list);
     const std::string who = zeros(list.fieldByName("CODIGO").asInt64(), 7) + " " + list.fieldByName("NOME").asString();
@@ -329,23 +333,24 @@ void ClienteEmail::emailLista() {
       mail::SmtpClient(out.settings).send(out.message(to, files));
       ++sent;
     } catch (const mail::MailError& e) {
-      // A refused login refuses every message after it: the run stops.
-      if (e.isAuthenticationFailure()) {
-        stopped = e.what();
-        problems.push_back("Cliente err email " + who);
-        break;
-      }
       problems.push_back(std::string(e.isConnectionFailure() ? "Nao conecta " : "Cliente err email ") + who);
+      // A refused login refuses every message after it, and a server that
+      // cannot be reached or stopped answering would hold the window as
+      // long for each client left: the run stops, counting who was not tried.
+      if (e.isAuthenticationFailure() || e.isConnectionFailure() || e.isTimeOut()) stopped = e.what();
     }
   }
   list.setRecNo(row);
   prog1.setCaption("");
+  const std::size_t failed = problems.size();
+  const std::string interrupted = "Envio interrompido: " + std::to_string(unsent) + " clientes da lista não foram tentados";
+  if (!stopped.empty()) problems.push_back(interrupted);
   writeErrors(dialogs, errors, problems);
-  if (!stopped.empty()) dialogs.message(stopped);
+  if (!stopped.empty()) dialogs.message(stopped + "\n" + interrupted + ".");
   if (problems.empty())
     dialogs.message(kSent);
   else
-    dialogs.message(std::to_string(sent) + " emails enviados, " + std::to_string(problems.size()) +
+    dialogs.message(std::to_string(sent) + " emails enviados, " + std::to_string(failed) +
                     " com problemas: veja " + errors.string());
 }
 

@@ -2,34 +2,54 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <utility>
 
+#include "platform/base/codepage.h"
 #include "platform/base/file_write.h"
 
 namespace lumenar::reports::fiscal {
 namespace {
 
-// The value in ISO-8859-1, or nothing when a character has no byte there, is
-// a control character (C0, DEL, C1) or the UTF-8 is malformed.
-std::optional<std::string> toLatin1(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
+// The code point of the UTF-8 character c (one byte of malformed UTF-8: that
+// byte), for naming it.
+std::string codePointName(std::string_view c) {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(c[i]) & 0x3Fu; };
+  char32_t cp = static_cast<unsigned char>(c[0]);
+  if (c.size() == 2) cp = ((cp & 0x1Fu) << 6) | b(1);
+  if (c.size() == 3) cp = ((cp & 0x0Fu) << 12) | (b(1) << 6) | b(2);
+  if (c.size() == 4) cp = ((cp & 0x07u) << 18) | (b(1) << 12) | (b(2) << 6) | b(3);
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
+  return name;
+}
+
+// A value's bytes in the file's code page: ISO-8859-1 for the "|" records
+// (their layout's), the shop's WIN1252 for the fixed-width ones (as the other
+// files the accountant and the suppliers read). A fixed-width line leaves a
+// line break out, as the invoice file does; any other control character, or
+// one the code page has no byte for, stops the file naming it.
+struct Encoded {
+  std::string bytes;
+  std::string refused;  // the first character the file cannot carry
+};
+
+Encoded encoded(std::string_view utf8, bool latin1) {
+  Encoded out;
+  out.bytes.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    char32_t cp = 0;
-    if (b < 0x80) {
-      cp = b;
-      i += 1;
-    } else if ((b & 0xE0) == 0xC0 && i + 1 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
-      cp = (static_cast<char32_t>(b & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
-      if (cp < 0x80) return std::nullopt;
-      i += 2;
-    } else {
-      return std::nullopt;  // three and four byte sequences lie beyond U+00FF
+    const std::string_view c = utf8.substr(i, utf8CharSize(utf8, i));
+    i += c.size();
+    if (!latin1 && (c == "\r" || c == "\n")) continue;
+    const std::string byte = utf8ToWin1252(c);
+    const auto b = static_cast<unsigned char>(byte[0]);
+    const bool control = b < 0x20 || b == 0x7F || (latin1 && b >= 0x80 && b < 0xA0);
+    if (control || win1252ToUtf8(byte) != c) {
+      out.refused = std::string(c);
+      return out;
     }
-    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return std::nullopt;
-    out += static_cast<char>(cp);
+    out.bytes += byte;
   }
   return out;
 }
@@ -65,15 +85,23 @@ bool listed(std::string_view codes, std::string_view value) {
   return false;
 }
 
-// The checked ISO-8859-1 text of one value; refuses the file when it does not fit.
-std::string checked(std::string_view value, FieldType type, int size, int decimals, bool delimited, int number,
-                    std::string_view name, std::string_view record, std::string_view owner) {
-  const auto latin = toLatin1(value);
-  const bool fits = latin && (size == 0 || static_cast<int>(latin->size()) <= size) &&
-                    (!delimited || latin->find('|') == std::string::npos) &&
-                    (type == FieldType::C || latin->empty() || isNumber(*latin, decimals));
+// The checked text of one value in the file's code page; refuses the file
+// when it does not fit, naming a character the file cannot carry.
+std::string checked(std::string_view value, FieldType type, int size, int decimals, bool delimited, bool latin1,
+                    int number, std::string_view name, std::string_view record, std::string_view owner) {
+  const Encoded text = encoded(value, latin1);
+  if (!text.refused.empty()) {
+    const bool visible = static_cast<unsigned char>(text.refused[0]) >= 0x20 && text.refused != "\x7F";
+    throw FileRefused(fieldText(number, name, record, owner) + " tem o caractere " +
+                      (visible ? "\"" + text.refused + "\" (" + codePointName(text.refused) + ")"
+                               : codePointName(text.refused)) +
+                      ", que o arquivo não leva: " + std::string(value) + ".");
+  }
+  const bool fits = (size == 0 || static_cast<int>(text.bytes.size()) <= size) &&
+                    (!delimited || text.bytes.find('|') == std::string::npos) &&
+                    (type == FieldType::C || text.bytes.empty() || isNumber(text.bytes, decimals));
   if (!fits) refuseValue(number, name, record, owner, value);
-  return *latin;
+  return text.bytes;
 }
 
 // A value of printable ASCII alone, as most are, is its own ISO-8859-1 text:
@@ -83,7 +111,7 @@ void appendChecked(std::string& line, std::string_view value, const FieldDef& f,
   const bool plain =
       std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && static_cast<unsigned char>(c) < 0x7F; });
   if (!plain) {
-    line += checked(value, f.type, f.size, f.decimals, true, number, f.name, record, owner);
+    line += checked(value, f.type, f.size, f.decimals, true, true, number, f.name, record, owner);
     return;
   }
   const bool fits = (f.size == 0 || static_cast<int>(value.size()) <= f.size) &&
@@ -218,7 +246,8 @@ void RecordFile::addFixed(std::string_view record, std::span<const FixedDef> def
   for (std::size_t i = 0; i < values.size(); ++i) {
     const FixedDef& f = def[i];
     std::string v =
-        checked(values[i], f.type, f.width, 0, pipes && f.name != "|", static_cast<int>(i) + 1, f.name, record, owner);
+        checked(values[i], f.type, f.width, 0, pipes && f.name != "|", false, static_cast<int>(i) + 1, f.name, record,
+                owner);
     const std::size_t width = f.fill == '\0' ? 0 : static_cast<std::size_t>(f.width);
     const std::string fill(width - std::min(v.size(), width), f.fill);
     line += f.align == Align::Left ? v + fill : fill + v;

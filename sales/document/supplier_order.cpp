@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/base/codepage.h"
+#include "platform/base/control_text.h"
 #include "platform/base/number_format.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -20,11 +21,10 @@ std::string zeroFilled(std::string text) {
 }
 
 // WIN1252 text with blanks behind up to width; longer texts whole. A line
-// break inside would split the record, so it becomes a blank.
+// break inside would split the record, so it becomes a blank, as every
+// control character does.
 std::string blankFilled(std::string_view utf8, std::size_t width) {
-  std::string text = utf8ToWin1252(utf8);
-  for (char& c : text)
-    if (c == '\r' || c == '\n') c = ' ';
+  std::string text = utf8ToWin1252(blankControls(utf8));
   if (text.size() < width) text.append(width - text.size(), ' ');
   return text;
 }

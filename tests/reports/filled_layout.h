@@ -4,6 +4,8 @@
 // as fill two pages of a listing, names as wide as their columns and every
 // seventh one longer, and two clients (each group key changes halfway). Handlers are left out, so what prints is the
 // layout's own captions and the data: what a way out of the report must keep.
+// Given samples (a field's value by its name, as a shop's database holds
+// it), every record shows those instead, where a field has one.
 #include <map>
 #include <memory>
 #include <set>
@@ -25,7 +27,8 @@ class FilledLayout {
   static constexpr int kRows = 90;   // a listing's main source
   static constexpr int kLinked = 3;  // each other source, walked once per record
 
-  explicit FilledLayout(report::Layout layout) : report_(std::move(layout)) {
+  explicit FilledLayout(report::Layout layout, std::map<std::string, db::Value> samples = {})
+      : report_(std::move(layout)), samples_(std::move(samples)) {
     report::Layout& l = report_.layout();
     std::set<std::string> handlers;
     sources_.insert(l.dataSource);
@@ -65,10 +68,23 @@ class FilledLayout {
     }
   }
 
-  report::PageModel run() {
+  report::PageModel run(const report::TextMetrics* metrics = nullptr) {
     report::RunOptions o;
     o.now = Timestamp{makeDate(2026, 12, 16), Time{14, 5, 9}};
+    o.metrics = metrics;
     return report_.run(o);
+  }
+  const report::Layout& layout() { return report_.layout(); }
+
+  // The fields every layout of the list binds, by name.
+  static std::set<std::string> fieldsOf(const std::vector<report::Layout>& layouts) {
+    std::set<std::string> out;
+    for (report::Layout l : layouts)
+      l.forEachBand([&](report::Band& band) {
+        for (const report::Element& e : band.elements)
+          if (!e.field.empty()) out.insert(e.field);
+      });
+    return out;
   }
 
  private:
@@ -97,6 +113,7 @@ class FilledLayout {
   }
 
   db::Value value(const std::string& field, Kind kind, int row, bool secondClient) const {
+    if (const auto sample = samples_.find(field); sample != samples_.end() && !keys_.count(field)) return sample->second;
     const int n = keys_.count(field) ? 100 + (secondClient ? 1 : 0) : row + 1;
     switch (kind) {
       case Kind::Date:
@@ -111,6 +128,7 @@ class FilledLayout {
   }
 
   report::Report report_;
+  std::map<std::string, db::Value> samples_;
   std::map<std::string, Kind> kinds_;
   std::map<std::string, std::pair<double, report::Font>> room_;  // an element's width and font, by its field
   std::set<std::string> keys_;

@@ -528,8 +528,8 @@ TEST_F(FiscalFilesTest, AValueThatDoesNotFitRefusesTheFileAndKeepsTheOldOne) {
        {"Arquivo não gerado: o campo 3 (NOME) do registro 0150 (cliente 100) não cabe no layout: Loja | Filial."}},
       {"euro in a product name",
        [&] { invoicedItem("Tinta 5€", "000"); },
-       {"Arquivo não gerado: o campo 4 (DESCR_COMPL) do registro C170 (nota 501, item 1, produto 10) não cabe no "
-        "layout: Tinta 5€."}},
+       {"Arquivo não gerado: o campo 4 (DESCR_COMPL) do registro C170 (nota 501, item 1, produto 10) tem o caractere "
+        "\"€\" (U+20AC), que o arquivo não leva: Tinta 5€."}},
       {"item without its ICMS situation",
        [&] { invoicedItem("Tinta", ""); },
        {"Arquivo não gerado: o campo 10 (CST_ICMS) do registro C170 (nota 501, item 1, produto 10) está vazio e é "
@@ -790,11 +790,11 @@ TEST_F(InventoryFilesTest, TheInventoryFileLineAndThePanelsClosingMessages) {
       std::string(69, ' ') + "0000" + "32081010  " + std::string(30, ' ') + "KG " + "Tintas" + std::string(24, ' ') +
       "KG    " + "             3.50" + "00" + "        3.500000" + "11";
   EXPECT_EQ(lines[1], expected);
-  product(15, "Tinta 5€");
+  product(15, "Tinta\tAzul");
   bought(15, 1, makeDate(2026, 1, 2));
   dialogs.expectMessage(
-      "Arquivo não gerado: o campo 12 (descrição) do registro inventário (produto 15) não cabe no "
-      "layout: Tinta 5€.");
+      "Arquivo não gerado: o campo 12 (descrição) do registro inventário (produto 15) tem o caractere U+0009, que o "
+      "arquivo não leva: Tinta\tAzul.");
   dialogs.expectMessage("1 produtos com estoque negativo ficaram fora do arquivo.")
       .expectMessage("Processo finalizado.");
   recordLayouts({"inventa"});
@@ -821,6 +821,28 @@ TEST_F(InventoryFilesTest, TheInventoryFileLineAndThePanelsClosingMessages) {
   EXPECT_EQ(books[0].company, "Casa Bela Vista CNPJ 12.345.678/0001-95");
   EXPECT_EQ(books[0].subtitle, "Inventário de estoque até 31/01/2026");
   EXPECT_EQ(rows({"qBlocoK", books[0].rows.sql, books[0].rows.params}), 3);
+}
+
+// A name with a character of the shop's code page that ISO-8859-1 lacks (an
+// en dash, as a word processor puts it) and a note of two lines: the
+// inventory file writes them as the other files for partners do, the name
+// in WIN1252 and the note's lines joined; the EFD's own layout keeps
+// ISO-8859-1 and names the character it cannot carry, never a length.
+TEST_F(InventoryFilesTest, TheShopsCodePageAndANoteOfTwoLinesGoIntoTheInventoryFile) {
+  exec("update produtos set nome='Caneta – azul', obs='Prateleira 3\r\nfundo' where codigo=11");
+  const auto lines = splitLines(fiscal::buildInventoryFile(conexao.IB_TVKTAB, input()).file.bytes());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].substr(145, 60), std::string(43, ' ') + "Prateleira 3fundo");
+  EXPECT_EQ(lines[1].substr(205, 80), "Caneta \x96 azul" + std::string(67, ' '));
+  constexpr fiscal::FieldDef fields[] = {{"DESCR_ITEM", fiscal::FieldType::C, 0}};
+  fiscal::RecordFile efd;
+  try {
+    efd.add({"0200", fields}, {"Caneta – azul"}, "produto 11");
+    ADD_FAILURE() << "the EFD has no byte for the dash";
+  } catch (const fiscal::FileRefused& e) {
+    EXPECT_EQ(std::string(e.what()), "Arquivo não gerado: o campo 2 (DESCR_ITEM) do registro 0200 (produto 11) tem o "
+                                     "caractere \"–\" (U+2013), que o arquivo não leva: Caneta – azul.");
+  }
 }
 
 class StockExportTest : public InventoryFilesTest {
@@ -860,6 +882,20 @@ TEST_F(StockExportTest, TheModelsWriteTheirLinesFromTheBalanceAtTheDate) {
   EXPECT_EQ(text("select estoque from produtos where codigo=10"), "777");
   // A maximum of 10: product 10 (5 x 2) reaches it and ends the file.
   EXPECT_EQ(lines(run(1, true, "10")).size(), 2u);
+}
+
+// Every model writes a name in the shop's code page as the supplier order
+// and the labels do.
+TEST_F(StockExportTest, EveryModelWritesANameInTheShopsCodePage) {
+  exec("update produtos set nome='Caneta – azul'");
+  for (int model : {1, 2, 3, 4, 5, 6}) {
+    SCOPED_TRACE(model);
+    std::string bytes;
+    EXPECT_NO_THROW(bytes = run(model).file.bytes());
+    if (model != 2 && model != 5) {
+      EXPECT_NE(bytes.find("Caneta \x96 azul"), std::string::npos) << bytes;
+    }
+  }
 }
 
 // Every model reads balances only: the stock column keeps its value and

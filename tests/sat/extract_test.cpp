@@ -229,7 +229,13 @@ TEST_F(Extrato, ExportsPdfHtmlAndText) {
   sat.ExportarCFeSAT(venda(), "Templates\\Impressao\\retrato55mm.rtm", 3, txt.string());
   const std::string plano = ler(txt);
   EXPECT_NE(plano.find("Extrato No. 000045"), std::string::npos) << plano;
-  EXPECT_NE(plano.find("3526 0311 1111 1111 1111 5900 0001 2300 0045 1234 5672"), std::string::npos) << plano;
+  // The key whole, in its groups of four, on the lines the 55 mm paper takes.
+  const std::size_t key = plano.find("3526 0311");
+  ASSERT_NE(key, std::string::npos) << plano;
+  std::string digits;
+  for (char c : plano.substr(key))
+    if (c != ' ' && c != '\n') digits += c;
+  EXPECT_EQ(digits.substr(0, 44), "35260311111111111111590000012300004512345672") << plano;
 }
 
 // A three-line note of the taxpayer on the 55 mm coupon: every line in its

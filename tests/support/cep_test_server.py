@@ -18,6 +18,11 @@ REPLIES = {
                 "&tipo_logradouro=Avenida&logradouro=Francisco+Glic%E9rio",
     "13170000": "resultado=1&uf=SP&cidade=Sumar%C3%A9&bairro=&tipo_logradouro=Rua&logradouro=",
     "99999999": "resultado=0&resultado_txt=servico+indisponivel%2Fcep+inexistente",
+    # A state that is none of the 27, and a district and a street longer than
+    # the client's record holds.
+    "01001000": "resultado=1&uf=Sao+Paulo&cidade=S%E3o+Paulo&bairro=S%E9&tipo_logradouro=Pra%E7a&logradouro=da+S%E9",
+    "13084000": "resultado=1&uf=SP&cidade=Campinas&bairro=Parque+Residencial+Jardim+das+Flores&tipo_logradouro=Rua"
+                "&logradouro=Professor+Doutor+Jos%E9+Roberto+Magalh%E3es+Teixeira+de+Oliveira",
 }
 
 

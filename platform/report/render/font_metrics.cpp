@@ -1,5 +1,7 @@
 #include <QFontMetricsF>
 #include <QImage>
+#include <utility>
+#include <vector>
 
 #include "platform/report/render/qt_convert.h"
 #include "platform/report/render/render.h"
@@ -25,8 +27,15 @@ class QtMetrics : public TextMetrics {
   double lineHeight(const Font& font) const override { return metrics(font).lineSpacing() / kOversize; }
 
  private:
-  QFontMetricsF metrics(const Font& font) const {
-    return QFontMetricsF(toQFont(font, device_.logicalDpiY(), kUnitsPerInch * kOversize), &device_);
+  // A report measures every cell that may be wider than its element: the
+  // metrics of its few fonts are made once per thread, not once a cell.
+  const QFontMetricsF& metrics(const Font& font) const {
+    thread_local std::vector<std::pair<Font, QFontMetricsF>> made;
+    for (const auto& [f, m] : made)
+      if (f == font) return m;
+    if (made.size() >= 32) made.erase(made.begin());
+    made.emplace_back(font, QFontMetricsF(toQFont(font, device_.logicalDpiY(), kUnitsPerInch * kOversize), &device_));
+    return made.back().second;
   }
   QImage device_;
 };

@@ -1,5 +1,4 @@
 #include <QFont>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -17,25 +16,6 @@ namespace {
 
 QRectF scaled(const Rect& r, double s) { return {r.x * s, r.y * s, r.w * s, r.h * s}; }
 
-// Dates, hours and amounts: cut short they would read as other figures.
-bool isFigure(std::string_view text) {
-  return text.find_first_of("0123456789") != std::string_view::npos &&
-         text.find_first_not_of("0123456789.,-+/:%$R ") == std::string_view::npos;
-}
-
-// The longest start of text that fits in width, in the painter's font.
-QString fitted(const QPainter& p, const QString& text, double width) {
-  const QFontMetricsF metrics(p.font(), p.device());
-  if (metrics.horizontalAdvance(text) <= width) return text;
-  qsizetype fits = 0, over = text.size();
-  while (over - fits > 1) {
-    const qsizetype mid = (fits + over) / 2;
-    (metrics.horizontalAdvance(text.left(mid)) <= width ? fits : over) = mid;
-  }
-  if (fits > 0 && text[fits - 1].isHighSurrogate()) --fits;
-  return text.left(fits);
-}
-
 void drawText(QPainter& p, const TextItem& t, double s) {
   p.setFont(toQFont(*t.font, p.device()->logicalDpiY(), s * kUnitsPerInch));
   p.setPen(toQColor(t.color));
@@ -44,10 +24,9 @@ void drawText(QPainter& p, const TextItem& t, double s) {
   flags |= t.valign == VAlign::Bottom ? Qt::AlignBottom : t.valign == VAlign::Middle ? Qt::AlignVCenter : Qt::AlignTop;
   const QRectF r = scaled(t.rect, s);
   if (t.rotation == 0) {
-    // A text wider than its element stops at the element's edge rather than
-    // running over the next column; a figure is drawn whole.
-    const QString text = QString::fromStdString(t.text);
-    p.drawText(r, flags, isFigure(t.text) || r.width() <= 0 ? text : fitted(p, text, r.width()));
+    // Drawn whole: the page model fitted each text to the room its line
+    // leaves (text_fit.h), so every output shows the same words.
+    p.drawText(r, flags, QString::fromStdString(t.text));
     return;
   }
   p.save();
@@ -63,10 +42,15 @@ void drawText(QPainter& p, const TextItem& t, double s) {
 // every page, or a report saved page by page, costs one decoding, and a PDF
 // then embeds the picture once. Entries hold the encoded bytes weakly, so a
 // picture freed meanwhile is never taken for a new one at the same address.
-const QImage& decoded(const std::shared_ptr<const std::string>& bytes) {
+struct Decoded {
+  QImage image;
+  std::string why;  // a null image: why it is not drawn
+};
+
+const Decoded& decoded(const std::shared_ptr<const std::string>& bytes) {
   struct Entry {
     std::weak_ptr<const std::string> bytes;
-    QImage image;
+    Decoded picture;
   };
   constexpr std::size_t kKept = 16;
   thread_local std::vector<Entry> cache;  // most recently drawn last
@@ -75,11 +59,13 @@ const QImage& decoded(const std::shared_ptr<const std::string>& bytes) {
   if (hit == cache.end()) {
     std::erase_if(cache, [](const Entry& e) { return e.bytes.expired(); });
     if (cache.size() >= kKept) cache.erase(cache.begin());
-    cache.push_back({bytes, decodePicture(*bytes)});
+    Decoded picture;
+    picture.image = decodePicture(*bytes, &picture.why);
+    cache.push_back({bytes, std::move(picture)});
   } else if (hit + 1 != cache.end()) {
     std::rotate(hit, hit + 1, cache.end());
   }
-  return cache.back().image;
+  return cache.back().picture;
 }
 
 }  // namespace
@@ -104,8 +90,15 @@ void paintPage(const PageModel& model, int page, QPainter& p, double dpi) {
         p.drawRect(r);
       }
     } else if (const auto* i = std::get_if<ImageItem>(&item.shape)) {
-      const QImage& image = decoded(i->data);
-      if (!image.isNull()) p.drawImage(scaled(i->rect, s), image);
+      const Decoded& picture = decoded(i->data);
+      if (!picture.image.isNull()) {
+        p.drawImage(scaled(i->rect, s), picture.image);
+      } else if (!picture.why.empty()) {
+        // A picture found damaged only now says so where it would have been.
+        p.setFont(toQFont(Font{}, p.device()->logicalDpiY(), s * kUnitsPerInch));
+        p.setPen(Qt::black);
+        p.drawText(scaled(i->rect, s), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(picture.why));
+      }
     }
   }
 }

@@ -30,7 +30,11 @@ class ImageCanvas : public picture::Canvas {
 
 }  // namespace
 
-QImage decodePicture(std::string_view bytes) {
+QImage decodePicture(std::string_view bytes, std::string* why) {
+  const auto fail = [why](std::string text) {
+    if (why) *why = std::move(text);
+    return QImage();
+  };
   // No picture (an image box before its file is loaded): nothing to ask the
   // toolkit's decoders, which would first be looked up on disk.
   if (bytes.empty()) return {};
@@ -38,12 +42,14 @@ QImage decodePicture(std::string_view bytes) {
   // decoded; the others (a run-length encoded BMP, another format) are
   // decoded whole, within the bound.
   ImageCanvas canvas;
-  switch (picture::decodeScaled(bytes, canvas).result) {
+  const picture::Outcome decoded = picture::decodeScaled(bytes, canvas);
+  switch (decoded.result) {
     case picture::Decoded::Done:
       return canvas.image;
     case picture::Decoded::TooLarge:
+      return fail(tooManyPixelsText("da imagem", decoded.declared.width, decoded.declared.height));
     case picture::Decoded::Failed:
-      return {};
+      return fail("Imagem danificada: " + decoded.message + ".");
     case picture::Decoded::OtherFormat:
       break;
   }
@@ -64,10 +70,14 @@ QImage decodePicture(std::string_view bytes) {
   // holds it.
   const QSize declared = reader.size();
   const QSize size(declared.width(), std::abs(declared.height()));
-  if (!size.isValid() || size.isEmpty() ||
-      !withinPicturePixels(static_cast<std::uint64_t>(size.width()), static_cast<std::uint64_t>(size.height())))
-    return {};
-  return reader.read();
+  if (!size.isValid() || size.isEmpty())
+    return fail("Imagem em formato que o sistema não lê: " + reader.errorString().toStdString() + ".");
+  if (!withinPicturePixels(static_cast<std::uint64_t>(size.width()), static_cast<std::uint64_t>(size.height())))
+    return fail(tooManyPixelsText("da imagem", static_cast<std::uint64_t>(size.width()),
+                                  static_cast<std::uint64_t>(size.height())));
+  QImage image = reader.read();
+  if (image.isNull()) return fail("Imagem danificada: " + reader.errorString().toStdString() + ".");
+  return image;
 }
 
 }  // namespace lumenar::report::render

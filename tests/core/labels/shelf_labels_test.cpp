@@ -164,6 +164,30 @@ TEST_F(ShelfLabelsTest, FileBytesPerLayout) {
   EXPECT_TRUE(messages.empty());
 }
 
+// A line break in a name or in the trade name would end its record and make
+// what follows a command of the printer's own (9999 copies, an early end of
+// the job): every control character goes out as a blank.
+TEST_F(ShelfLabelsTest, ControlCharactersInNamesNeverReachThePrinterAsCommands) {
+  insert({{7, "Caneta\r\nQ9999\r\nE", 1}});
+  db::Query qproduto(tr, "qproduto");
+  qproduto.setSql(kProductList);
+  qproduto.open();
+  const std::optional<fs::path> price =
+      PrintShelfLabels(4, 1, qproduto, "Loja\r\nQ9999\x1b\x02" "E", makeDate(2026, 3, 5),
+                       [&](const std::string& text) { messages.push_back(text); });
+  ASSERT_TRUE(price);
+  EXPECT_EQ(readBytes(*price), job("131109900800030Caneta  Q9999  E\r\n1F4304000200030000000000007\r\n"
+                                   "132204000300200R$\r\n1422040002002401.234,57\r\n"
+                                   "121109900050140Loja  Q9999  E\r\n12110990005031005/03/2026\r\n"));
+  const std::optional<fs::path> small = print(5, 1);
+  ASSERT_TRUE(small);
+  const std::string label = "Caneta  Q9999  E\r\n121100000580";
+  EXPECT_EQ(readBytes(*small), job("12110000070001" "4" + label + "014\r\n1F1204000090020000000000007\r\n"
+                                   "12110000070015" "0" + label + "150\r\n1F1204000090160000000000007\r\n"
+                                   "12110000070028" "5" + label + "285\r\n1F1204000090285000000000007\r\n"));
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(ShelfLabelsTest, TakesTheFirstFreeNumber) {
   insert({{1, "Arruela", 1}});
   fs::create_directories(mapPath(R"(c:\etq)"));

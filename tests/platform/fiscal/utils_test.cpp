@@ -13,6 +13,7 @@
 #include "platform/fiscal/fiscal_error.h"
 #include "platform/fiscal/sealed_secret.h"
 #include "platform/fiscal/tqel_velq_utils.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/test_pki.h"
 
 namespace lumenar::fiscal {
@@ -220,6 +221,27 @@ TEST(FiscalUtils, FilesKeepTheirBytesAndDrivePathsMapUnderTheDataRoot) {
   EXPECT_EQ(std::filesystem::exists(shared), sharedBefore) << "nothing made in the computer's temporary folder";
   EXPECT_THROW(u.ReadFile("c:\\..\\fora.txt"), FiscalError);
   EXPECT_THROW(u.ReadFile("c:\\nada.txt"), FiscalError);
+}
+
+// A disk that fills in the middle of a record (the exception log's records
+// run to kilobytes): the log keeps none of it, says the disk is full, and the
+// next record starts on a line of its own.
+TEST(FiscalUtils, ARecordTheDiskHalfTakesLeavesTheLogAsItWas) {
+  const std::filesystem::path root = scratchFolder("full-root");
+  setDataRoot(root);
+  TqelVelqUtils u;
+  u.AppendToFile("registro 1", "c:\\Nfe\\nfe_exception.log");
+  const std::string log = (root / "c" / "Nfe" / "nfe_exception.log").string();
+  try {
+    const lumenar::test::FileSizeLimit full(11 + 4073);
+    u.AppendToFile(std::string(6000, 'x'), "c:\\Nfe\\nfe_exception.log");
+    ADD_FAILURE() << "a record the disk cannot hold must be refused";
+  } catch (const FiscalError& e) {
+    EXPECT_EQ(std::string(e.what()), "Não foi possível gravar " + log + ": disco cheio");
+  }
+  EXPECT_EQ(u.ReadFile(log), "registro 1\n");
+  u.AppendToFile("registro 3", "c:\\Nfe\\nfe_exception.log");
+  EXPECT_EQ(u.ReadFile(log), "registro 1\nregistro 3\n");
 }
 
 // The exception log and the files the fiscal layer saves never reach outside

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/report/report.h"
+#include "platform/report/text_fit.h"
+#include "platform/report/text_metrics.h"
 
 namespace lumenar::report {
 namespace {
@@ -91,6 +93,79 @@ TEST(ReportCellText, EachKindOfCellGivesItsTextsAsItShouldOnThePage) {
     // Lines stand one under the other from the cell's top.
     for (std::size_t k = 1; k < shown.tops.size(); ++k) EXPECT_GT(shown.tops[k], shown.tops[k - 1]);
   }
+}
+
+// A text wider than its element takes the room its line leaves, as its
+// alignment grows it, up to the next element or rule; one no room holds is
+// shortened visibly in the page model itself (so the text save says the
+// same), a figure as "#" signs; a text an element tall enough for two lines
+// holds is wrapped there. Measured with the engine's fixed metrics.
+TEST(ReportCellText, ATextTooWideForItsElementTakesTheRoomItsLineLeaves) {
+  const TextMetrics& m = approximateMetrics();
+  const Font f;
+  const std::string title = "Vendas de Clientes Carlos Eduardo Souza Casa Bela Vista 17/01/2020 a 17/12/2026";
+  const double titleWidth = m.width(f, title);
+  struct Case {
+    const char* what;
+    std::vector<Element> elements;
+    std::string text;  // the first element's text on the page
+    Rect rect;         // where it stands (its band at the page's margin)
+  };
+  const auto label = [](const char* name, Rect r, std::string text, HAlign a = HAlign::Left) {
+    Element e = makeLabel(name, r, std::move(text));
+    e.align = a;
+    return e;
+  };
+  const double margin = mmToUnits(10);
+  const double width = PageSetup{}.contentWidth();
+  const Case cases[] = {
+      {"a centred title with paper to spare grows to both sides",
+       {label("t", {200, 0, 300, 14}, title, HAlign::Center)},
+       title,
+       {margin + 350 - titleWidth / 2, 14, titleWidth, 14}},
+      {"a text aligned left grows to the right, up to its neighbour",
+       {label("a", {0, 0, 40, 14}, "Quantidade"), label("b", {100, 0, 40, 14}, "Preço")},
+       "Quantidade",
+       {margin, 14, m.width(f, "Quantidade"), 14}},
+      {"a text aligned right grows to the left, up to a rule",
+       {label("a", {100, 0, 40, 14}, "Quantidade", HAlign::Right), makeLine("r", {60, 0, 0, 14})},
+       "Quantidade",
+       {margin + 140 - m.width(f, "Quantidade"), 14, m.width(f, "Quantidade"), 14}},
+      {"no room: the words that fit its own element, said to be cut",
+       {label("a", {0, 0, 40, 14}, "Banco do Brasil S.A."), label("b", {40, 0, 40, 14}, "x")},
+       shortened("Banco do Brasil S.A.", 40, f, m),
+       {margin, 14, 40, 14}},
+      {"no room for a figure: signs, never another figure",
+       {label("a", {0, 0, 20, 14}, "1.234.567,89"), label("b", {20, 0, 40, 14}, "x")},
+       "###",
+       {margin, 14, 20, 14}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Layout l;
+    l.titles.push_back(makeBand(BandKind::Title, "titulo", 40, c.elements));
+    const PageModel model = Report(l).run();
+    const auto* t = std::get_if<TextItem>(&model.pages[0].items[0].shape);
+    ASSERT_TRUE(t);
+    if (c.text == "###")
+      EXPECT_TRUE(!t->text.empty() && t->text.find_first_not_of('#') == std::string::npos) << t->text;
+    else
+      EXPECT_EQ(t->text, c.text);
+    EXPECT_NEAR(t->rect.x, c.rect.x, 0.01);
+    EXPECT_NEAR(t->rect.w, c.rect.w, 0.01);
+    EXPECT_LE(t->rect.right(), margin + width + 0.01);
+  }
+  const std::string cut = shortened("Banco do Brasil S.A.", 40, f, m);
+  ASSERT_TRUE(cut.ends_with("…")) << cut;
+  EXPECT_TRUE(std::string_view("Banco do Brasil S.A.").starts_with(cut.substr(0, cut.size() - 3))) << cut;
+  EXPECT_GT(cut.size(), 3u) << "some words, not the sign alone";
+  EXPECT_LE(m.width(f, cut), 40);
+  // Room for two lines: the text is wrapped within its element.
+  Layout l;
+  l.titles.push_back(makeBand(BandKind::Title, "titulo", 40, {label("a", {0, 0, 60, 30}, "Comissão de vendas"),
+                                                               label("b", {60, 0, 60, 30}, "x")}));
+  const Shown shown = shownBy(Report(l).run(), "a");
+  EXPECT_EQ(shown.items, (std::vector<std::string>{"Comissão", "de vendas"}));
 }
 
 }  // namespace

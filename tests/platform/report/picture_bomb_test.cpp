@@ -34,6 +34,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/picture_file.h"
 #include "platform/forms/picture.h"
+#include "platform/picture/scaled_decode.h"
 #include "platform/report/picture_file.h"
 #include "platform/report/render/picture_decode.h"
 #include "platform/report/render/render.h"
@@ -42,6 +43,7 @@
 #include "tests/support/gui_app.h"
 #include "tests/support/scratch_root.h"
 #include "tests/support/test_jpeg.h"
+#include "tests/support/test_paths.h"
 
 namespace lumenar {
 namespace {
@@ -246,6 +248,30 @@ long statusKb(const char* field) {
   return -1;
 }
 
+// What a print shows for a picture file: "carregada" with its picture, or the
+// words printed where it would have been (a band wide enough for them on
+// one line).
+std::string shownOnPage(const report::Element& image) {
+  report::Layout l;
+  l.body.details.push_back(report::makeBand(report::BandKind::Detail, "det", 100, {image}));
+  const report::PageModel m = report::Report(l).run();
+  report::render::renderPage(m, 0, 24);
+  std::string words;
+  for (const report::PageItem& item : m.itemsOf(0)) {
+    if (std::get_if<report::ImageItem>(&item.shape)) return "carregada";
+    if (const auto* t = std::get_if<report::TextItem>(&item.shape)) words += (words.empty() ? "" : " ") + t->text;
+  }
+  return words.empty() ? "nada" : words;
+}
+
+std::string printedLogo(const fs::path& file) {
+  report::Element logo = report::makeImage("logo", {0, 0, 5000, 100}, {});
+  if (!report::loadPicture(logo, file.string())) return "nada";
+  return shownOnPage(logo);
+}
+
+std::string printedFile(const fs::path& file) { return shownOnPage(report::makeImage("foto", {0, 0, 5000, 100}, file.string())); }
+
 struct Bomb {
   const char* name;
   std::string bytes;
@@ -313,23 +339,9 @@ TEST_F(PictureBombs, EveryDecoderRefusesAPictureDeclaringMorePixelsThanAShopsPic
        },
        true},
       {"a print's logo (orders, slips, DANFE, SAT extract, reports)",
-       [](const Bomb&, const fs::path& file) {
-         report::Element logo = report::makeImage("logo", {0, 0, 100, 100}, {});
-         return std::string(report::loadPicture(logo, file.string()) || logo.imageData ? "carregada" : "recusada");
-       },
-       true},
+       [](const Bomb&, const fs::path& file) { return printedLogo(file); }, true},
       {"a layout's picture file, printed",
-       [](const Bomb&, const fs::path& file) {
-         report::Layout l;
-         l.body.details.push_back(report::makeBand(report::BandKind::Detail, "det", 100,
-                                                   {report::makeImage("foto", {0, 0, 100, 100}, file.string())}));
-         const report::PageModel m = report::Report(l).run();
-         report::render::renderPage(m, 0, 24);
-         for (const report::PageItem& item : m.itemsOf(0))
-           if (std::get_if<report::ImageItem>(&item.shape)) return std::string("carregada");
-         return std::string("recusada");
-       },
-       false},
+       [](const Bomb&, const fs::path& file) { return printedFile(file); }, false},
       {"the renderer's decoder (pages, a window's other formats, button glyphs)",
        [](const Bomb& b, const fs::path&) {
          return std::string(report::render::decodePicture(b.bytes).isNull() ? "recusada" : "carregada");
@@ -373,7 +385,8 @@ TEST_F(PictureBombs, EveryDecoderRefusesAPictureDeclaringMorePixelsThanAShopsPic
       }
       EXPECT_LT(std::atol(call.said.c_str()), 16) << "the address space grew by " << call.said.substr(0, bar);
       const std::string said = call.said.substr(bar + 1);
-      if (std::string(r.name).starts_with("a window's") || jpegRoad)
+      if (std::string(r.name).starts_with("a window's") || jpegRoad || std::string(r.name).starts_with("a print's") ||
+          std::string(r.name).starts_with("a layout's"))
         EXPECT_EQ(said, tooManyPixelsText(file, b.width, b.height));
       else if (std::string(r.name).starts_with("a page drawn"))
         EXPECT_EQ(said, "desenhada");
@@ -494,6 +507,52 @@ TEST_F(PictureBombs, LargePhotosAndScansAreShownScaledDownWithinTheMemoryBound) 
   }
 }
 
+// One rule of what is shown, the same on every road: a phone's 100-megapixel
+// photo in a file past 32 MB (comments fill it, as a camera's maker notes do)
+// is shown by the window and printed, as the decoder reads it within the
+// memory bound; a 48-megapixel progressive photo, whose coefficients alone
+// outgrow the bound, is refused by every road in the same words (a print
+// says them where the picture would have been), never printed as nothing.
+TEST_F(PictureBombs, APictureIsShownOrRefusedAlikeOnEveryRoad) {
+  std::string padded = wholeJpeg(12500, 8000);
+  std::string comments;
+  while (comments.size() < (33u << 20)) comments += "\xFF\xFE" + be16(65535) + std::string(65533, 'x');
+  padded.insert(2, comments);
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string said;  // empty: shown
+  } pictures[] = {
+      {"100 MP, a file of 33 MB", padded, ""},
+      {"48 MP progressive", test::jpegFile(8000, 6000, 0x80, true, 10), "refused"},
+  };
+  const struct {
+    const char* name;
+    std::function<std::string(const fs::path&)> take;
+  } roads[] = {
+      {"a window's picture",
+       [](const fs::path& file) {
+         try {
+           return forms::loadPicture(file.string()).decoded() ? std::string("carregada") : std::string("sem pixels");
+         } catch (const forms::PictureError& e) {
+           return std::string(e.what());
+         }
+       }},
+      {"a print's logo", printedLogo},
+      {"a layout's picture file", printedFile},
+  };
+  for (const auto& p : pictures) {
+    const fs::path file = dir / "foto.jpg";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << p.bytes;
+    for (const auto& r : roads) {
+      SCOPED_TRACE(std::string(p.name) + ", " + r.name);
+      const test::BoundedCall call = test::callInChild([&] { return r.take(file); });
+      ASSERT_TRUE(call.ended);
+      EXPECT_EQ(call.said, p.said.empty() ? std::string("carregada") : tooManyPixelsText(file, 8000, 6000));
+    }
+  }
+}
+
 // The size each header declares, read from its own fields: a GIF's height
 // from its height (a wide strip shows, a tall one past the bound does not;
 // an interlaced one is held whole, so a smaller one is past it),
@@ -523,12 +582,7 @@ TEST_F(PictureBombs, EachHeaderIsReadFromItsOwnFields) {
     ASSERT_TRUE(size);
     EXPECT_EQ(size->width, c.width);
     EXPECT_EQ(size->height, c.height);
-    const fs::path file = dir / "imagem";
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
-    if (c.readable)
-      EXPECT_NO_THROW(readPictureFile(file, 1u << 20));
-    else
-      EXPECT_THROW(readPictureFile(file, 1u << 20), FileReadError);
+    EXPECT_EQ(picture::checkScaled(c.bytes).result != picture::Decoded::TooLarge, c.readable);
   }
   // The top-down picture shows its first row on top.
   const QImage shown = report::render::decodePicture(topDown);
@@ -657,6 +711,67 @@ TEST_F(PictureBombs, GifsAndBmpsReadScaledShowThePixelsQtsOwnReadersShow) {
       }
     EXPECT_EQ(differing, 0);
   }
+}
+
+// A canvas that counts the work a decoder asks of it: the pixels it makes
+// and the rows it writes.
+class CountingCanvas : public picture::Canvas {
+ public:
+  void begin(int width, int height, int channels) override {
+    pixels += static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    row_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(channels), 0);
+  }
+  std::uint8_t* row(int) override {
+    ++rows;
+    return row_.data();
+  }
+  std::uint64_t pixels = 0, rows = 0;
+
+ private:
+  std::vector<std::uint8_t> row_;
+};
+
+std::string corpusFile(const char* name) {
+  std::ifstream in(fs::path(PICTURE_CORPUS) / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What a GIF costs follows the bytes it holds: a few bytes declaring a large
+// screen and a frame far down it, or a frame with no pixels, make no picture
+// and say so, before a row of the screen is made or a pixel averaged (counted
+// by the canvas, whatever the computer's speed). The files are the fuzz
+// corpus's own.
+TEST(GifCost, AFewBytesThatDecodeToNothingCostNothingAndSaySo) {
+  const struct {
+    const char* file;
+    std::size_t size;
+    const char* message;
+  } cases[] = {
+      {"screen-16000-frame-at-row-11520.gif", 89, "dados da imagem incompletos"},
+      {"interlaced-width-0.gif", 40, "imagem sem pixels"},
+      {"frame-beside-screen.gif", 49, "imagem sem pixels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string bytes = corpusFile(c.file);
+    ASSERT_EQ(bytes.size(), c.size);
+    CountingCanvas canvas;
+    const picture::Outcome out = picture::decodeScaled(bytes, canvas);
+    EXPECT_EQ(out.result, picture::Decoded::Failed);
+    EXPECT_EQ(out.message, c.message);
+    EXPECT_EQ(canvas.pixels, 0u) << "no picture made";
+    EXPECT_EQ(canvas.rows, 0u);
+  }
+  // The same screen with a whole frame of one pixel far down it: a picture,
+  // made once at the size it is shown (no row of the screen decoded twice).
+  const std::string onePixel = gifOf(16000, 16000, 9000, 11520, 1, 1, false, -1, [](unsigned, unsigned) { return 1u; });
+  CountingCanvas canvas;
+  const picture::Outcome out = picture::decodeScaled(onePixel, canvas);
+  ASSERT_EQ(out.result, picture::Decoded::Done) << out.message;
+  const std::uint32_t factor = picture::scaleFactor(16000, 16000);
+  const std::uint64_t side = (16000 + factor - 1) / factor;
+  EXPECT_EQ(canvas.pixels, side * side);
+  EXPECT_EQ(canvas.rows, side);
 }
 
 }  // namespace

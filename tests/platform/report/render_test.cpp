@@ -242,51 +242,63 @@ std::vector<PdfWord> pdfWords(const std::string& bbox) {
 }
 
 // Long texts in elements of several widths, each with a neighbour right
-// after it: each text stops at its element's edge in the PDF (its start
-// kept), a figure is drawn whole, and "fi" stays two letters in the text.
-TEST_F(ReportRender, ATextStopsAtTheEdgeOfItsElement) {
+// after it, laid out with the fonts' own metrics as the preview lays them
+// out: in the PDF each text shows the words of the page model (the text save
+// shows those too), whole where the room holds it and shortened with "…"
+// where none does, never over its neighbour; a figure no room holds shows
+// "#" signs, never another figure.
+TEST_F(ReportRender, ATextShowsThePageModelsWordsAndStopsBeforeItsNeighbour) {
   struct Row {
     std::string text;
     double width;
     HAlign align;
-    bool whole;
-    bool inside = true;  // stays within its element
   };
   std::vector<Row> rows;
   for (const char* text : {"Cobrança simples BB 30 dias", "Ferragens e Parafusos São Sebastião Comércio Ltda ME",
                            "Base do Cofins e PIS"})
     for (double width : {30.0, 75.0, 140.0, 500.0})
       for (HAlign align : {HAlign::Left, HAlign::Right})
-        rows.push_back({text, width, align, width == 500.0});
-  rows.push_back({"1.234.567,89", 20, HAlign::Right, true, false});
-  PageModel m;
-  m.pages.push_back({794, 1123, {}});
+        rows.push_back({text, width, align});
+  rows.push_back({"1.234.567,89", 20, HAlign::Right});
+  Layout l;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Rect r{100, 20 + static_cast<double>(i) * 20, rows[i].width, 16};
-    m.pages[0].items.push_back({TextItem{r, rows[i].text, {}, {}, rows[i].align}, -1, "texto"});
-    m.pages[0].items.push_back({TextItem{{r.right() + 2, r.y, 30, 16}, "Z", {}, {}}, -1, "vizinho"});
+    Element text = makeLabel("texto" + std::to_string(i), {0, 0, rows[i].width, 16}, rows[i].text);
+    text.align = rows[i].align;
+    l.titles.push_back(makeBand(BandKind::Title, "linha" + std::to_string(i), 20,
+                                {text, makeLabel("vizinho" + std::to_string(i), {rows[i].width + 6, 0, 30, 16}, "Z")}));
   }
+  RunOptions options;
+  options.metrics = &render::fontMetrics();
+  const PageModel m = Report(l).run(options);
   const fs::path pdf = scratch() / "cortes.pdf";
   render::writePdf(m, pdf.string(), "Cortes");
   if (command("command -v pdftotext").empty()) FAIL() << "pdftotext (poppler-utils) is not installed";
   const std::vector<PdfWord> words = pdfWords(command("pdftotext -bbox '" + pdf.string() + "' - 2>&1"));
   constexpr double kPoints = 72.0 / kUnitsPerInch;
+  std::size_t next = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Row& row = rows[i];
     SCOPED_TRACE(row.text + " in " + std::to_string(row.width));
-    const double top = (20 + static_cast<double>(i) * 20) * kPoints, right = (100 + row.width) * kPoints;
+    const TextItem* laid = nullptr;
+    for (const PageItem& item : m.pages[0].items)
+      if (item.element == "texto" + std::to_string(i)) laid = std::get_if<TextItem>(&item.shape);
+    ASSERT_TRUE(laid);
+    const double neighbour = (l.page.marginLeft + row.width + 6) * kPoints;
+    const double top = laid->rect.y * kPoints;
     std::string shown;
-    for (const PdfWord& w : words) {
-      if (w.yMin < top - 2 || w.yMin > top + 10 || w.text == "Z") continue;
-      if (row.inside) {
-        EXPECT_LE(w.xMax, right + 0.5) << w.text;
-        EXPECT_GE(w.xMin, 100 * kPoints - 0.5) << w.text;
-      }
+    for (; next < words.size() && words[next].yMin < top + 10; ++next) {
+      const PdfWord& w = words[next];
+      if (w.yMin < top - 2 || w.text == "Z") continue;
+      EXPECT_LE(w.xMax, neighbour + 0.5) << w.text;
       shown += (shown.empty() ? "" : " ") + w.text;
     }
-    EXPECT_FALSE(shown.empty());
-    if (row.whole) EXPECT_EQ(shown, row.text);
-    else EXPECT_EQ(row.text.rfind(shown, 0), 0u) << shown;
+    EXPECT_EQ(shown, laid->text);
+    if (row.width == 500.0) EXPECT_EQ(shown, row.text);
+    if (shown != row.text && row.text != "1.234.567,89") {
+      ASSERT_TRUE(shown.ends_with("…")) << shown;
+      EXPECT_EQ(row.text.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << shown;
+    }
+    if (row.text == "1.234.567,89") EXPECT_EQ(shown.find_first_not_of('#'), std::string::npos) << shown;
   }
 }
 

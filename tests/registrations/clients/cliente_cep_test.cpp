@@ -41,7 +41,7 @@ class ClienteCepTest : public ClientesTest {
   }
   std::string field(const char* column) { return conexao.cliente.fieldByName(column).asString(); }
   std::string codeRows(const std::string& name) {
-    return text("select count(*) || ':' || list(tipo) from cancelamotivo where upper(nome)=upper(:n)", {{"n", name}});
+    return text("select count(*) || ':' || coalesce(list(tipo), '') from cancelamotivo where upper(nome)=upper(:n)", {{"n", name}});
   }
 
   std::string log;
@@ -85,6 +85,7 @@ TEST_F(ClienteCepTest, RefusalsWriteNothing) {
       {"", nullptr, "Sem cep"},
       {"1301-000", nullptr, "CEP inválido"},
       {"99999-999", nullptr, "CEP não encontrado"},
+      {"01001-000", nullptr, "O serviço de CEP respondeu um estado que não existe: \"Sao Paulo\". Nada foi preenchido."},
       {"13010-000", "", "Serviço de consulta de CEP não configurado (cep_service_url)."},
       {"13010-000", "http://localhost:1",
        "O serviço de consulta de CEP precisa de um endereço https (cep_service_url): http://localhost:1"},
@@ -101,6 +102,25 @@ TEST_F(ClienteCepTest, RefusalsWriteNothing) {
     EXPECT_EQ(field("ENDERECO"), "") << c.message;
   }
   EXPECT_EQ(text("select count(*) from cancelamotivo where nome='' or nome is null"), "0");
+  EXPECT_EQ(codeRows("Sao Paulo"), "0:") << "no state of the answer's name joins the code list";
+  EXPECT_EQ(codeRows("São Paulo"), "0:");
+}
+
+// A district or a street longer than the record holds is kept as far as it
+// goes, and the clerk is told what was cut and what it was.
+TEST_F(ClienteCepTest, AFieldTheRecordCannotHoldWholeIsCutAndSaidSo) {
+  TFormcliente& f = editData(11);
+  conexao.cliente.edit();
+  conexao.cliente.fieldByName("CEP").setAsString("13084-000");
+  dialogs.expectMessage(
+      "O endereço do CEP não coube inteiro no cadastro e foi encurtado: bairro \"Parque Residencial Jardim das "
+      "Flores\" ficou \"Parque Residencial J\"; endereço \"Professor Doutor José Roberto Magalhães Teixeira de "
+      "Oliveira\" ficou \"Professor Doutor José Roberto Magalhães Teixeira d\".");
+  ASSERT_TRUE(f.lcep.userClick());
+  EXPECT_EQ(field("ESTADO"), "SP");
+  EXPECT_EQ(field("CIDADE"), "Campinas");
+  EXPECT_EQ(field("BAIRRO"), "Parque Residencial J");
+  EXPECT_EQ(field("ENDERECO"), "Professor Doutor José Roberto Magalhães Teixeira d");
 }
 
 TEST_F(ClienteCepTest, LinksGoToTheDesktopEncoded) {

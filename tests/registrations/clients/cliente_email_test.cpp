@@ -1,6 +1,11 @@
 // The page "Email" against the mail tests' SMTP server over TLS: who gets
 // each message, what it carries, and the problem lines of the campaign and
 // of the day's NF-e files.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -169,6 +174,66 @@ TEST_F(ClienteEmailTest, TheCampaignCountsWhatWentAndWritesWhatDidNot) {
   const std::string lines = readBytes(errors);
   EXPECT_NE(lines.find("Email inv\xe1lido para o cliente 0000012 Ana Jovelina\r\n"), std::string::npos) << lines;
   EXPECT_NE(lines.find("Cliente sem email 0000017 Mercado Central\r\n"), std::string::npos);
+}
+
+// A loopback port that takes connections and never says a word (its queue
+// holds them, nobody accepts), and how many came.
+class SilentServer {
+ public:
+  SilentServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&at), size) != 0 || ::listen(fd_, 64) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &size) != 0)
+      ADD_FAILURE() << "no loopback port";
+    port_ = ntohs(at.sin_port);
+  }
+  ~SilentServer() { ::close(fd_); }
+  int port() const { return port_; }
+  int connections() {
+    int n = 0;
+    for (int c; (c = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0; ++n) ::close(c);
+    return n;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// A server that cannot be reached, or that takes the connection and never
+// answers, would hold the window a time-out per client: the campaign stops at
+// the first, says so and counts the clients it did not try, in the window and
+// in the error file.
+TEST_F(ClienteEmailTest, TheCampaignStopsAtAServerThatCannotBeReachedOrNeverAnswers) {
+  mail::SmtpSettings& s = login->IdSMTP.settings();
+  s.responseTimeout = std::chrono::seconds(1);
+  s.connectTimeout = std::chrono::seconds(1);
+  const fs::path errors = root / "c" / "txt1" / "erros1.txt";
+  for (const bool silent : {false, true}) {
+    SCOPED_TRACE(silent ? "a server that never answers" : "nobody listening");
+    SilentServer server;
+    ClienteEmail& e = page();
+    e.porta.setText(std::to_string(silent ? server.port() : mail::testing::closedLoopbackPort()));
+    e.envio.setText("Email Financeiro");
+    const std::size_t before = dialogs.shown().size();
+    dialogs.expectMessage().expectMessage();
+    e.btemaillista.OnClick();
+    if (silent) EXPECT_EQ(server.connections(), 1) << "one client tried, the rest not";
+    ASSERT_EQ(dialogs.shown().size(), before + 2);
+    const std::string stopped = dialogs.shown()[before].text;
+    EXPECT_NE(stopped.find("Não foi possível conectar ao servidor de e-mail"), std::string::npos) << stopped;
+    EXPECT_TRUE(stopped.ends_with("\nEnvio interrompido: 4 clientes da lista não foram tentados.")) << stopped;
+    EXPECT_EQ(dialogs.shown()[before + 1].text, "0 emails enviados, 4 com problemas: veja " + errors.string());
+    EXPECT_EQ(readBytes(errors), "Email inv\xe1lido para o cliente 0000012 Ana Jovelina\r\n"
+                                 "Cliente sem email 0000014 Construtora Horizonte\r\n"
+                                 "Cliente sem email 0000001 Consumidor Final\r\n"
+                                 "Nao conecta 0000013 D'Avila Materiais\r\n"
+                                 "Envio interrompido: 4 clientes da lista n\xe3o foram tentados\r\n");
+  }
 }
 
 TEST_F(ClienteEmailTest, EnviarXmlSendsEachNoteWithItsFilesFromTheCompanysFolder) {
