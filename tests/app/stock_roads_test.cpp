@@ -23,6 +23,7 @@
 #include "platform/db/dataset.h"
 #include "sales/balcao/formbalcao.h"
 #include "sales/pendentes/frmpendentes.h"
+#include "tests/app/counter_sale.h"
 #include "tests/app/shop_walk.h"
 
 namespace lumenar::app {
@@ -34,12 +35,6 @@ using test_app::Workstation;
 constexpr const char* kMoves = "Venda 30 dias";  // one title, collected by the bank
 constexpr const char* kKeeps = "Venda à vista";  // made to move no stock
 constexpr const char* kReason = "Desistência do cliente";
-
-// A counter line: the product typed, and what "Corrigir item" makes it.
-struct Line {
-  const char* code;
-  const char* tipo;  // nullptr: a sale as scanned
-};
 
 class StockRoads : public test_app::ShopTest {
  protected:
@@ -84,32 +79,8 @@ class StockRoads : public test_app::ShopTest {
         {{"p", pedido}});
   }
 
-  // At the counter: the lines, the condition, F6, F9. Gives the sale's number.
-  std::int64_t counterSale(const std::vector<Line>& lines, const char* condition) {
-    Workstation& w = shop();
-    std::int64_t pedido = 0;
-    w.whenOpened<sales::TFormbalcao>("TFormbalcao", [&](sales::TFormbalcao& b) {
-      for (const Line& l : lines) {
-        ASSERT_TRUE(b.codbar.setFocus());
-        b.codbar.setText(l.code);
-        ASSERT_TRUE(b.userKeyDown(forms::VK_RETURN));
-        if (!l.tipo) continue;
-        ASSERT_TRUE(b.userKeyDown('Q', forms::kCtrl));  // "Corrigir item" on the line just scanned
-        ASSERT_TRUE(b.Tpvda.userSelectText(l.tipo));
-        ASSERT_TRUE(b.BitBtn10.userClick());  // "SF3-Ok"
-      }
-      ASSERT_TRUE(b.dbcondpagto.userSelectText(condition));
-      const std::int64_t before = w.number("select coalesce(max(pedido), 0) from contarec");
-      ASSERT_TRUE(b.userKeyDown(forms::VK_F6));
-      pedido = w.number("select coalesce(max(pedido), 0) from contarec");
-      ASSERT_GT(pedido, before) << testing::PrintToString(w.dialogs.messagesSince(0));
-      ASSERT_TRUE(b.userKeyDown(forms::VK_F9));
-    });
-    w.onWindow<sales::TFrmpendentes>(&core::Tmenu1::bt1, "TFrmpendentes", [&](sales::TFrmpendentes& hub) {
-      ASSERT_TRUE(hub.vbalcao.userClick());
-      ASSERT_TRUE(hub.userKeyDown(forms::VK_F2));
-    });
-    return pedido;
+  std::int64_t counterSale(const std::vector<test_app::CounterLine>& lines, const char* condition) {
+    return test_app::counterSale(shop(), lines, condition);
   }
 
   // The cash desk's "Itens" on the order's lines (its title marked): `work` on the page.

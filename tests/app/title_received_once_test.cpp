@@ -28,6 +28,7 @@
 #include "invoices/formdoc.h"
 #include "platform/base/datetime.h"
 #include "platform/db/dataset.h"
+#include "tests/app/counter_sale.h"
 #include "reports/panels/collection.h"
 #include "reports/formrelatorios.h"
 #include "sales/balcao/formbalcao.h"
@@ -63,10 +64,7 @@ struct Case {
 };
 
 // A counter line: the code typed, and what "Corrigir item" turns it into.
-struct Line {
-  const char* code;
-  const char* tipo;  // nullptr: a sale as scanned
-};
+using Line = test_app::CounterLine;
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -84,36 +82,12 @@ class ReceivedOnce : public test_app::ShopTest, public ::testing::WithParamInter
   // Ana at the counter of the paint shop: the lines, F6 with her password
   // for a return, F9. Gives the sale's number.
   std::int64_t counterSale(const std::vector<Line>& lines) {
-    Workstation& w = shop();
-    auto* balcao = w.application.findForm<sales::TFormbalcao>("TFormbalcao");
-    w.application.setModalHandler("PasswordInputBox", [](forms::Form& f) {
+    shop().application.setModalHandler("PasswordInputBox", [](forms::Form& f) {
       auto& box = dynamic_cast<core::PasswordBox&>(f);
       EXPECT_TRUE(box.entry.userType("caixa"));
       EXPECT_TRUE(box.confirmar.userClick());
     });
-    std::int64_t pedido = 0;
-    w.whenOpened<sales::TFormbalcao>("TFormbalcao", [&](sales::TFormbalcao& b) {
-      for (const Line& l : lines) {
-        ASSERT_TRUE(b.codbar.setFocus());
-        b.codbar.setText(l.code);
-        ASSERT_TRUE(b.userKeyDown(forms::VK_RETURN));
-        if (!l.tipo) continue;
-        ASSERT_TRUE(b.userKeyDown('Q', forms::kCtrl));  // "Corrigir item" on the line just scanned
-        ASSERT_TRUE(b.Tpvda.userSelectText(l.tipo));
-        ASSERT_TRUE(b.BitBtn10.userClick());  // "SF3-Ok"
-      }
-      const std::int64_t before = w.number("select coalesce(max(pedido), 0) from contarec");
-      ASSERT_TRUE(b.userKeyDown(forms::VK_F6));
-      pedido = w.number("select coalesce(max(pedido), 0) from contarec");
-      ASSERT_GT(pedido, before) << testing::PrintToString(w.dialogs.messagesSince(0));
-      ASSERT_TRUE(b.userKeyDown(forms::VK_F9));
-    });
-    w.onWindow<sales::TFrmpendentes>(&core::Tmenu1::bt1, "TFrmpendentes", [&](sales::TFrmpendentes& hub) {
-      ASSERT_TRUE(hub.vbalcao.userClick());
-      ASSERT_TRUE(hub.userKeyDown(forms::VK_F2));
-    });
-    (void)balcao;
-    return pedido;
+    return test_app::counterSale(shop(), lines);
   }
 
   struct Title {
