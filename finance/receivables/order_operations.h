@@ -56,6 +56,11 @@ std::optional<Renumbered> renumberSharedSale(db::Transaction& tr, int terminal, 
 // is already some sale's number.
 bool renumberSale(db::Transaction& tr, std::int64_t oldPedido, std::int64_t newPedido);
 
+// Why sale pedido keeps its number and its titles: its fiscal document (a
+// coupon or an invoice, issued, awaiting the state or in a SAT device's
+// hands) names the sale and its titles. Empty when it may take another.
+std::string documentedSaleRefusal(db::Transaction& tr, std::int64_t pedido);
+
 // The terminal's scratch rows of the package labels: 1..count.
 void fillLabelRows(db::Transaction& tr, const std::string& terminal, int count);
 // The freight text of a label ("Destinatário (FOB)" for 1).
