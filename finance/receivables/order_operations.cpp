@@ -134,6 +134,8 @@ std::optional<Renumbered> renumberSharedSale(db::Transaction& tr, int terminal, 
   r.oldPedido = q.fieldByName("PEDIDO").asInt64();
   r.codcli = q.fieldByName("CODCLI").asInt64();
   q.close();
+  r.refused = documentedSaleRefusal(tr, r.oldPedido);
+  if (!r.refused.empty()) return r;
   r.newPedido = newSaleNumber(tr);
   const db::NamedValues params{
       {"vnovo", r.newPedido}, {"vold", r.oldPedido}, {"vcli", r.codcli}, {"vtermi", std::int64_t{terminal}}};
