@@ -34,6 +34,13 @@ void TFormcaixa::baixarCaixa() {
     dialogs().message("Documento já foi autenticado");
     return;
   }
+  // The entry's own amount is all the classification settles: with none,
+  // no entry typed there could ever close it.
+  if (ledger.fieldByName("DEBITO").asDecimal().isZero() && ledger.fieldByName("CREDITO").asDecimal().isZero()) {
+    dialogs().message("O lançamento " + std::to_string(entry) +
+                      " não tem valor: informe o crédito ou o débito antes de baixá-lo.");
+    return;
+  }
   cash.voperacao = ledger.fieldByName("DEBITO").asDecimal().isZero() ? "rec" : "deb";
   if (!dialogs().confirm("Documento " + std::to_string(entry) + " Será baixado !") || !classifierReady()) return;
   cash.vconfirma = "s";

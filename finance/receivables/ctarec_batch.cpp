@@ -287,14 +287,23 @@ void TFormctarec::BitBtn46Click() {
 void TFormctarec::dbpedidoExit() {
   forms::Dialogs& dialogs = session.app.dialogs();
   db::DataSet& t = dm().contarec;
-  if (userFlag("O036") != "S" || !t.active() || t.isEmpty() || !qrecebe.active() || qrecebe.isEmpty()) return;
+  if (!t.active() || t.isEmpty() || !qrecebe.active() || qrecebe.isEmpty()) return;
   const std::int64_t old = qrecebe.fieldByName("PEDIDO").asInt64();
   const db::Field& field = t.fieldByName("PEDIDO");
-  if (field.isNull() || !isRealSale(old)) return;
-  const std::int64_t typed = field.asInt64();
-  if (typed == old || typed <= 1) return;
-  if (!dialogs.confirm("Deseja realmente alterar o número do pedido ?")) return;
+  if (!isRealSale(old)) return;
+  const std::int64_t typed = field.isNull() ? 0 : field.asInt64();
+  if (typed == old) return;
   db::Transaction& tr = dm().IB_TVKTAB;
+  // A sale's fiscal document names it: no title of it leaves for another
+  // number, whoever types one.
+  if (const std::string held = documentedSaleRefusal(tr, old); !held.empty()) {
+    dialogs.message(held);
+    if (t.state() == db::DataSetState::Browse) t.edit();
+    t.fieldByName("PEDIDO").setAsInteger(old);
+    return;
+  }
+  if (userFlag("O036") != "S" || typed <= 1) return;
+  if (!dialogs.confirm("Deseja realmente alterar o número do pedido ?")) return;
   bool done = false;
   // The sale's rows take the number first (the title's own post would make
   // the number look taken), then the title's edits are stored.

@@ -193,6 +193,10 @@ void TFormctarec::BitBtn47Click() {
     dialogs.message("Selecione o pedido");
     return;
   }
+  if (!r->refused.empty()) {
+    dialogs.message(r->refused);
+    return;
+  }
   dm().IB_TVKTAB.commitRetaining();
   state.vfiltro.clear();
   edpedido.setText(std::to_string(r->newPedido));

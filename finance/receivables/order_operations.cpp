@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/funcoes/line_stock.h"
+#include "finance/titles/fiscal_hold.h"
 #include "finance/titles/sale_number.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -133,6 +134,8 @@ std::optional<Renumbered> renumberSharedSale(db::Transaction& tr, int terminal, 
   r.oldPedido = q.fieldByName("PEDIDO").asInt64();
   r.codcli = q.fieldByName("CODCLI").asInt64();
   q.close();
+  r.refused = documentedSaleRefusal(tr, r.oldPedido);
+  if (!r.refused.empty()) return r;
   r.newPedido = newSaleNumber(tr);
   const db::NamedValues params{
       {"vnovo", r.newPedido}, {"vold", r.oldPedido}, {"vcli", r.codcli}, {"vtermi", std::int64_t{terminal}}};
@@ -166,6 +169,21 @@ CancelledPatterns cancelledPatterns(std::int64_t pedido) {
   // SIMILAR TO: the number, then the end or a character that is not a digit.
   const std::string x = std::to_string(pedido) + "([^0-9]%)?";
   return {"Ped Canc " + x, "Ped Exc Ped " + x, "Ped Reneg " + x, "%Ped.Unico " + x};
+}
+
+std::string documentedSaleRefusal(db::Transaction& tr, std::int64_t pedido) {
+  const db::NamedValues sale{{"vped", pedido}};
+  std::vector<OrderTitle> titles;
+  db::Query q(tr, "titulosdopedido");
+  q.setSql("select codigo from contarec where pedido=:vped");
+  q.paramByName("vped").setAsInteger(pedido);
+  for (q.open(); !q.eof(); q.next()) titles.push_back({q.fields()[0]->asInt64(), pedido});
+  if (std::string held = fiscalDeletionRefusal(tr, titles); !held.empty()) return held;
+  if (db::isNull(db::selectValue(tr, "select first 1 1 from contarec where pedido=:vped and (nota>0 or cupom>0)", sale)) &&
+      db::isNull(db::selectValue(tr, "select first 1 1 from itenspedido where pedido=:vped and (nota>0 or cupom>0)", sale)))
+    return {};
+  return "O pedido " + std::to_string(pedido) +
+         " tem documento fiscal (cupom S@T ou nota): o número do pedido e os seus títulos não são alterados.";
 }
 
 bool renumberSale(db::Transaction& tr, std::int64_t oldPedido, std::int64_t newPedido) {

@@ -44,17 +44,26 @@ int cancelTransfer(db::Transaction& tr, std::int64_t pedido);
 
 struct Renumbered {
   std::int64_t oldPedido = 0, newPedido = 0, codcli = 0;
+  // Why nothing moved: the sale's fiscal document names it (documentedSaleRefusal).
+  std::string refused;
 };
 // "Pedidos iguais": the first of the terminal's marked titles (in the order
 // given, an ORDER BY list over contarec and clientes) fixes the client and the
 // sale; that client's marked titles and lines of the sale take a new sale
-// number. The terminal's marks are cleared. Nothing when none is marked.
+// number. The terminal's marks are cleared. Nothing when none is marked; a
+// sale whose fiscal document names it keeps everything, marks included, and
+// the refusal says why.
 std::optional<Renumbered> renumberSharedSale(db::Transaction& tr, int terminal, const std::string& order);
 
 // The order number typed on the edit page: every line and every title of
 // sale oldPedido take newPedido. False, with nothing changed, when newPedido
 // is already some sale's number.
 bool renumberSale(db::Transaction& tr, std::int64_t oldPedido, std::int64_t newPedido);
+
+// Why sale pedido keeps its number and its titles: its fiscal document (a
+// coupon or an invoice, issued, awaiting the state or in a SAT device's
+// hands) names the sale and its titles. Empty when it may take another.
+std::string documentedSaleRefusal(db::Transaction& tr, std::int64_t pedido);
 
 // The terminal's scratch rows of the package labels: 1..count.
 void fillLabelRows(db::Transaction& tr, const std::string& terminal, int count);

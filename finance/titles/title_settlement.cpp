@@ -17,11 +17,14 @@ namespace {
 // How many titles a refusal names before it counts the rest.
 constexpr std::size_t kSettledTitlesNamed = 10;
 
-// The columns a title paid in part gives the title that carries its rest.
+// The columns a title paid in part gives the title that carries its rest. The
+// rest is of the same fiscal document as the title: its coupon, its keys, the
+// note's day and environment go with it, or the sale would read as covered by
+// a second document.
 constexpr const char* kSplitColumns =
     "grupocta, ctagrupo, subctagpo, bancocart, cartbanco, vendedor, emissao, vencto, comissao, desconto, entrega, "
     "condpagto, empresa, nota, boleto, codcli, dupl, pedido, orcamento, quitacomissao, tabela, cupom, tipodesc, "
-    "pedinterno, confirmaentrega, parcela";
+    "pedinterno, confirmaentrega, parcela, chavenfe, chavesat, dtnota, tpambnota";
 // The columns a difference title copies from the title settled.
 constexpr const char* kDifferenceColumns =
     "grupocta, ctagrupo, subctagpo, bancocart, cartbanco, vendedor, emissao, vencto, condpagto, empresa, codcli, "

@@ -130,23 +130,16 @@ void deleteItem(Clerk& c) {
     Item item;
     const bool received = !awaited("caixa: itens — excluir um item de um pedido recebido ou baixado");
     if (!markedOnItems(c, cx, title, !received) || !pickItem(c, cx, item)) return;
-    const TitleRef owner{'R', title.codigo};
-    const Decimal held = c.heldFor(owner);
     c.answer("Realmente deseja excluir o item", true);
     c.did("excluir o item " + std::to_string(item.line) + " do pedido " + std::to_string(item.pedido) + " (" +
           item.vd + ", " + brMoney(item.total) + ")");
     cx.BitBtn31.userClick();  // "Excluir"
     c.entriesOf('R');
     c.deletes('L', item.line);
-    const bool gone = db::toInt64(db::selectValue(c.w.tr(), "select count(*) from itenspedido where codigo=:l",
-                                                  {{"l", item.line}})) == 0;
-    // What the client paid for the item comes back to him (a sale's line; a
-    // return's, an exchange's or a gift's cost him nothing).
-    if (!gone || held.isZero() || item.total <= Decimal() || item.vd == "D" || item.vd == "T" || item.vd == "B")
-      return;
-    c.cashIn(-item.total);
-    c.hold(owner, -item.total);
-    c.did("devolveu " + brMoney(item.total) + " ao cliente");
+    // No money changes hands here: the desk deletes an item only of a title
+    // that holds none (one received is refused until its "Estorno"), so the
+    // walk books nothing; a title left holding more than its value fails the
+    // money invariant instead.
   });
 }
 

@@ -275,5 +275,26 @@ TEST_F(SettleTest, APendingEntryGivenUpOrNotConfirmedStaysAsItWas) {
   EXPECT_EQ(text("select carteira from caixa where codigo=3002"), "1");
 }
 
+// An entry without an amount has nothing to classify: "Baixar" says so
+// before the classification opens, and the entry stays as it was.
+TEST_F(SettleTest, APendingEntryWithoutAmountIsRefusedBeforeTheClassification) {
+  exec("update caixa set credito=0, debito=0 where codigo=3002");
+  conexao.IB_TVKTAB.commitRetaining();
+  const std::string before = text("select coalesce(baixa, '-') || ' ' || obs from caixa where codigo=3002");
+  bool opened = false;
+  app.setModalHandler("TFrmRecebeCx", [&](forms::Form& f) {
+    opened = true;
+    dialogs.expectMessage(kGiveUp);
+    dynamic_cast<TFrmRecebeCx&>(f).BitBtn2.userClick();
+  });
+  dialogs.expectMessage("O lançamento 3002 não tem valor: informe o crédito ou o débito antes de baixá-lo.");
+  withDesk([&](TFormcaixa& w) {
+    listLedger(w, 3002);
+    ASSERT_TRUE(w.btnbaixacx.userClick());
+  });
+  EXPECT_FALSE(opened) << "the classification could never close on an entry of 0,00";
+  EXPECT_EQ(text("select coalesce(baixa, '-') || ' ' || obs from caixa where codigo=3002"), before);
+}
+
 }  // namespace
 }  // namespace lumenar::finance::test

@@ -315,6 +315,44 @@ TEST_F(BatchEditsTest, ANewOrderNumberMovesTheWholeSaleAndAUsedOneIsRefused) {
   EXPECT_EQ(count("select count(*) from contarec where pedido=1300"), 1);
 }
 
+// A sale whose fiscal document names it keeps its number and its titles: the
+// order typed on the edit page is refused and put back, nothing moves.
+TEST_F(BatchEditsTest, ASaleWithAFiscalDocumentKeepsItsNumber) {
+  struct Case {
+    const char* what;
+    const char* document;
+  } const cases[] = {
+      {"CF-e on a title", "update contarec set cupom=264615, chavesat='CFe35261218274635000142590000000000012646150001' "
+                          "where codigo=58"},
+      {"NF-e on a title", "update contarec set nota=77 where codigo=59"},
+      {"invoice on a line", "update itenspedido set nota=78 where pedido=1203 and produto=500"},
+  };
+  const char* refused = "O pedido 1203 tem documento fiscal (cupom S@T ou nota): o número do pedido e os seus "
+                        "títulos não são alterados.";
+  db::DataSet& t = conexao.contarec;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    exec("update contarec set cupom=null, chavesat=null, nota=null where pedido=1203");
+    exec("update itenspedido set nota=null where pedido=1203");
+    exec(c.document);
+    listClientA();
+    go(57);
+    frm->framereceber.setActivePageIndex(TFormctarec::kEditar);
+    frm->framereceberChange();
+    if (t.state() == db::DataSetState::Browse) t.edit();
+    t.fieldByName("PEDIDO").setAsInteger(5555);
+    dialogs.expectMessage(refused);
+    frm->dbpedidoExit();
+    EXPECT_EQ(t.fieldByName("PEDIDO").asInt64(), 1203) << "the number typed is put back";
+    if (t.state() != db::DataSetState::Browse) t.post();
+    EXPECT_EQ(count("select count(*) from contarec where pedido=1203"), 3);
+    EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203"), 2);
+    EXPECT_EQ(count("select count(*) from contarec where pedido=5555"), 0);
+    frm->framereceber.setActivePageIndex(TFormctarec::kControles);
+    frm->hide();
+  }
+}
+
 TEST_F(BatchEditsTest, PisCofinsCodesComeFromTheBackupAndMissingProductsStayAsTheyWere) {
   lumenar::test::TestDatabase backup;
   {

@@ -87,6 +87,36 @@ TEST_F(GeneralSettlementTest, TheAmountSettlesTitlesInListOrderAndSplitsTheOneIt
   }
 }
 
+// The rest of a title paid in part is of the same fiscal document: it carries
+// the title's coupon and keys, so the sale reads as covered by one document.
+TEST_F(GeneralSettlementTest, TheSplitRestCarriesEveryFiscalColumnOfItsTitle) {
+  struct Case {
+    const char* what;
+    const char* set;
+  };
+  const Case cases[] = {
+      {"CF-e", "cupom=264615, chavesat='CFe35261218274635000142590000000000012646150001'"},
+      {"NF-e", "nota=77, chavenfe='35261218274635000142550010000000771000000772', dtnota='2024-06-01', "
+               "tpambnota='2'"},
+  };
+  const std::string fiscal = "coalesce(cast(cupom as varchar(20)), '') || '|' || coalesce(chavesat, '') || '|' || "
+                             "coalesce(cast(nota as varchar(20)), '') || '|' || coalesce(chavenfe, '') || '|' || "
+                             "coalesce(cast(dtnota as varchar(20)), '') || '|' || coalesce(tpambnota, '')";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    exec("update contarec set baixa=null, valor=100, obs=null, cupom=null, chavesat=null, nota=null, chavenfe=null, "
+         "dtnota=null, tpambnota=null where codigo in (57, 58, 59)");
+    exec("delete from contarec where codigo>1000");
+    exec(std::string("update contarec set ") + c.set + " where codigo=57");
+    listClientA();
+    settle("40,00");
+    const std::string rest = text("select " + fiscal + " from contarec where codigo>1000");
+    EXPECT_EQ(rest, col(fiscal.c_str(), 57));
+    EXPECT_NE(rest, "|||||");
+    frm->hide();
+  }
+}
+
 // The release of a blocked commission leaves a line whose commission was
 // paid paid: it is not paid again.
 TEST_F(GeneralSettlementTest, AReleaseKeepsALinesPaidCommissionPaid) {

@@ -131,6 +131,21 @@ TEST_F(OrderOperationsTest, SharedSaleNumberRenumbersOnlyTheFirstClient) {
   EXPECT_EQ(count("select count(*) from contarec where selecionai=1"), 0);
 }
 
+// "Pedidos iguais" on a sale whose fiscal document names it moves nothing
+// and clears no mark: the refusal says why.
+TEST_F(OrderOperationsTest, SharedSaleNumberKeepsASaleWithAFiscalDocument) {
+  exec("update contarec set cupom=264615 where codigo=59");
+  exec("update contarec set selecionai=1 where codigo in (57, 58)");
+  const std::int64_t lines = count("select count(*) from itenspedido where pedido=1203");
+  const std::optional<Renumbered> r = renumberSharedSale(tr(), 1, "clientes.nome,contarec.vencto");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->refused, "O pedido 1203 tem documento fiscal (cupom S@T ou nota): o número do pedido e os seus "
+                        "títulos não são alterados.");
+  EXPECT_EQ(count("select count(*) from contarec where pedido=1203"), 3);
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203"), lines);
+  EXPECT_EQ(count("select count(*) from contarec where selecionai=1"), 2);
+}
+
 TEST_F(OrderOperationsTest, PackageLabelRowsBelongToTheTerminal) {
   exec("insert into grafico (sequencia, usuario) values (9, '02-Vendas')");
   exec("insert into grafico (sequencia, usuario) values (9, '01-Caixa')");
