@@ -12,7 +12,7 @@
 #include "sales/pendentes/frmpendentes.h"
 #include "tests/app/shop_walk.h"
 
-namespace lumenar::test_app {
+namespace lumenar::app::test_app {
 
 struct CounterLine {
   const char* code;
@@ -47,4 +47,4 @@ inline std::int64_t counterSale(Workstation& w, const std::vector<CounterLine>& 
   return pedido;
 }
 
-}  // namespace lumenar::test_app
+}  // namespace lumenar::app::test_app
