@@ -98,7 +98,12 @@ TEST(Ledger, EveryRowNamesSectionsThatExistAndSaysWhatAndWhy) {
     for (std::size_t i = 1; i < c.size(); ++i) EXPECT_FALSE(c[i].empty()) << "column " << i << " empty: " << row;
     for (const std::string& s : sections) named.emplace_back(row, s);
   }
-  const fs::path folder = DESIGN_FOLDER;
+  // The design documents are the subfolder of the shared folder that holds
+  // their overview.
+  fs::path folder = fs::path(DESIGN_FOLDER) / "-";
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(DESIGN_FOLDER, ec))
+    if (e.is_directory() && fs::exists(e.path() / "overview.md")) folder = e.path();
   if (!fs::is_directory(folder)) GTEST_SKIP() << "no design documents at " << folder << ": the rows alone were checked";
   const std::set<std::string> existing = designSections(folder);
   ASSERT_FALSE(existing.empty()) << folder;
