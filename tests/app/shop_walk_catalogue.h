@@ -135,6 +135,15 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "invoices/emission.cpp invoices/issue_environment.cpp invoices/nfe_source.cpp finance/titles/fiscal_hold.cpp "
      "finance/titles/terminal_marks.cpp"},
     {"nfe: consultar pendentes", "NFe > Pendentes > Consultar", "invoices/nfe_pending.cpp invoices/emission.cpp"},
+
+    // Purchases and stock.
+
+    // A sale's life: confirmation, payment condition, cancelling, deliveries, service orders, imports.
+
+    // Bank slips, remittances and returns, the invoice register.
+
+    // The maintenance tools.
+
 };
 // clang-format on
 

@@ -444,7 +444,9 @@ WalkResult Walk::run() {
 
 std::vector<ActionImpl> allActions() {
   std::vector<ActionImpl> all;
-  for (const auto& list : {moneyActions(), ledgerActions(), titleActions(), bankActions(), salesActions(), itemActions(), editActions(), chequeActions(), fiscalActions(), otherActions()})
+  for (const auto& list : {moneyActions(), ledgerActions(), titleActions(), bankActions(), salesActions(),
+                           itemActions(), editActions(), chequeActions(), fiscalActions(), purchaseActions(),
+                           orderActions(), slipActions(), toolActions()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

@@ -167,7 +167,10 @@ std::vector<ActionImpl> editActions();
 std::vector<ActionImpl> chequeActions();
 std::vector<ActionImpl> salesActions();
 std::vector<ActionImpl> fiscalActions();
-std::vector<ActionImpl> otherActions();
+std::vector<ActionImpl> purchaseActions();
+std::vector<ActionImpl> orderActions();
+std::vector<ActionImpl> slipActions();
+std::vector<ActionImpl> toolActions();
 std::vector<ActionImpl> allActions();
 
 // The mock state's services for a walk's NF-e (shop_walk_fiscal.cpp): the
