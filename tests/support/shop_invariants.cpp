@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <regex>
 #include <sstream>
 
 #include "core/funcoes/stock_balance_preview.h"
@@ -233,6 +234,8 @@ void oneDocumentPerSale(db::Transaction& tr, const ShopBook&, std::vector<std::s
   for (const auto& [p, _] : nfe) sales.insert(p);
   for (const auto& [p, _] : coupons) sales.insert(p);
   for (std::int64_t p : sales) {
+    // Titles of no sale (order 0) are each their own: one column holds one key.
+    if (p == 0) continue;
     const std::size_t n = nfe[p].size(), c = coupons[p].size();
     if (n <= 1 && c <= 1 && (n + c <= 1 || referencesCoupon[p])) continue;
     std::string docs;
@@ -535,13 +538,20 @@ SaleSnapshot snapshotSale(db::Transaction& tr, std::int64_t pedido, const std::s
                                      " = " + br(money(q, "TOTAL"));
       },
       {{"p", pedido}});
-  eachRow(
-      tr, "select codigo, valor from contarec where pedido=:p",
-      [&](db::Query& q) {
-        s.titles[code(q, "CODIGO")] = money(q, "VALOR");
-        s.titlesTotal += money(q, "VALOR");
-      },
-      {{"p", pedido}});
+  const auto title = [&](db::Query& q) {
+    s.titles[code(q, "CODIGO")] = money(q, "VALOR");
+    s.titlesTotal += money(q, "VALOR");
+  };
+  if (pedido != 0) {
+    eachRow(tr, "select codigo, valor from contarec where pedido=:p", title, {{"p", pedido}});
+    return s;
+  }
+  // Order 0 holds the titles of no sale, every client's: a document there
+  // covers only the titles that carry its key.
+  static const std::regex key("[0-9]{44}");
+  for (std::sregex_iterator k(document.begin(), document.end(), key), end; k != end; ++k)
+    eachRow(tr, "select codigo, valor from contarec where coalesce(pedido, 0)=0 and chavenfe=:k", title,
+            {{"k", k->str()}});
   return s;
 }
 
