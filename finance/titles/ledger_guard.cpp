@@ -20,6 +20,7 @@ constexpr std::size_t kOwnersNamed = 10;
 struct Owners {
   TitleSide side = TitleSide::Receivable;
   std::vector<std::int64_t> titles;
+  bool gone = false;  // the title its REGISTRO names was deleted since
 };
 
 Decimal entryAmount(db::Query& q, const char* column) {
@@ -49,6 +50,14 @@ Reading readingOf(db::Transaction& tr, const LedgerEntry& e, std::int64_t regist
     if (role != EntryRole::Other && titleExists(tr, side, registro)) r.roles.emplace_back(side, role);
   }
   return r;
+}
+
+bool namedElsewhere(db::Transaction& tr, TitleSide side, std::int64_t title, std::int64_t entry) {
+  return db::toInt64(db::selectValue(
+             tr,
+             "select (select count(*) from caixa where registro=:t and codigo<>:e) + (select count(*) from caixatitulo "
+             "where titulo=:t and lado=:l and caixa<>:e) from rdb$database",
+             {{"t", title}, {"e", entry}, {"l", std::string(sideCode(side))}})) > 0;
 }
 
 bool hasShares(db::Transaction& tr, std::int64_t entry) {
@@ -86,6 +95,17 @@ Owners ownersOf(db::Transaction& tr, std::int64_t entry) {
     if (roleOf(side, e) == EntryRole::Other || !titleExists(tr, side, title)) continue;
     owners.side = side;
     owners.titles.push_back(title);
+    return owners;
+  }
+  // A title deleted since still has its history in the cash: another entry
+  // or a share that names it. This entry is then part of the money that
+  // really passed through the cash for it (a receipt whose give-back stays,
+  // say), and deleting or changing it alone would falsify the cash book.
+  for (TitleSide side : {TitleSide::Receivable, TitleSide::Payable}) {
+    if (roleOf(side, e) == EntryRole::Other || !namedElsewhere(tr, side, title, entry)) continue;
+    owners.side = side;
+    owners.titles.push_back(title);
+    owners.gone = true;
     break;
   }
   return owners;
@@ -101,6 +121,9 @@ std::string titleEntryRefusal(db::Transaction& tr, std::int64_t entry) {
   const bool one = owners.titles.size() == 1;
   const std::string kind = owners.side == TitleSide::Receivable ? (one ? "título a receber " : "títulos a receber ")
                                                                 : (one ? "título a pagar " : "títulos a pagar ");
+  if (owners.gone)
+    return "O lançamento " + std::to_string(entry) + " é do " + kind + named.joined() +
+           ", que foi excluído: o lançamento registra o dinheiro que passou pelo caixa e não é alterado nem excluído.";
   return "O lançamento " + std::to_string(entry) + (one ? " é do " : " é dos ") + kind + named.joined() +
          ": o valor não é alterado nem o lançamento excluído aqui. Para desfazê-lo use o \"Estorno\" " +
          (one ? "do título." : "de cada título.");

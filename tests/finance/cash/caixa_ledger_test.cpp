@@ -164,6 +164,15 @@ TEST_F(CashTest, AnEntryThatMovedATitlesMoneyIsNeitherChangedNorDeletedOnTheLedg
   exec("insert into caixa (codigo, descricao, credito, debito, registro, motivo) values "
        "(3104, 'Baixa efetuada cancelada 123/1005', 0, 50, 1005, 70)");
   exec("insert into caixa (codigo, descricao, credito, debito, registro) values (3105, 'Sobra', 20, 0, 9999)");
+  // A title deleted after its receipt was given back: both halves stay.
+  exec("insert into caixa (codigo, descricao, credito, debito, registro) values (3106, 'Recebimento', 40, 0, 1077)");
+  exec("insert into caixa (codigo, descricao, credito, debito, registro, motivo) values "
+       "(3107, 'Baixa efetuada cancelada 123/1077', 0, 40, 1077, 70)");
+  ASSERT_EQ(count("select count(*) from contarec where codigo=1077"), 0);
+  const auto gone = [](const char* entry) {
+    return std::string("O lançamento ") + entry + " é do título a receber 1077, que foi excluído: o lançamento "
+           "registra o dinheiro que passou pelo caixa e não é alterado nem excluído.";
+  };
   struct Case {
     const char* entry;
     forms::DBEdit TFormcaixa::*amount;  // the amount typed over
@@ -175,6 +184,8 @@ TEST_F(CashTest, AnEntryThatMovedATitlesMoneyIsNeitherChangedNorDeletedOnTheLedg
       {"3103", &TFormcaixa::dbdebito, "500.00", refusal("3103", "título a pagar 2001", true)},
       {"3104", &TFormcaixa::dbdebito, "50.00", refusal("3104", "título a receber 1005", true)},
       {"3105", &TFormcaixa::dbcredito, "20.00", ""},
+      {"3106", &TFormcaixa::dbcredito, "40.00", gone("3106")},
+      {"3107", &TFormcaixa::dbdebito, "40.00", gone("3107")},
   };
   withDesk([&](TFormcaixa& w) {
     for (const Case& c : cases) {
