@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kItemsPage = 4;
 constexpr std::size_t kObs = 200;  // CONTAREC.OBS
-constexpr const char* kMarkedReceivables = " and contarec.selecionai=:vtermi order by clientes.nome,contarec.vencto";
+constexpr const char* kMarkedReceivables = " and contarec.selecionai=:vtermi order by clientes.nome,contarec.vencto,contarec.codigo";
 
 // The service charge on the marked titles, born settled today, on the first
 // title's client, order and classification.
