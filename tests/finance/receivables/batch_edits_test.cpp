@@ -353,6 +353,39 @@ TEST_F(BatchEditsTest, ASaleWithAFiscalDocumentKeepsItsNumber) {
   }
 }
 
+// No title joins a sale its fiscal document names either: a loose title
+// (order 0) or another sale's, typed over with that sale's number, by a user
+// with the right to renumber sales and by one without.
+TEST_F(BatchEditsTest, NoTitleJoinsASaleWithAFiscalDocument) {
+  title(62, 0, 10, "01/01", "40");
+  title(63, 1400, 10, "01/01", "45");
+  exec("update contarec set cupom=264615, chavesat='CFe35261218274635000142590000000000012646150001' where codigo=58");
+  conexao.IB_TVKTAB.commitRetaining();
+  const char* refused = "O pedido 1203 tem documento fiscal (cupom S@T ou nota): o número do pedido e os seus "
+                        "títulos não são alterados.";
+  struct Case {
+    std::int64_t user, title, sale;
+  } const cases[] = {{1, 62, 0}, {1, 63, 1400}, {3, 62, 0}, {3, 63, 1400}};
+  db::DataSet& t = conexao.contarec;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("user " + std::to_string(c.user) + ", title " + std::to_string(c.title));
+    listClientA(c.user);
+    go(c.title);
+    frm->framereceber.setActivePageIndex(TFormctarec::kEditar);
+    frm->framereceberChange();
+    if (t.state() == db::DataSetState::Browse) t.edit();
+    t.fieldByName("PEDIDO").setAsInteger(1203);
+    dialogs.expectMessage(refused);
+    frm->dbpedidoExit();
+    EXPECT_EQ(t.fieldByName("PEDIDO").asInt64(), c.sale) << "the number typed is put back";
+    if (t.state() != db::DataSetState::Browse) t.post();
+    EXPECT_EQ(count("select count(*) from contarec where pedido=1203"), 3);
+    EXPECT_EQ(count("select pedido from contarec where codigo=:c", {{"c", c.title}}), c.sale);
+    frm->framereceber.setActivePageIndex(TFormctarec::kControles);
+    frm->hide();
+  }
+}
+
 TEST_F(BatchEditsTest, PisCofinsCodesComeFromTheBackupAndMissingProductsStayAsTheyWere) {
   lumenar::test::TestDatabase backup;
   {
