@@ -63,7 +63,7 @@ void receive(Clerk& c, int most, int parts) {
     const std::vector<ListRow> rows =
         rowsOf(cx.qreceber, {"PEDIDO", "VALOR", "VENCTO", "SELECIONAI", "CODCAIXA", "BAIXA"});
     if (rows.empty()) return c.decline("nenhum título em aberto");
-    const std::vector<ListRow> picked = someRows(c.rng, rows, most);
+    std::vector<ListRow> picked = someRows(c.rng, rows, most);
     std::set<std::int64_t> chosen;
     std::string which;
     for (const ListRow& r : picked) {
@@ -72,6 +72,18 @@ void receive(Clerk& c, int most, int parts) {
     }
     markReceivables(c, cx, rows, chosen);
     c.did("marcou os títulos " + which);
+    // "Baixar" takes what the list shows marked for this terminal, which is
+    // not always what was clicked (a mark the desk refused, another's).
+    std::set<std::int64_t> marked;
+    db::Query marks(c.w.tr(), "marcados");
+    marks.setSql("select codigo from contarec where selecionai=:t");
+    marks.setParam("t", std::int64_t{terminalNo(c)});
+    for (marks.open(); !marks.eof(); marks.next()) marked.insert(marks.fieldByName("CODIGO").asInt64());
+    std::string unmarked;
+    for (const ListRow& r : picked)
+      if (!marked.contains(r.codigo)) unmarked += " " + std::to_string(r.codigo);
+    std::erase_if(picked, [&](const ListRow& r) { return !marked.contains(r.codigo); });
+    if (!unmarked.empty()) c.did("ficaram sem marca:" + unmarked);
     Classified classified;
     whenOpened<finance::TFrmRecebeCx>(c, "TFrmRecebeCx",
                                       [&](finance::TFrmRecebeCx& d) { classify(c, d, parts, classified); });
