@@ -290,19 +290,21 @@ void TFormctarec::dbpedidoExit() {
   if (!t.active() || t.isEmpty() || !qrecebe.active() || qrecebe.isEmpty()) return;
   const std::int64_t old = qrecebe.fieldByName("PEDIDO").asInt64();
   const db::Field& field = t.fieldByName("PEDIDO");
-  if (!isRealSale(old)) return;
   const std::int64_t typed = field.isNull() ? 0 : field.asInt64();
   if (typed == old) return;
   db::Transaction& tr = dm().IB_TVKTAB;
-  // A sale's fiscal document names it: no title of it leaves for another
-  // number, whoever types one.
-  if (const std::string held = documentedSaleRefusal(tr, old); !held.empty()) {
-    dialogs.message(held);
-    if (t.state() == db::DataSetState::Browse) t.edit();
-    t.fieldByName("PEDIDO").setAsInteger(old);
-    return;
+  // A sale's fiscal document names it and its titles: no title of it leaves
+  // for another number, and none joins it, whoever types one.
+  for (const std::int64_t sale : {old, typed}) {
+    if (!isRealSale(sale)) continue;
+    if (const std::string held = documentedSaleRefusal(tr, sale); !held.empty()) {
+      dialogs.message(held);
+      if (t.state() == db::DataSetState::Browse) t.edit();
+      t.fieldByName("PEDIDO").setAsInteger(old);
+      return;
+    }
   }
-  if (userFlag("O036") != "S" || typed <= 1) return;
+  if (!isRealSale(old) || userFlag("O036") != "S" || typed <= 1) return;
   if (!dialogs.confirm("Deseja realmente alterar o número do pedido ?")) return;
   bool done = false;
   // The sale's rows take the number first (the title's own post would make

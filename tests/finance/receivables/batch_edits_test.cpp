@@ -353,6 +353,33 @@ TEST_F(BatchEditsTest, ASaleWithAFiscalDocumentKeepsItsNumber) {
   }
 }
 
+// Nor does a title of another sale, or of none, join a sale whose fiscal
+// document names it: the order typed is refused and put back.
+TEST_F(BatchEditsTest, NoTitleJoinsASaleWithAFiscalDocument) {
+  exec("update contarec set cupom=264615, chavesat='CFe35261218274635000142590000000000012646150001' where codigo=58");
+  db::DataSet& t = conexao.contarec;
+  for (const std::int64_t title : {60, 61}) {
+    SCOPED_TRACE(title);
+    const std::int64_t sale = count("select pedido from contarec where codigo=:c", {{"c", title}});
+    open(1);
+    listAll();
+    go(title);
+    frm->framereceber.setActivePageIndex(TFormctarec::kEditar);
+    frm->framereceberChange();
+    if (t.state() == db::DataSetState::Browse) t.edit();
+    t.fieldByName("PEDIDO").setAsInteger(1203);
+    dialogs.expectMessage("O pedido 1203 tem documento fiscal (cupom S@T ou nota): o número do pedido e os seus "
+                          "títulos não são alterados.");
+    frm->dbpedidoExit();
+    EXPECT_EQ(t.fieldByName("PEDIDO").asInt64(), sale) << "the number typed is put back";
+    if (t.state() != db::DataSetState::Browse) t.post();
+    EXPECT_EQ(count("select count(*) from contarec where pedido=1203"), 3);
+    EXPECT_EQ(count("select pedido from contarec where codigo=:c", {{"c", title}}), sale);
+    frm->framereceber.setActivePageIndex(TFormctarec::kControles);
+    frm->hide();
+  }
+}
+
 TEST_F(BatchEditsTest, PisCofinsCodesComeFromTheBackupAndMissingProductsStayAsTheyWere) {
   lumenar::test::TestDatabase backup;
   {
