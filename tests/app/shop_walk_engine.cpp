@@ -400,94 +400,108 @@ WalkResult Walk::run() {
     for (int n = 1; n <= options_.steps; ++n) numbers.push_back(n);
   for (int n : numbers) {
     const std::string action = cardAt(n);
-    Rng rng(mix(options_.seed, static_cast<std::uint64_t>(n)));
-    drawn_ = Rng(mix(options_.seed, 0xD7A00000ull + static_cast<std::uint64_t>(n)));
-    Workstation* w = shop_.get();
-    if (other_ && rng.chance(30)) w = other_.get();
-    db::Transaction& tr = checker_->defaultTransaction();
-    tr.commit();
-    const std::string before = fingerprint(tr);
-    const std::int64_t lastEntry = maxCashEntry(tr);
-    const std::set<TitleRef> settledBefore = test::settledTitles(tr);
-    Clerk clerk(*this, *w, rng);
-    clerk.firstBox_ = w->dialogs.shown.size();
+    // The walk's own reading of the tables may fail too (a connection the
+    // step left unusable): a failure of the walk after that step, replayed
+    // and shrunk like any other.
     try {
-      impls_[action](clerk);
-    } catch (const std::exception& e) {
-      clerk.broken(std::string("o passo lançou: ") + e.what());
-    }
-    // The step's own answers and windows end with it.
-    for (const std::string& form : clerk.opened_)
-      w->application.setModalHandler(form, [](forms::Form& f) { f.close(); });
-    for (const std::string& question : clerk.answered_) w->dialogs.forget(question);
-    w->dialogs.forgetTyped();
-    // Whatever the step left in edit is the next step's; the checks read what was committed.
-    StepRecord s;
-    s.number = n;
-    s.action = action;
-    s.workstation = w == shop_.get() ? "1" : "2";
-    for (const std::string& d : clerk.did_) s.did += (s.did.empty() ? "" : "; ") + d;
-    tr.commit();
-    const bool changed = fingerprint(tr) != before;
-    const std::vector<std::string> told = clerk.told();
-    s.outcome = clerk.declined_ && !changed ? Outcome::Declined
-                : changed                   ? Outcome::Changed
-                : !told.empty()             ? Outcome::Refused
-                                            : Outcome::Silent;
-    if (std::getenv("LUMENAR_WALK_VERBOSE"))
+      Rng rng(mix(options_.seed, static_cast<std::uint64_t>(n)));
+      drawn_ = Rng(mix(options_.seed, 0xD7A00000ull + static_cast<std::uint64_t>(n)));
+      Workstation* w = shop_.get();
+      if (other_ && rng.chance(30)) w = other_.get();
+      db::Transaction& tr = checker_->defaultTransaction();
+      tr.commit();
+      const std::string before = fingerprint(tr);
+      const std::int64_t lastEntry = maxCashEntry(tr);
+      const std::set<TitleRef> settledBefore = test::settledTitles(tr);
+      Clerk clerk(*this, *w, rng);
+      clerk.firstBox_ = w->dialogs.shown.size();
+      try {
+        impls_[action](clerk);
+      } catch (const std::exception& e) {
+        clerk.broken(std::string("o passo lançou: ") + e.what());
+      }
+      // The step's own answers and windows end with it.
+      for (const std::string& form : clerk.opened_)
+        w->application.setModalHandler(form, [](forms::Form& f) { f.close(); });
+      for (const std::string& question : clerk.answered_) w->dialogs.forget(question);
+      w->dialogs.forgetTyped();
+      // Whatever the step left in edit is the next step's; the checks read what was committed.
+      StepRecord s;
+      s.number = n;
+      s.action = action;
+      s.workstation = w == shop_.get() ? "1" : "2";
+      for (const std::string& d : clerk.did_) s.did += (s.did.empty() ? "" : "; ") + d;
+      tr.commit();
+      const bool changed = fingerprint(tr) != before;
+      const std::vector<std::string> told = clerk.told();
+      s.outcome = clerk.declined_ && !changed ? Outcome::Declined
+                  : changed                   ? Outcome::Changed
+                  : !told.empty()             ? Outcome::Refused
+                                              : Outcome::Silent;
+      if (std::getenv("LUMENAR_WALK_VERBOSE"))
+        for (std::size_t i = clerk.firstBox_; i < w->dialogs.shown.size(); ++i)
+          s.did += " {" + std::to_string(static_cast<int>(w->dialogs.shown[i].kind)) + ": " + w->dialogs.shown[i].text +
+                   (w->dialogs.shown[i].value.empty() ? "" : " = " + w->dialogs.shown[i].value) + "}";
+      if (!told.empty() && s.outcome != Outcome::Changed)
+        s.did += (s.did.empty() ? "" : "; ") + std::string("disse \"") + told.back().substr(0, 160) + "\"";
+      Tally& t = r.tally[action];
+      switch (s.outcome) {
+        case Outcome::Changed: ++t.ran, ++t.changed; break;
+        case Outcome::Refused: ++t.ran, ++t.refused; break;
+        case Outcome::Silent: ++t.ran, ++t.silent; break;
+        case Outcome::Declined: ++t.declined; break;
+      }
+      r.steps.push_back(s);
       for (std::size_t i = clerk.firstBox_; i < w->dialogs.shown.size(); ++i)
-        s.did += " {" + std::to_string(static_cast<int>(w->dialogs.shown[i].kind)) + ": " + w->dialogs.shown[i].text +
-                 (w->dialogs.shown[i].value.empty() ? "" : " = " + w->dialogs.shown[i].value) + "}";
-    if (!told.empty() && s.outcome != Outcome::Changed)
-      s.did += (s.did.empty() ? "" : "; ") + std::string("disse \"") + told.back().substr(0, 160) + "\"";
-    Tally& t = r.tally[action];
-    switch (s.outcome) {
-      case Outcome::Changed: ++t.ran, ++t.changed; break;
-      case Outcome::Refused: ++t.ran, ++t.refused; break;
-      case Outcome::Silent: ++t.ran, ++t.silent; break;
-      case Outcome::Declined: ++t.declined; break;
-    }
-    r.steps.push_back(s);
-    for (std::size_t i = clerk.firstBox_; i < w->dialogs.shown.size(); ++i)
-      if (looksRaw(w->dialogs.shown[i])) {
-        const std::string box = w->dialogs.shown[i].text + (w->dialogs.shown[i].details.empty()
-                                                                 ? std::string()
-                                                                 : " [" + w->dialogs.shown[i].details + "]");
-        r.errorBoxes.push_back("passo " + std::to_string(n) + " (" + action + "): " + box);
-        if (r.failure.empty()) r.failure = "um erro do motor chegou ao usuário: " + box;
+        if (looksRaw(w->dialogs.shown[i])) {
+          const std::string box = w->dialogs.shown[i].text + (w->dialogs.shown[i].details.empty()
+                                                                   ? std::string()
+                                                                   : " [" + w->dialogs.shown[i].details + "]");
+          r.errorBoxes.push_back("passo " + std::to_string(n) + " (" + action + "): " + box);
+          if (r.failure.empty()) r.failure = "um erro do motor chegou ao usuário: " + box;
+        }
+      if (clerk.isBroken() && r.failure.empty()) r.failure = "o passo não pôde ser dado: " + clerk.broken_;
+      if (!clerk.fault_.empty() && r.failure.empty()) r.failure = "a tela se contradiz: " + clerk.fault_;
+      afterStep(clerk, lastEntry, settledBefore);
+      // A look at the tables after each step, for whoever hunts a fault
+      // (LUMENAR_WALK_SQL: a select whose rows are printed).
+      if (const char* sql = std::getenv("LUMENAR_WALK_SQL")) {
+        db::Query q(tr, "olhar");
+        q.setSql(sql);
+        std::cout << "[walk] depois do passo " << n << ":\n";
+        for (q.open(); !q.eof(); q.next()) {
+          std::cout << "   ";
+          for (const auto& f : q.fields()) std::cout << " " << f->fieldName() << "=" << f->asString();
+          std::cout << "\n";
+        }
       }
-    if (clerk.isBroken() && r.failure.empty()) r.failure = "o passo não pôde ser dado: " + clerk.broken_;
-    if (!clerk.fault_.empty() && r.failure.empty()) r.failure = "a tela se contradiz: " + clerk.fault_;
-    afterStep(clerk, lastEntry, settledBefore);
-    // A look at the tables after each step, for whoever hunts a fault
-    // (LUMENAR_WALK_SQL: a select whose rows are printed).
-    if (const char* sql = std::getenv("LUMENAR_WALK_SQL")) {
-      db::Query q(tr, "olhar");
-      q.setSql(sql);
-      std::cout << "[walk] depois do passo " << n << ":\n";
-      for (q.open(); !q.eof(); q.next()) {
-        std::cout << "   ";
-        for (const auto& f : q.fields()) std::cout << " " << f->fieldName() << "=" << f->asString();
-        std::cout << "\n";
+      if (std::vector<std::string> failing = check(n, r); !failing.empty() && r.failure.empty())
+        r.failure = failing.front() + (failing.size() > 1 ? " (e mais " + std::to_string(failing.size() - 1) + ")" : "");
+      // The live documents' sales as they now stand.
+      std::map<std::int64_t, std::string> live = test::liveDocuments(tr);
+      for (auto it = book.liveSales.begin(); it != book.liveSales.end();)
+        it = live.contains(it->first) ? std::next(it) : book.liveSales.erase(it);
+      for (const auto& [pedido, doc] : live)
+        if (!book.liveSales.contains(pedido) || book.liveSales[pedido].document != doc)
+          book.liveSales[pedido] = test::snapshotSale(tr, pedido, doc);
+      if (!r.failure.empty()) {
+        r.failedAt = n;
+        break;
       }
-    }
-    if (std::vector<std::string> failing = check(n, r); !failing.empty() && r.failure.empty())
-      r.failure = failing.front() + (failing.size() > 1 ? " (e mais " + std::to_string(failing.size() - 1) + ")" : "");
-    // The live documents' sales as they now stand.
-    std::map<std::int64_t, std::string> live = test::liveDocuments(tr);
-    for (auto it = book.liveSales.begin(); it != book.liveSales.end();)
-      it = live.contains(it->first) ? std::next(it) : book.liveSales.erase(it);
-    for (const auto& [pedido, doc] : live)
-      if (!book.liveSales.contains(pedido) || book.liveSales[pedido].document != doc)
-        book.liveSales[pedido] = test::snapshotSale(tr, pedido, doc);
-    if (!r.failure.empty()) {
+    } catch (const std::exception& e) {
+      if (r.steps.empty() || r.steps.back().number != n) r.steps.push_back({n, action, {}, Outcome::Silent, {}});
+      if (r.failure.empty()) r.failure = std::string("a leitura das tabelas falhou depois do passo: ") + e.what();
       r.failedAt = n;
       break;
     }
   }
-  db::Transaction& tr = checker_->defaultTransaction();
-  tr.commit();
-  r.digest = fingerprint(tr) + " caixa " + book.cash.toString() + " banco " + book.bank.toString();
+  try {
+    db::Transaction& tr = checker_->defaultTransaction();
+    tr.commit();
+    r.digest = fingerprint(tr) + " caixa " + book.cash.toString() + " banco " + book.bank.toString();
+  } catch (const std::exception& e) {
+    if (r.failure.empty()) r.failure = std::string("a leitura das tabelas falhou no fim: ") + e.what();
+  }
   return r;
 }
 
