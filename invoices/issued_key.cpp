@@ -5,6 +5,7 @@
 #include "core/routines/text_routines.h"
 #include "invoices/nfe_handback.h"
 #include "nfe_model/access_key.h"
+#include "platform/base/random_source.h"
 
 namespace lumenar::invoices {
 namespace {
@@ -33,7 +34,7 @@ bool acceptableNumericCode(std::string_view cnf, std::int64_t nota) {
 }
 
 std::string newNumericCode(std::int64_t nota) {
-  std::random_device source;
+  RandomBits source;
   std::uniform_int_distribution<std::int64_t> digits(0, 99999999);
   for (;;) {
     const std::string code = eightDigits(digits(source));

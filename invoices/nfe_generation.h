@@ -53,7 +53,7 @@ inline constexpr const char* kNfeDictionary = "nfe\\Templates\\vm60\\Conversor\\
 // state's legal time.
 using GenerationInstant = std::chrono::sys_seconds;
 inline GenerationInstant generationNow() {
-  return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  return std::chrono::floor<std::chrono::seconds>(wallClockNow());
 }
 
 // btnGerarClick over a snapshot of the desk; `now` gives the code cNF when

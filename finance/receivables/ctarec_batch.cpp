@@ -293,16 +293,16 @@ void TFormctarec::dbpedidoExit() {
   const std::int64_t typed = field.isNull() ? 0 : field.asInt64();
   if (typed == old) return;
   db::Transaction& tr = dm().IB_TVKTAB;
-  // A sale's fiscal document names it: no title of it leaves for another
-  // number, and no title joins it, whoever types one.
-  std::string held;
-  if (isRealSale(old)) held = documentedSaleRefusal(tr, old);
-  if (held.empty() && isRealSale(typed)) held = documentedSaleRefusal(tr, typed);
-  if (!held.empty()) {
-    dialogs.message(held);
-    if (t.state() == db::DataSetState::Browse) t.edit();
-    t.fieldByName("PEDIDO").setAsInteger(old);
-    return;
+  // A sale's fiscal document names it and its titles: no title of it leaves
+  // for another number, and none joins it, whoever types one.
+  for (const std::int64_t sale : {old, typed}) {
+    if (!isRealSale(sale)) continue;
+    if (const std::string held = documentedSaleRefusal(tr, sale); !held.empty()) {
+      dialogs.message(held);
+      if (t.state() == db::DataSetState::Browse) t.edit();
+      t.fieldByName("PEDIDO").setAsInteger(old);
+      return;
+    }
   }
   if (!isRealSale(old) || userFlag("O036") != "S" || typed <= 1) return;
   if (!dialogs.confirm("Deseja realmente alterar o número do pedido ?")) return;

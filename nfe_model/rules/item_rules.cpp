@@ -6,6 +6,7 @@
 #include "nfe_model/code_checks.h"
 #include "nfe_model/datasets/record_set.h"
 #include "nfe_model/rules/rule_kit.h"
+#include "platform/base/random_source.h"
 
 namespace lumenar::nfe {
 namespace {
@@ -23,11 +24,11 @@ bool CodigoNumericoRecusado(const std::string& codigo, const std::string& numero
          codigo == "90123456" || codigo == "01234567";
 }
 
-// An 8-digit code for the key of a 4.00 NF-e, from the system's random source.
+// An 8-digit code for the key of a 4.00 NF-e, from the program's random source.
 std::string CodigoNumericoAleatorio(const std::string& nNF) {
   std::string numero = nNF;
   if (numero.size() < 8) numero.insert(0, 8 - numero.size(), '0');
-  std::random_device fonte;
+  RandomBits fonte;
   std::uniform_int_distribution<int> digito(0, 9);
   std::string codigo;
   do {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "nfe_model/date_texts.h"
+#include "platform/base/datetime.h"
 
 namespace lumenar::nfe {
 namespace {
@@ -16,7 +17,7 @@ RelogioRegras& relogio() {
 }  // namespace
 
 std::chrono::system_clock::time_point AgoraRegras() {
-  return relogio() ? relogio()() : std::chrono::system_clock::now();
+  return relogio() ? relogio()() : wallClockNow();
 }
 
 void DefinirRelogioRegras(RelogioRegras novo) { relogio() = std::move(novo); }

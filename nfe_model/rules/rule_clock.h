@@ -1,5 +1,5 @@
 #pragma once
-// The one clock of the business rules: the system clock unless a test sets
+// The one clock of the business rules: the program's wall clock unless a test sets
 // another. The date rules compare the NF-e's dates with it.
 #include <chrono>
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 
 namespace lumenar {
 
@@ -68,13 +69,30 @@ std::optional<Date> parseBr(std::string_view text) {
 }
 
 namespace {
+std::mutex clockMutex;
+WallClock fixedClock;
+
 std::tm localNow() {
-  std::time_t now = std::time(nullptr);
+  std::time_t now = std::chrono::system_clock::to_time_t(wallClockNow());
   std::tm tm{};
   localtime_r(&now, &tm);
   return tm;
 }
 }  // namespace
+
+std::chrono::system_clock::time_point wallClockNow() {
+  WallClock clock;
+  {
+    const std::lock_guard lock(clockMutex);
+    clock = fixedClock;
+  }
+  return clock ? clock() : std::chrono::system_clock::now();
+}
+
+void setWallClock(WallClock clock) {
+  const std::lock_guard lock(clockMutex);
+  fixedClock = std::move(clock);
+}
 
 Date today() {
   std::tm tm = localNow();

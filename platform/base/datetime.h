@@ -2,6 +2,7 @@
 // Calendar date and time of day as the database keeps them (DATE and TIME are
 // separate columns; no column holds a combined timestamp).
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <compare>
@@ -46,6 +47,14 @@ std::string toBr(Date d);
 // The date a user typed as "dd/mm/aaaa" (day and month of one or two digits,
 // blanks around ignored); nothing when it is not a real date in that form.
 std::optional<Date> parseBr(std::string_view text);
+
+// The wall clock every date and time of the program is read from: the
+// system's, unless a run that must repeat itself (a test, a replayed walk)
+// fixes another. An empty clock restores the system's. today() and
+// timeNow() are its local date and time.
+using WallClock = std::function<std::chrono::system_clock::time_point()>;
+std::chrono::system_clock::time_point wallClockNow();
+void setWallClock(WallClock clock);
 
 Date today();
 Time timeNow();

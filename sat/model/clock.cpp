@@ -14,7 +14,7 @@ std::function<Instant()> clockSource;
 std::function<std::int64_t()> threadSource;
 
 Instant systemNow() {
-  const auto current = std::chrono::system_clock::now();
+  const auto current = wallClockNow();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(current);
   const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(current.time_since_epoch()).count() % 1000;
   std::tm tm{};

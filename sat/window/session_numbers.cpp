@@ -10,6 +10,7 @@
 #include "platform/base/file_write.h"
 #include "platform/base/integer_text.h"
 #include "platform/base/paths.h"
+#include "platform/base/random_source.h"
 
 namespace lumenar::sat {
 namespace {
@@ -36,7 +37,7 @@ std::vector<int> lerHistorico(const std::filesystem::path& arquivo) {
 
 }  // namespace
 
-SessionNumbers::SessionNumbers() : SessionNumbers(std::random_device{}()) {}
+SessionNumbers::SessionNumbers() : SessionNumbers(RandomBits{}()) {}
 
 SessionNumbers::SessionNumbers(std::uint32_t semente) : gerador_(semente) {}
 

@@ -19,6 +19,7 @@ class SessionNumbers {
   static constexpr int kMaior = 999999;
   static constexpr std::size_t kHistorico = 100;
 
+  // Seeded from the program's random source (platform/base/random_source.h).
   SessionNumbers();
   // The same draws for the same seed, for a run that must be repeatable.
   explicit SessionNumbers(std::uint32_t semente);

@@ -6,6 +6,7 @@
 // by no action here (shop_walk_roads_test.cpp), and the source walks of the
 // money, fiscal and commission roads excuse a file only by naming the action
 // here that shows the rule holds there.
+#include <cstddef>
 #include <string_view>
 
 namespace lumenar::app::walk {
@@ -41,7 +42,7 @@ inline constexpr CatalogueEntry kCatalogue[] = {
     {"caixa: novo lançamento", "Caixa > Caixa > Novo > Laç.do Caixa: valores > Localizar",
      "finance/cash/caixa_ledger.cpp finance/cash/formcaixa.cpp finance/titles/ledger_guard.cpp"},
     {"caixa: editar lançamento", "Caixa > Caixa > Localizar > lançamento > Editar > campo > Localizar",
-     "finance/cash/caixa_ledger.cpp finance/cash/formcaixa.cpp finance/titles/ledger_guard.cpp"},
+     "finance/cash/caixa_ledger.cpp finance/cash/formcaixa.cpp finance/titles/ledger_guard.cpp platform/db/dataset.cpp"},
     {"caixa: excluir lançamento", "Caixa > Caixa > Localizar > lançamento > Excluir",
      "finance/cash/caixa_ledger.cpp finance/titles/ledger_guard.cpp"},
     {"caixa: baixar lançamento pendente", "Caixa > Caixa > Localizar > lançamento > Baixar > Classificação do caixa",
@@ -154,6 +155,37 @@ constexpr bool inCatalogue(std::string_view name) {
   for (const CatalogueEntry& e : kCatalogue)
     if (name == e.name) return true;
   return false;
+}
+
+// Whether the action of this name takes the road of this file (its files name it).
+constexpr bool walks(std::string_view action, std::string_view file) {
+  for (const CatalogueEntry& e : kCatalogue) {
+    if (action != e.name) continue;
+    const std::string_view files = e.files;
+    for (std::size_t at = 0; at < files.size();) {
+      std::size_t end = files.find(' ', at);
+      if (end == std::string_view::npos) end = files.size();
+      if (files.substr(at, end - at) == file) return true;
+      at = end + 1;
+    }
+  }
+  return false;
+}
+
+// Whether some action of the catalogue takes the road of this file.
+constexpr bool walked(std::string_view file) {
+  for (const CatalogueEntry& e : kCatalogue)
+    if (walks(e.name, file)) return true;
+  return false;
+}
+
+// The source walks of the money, fiscal and commission roads excuse a file
+// from their rule only by naming the action here that takes its road, after
+// whose every step the invariants are checked. A file no action takes yet
+// (a tool still to walk, the start-up's upgrades) is excused naming none,
+// until an action takes it: then its excuse must name that action.
+constexpr bool excuseNamesItsAction(std::string_view file, const char* action) {
+  return action ? walks(action, file) : !walked(file);
 }
 
 }  // namespace lumenar::app::walk

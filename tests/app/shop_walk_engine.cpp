@@ -2,20 +2,25 @@
 // the book, the checks after every step, the shrink and the report.
 #include "tests/app/shop_walk_engine.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <iostream>
-#include <filesystem>
-#include <sstream>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+#include "platform/base/datetime.h"
 #include "platform/base/paths.h"
+#include "platform/base/random_source.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "tests/app/shop_walk.h"
 #include "tests/app/shop_walk_catalogue.h"
+#include "tests/support/test_db.h"
 
 namespace lumenar::app::walk {
 
@@ -89,6 +94,17 @@ bool looksRaw(const forms::DialogRequest& r) {
   return false;
 }
 
+// The walk's instant: 10:00 of its day, local time.
+std::chrono::system_clock::time_point walkInstant(const Date& day) {
+  std::tm tm{};
+  tm.tm_year = static_cast<int>(day.year()) - 1900;
+  tm.tm_mon = static_cast<int>(static_cast<unsigned>(day.month())) - 1;
+  tm.tm_mday = static_cast<int>(static_cast<unsigned>(day.day()));
+  tm.tm_hour = 10;
+  tm.tm_isdst = -1;
+  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+}
+
 std::int64_t maxCashEntry(db::Transaction& tr) {
   return db::toInt64(db::selectValue(tr, "select coalesce(max(codigo), 0) from caixa"));
 }
@@ -152,6 +168,19 @@ class Walk {
   explicit Walk(const WalkOptions& o) : options_(o) {}
   ~Walk() {
     if (fiscal_) endFiscal(fiscal_.get());
+    fiscal_.reset();
+    checker_.reset();
+    other_.reset();
+    shop_.reset();
+    gui_.reset();
+    file_.reset();
+    setWallClock({});
+    setRandomSource({});
+    if (!root_.empty()) {
+      setDataRoot(previousRoot_);
+      std::error_code ec;
+      std::filesystem::remove_all(root_, ec);
+    }
   }
   WalkResult run();
 
@@ -167,6 +196,8 @@ class Walk {
   std::string cardAt(int step);
 
   WalkOptions options_;
+  std::filesystem::path root_, previousRoot_;
+  Rng drawn_{0};  // what the program draws as unpredictable
   std::unique_ptr<lumenar::test::TestDatabase> file_;
   int argc_ = 1;
   char name_[10] = "shop_walk";
@@ -238,19 +269,33 @@ std::string Walk::cardAt(int step) {
 }
 
 void Walk::start() {
+  // Nothing outside the seed reaches the walk: the program's clock stands at
+  // the walk's day, its unpredictable numbers come from the seed (each step
+  // reseeds them), and its folders are the walk's own, so an earlier walk of
+  // the same process (a shrink, the long run) leaves nothing behind.
+  setWallClock([at = walkInstant(options_.day.ok() ? options_.day : today())] { return at; });
+  setRandomSource([this] { return static_cast<std::uint32_t>(drawn_.next()); });
+  static int walks = 0;
+  lumenar::test::prepareTestEnvironment();
+  previousRoot_ = dataRoot();
+  root_ = previousRoot_ / ("walk-" + std::to_string(++walks));
+  std::filesystem::remove_all(root_);
+  std::filesystem::create_directories(root_);
+  setDataRoot(root_);
   file_ = std::make_unique<lumenar::test::TestDatabase>();
   // The demo shop, with what a shop's older data holds besides: ledger
   // entries still pending (no road of this version leaves one), which the
   // ledger's "Baixar" settles.
   sales::test::demoDatabase(*file_, 20, [](db::Transaction& tr) {
-    db::execute(tr,
-                "insert into caixa (codigo, credito, debito, descricao, cadastro, vencimento, motivo, pedinterno, "
-                "empresa) select gen_id(caixa, 1), 0, 75, 'Conta de água', current_date - 3, current_date + 5, 99999, "
-                "'01-Vendas', 1 from rdb$database");
-    db::execute(tr,
-                "insert into caixa (codigo, credito, debito, descricao, cadastro, vencimento, motivo, pedinterno, "
-                "empresa) select gen_id(caixa, 1), 120, 0, 'Aluguel da sala dos fundos', current_date - 2, current_date "
-                "+ 2, 99999, '01-Vendas', 1 from rdb$database");
+    const std::string insert =
+        "insert into caixa (codigo, credito, debito, descricao, cadastro, vencimento, motivo, pedinterno, empresa) "
+        "select gen_id(caixa, 1), :c, :d, :t, :from, :due, 99999, '01-Vendas', 1 from rdb$database";
+    db::execute(tr, insert,
+                {{"c", kZero}, {"d", Decimal::fromInt(75)}, {"t", std::string("Conta de água")},
+                 {"from", addDays(today(), -3)}, {"due", addDays(today(), 5)}});
+    db::execute(tr, insert,
+                {{"c", Decimal::fromInt(120)}, {"d", kZero}, {"t", std::string("Aluguel da sala dos fundos")},
+                 {"from", addDays(today(), -2)}, {"due", addDays(today(), 2)}});
   });
   gui_ = std::make_unique<qt::QtApplication>(argc_, argv_);
   // The program's installed files (the simulated SAT device among them); a
@@ -355,89 +400,107 @@ WalkResult Walk::run() {
     for (int n = 1; n <= options_.steps; ++n) numbers.push_back(n);
   for (int n : numbers) {
     const std::string action = cardAt(n);
-    Rng rng(mix(options_.seed, static_cast<std::uint64_t>(n)));
-    Workstation* w = shop_.get();
-    if (other_ && rng.chance(30)) w = other_.get();
-    db::Transaction& tr = checker_->defaultTransaction();
-    tr.commit();
-    const std::string before = fingerprint(tr);
-    const std::int64_t lastEntry = maxCashEntry(tr);
-    const std::set<TitleRef> settledBefore = test::settledTitles(tr);
-    Clerk clerk(*this, *w, rng);
-    clerk.firstBox_ = w->dialogs.shown.size();
+    // The walk's own reading of the tables may fail too (a connection the
+    // step left unusable): a failure of the walk after that step, replayed
+    // and shrunk like any other.
     try {
-      impls_[action](clerk);
-    } catch (const std::exception& e) {
-      clerk.broken(std::string("o passo lançou: ") + e.what());
-    }
-    // The step's own answers and windows end with it.
-    for (const std::string& form : clerk.opened_)
-      w->application.setModalHandler(form, [](forms::Form& f) { f.close(); });
-    for (const std::string& question : clerk.answered_) w->dialogs.forget(question);
-    w->dialogs.forgetTyped();
-    // Whatever the step left in edit is the next step's; the checks read what was committed.
-    StepRecord s;
-    s.number = n;
-    s.action = action;
-    s.workstation = w == shop_.get() ? "1" : "2";
-    for (const std::string& d : clerk.did_) s.did += (s.did.empty() ? "" : "; ") + d;
-    tr.commit();
-    const bool changed = fingerprint(tr) != before;
-    const std::vector<std::string> told = clerk.told();
-    s.outcome = clerk.declined_ && !changed ? Outcome::Declined
-                : changed                   ? Outcome::Changed
-                : !told.empty()             ? Outcome::Refused
-                                            : Outcome::Silent;
-    if (std::getenv("LUMENAR_WALK_VERBOSE"))
+      Rng rng(mix(options_.seed, static_cast<std::uint64_t>(n)));
+      drawn_ = Rng(mix(options_.seed, 0xD7A00000ull + static_cast<std::uint64_t>(n)));
+      Workstation* w = shop_.get();
+      if (other_ && rng.chance(30)) w = other_.get();
+      db::Transaction& tr = checker_->defaultTransaction();
+      tr.commit();
+      const std::string before = fingerprint(tr);
+      const std::int64_t lastEntry = maxCashEntry(tr);
+      const std::set<TitleRef> settledBefore = test::settledTitles(tr);
+      Clerk clerk(*this, *w, rng);
+      clerk.firstBox_ = w->dialogs.shown.size();
+      try {
+        impls_[action](clerk);
+      } catch (const std::exception& e) {
+        clerk.broken(std::string("o passo lançou: ") + e.what());
+      }
+      // The step's own answers and windows end with it.
+      for (const std::string& form : clerk.opened_)
+        w->application.setModalHandler(form, [](forms::Form& f) { f.close(); });
+      for (const std::string& question : clerk.answered_) w->dialogs.forget(question);
+      w->dialogs.forgetTyped();
+      // Whatever the step left in edit is the next step's; the checks read what was committed.
+      StepRecord s;
+      s.number = n;
+      s.action = action;
+      s.workstation = w == shop_.get() ? "1" : "2";
+      for (const std::string& d : clerk.did_) s.did += (s.did.empty() ? "" : "; ") + d;
+      tr.commit();
+      const bool changed = fingerprint(tr) != before;
+      const std::vector<std::string> told = clerk.told();
+      s.outcome = clerk.declined_ && !changed ? Outcome::Declined
+                  : changed                   ? Outcome::Changed
+                  : !told.empty()             ? Outcome::Refused
+                                              : Outcome::Silent;
+      if (std::getenv("LUMENAR_WALK_VERBOSE"))
+        for (std::size_t i = clerk.firstBox_; i < w->dialogs.shown.size(); ++i)
+          s.did += " {" + std::to_string(static_cast<int>(w->dialogs.shown[i].kind)) + ": " + w->dialogs.shown[i].text +
+                   (w->dialogs.shown[i].value.empty() ? "" : " = " + w->dialogs.shown[i].value) + "}";
+      if (!told.empty() && s.outcome != Outcome::Changed)
+        s.did += (s.did.empty() ? "" : "; ") + std::string("disse \"") + told.back().substr(0, 160) + "\"";
+      Tally& t = r.tally[action];
+      switch (s.outcome) {
+        case Outcome::Changed: ++t.ran, ++t.changed; break;
+        case Outcome::Refused: ++t.ran, ++t.refused; break;
+        case Outcome::Silent: ++t.ran, ++t.silent; break;
+        case Outcome::Declined: ++t.declined; break;
+      }
+      r.steps.push_back(s);
       for (std::size_t i = clerk.firstBox_; i < w->dialogs.shown.size(); ++i)
-        s.did += " {" + std::to_string(static_cast<int>(w->dialogs.shown[i].kind)) + ": " + w->dialogs.shown[i].text +
-                 (w->dialogs.shown[i].value.empty() ? "" : " = " + w->dialogs.shown[i].value) + "}";
-    if (!told.empty() && s.outcome != Outcome::Changed)
-      s.did += (s.did.empty() ? "" : "; ") + std::string("disse \"") + told.back().substr(0, 160) + "\"";
-    Tally& t = r.tally[action];
-    switch (s.outcome) {
-      case Outcome::Changed: ++t.ran, ++t.changed; break;
-      case Outcome::Refused: ++t.ran, ++t.refused; break;
-      case Outcome::Silent: ++t.ran, ++t.silent; break;
-      case Outcome::Declined: ++t.declined; break;
-    }
-    r.steps.push_back(s);
-    for (std::size_t i = clerk.firstBox_; i < w->dialogs.shown.size(); ++i)
-      if (looksRaw(w->dialogs.shown[i])) {
-        const std::string box = w->dialogs.shown[i].text + (w->dialogs.shown[i].details.empty()
-                                                                 ? std::string()
-                                                                 : " [" + w->dialogs.shown[i].details + "]");
-        r.errorBoxes.push_back("passo " + std::to_string(n) + " (" + action + "): " + box);
-        if (r.failure.empty()) r.failure = "um erro do motor chegou ao usuário: " + box;
+        if (looksRaw(w->dialogs.shown[i])) {
+          const std::string box = w->dialogs.shown[i].text + (w->dialogs.shown[i].details.empty()
+                                                                   ? std::string()
+                                                                   : " [" + w->dialogs.shown[i].details + "]");
+          r.errorBoxes.push_back("passo " + std::to_string(n) + " (" + action + "): " + box);
+          if (r.failure.empty()) r.failure = "um erro do motor chegou ao usuário: " + box;
+        }
+      if (clerk.isBroken() && r.failure.empty()) r.failure = "o passo não pôde ser dado: " + clerk.broken_;
+      if (!clerk.fault_.empty() && r.failure.empty()) r.failure = "a tela se contradiz: " + clerk.fault_;
+      afterStep(clerk, lastEntry, settledBefore);
+      // A look at the tables after each step, for whoever hunts a fault
+      // (LUMENAR_WALK_SQL: a select whose rows are printed).
+      if (const char* sql = std::getenv("LUMENAR_WALK_SQL")) {
+        db::Query q(tr, "olhar");
+        q.setSql(sql);
+        std::cout << "[walk] depois do passo " << n << ":\n";
+        for (q.open(); !q.eof(); q.next()) {
+          std::cout << "   ";
+          for (const auto& f : q.fields()) std::cout << " " << f->fieldName() << "=" << f->asString();
+          std::cout << "\n";
+        }
       }
-    if (clerk.isBroken() && r.failure.empty()) r.failure = "o passo não pôde ser dado: " + clerk.broken_;
-    if (!clerk.fault_.empty() && r.failure.empty()) r.failure = "a tela se contradiz: " + clerk.fault_;
-    afterStep(clerk, lastEntry, settledBefore);
-    // A look at the tables after each step, for whoever hunts a fault
-    // (LUMENAR_WALK_SQL: a select whose rows are printed).
-    if (const char* sql = std::getenv("LUMENAR_WALK_SQL")) {
-      db::Query q(tr, "olhar");
-      q.setSql(sql);
-      std::cout << "[walk] depois do passo " << n << ":\n";
-      for (q.open(); !q.eof(); q.next()) {
-        std::cout << "   ";
-        for (const auto& f : q.fields()) std::cout << " " << f->fieldName() << "=" << f->asString();
-        std::cout << "\n";
+      if (std::vector<std::string> failing = check(n, r); !failing.empty() && r.failure.empty())
+        r.failure = failing.front() + (failing.size() > 1 ? " (e mais " + std::to_string(failing.size() - 1) + ")" : "");
+      // The live documents' sales as they now stand.
+      std::map<std::int64_t, std::string> live = test::liveDocuments(tr);
+      for (auto it = book.liveSales.begin(); it != book.liveSales.end();)
+        it = live.contains(it->first) ? std::next(it) : book.liveSales.erase(it);
+      for (const auto& [pedido, doc] : live)
+        if (!book.liveSales.contains(pedido) || book.liveSales[pedido].document != doc)
+          book.liveSales[pedido] = test::snapshotSale(tr, pedido, doc);
+      if (!r.failure.empty()) {
+        r.failedAt = n;
+        break;
       }
-    }
-    if (std::vector<std::string> failing = check(n, r); !failing.empty() && r.failure.empty())
-      r.failure = failing.front() + (failing.size() > 1 ? " (e mais " + std::to_string(failing.size() - 1) + ")" : "");
-    // The live documents' sales as they now stand.
-    std::map<std::int64_t, std::string> live = test::liveDocuments(tr);
-    for (auto it = book.liveSales.begin(); it != book.liveSales.end();)
-      it = live.contains(it->first) ? std::next(it) : book.liveSales.erase(it);
-    for (const auto& [pedido, doc] : live)
-      if (!book.liveSales.contains(pedido) || book.liveSales[pedido].document != doc)
-        book.liveSales[pedido] = test::snapshotSale(tr, pedido, doc);
-    if (!r.failure.empty()) {
+    } catch (const std::exception& e) {
+      if (r.steps.empty() || r.steps.back().number != n) r.steps.push_back({n, action, {}, Outcome::Silent, {}});
+      if (r.failure.empty()) r.failure = std::string("a leitura das tabelas falhou depois do passo: ") + e.what();
       r.failedAt = n;
       break;
     }
+  }
+  try {
+    db::Transaction& tr = checker_->defaultTransaction();
+    tr.commit();
+    r.digest = fingerprint(tr) + " caixa " + book.cash.toString() + " banco " + book.bank.toString();
+  } catch (const std::exception& e) {
+    if (r.failure.empty()) r.failure = std::string("a leitura das tabelas falhou no fim: ") + e.what();
   }
   return r;
 }
@@ -504,9 +567,11 @@ std::string replayKey(std::uint64_t seed, const std::vector<StepRecord>& steps) 
   return key;
 }
 
-std::string replayCommand(std::uint64_t seed, const std::vector<StepRecord>& steps) {
-  return "LUMENAR_WALK_REPLAY='" + replayKey(seed, steps) +
-         "' build/tests/app_shop_walk_test --gtest_filter='ShopWalk.Replay'";
+std::string replayCommand(const WalkOptions& options, const std::vector<StepRecord>& steps) {
+  const Date day = options.day.ok() ? options.day : today();
+  return "LUMENAR_WALK_REPLAY='" + replayKey(options.seed, steps) + "' LUMENAR_WALK_DAY=" + toIso(day) +
+         (options.twoWorkstations ? " LUMENAR_WALK_TWO=1" : "") +
+         " build/tests/app_shop_walk_test --gtest_filter='ShopWalk.Replay'";
 }
 
 std::string report(const WalkOptions& options, const WalkResult& r) {
@@ -519,7 +584,7 @@ std::string report(const WalkOptions& options, const WalkResult& r) {
   if (!r.failure.empty()) {
     out << "FALHOU depois do passo " << r.failedAt << ": " << r.failure << "\n";
     for (const test::Violation& v : r.violations) out << "  - " << v.invariant << ": " << v.message << "\n";
-    out << "repetir: " << replayCommand(options.seed, r.steps) << "\n";
+    out << "repetir: " << replayCommand(options, r.steps) << "\n";
   }
   return out.str();
 }

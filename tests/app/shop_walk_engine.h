@@ -11,7 +11,10 @@
 // One seed decides everything: a step's generator is derived from the seed
 // and the step's number alone, so a walk replays exactly from its seed and
 // the numbers of its steps, with or without the steps a shrink dropped. No
-// choice reads the clock.
+// choice reads the clock: the program's own clock stands still at the walk's
+// day (platform/base/datetime.h), what it draws as unpredictable (a SAT call
+// number, an NF-e key's code) comes from the seed and the step's number
+// (platform/base/random_source.h), and each walk has folders of its own.
 //
 // The walk keeps its own book (tests/support/shop_invariants.h): what each
 // screen said was received, paid and given back, the roads that settled
@@ -29,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/datetime.h"
 #include "platform/base/decimal.h"
 #include "tests/support/shop_invariants.h"
 
@@ -199,6 +203,9 @@ struct WalkResult {
   std::string failure;  // empty: the walk passed
   int failedAt = -1;    // the step number after which it failed
   std::vector<std::string> errorBoxes;  // engine errors shown to the clerk
+  // What the walk left: a digest of the guarded tables and the walk's book
+  // after its last step (the same seed and steps leave the same).
+  std::string digest;
 };
 
 struct WalkOptions {
@@ -207,6 +214,9 @@ struct WalkOptions {
   std::vector<int> only;          // replay: these step numbers only, in order
   bool twoWorkstations = false;   // a second workstation takes some steps
   bool quiet = false;
+  // The program's clock stands at 10:00 of this day for the whole walk
+  // (today's date when not given): a replay names the day of its failure.
+  Date day{};
 };
 
 // Runs one walk on a fresh demo shop.
@@ -216,7 +226,7 @@ WalkResult runWalk(const WalkOptions& options);
 WalkResult shrink(const WalkOptions& options, const WalkResult& failed);
 // "seed:3,8,12" and the command that replays it.
 std::string replayKey(std::uint64_t seed, const std::vector<StepRecord>& steps);
-std::string replayCommand(std::uint64_t seed, const std::vector<StepRecord>& steps);
+std::string replayCommand(const WalkOptions& options, const std::vector<StepRecord>& steps);
 std::string report(const WalkOptions& options, const WalkResult& r);
 
 // The roads the walk leaves aside while another engineer's issue mends the

@@ -5,11 +5,15 @@
 // replays a failure and runs the long walks:
 //   LUMENAR_WALK_SEED=N [LUMENAR_WALK_STEPS=S] ... --gtest_filter=ShopWalk.Seed
 //   LUMENAR_WALK_REPLAY='seed:3,8,12' ...        --gtest_filter=ShopWalk.Replay
-//   LUMENAR_WALK_HOURS=H [LUMENAR_WALK_FIRST_SEED=N] [LUMENAR_WALK_TWO=1] ... --gtest_filter=ShopWalk.Long
+//   LUMENAR_WALK_HOURS=H [LUMENAR_WALK_FIRST_SEED=N] [LUMENAR_WALK_TWO=0] ... --gtest_filter=ShopWalk.Long
+// LUMENAR_WALK_TWO=1 puts a second workstation on the seed's walk;
+// LUMENAR_WALK_DAY=yyyy-mm-dd the program's clock on that day (a replay
+// command names the day of its failure; today otherwise).
 // (scripts/shop_walk.sh starts the long one; docs/benchmarks.md says how).
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +21,9 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tests/app/shop_walk_catalogue.h"
 #include "tests/app/shop_walk_engine.h"
@@ -33,12 +39,24 @@ std::string env(const char* name, const std::string& fallback = {}) {
   return v && *v ? std::string(v) : fallback;
 }
 
+// The walk's day: LUMENAR_WALK_DAY (yyyy-mm-dd, as a failure's replay
+// command gives it), else today.
+Date walkDay() {
+  const std::string text = env("LUMENAR_WALK_DAY");
+  int y = 0;
+  unsigned m = 0, d = 0;
+  if (text.empty()) return today();
+  if (std::sscanf(text.c_str(), "%d-%u-%u", &y, &m, &d) != 3 || !makeDate(y, m, d).ok())
+    throw std::invalid_argument("LUMENAR_WALK_DAY=" + text + ": a day as yyyy-mm-dd");
+  return makeDate(y, m, d);
+}
+
 // Where each seed of the suite leaves its tally for the coverage check.
 fs::path tallyFolder() { return lumenar::test::scratchDir() / "shop-walk"; }
 
-void writeTally(std::uint64_t seed, const WalkResult& r) {
+void writeTally(const WalkOptions& o, const WalkResult& r) {
   fs::create_directories(tallyFolder());
-  std::ofstream out(tallyFolder() / ("seed-" + std::to_string(seed) + ".txt"));
+  std::ofstream out(tallyFolder() / ("seed-" + std::to_string(o.seed) + (o.twoWorkstations ? "-two" : "") + ".txt"));
   for (const auto& [action, t] : r.tally)
     out << t.ran << '\t' << t.changed << '\t' << t.refused << '\t' << t.silent << '\t' << t.declined << '\t' << action
         << '\n';
@@ -92,13 +110,40 @@ TEST(ShopWalk, Seed) {
   o.seed = std::stoull(env("LUMENAR_WALK_SEED", "1"));
   o.steps = std::stoi(env("LUMENAR_WALK_STEPS", std::to_string(3 * kCatalogueSize)));
   o.twoWorkstations = env("LUMENAR_WALK_TWO") == "1";
+  o.day = walkDay();
   const WalkResult r = runWalk(o);
   std::cout << "semente " << o.seed << ": " << r.steps.size() << " passos, " << r.invariantChecks
             << " verificações de invariantes\n"
             << tallyTable(r.tally);
   if (!env("LUMENAR_WALK_VERBOSE").empty()) std::cout << report(o, r);
   if (!r.failure.empty()) return fail(o, r);
-  writeTally(o.seed, r);
+  writeTally(o, r);
+}
+
+// One seed decides the whole walk: the same seed walked twice in one
+// process (the second after the first's folders, device history and mock
+// state are gone) takes the same steps, is told the same and leaves the
+// same tables and books.
+TEST(ShopWalk, TheSameSeedWalksTheSameWay) {
+  WalkOptions o;
+  o.seed = std::stoull(env("LUMENAR_WALK_SEED", "3"));
+  o.steps = 2 * static_cast<int>(kCatalogueSize);
+  o.day = walkDay();
+  o.quiet = true;
+  const WalkResult first = runWalk(o), second = runWalk(o);
+  ASSERT_EQ(first.steps.size(), second.steps.size()) << report(o, first) << report(o, second);
+  for (std::size_t i = 0; i < first.steps.size(); ++i) {
+    const StepRecord &a = first.steps[i], &b = second.steps[i];
+    if (a.number == b.number && a.action == b.action && a.did == b.did && a.outcome == b.outcome &&
+        a.workstation == b.workstation)
+      continue;
+    ADD_FAILURE() << "step " << a.number << " went another way:\n  " << a.action << " -> " << outcomeName(a.outcome)
+                  << ": " << a.did << "\n  " << b.action << " -> " << outcomeName(b.outcome) << ": " << b.did;
+    break;
+  }
+  EXPECT_EQ(first.digest, second.digest);
+  EXPECT_EQ(first.failure, second.failure);
+  EXPECT_EQ(first.invariantChecks, second.invariantChecks);
 }
 
 // Every action of the catalogue ran on some seed of the suite, and changed
@@ -138,30 +183,39 @@ TEST(ShopWalk, Replay) {
   std::istringstream steps(key.substr(key.find(':') + 1));
   for (std::string n; std::getline(steps, n, ',');) o.only.push_back(std::stoi(n));
   o.twoWorkstations = env("LUMENAR_WALK_TWO") == "1";
+  o.day = walkDay();
   const WalkResult r = runWalk(o);
   std::cout << report(o, r);
   EXPECT_TRUE(r.failure.empty()) << r.failure;
 }
 
-// Many seeds for hours (LUMENAR_WALK_HOURS), each LUMENAR_WALK_STEPS long:
-// prints, per seed and in total, the actions taken, refusals, changes and
-// invariants checked; stops at the first failing seed, shrunk.
+// Many seeds for hours (LUMENAR_WALK_HOURS), each LUMENAR_WALK_STEPS long,
+// both workstations unless LUMENAR_WALK_TWO=0: prints, per seed and in
+// total, the actions taken, refusals, changes and invariants checked. A
+// failing seed is printed shrunk, with the command that replays it, and the
+// run goes on with the next one, so a run of hours gives whole figures; the
+// test fails at the end when any seed failed.
 TEST(ShopWalk, Long) {
   const std::string hours = env("LUMENAR_WALK_HOURS");
   if (hours.empty()) GTEST_SKIP() << "LUMENAR_WALK_HOURS=H runs the long walk";
   const auto until = std::chrono::steady_clock::now() +
                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                          std::chrono::duration<double, std::ratio<3600>>(std::stod(hours)));
-  std::uint64_t seed = std::stoull(env("LUMENAR_WALK_FIRST_SEED", "1000"));
+  const std::uint64_t first = std::stoull(env("LUMENAR_WALK_FIRST_SEED", "1000"));
   const int steps = std::stoi(env("LUMENAR_WALK_STEPS", std::to_string(6 * kCatalogueSize)));
   std::map<std::string, Tally> total;
-  long taken = 0, checks = 0, seeds = 0;
+  long taken = 0, checks = 0, seeds = 0, refusals = 0, changes = 0;
+  std::vector<std::string> failures;
   const auto started = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() < until) {
+  const auto elapsed = [&] {
+    return std::chrono::duration<double, std::ratio<3600>>(std::chrono::steady_clock::now() - started).count();
+  };
+  for (std::uint64_t seed = first; std::chrono::steady_clock::now() < until; ++seed) {
     WalkOptions o;
-    o.seed = seed++;
+    o.seed = seed;
     o.steps = steps;
     o.twoWorkstations = env("LUMENAR_WALK_TWO", "1") == "1";
+    o.day = walkDay();
     o.quiet = true;
     const WalkResult r = runWalk(o);
     ++seeds;
@@ -174,15 +228,25 @@ TEST(ShopWalk, Long) {
       sum.declined += t.declined;
       refused += t.refused, changed += t.changed;
     }
-    const double elapsed =
-        std::chrono::duration<double, std::ratio<3600>>(std::chrono::steady_clock::now() - started).count();
+    refusals += refused, changes += changed;
     std::cout << "semente " << o.seed << ": " << r.steps.size() << " passos, " << changed << " mudaram, " << refused
               << " recusados, " << r.invariantChecks << " verificações" << (r.failure.empty() ? "" : ", FALHOU")
               << " | total: " << seeds << " sementes, " << taken << " passos, " << checks << " verificações, "
-              << elapsed << " h" << std::endl;
-    if (!r.failure.empty()) return fail(o, r);
+              << failures.size() + (r.failure.empty() ? 0 : 1) << " falhas, " << elapsed() << " h" << std::endl;
+    if (r.failure.empty()) continue;
+    const WalkResult shrunk = shrink(o, r);
+    std::cout << "FALHOU a semente " << o.seed << " depois do passo " << r.failedAt << ": " << r.failure
+              << "\nReduzida a " << shrunk.steps.size() << " passos:\n"
+              << report(o, shrunk) << std::flush;
+    failures.push_back("semente " + std::to_string(o.seed) + ": " + r.failure + "\n  " +
+                       replayCommand(o, shrunk.steps));
   }
-  std::cout << tallyTable(total);
+  std::cout << tallyTable(total) << "\nsementes\tpassos\thoras\trecusas\tmudanças\tverificações\tfalhas\n"
+            << seeds << '\t' << taken << '\t' << elapsed() << '\t' << refusals << '\t' << changes << '\t' << checks
+            << '\t' << failures.size() << "\n";
+  std::string all;
+  for (const std::string& f : failures) all += "\n" + f;
+  EXPECT_TRUE(failures.empty()) << failures.size() << " de " << seeds << " sementes falharam:" << all;
 }
 
 }  // namespace

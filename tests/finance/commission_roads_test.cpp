@@ -14,6 +14,7 @@
 #include <string>
 
 #include "finance/titles/commission_rule.h"
+#include "tests/app/shop_walk_catalogue.h"
 #include "tests/support/decimals.h"
 
 namespace lumenar::finance {
@@ -59,39 +60,48 @@ enum class CommissionRoad {
   UserChoice,  // the status box of the receivables window: the user's own letter
 };
 
-const std::map<std::string, CommissionRoad>& roads() {
-  static const std::map<std::string, CommissionRoad> table{
-      {"core/data/demo_cash.cpp", CommissionRoad::Declares},
-      {"core/data/demo_receivables.cpp", CommissionRoad::Declares},
-      {"core/data/demo_reports.cpp", CommissionRoad::Declares},
-      {"core/schema/tables_documents.cpp", CommissionRoad::Declares},
-      {"core/schema/tables_finance.cpp", CommissionRoad::Declares},
-      {"core/staff/colabora_commission.cpp", CommissionRoad::Reads},
-      {"finance/cash/settle_receipt.cpp", CommissionRoad::Carries},
-      {"finance/receivables/batch_edits.cpp", CommissionRoad::UserChoice},
-      {"finance/receivables/ctarec_titles.cpp", CommissionRoad::UserChoice},
-      {"finance/receivables/formctarec.cpp", CommissionRoad::Reads},
-      {"finance/receivables/general_settlement.cpp", CommissionRoad::Carries},
-      {"finance/receivables/general_settlement.h", CommissionRoad::Reads},
-      {"finance/receivables/receivables_search.cpp", CommissionRoad::Reads},
-      {"finance/receivables/renegotiation.cpp", CommissionRoad::Carries},
-      {"finance/receivables/sale_line_operations.cpp", CommissionRoad::Carries},
-      {"finance/state.h", CommissionRoad::Declares},
-      {"finance/titles/commission_rule.h", CommissionRoad::Declares},
-      {"finance/titles/receivable_title.h", CommissionRoad::Declares},
-      {"finance/titles/title_settlement.cpp", CommissionRoad::Carries},
-      {"finance/titles/title_writer.cpp", CommissionRoad::Births},
-      {"finance/titles/title_writer.h", CommissionRoad::Declares},
-      {"reports/financial/commission_items.cpp", CommissionRoad::Reads},
-      {"reports/financial/commission_paid.cpp", CommissionRoad::Reads},
-      {"reports/financial/commission_titles.cpp", CommissionRoad::PaysOff},
-      {"reports/financial/forecast_previsao.cpp", CommissionRoad::Reads},
-      {"reports/panels/commission_query.cpp", CommissionRoad::Reads},
-      {"reports/panels/forecast_query.cpp", CommissionRoad::Reads},
-      {"reports/panels/renegotiation.cpp", CommissionRoad::Carries},
-      {"sales/confirm/posting_lines.cpp", CommissionRoad::Births},
-      {"sales/confirm/posting_titles.cpp", CommissionRoad::Births},
-      {"sales/os/service_finalize.cpp", CommissionRoad::Births},
+// A file's road and, for a road that writes the mark (born, carried, paid
+// off, chosen by the user), the action of the shop's random walk that takes
+// it, the commission's invariant checked after each of its steps (none while
+// no action takes the file: tests/app/shop_walk_catalogue.h).
+struct MarkRoad {
+  CommissionRoad kind;
+  const char* action = nullptr;
+};
+
+const std::map<std::string, MarkRoad>& roads() {
+  static const std::map<std::string, MarkRoad> table{
+      {"core/data/demo_cash.cpp", {CommissionRoad::Declares}},
+      {"core/data/demo_receivables.cpp", {CommissionRoad::Declares}},
+      {"core/data/demo_reports.cpp", {CommissionRoad::Declares}},
+      {"core/schema/tables_documents.cpp", {CommissionRoad::Declares}},
+      {"core/schema/tables_finance.cpp", {CommissionRoad::Declares}},
+      {"core/staff/colabora_commission.cpp", {CommissionRoad::Reads}},
+      {"finance/cash/settle_receipt.cpp", {CommissionRoad::Carries, "caixa: receber um título"}},
+      {"finance/receivables/batch_edits.cpp", {CommissionRoad::UserChoice, "receber: definir comissão"}},
+      {"finance/receivables/ctarec_titles.cpp", {CommissionRoad::UserChoice, "receber: editar título"}},
+      {"finance/receivables/formctarec.cpp", {CommissionRoad::Reads}},
+      {"finance/receivables/general_settlement.cpp", {CommissionRoad::Carries, "receber: baixa geral"}},
+      {"finance/receivables/general_settlement.h", {CommissionRoad::Reads}},
+      {"finance/receivables/receivables_search.cpp", {CommissionRoad::Reads}},
+      {"finance/receivables/renegotiation.cpp", {CommissionRoad::Carries, "receber: renegociação"}},
+      {"finance/receivables/sale_line_operations.cpp", {CommissionRoad::Carries, "receber: exibir itens — excluir linha"}},
+      {"finance/state.h", {CommissionRoad::Declares}},
+      {"finance/titles/commission_rule.h", {CommissionRoad::Declares}},
+      {"finance/titles/receivable_title.h", {CommissionRoad::Declares}},
+      {"finance/titles/title_settlement.cpp", {CommissionRoad::Carries, "caixa: receber um título"}},
+      {"finance/titles/title_writer.cpp", {CommissionRoad::Births, "receber: renegociação"}},
+      {"finance/titles/title_writer.h", {CommissionRoad::Declares}},
+      {"reports/financial/commission_items.cpp", {CommissionRoad::Reads}},
+      {"reports/financial/commission_paid.cpp", {CommissionRoad::Reads}},
+      {"reports/financial/commission_titles.cpp", {CommissionRoad::PaysOff, "relatórios: quitar comissões"}},
+      {"reports/financial/forecast_previsao.cpp", {CommissionRoad::Reads}},
+      {"reports/panels/commission_query.cpp", {CommissionRoad::Reads}},
+      {"reports/panels/forecast_query.cpp", {CommissionRoad::Reads}},
+      {"reports/panels/renegotiation.cpp", {CommissionRoad::Carries, "relatórios: cobrança — renegociar"}},
+      {"sales/confirm/posting_lines.cpp", {CommissionRoad::Births, "balcão: venda"}},
+      {"sales/confirm/posting_titles.cpp", {CommissionRoad::Births, "balcão: venda"}},
+      {"sales/os/service_finalize.cpp", {CommissionRoad::Births}},
   };
   return table;
 }
@@ -128,15 +138,28 @@ TEST(CommissionRoadsTest, EveryWriterOfThePaidMarkGoesThroughTheRule) {
         continue;
       }
       const bool writesOwnLetter = std::regex_search(text, sets);
-      const bool ownLetterAllowed = road->second == CommissionRoad::PaysOff || road->second == CommissionRoad::UserChoice;
+      const CommissionRoad kind = road->second.kind;
+      const bool ownLetterAllowed = kind == CommissionRoad::PaysOff || kind == CommissionRoad::UserChoice;
       EXPECT_TRUE(!writesOwnLetter || ownLetterAllowed)
           << file << " sets the paid mark itself: a paid commission would be paid again; use commission::keepPaid";
-      if (road->second == CommissionRoad::Carries) {
+      if (kind == CommissionRoad::Carries) {
         EXPECT_NE(text.find("commission::"), std::string::npos) << file << " carries the mark past the rule";
       }
     }
   }
   for (const auto& [file, road] : roads()) EXPECT_TRUE(seen.count(file)) << file << " no longer names the mark";
+}
+
+TEST(CommissionRoadsTest, EveryRoadWritingTheMarkNamesTheWalksActionOnIt) {
+  for (const auto& [file, road] : roads()) {
+    if (road.kind == CommissionRoad::Reads || road.kind == CommissionRoad::Declares) {
+      EXPECT_EQ(road.action, nullptr) << file << " writes no mark: it needs no action";
+      continue;
+    }
+    EXPECT_TRUE(app::walk::excuseNamesItsAction(file, road.action))
+        << file << ": it names \"" << (road.action ? road.action : "")
+        << "\", which is no action of the shop's walk taking its road (tests/app/shop_walk_catalogue.h)";
+  }
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/shop_walk_catalogue.h"
+
 namespace lumenar::finance {
 namespace {
 
@@ -134,7 +136,10 @@ std::map<std::string, int> writers(std::vector<std::string>& seen) {
 // `where` (the file itself when empty). A writer that goes through no such
 // routine (a cancellation's record, a release of marks the write-back does
 // not need, a maintenance step) names in `shownBy` the test that shows the
-// rule holds on its road ("tests/....cpp Suite.Name"); `why` says which rule.
+// rule holds on its road ("tests/....cpp Suite.Name") and in `action` the
+// action of the shop's random walk that takes its road, the invariants
+// checked after each of its steps (none while no action takes the file:
+// tests/app/shop_walk_catalogue.h); `why` says which rule.
 struct Road {
   const char* file;
   int writers;
@@ -142,6 +147,7 @@ struct Road {
   const char* where;
   const char* why;
   const char* shownBy = nullptr;
+  const char* action = nullptr;
 };
 
 // clang-format off
@@ -179,11 +185,13 @@ constexpr Road kRoads[] = {
     {"reports/panels/renegotiation.cpp", 1, "renegotiationBars", "", "a title of a sale with a document stays apart"},
     // Releases of title marks alone: the write-back finds its titles by key.
     {"finance/receivables/order_operations.cpp", 2, nullptr, nullptr, "a quote's stock lines; titles' marks",
-     "tests/app/fiscal_roads_test.cpp FiscalRoadTest.AWaitingNfeIsWrittenOnItsSaleWhateverClearedTheMarksAndTheSaleIsNeverDeleted"},
+     "tests/app/fiscal_roads_test.cpp FiscalRoadTest.AWaitingNfeIsWrittenOnItsSaleWhateverClearedTheMarksAndTheSaleIsNeverDeleted",
+     "receber: excluir"},
     {"finance/receivables/remittance.cpp", 1, nullptr, nullptr, "its own titles' marks",
      "tests/app/fiscal_roads_test.cpp FiscalRoadTest.AWaitingNfeIsWrittenOnItsSaleWhateverClearedTheMarksAndTheSaleIsNeverDeleted"},
     {"finance/cash/cash_reversal.cpp", 2, nullptr, nullptr, "the desk's marks of the titles it reversed",
-     "tests/app/fiscal_roads_test.cpp FiscalRoadTest.AWaitingNfeIsWrittenOnItsSaleWhateverClearedTheMarksAndTheSaleIsNeverDeleted"},
+     "tests/app/fiscal_roads_test.cpp FiscalRoadTest.AWaitingNfeIsWrittenOnItsSaleWhateverClearedTheMarksAndTheSaleIsNeverDeleted",
+     "caixa: estorno de recebimento"},
     // The cash desk's "Itens": Editar and Excluir refused while the sale has a live fiscal document (the
     // comanda test's live-document rows); Inc.Pedido writes a new sale of its own.
     {"finance/cash/comanda.cpp", 4, "comandaChangeRefusal", "", "cash desk Itens: Editar, Excluir, Inc.Pedido"},
@@ -194,7 +202,8 @@ constexpr Road kRoads[] = {
     {"core/data/invoice_environments.cpp", 1, nullptr, nullptr, "an older invoice's environment, never a typed one's",
      "tests/invoices/nfe_key_roads_test.cpp NfeKeyRoads.ANumberTypedOnSoldItemsKeepsTheEnvironmentItWasTypedIn"},
     {"invoices/issue_environment.cpp", 1, nullptr, nullptr, "the environment an NF-e is issued in",
-     "tests/invoices/nfe_environment_test.cpp NfeEnvironmentTest.AnInvoiceNumberedInOneEnvironmentIsSentOnlyInIt"},
+     "tests/invoices/nfe_environment_test.cpp NfeEnvironmentTest.AnInvoiceNumberedInOneEnvironmentIsSentOnlyInIt",
+     "nfe: emitir da mesa de documentos"},
     {"core/maintenance/sale_line_repairs.cpp", 1, nullptr, nullptr, "a number copied where none is",
      "tests/core/maintenance/sale_line_repairs_test.cpp SaleLineRepairsTest.EachRepairChangesOnlyTheLinesItsRuleNames"},
     {"core/maintenance/bulk_corrections.cpp", 1, nullptr, nullptr, "the recipient's RG",
@@ -203,7 +212,8 @@ constexpr Road kRoads[] = {
     {"finance/receivables/ctarec_design.cpp", 3, "guardFiscalNumbers", "finance/receivables/formctarec.cpp", "N. Nota, Chave NF-e, Chave SAT"},
     {"invoices/doc_design.cpp", 1, "guardFiscalNumbers", "invoices/formdoc.cpp", "the Documento page's Nota"},
     {"finance/payables/ctapag_design.cpp", 1, nullptr, nullptr, "CONTAPAG's NOTA, a supplier's invoice",
-     "tests/finance/payables/cte_test.cpp CteTest.AKnownCarrierGivesOnePayableAndTheSameFileAgainIsRefused"},
+     "tests/finance/payables/cte_test.cpp CteTest.AKnownCarrierGivesOnePayableAndTheSameFileAgainIsRefused",
+     "pagar: editar conta"},
     {"invoices/formnota_design.cpp", 1, "guardInvoiceNumbers", "invoices/formnota.cpp", "the invoice register's number"},
 };
 // clang-format on
@@ -226,6 +236,9 @@ TEST(FiscalWriters, EveryWriterOfASalesFiscalNumbersGoesThroughTheHold) {
     if (!r.guard) {
       EXPECT_TRUE(r.shownBy && holdsTest(r.shownBy))
           << r.file << ": without a guard, its road is excused only by a test that shows the rule holds there";
+      EXPECT_TRUE(app::walk::excuseNamesItsAction(r.file, r.action))
+          << r.file << ": its excuse names \"" << (r.action ? r.action : "")
+          << "\", which is no action of the shop's walk taking its road (tests/app/shop_walk_catalogue.h)";
       continue;
     }
     const std::string where = *r.where ? r.where : r.file;

@@ -5,7 +5,8 @@
 // a title holds lives (title_settlement.h, cash_giveback.h); a control bound
 // to a title's settlement column is read-only, its window's "Baixar" and
 // "Estorno" being the roads that move it with its money. A new road fails
-// here until it calls that rule.
+// here until it calls that rule. Every file excused below names the action
+// of the shop's random walk that takes its road (shop_walk_catalogue.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/app/shop_walk_catalogue.h"
 
 namespace lumenar::finance {
 namespace {
@@ -65,26 +68,42 @@ std::map<std::string, int> statementWriters() {
   return found;
 }
 
+// An excuse of this walk: a file, and the action of the shop's random walk
+// that takes its road, the invariants checked after each of its steps (none
+// while no action takes the file: tests/app/shop_walk_catalogue.h).
+struct Excuse {
+  int writers;
+  const char* action;
+};
+
 // Outside finance/titles, the only writers left, each with what holds it.
-const std::map<std::string, int> kRoadsAskingTheRule = {
+const std::map<std::string, Excuse> kRoadsAskingTheRule = {
     // The data set's own post: the controls bound to it are held by the test below.
-    {"platform/db/dataset.cpp", 1},
+    {"platform/db/dataset.cpp", {1, "caixa: editar lançamento"}},
     // Gives old renegotiations' log entries their reason, once: MOTIVO only,
     // on entries of 0,00 whose titles the renegotiation replaced; core does
     // not reach the finance subsystem.
-    {"core/maintenance/ibge_fill.cpp", 1},
+    {"core/maintenance/ibge_fill.cpp", {1, nullptr}},
 };
+
+void expectActionNamed(const std::string& file, const char* action) {
+  EXPECT_TRUE(app::walk::excuseNamesItsAction(file, action))
+      << file << ": its excuse names \"" << (action ? action : "")
+      << "\", which is no action of the shop's walk taking its road (tests/app/shop_walk_catalogue.h)";
+}
 
 TEST(MoneyRoads, EveryStatementWritingATitlesMoneyIsKnown) {
   const std::map<std::string, int> found = statementWriters();
   for (const auto& [file, n] : found) {
     const auto known = kRoadsAskingTheRule.find(file);
-    EXPECT_TRUE(known != kRoadsAskingTheRule.end() && n <= known->second)
+    EXPECT_TRUE(known != kRoadsAskingTheRule.end() && n <= known->second.writers)
         << file << " writes CAIXA, BANCARIO or a title's settlement " << n
         << " time(s) outside finance/titles: call the rule there instead";
   }
-  for (const auto& [file, n] : kRoadsAskingTheRule)
+  for (const auto& [file, excuse] : kRoadsAskingTheRule) {
     EXPECT_TRUE(found.contains(file)) << file << " no longer writes: take it off the list";
+    expectActionNamed(file, excuse.action);
+  }
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -115,9 +134,13 @@ std::string tableOf(std::string source) {
 // Controls bound to a settlement column of a table that is not a title's:
 // the cash entry's own date (a pending entry is settled by its
 // classification), a cheque's, a slip register's, a client contact's status.
-const char* const kOtherTables[] = {"finance/cash/formcaixa.cpp", "finance/cheques/cherec_design.cpp",
-                                    "finance/slip_registers/formdupl.cpp", "finance/slip_registers/formboleto.cpp",
-                                    "registrations/clients/cliente_contatos.cpp"};
+const std::map<std::string, const char*> kOtherTables = {
+    {"finance/cash/formcaixa.cpp", "caixa: editar lançamento"},
+    {"finance/cheques/cherec_design.cpp", "cheques: novo cheque"},
+    {"finance/slip_registers/formdupl.cpp", nullptr},
+    {"finance/slip_registers/formboleto.cpp", nullptr},
+    {"registrations/clients/cliente_contatos.cpp", nullptr},
+};
 
 TEST(MoneyRoads, NoWindowTypesATitlesSettlement) {
   static const std::regex bound(R"re((\.edit|\.lookup|setDataField|\.bind)\([^;]*"(BAIXA|CODCAIXA)")re");
@@ -128,8 +151,7 @@ TEST(MoneyRoads, NoWindowTypesATitlesSettlement) {
       if (!std::regex_search(lines[i], bound)) continue;
       const std::string table = tableOf(sourceOf(lines, i));
       if (table.empty()) {
-        EXPECT_TRUE(std::find(std::begin(kOtherTables), std::end(kOtherTables), file) != std::end(kOtherTables))
-            << file << ":" << i + 1 << " binds a settlement column of an unknown data set";
+        EXPECT_TRUE(kOtherTables.contains(file)) << file << ":" << i + 1 << " binds a settlement column of an unknown data set";
         continue;
       }
       ++titleControls;
@@ -144,17 +166,23 @@ TEST(MoneyRoads, NoWindowTypesATitlesSettlement) {
 // that delete whole entries through a data set, each with the file that puts
 // the ledger's guard (finance/titles/ledger_guard.h) on that data set: an
 // entry that moved a title's money keeps its amounts and stays.
-const std::map<std::string, std::string> kGuardedLedgers = {
+struct LedgerGuard {
+  const char* file;    // where the guard is put on the data set
+  const char* action;  // the walk's action on that road
+};
+const std::map<std::string, LedgerGuard> kGuardedLedgers = {
     // "Laç.do Caixa", the entry page.
-    {"finance/cash/formcaixa.cpp", "finance/cash/formcaixa.cpp"},
+    {"finance/cash/formcaixa.cpp", {"finance/cash/formcaixa.cpp", "caixa: editar lançamento"}},
     // "Excluir" of the ledger.
-    {"finance/cash/caixa_ledger.cpp", "finance/cash/formcaixa.cpp"},
+    {"finance/cash/caixa_ledger.cpp", {"finance/cash/formcaixa.cpp", "caixa: excluir lançamento"}},
 };
 // The classification dialog types the amounts of the entries its own
 // settlement is writing, in that settlement's unit, before their shares are
 // recorded (cash_shares.h): no entry of the book's past.
-const char* const kSettlementsOwnEntries[] = {"finance/recebecx/frmrecebecx.cpp",
-                                              "finance/recebecx/recebecx_classify.cpp"};
+const std::map<std::string, const char*> kSettlementsOwnEntries = {
+    {"finance/recebecx/frmrecebecx.cpp", "caixa: receber um título"},
+    {"finance/recebecx/recebecx_classify.cpp", "caixa: receber em partes"},
+};
 
 TEST(MoneyRoads, NoWindowChangesTheMoneyOfATitlesCashEntry) {
   static const std::regex bound(
@@ -168,9 +196,7 @@ TEST(MoneyRoads, NoWindowChangesTheMoneyOfATitlesCashEntry) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const bool writesEntry = std::regex_search(lines[i], writes);
       if (!writesEntry && !std::regex_search(lines[i], bound)) continue;
-      if (std::find(std::begin(kSettlementsOwnEntries), std::end(kSettlementsOwnEntries), file) !=
-          std::end(kSettlementsOwnEntries))
-        continue;
+      if (kSettlementsOwnEntries.contains(file)) continue;
       // The data set a table of controls is bound to follows the table.
       std::string source;
       static const std::regex after(R"(setDataSource\(&([\w.]+))");
@@ -184,11 +210,17 @@ TEST(MoneyRoads, NoWindowChangesTheMoneyOfATitlesCashEntry) {
       ++found;
       const auto guarded = kGuardedLedgers.find(file);
       EXPECT_TRUE(guarded != kGuardedLedgers.end() &&
-                  read(fs::path(LUMENAR_SOURCE_ROOT) / guarded->second).find("guardTitleCash(") != std::string::npos)
+                  read(fs::path(LUMENAR_SOURCE_ROOT) / guarded->second.file).find("guardTitleCash(") != std::string::npos)
           << file << ":" << i + 1 << " changes or deletes cash entries without the ledger's guard (guardTitleCash)";
     }
   }
   EXPECT_GE(found, 2) << "the entry page's amounts and the ledger's deletion are found";
+}
+
+TEST(MoneyRoads, EveryExcuseNamesTheWalksActionOnItsRoad) {
+  for (const auto& [file, action] : kOtherTables) expectActionNamed(file, action);
+  for (const auto& [file, action] : kSettlementsOwnEntries) expectActionNamed(file, action);
+  for (const auto& [file, guard] : kGuardedLedgers) expectActionNamed(file, guard.action);
 }
 
 }  // namespace

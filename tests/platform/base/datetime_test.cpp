@@ -1,7 +1,12 @@
-// Dates as users type them: "dd/mm/aaaa", real dates only.
+// Dates as users type them: "dd/mm/aaaa", real dates only; the program's
+// clock and random source, the system's unless a run fixes its own.
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <set>
+
 #include "platform/base/datetime.h"
+#include "platform/base/random_source.h"
 
 namespace lumenar {
 namespace {
@@ -49,6 +54,31 @@ TEST(ToBr, DatesAsShown) {
       {Date{year{2027}, month{1}, day{200}}, "200/01/2027"},
   };
   for (const Case& c : cases) EXPECT_EQ(toBr(c.date), c.shown) << c.shown;
+}
+
+TEST(WallClock, TodayAndNowFollowAFixedClockUntilItIsEmptied) {
+  std::tm tm{};
+  tm.tm_year = 2031 - 1900, tm.tm_mon = 1, tm.tm_mday = 28, tm.tm_hour = 23, tm.tm_min = 59, tm.tm_sec = 30;
+  tm.tm_isdst = -1;
+  const auto at = std::chrono::system_clock::from_time_t(std::mktime(&tm));
+  setWallClock([at] { return at; });
+  EXPECT_EQ(today(), makeDate(2031, 2, 28));
+  EXPECT_EQ(timeNow(), (Time{23, 59, 30, 0}));
+  EXPECT_EQ(wallClockNow(), at);
+  setWallClock({});
+  EXPECT_NE(today(), makeDate(2031, 2, 28));
+}
+
+TEST(RandomSource, DrawsFollowAFixedSourceUntilItIsEmptied) {
+  std::uint32_t next = 7;
+  setRandomSource([&next] { return next++; });
+  RandomBits bits;
+  EXPECT_EQ(bits(), 7u);
+  EXPECT_EQ(bits(), 8u);
+  setRandomSource({});
+  std::set<std::uint32_t> drawn;
+  for (int i = 0; i < 8; ++i) drawn.insert(bits());
+  EXPECT_GT(drawn.size(), 1u) << "the system's entropy again";
 }
 
 }  // namespace
