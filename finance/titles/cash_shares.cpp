@@ -26,19 +26,30 @@ std::vector<SharePiece> layShares(std::span<const Decimal> entries, std::span<co
     shared += shares.back();
   }
   shares.back() += total - shared;
-  if (anyNegative(entries) || anyNegative(shares)) {
+  if (anyNegative(entries)) {
     for (std::size_t t = 0; t < shares.size(); ++t) pieces.push_back({0, t, shares[t]});
     return pieces;
   }
+  // A title of negative value (a return beside the sales) stays whole on the
+  // first entry, which then has that much more room for the others: every
+  // entry's shares still add up to the entry, however many parts it was
+  // received in.
   std::vector<Decimal> left(entries.begin(), entries.end());
-  std::size_t e = 0, t = 0;
-  while (e < left.size() && t < shares.size()) {
-    const Decimal take = std::min(left[e], shares[t]);
-    if (!take.isZero()) pieces.push_back({e, t, take});
-    left[e] -= take;
-    shares[t] -= take;
-    if (left[e].isZero()) ++e;
-    if (shares[t].isZero()) ++t;
+  for (const Decimal& s : shares)
+    if (s < Decimal()) left.front() -= s;
+  std::size_t e = 0;
+  for (std::size_t t = 0; t < shares.size(); ++t) {
+    if (shares[t] < Decimal()) {
+      pieces.push_back({0, t, shares[t]});
+      continue;
+    }
+    while (!shares[t].isZero() && e < left.size()) {
+      const Decimal take = std::min(left[e], shares[t]);
+      if (!take.isZero()) pieces.push_back({e, t, take});
+      left[e] -= take;
+      shares[t] -= take;
+      if (left[e].isZero()) ++e;
+    }
   }
   return pieces;
 }

@@ -42,6 +42,14 @@ TEST(CashShares, EachTitlesShareIsLaidOverTheEntriesInOrder) {
        "0:0=100.33 0:1=100.67"},
       {"a return beside a sale stays on the first entry", {"68.63"}, {"100.00", "-31.37"}, "0:0=100.00 0:1=-31.37"},
       {"a title of nothing takes nothing", {"50.00"}, {"0.00", "50.00"}, "0:1=50.00"},
+      {"a return beside a sale received in two parts",
+       {"50.00", "18.63"},
+       {"100.00", "-31.37"},
+       "0:0=81.37 1:0=18.63 0:1=-31.37"},
+      {"a return first, two sales, two parts",
+       {"300.00", "100.00"},
+       {"-50.00", "250.00", "200.00"},
+       "0:0=-50.00 0:1=250.00 0:2=100.00 1:2=100.00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
