@@ -137,6 +137,15 @@ inline constexpr CatalogueEntry kCatalogue[] = {
     {"nfe: consultar pendentes", "NFe > Pendentes > Consultar", "invoices/nfe_pending.cpp invoices/emission.cpp"},
 
     // Purchases and stock.
+    {"compras: entrada de uma compra", "Compras > F2-Novo > Fornecedores > códigos, qtde > Editar item: custo > "
+     "Nota fiscal, datas, Cond. Pagto > Total (parcelas) > Entrada",
+     "registrations/purchases/purchase_entry.cpp finance/titles/payable_writer.cpp "
+     "registrations/purchases/compras_entry.cpp registrations/purchases/compras_total.cpp "
+     "registrations/purchases/compras_code_entry.cpp"},
+    {"compras: importar XML da NF-e", "Compras > F2-Novo > Imp.XML > arquivo (> cadastrar fornecedor) > "
+     "datas, Cond. Pagto > Total > Entrada",
+     "registrations/purchases/compras_import.cpp registrations/purchases/purchase_import.cpp "
+     "registrations/purchases/purchase_entry.cpp"},
 
     // A sale's life: confirmation, payment condition, cancelling, deliveries, service orders, imports.
 
