@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/tables/tabela.h"
 #include "finance/payables/formctapag.h"
 #include "platform/base/paths.h"
 #include "platform/db/statement.h"
@@ -128,8 +129,12 @@ void newPurchase(Clerk& c, const std::function<void(registrations::TFrmcompras&)
                                  [](sales::TFrmpendentes& hub) { hub.userKeyDown(forms::VK_F2); });
 }
 
+void supplierPending(Clerk& c);
+
 // "Compras", "F2-Novo": supplier, products keyed in with their quantities,
-// a cost retyped, the invoice, dates and condition, "Total", "Entrada".
+// a cost retyped, the invoice, dates and condition, "Total", "Entrada"; now
+// and then the buyer then looks at a supplier's pending payables ("Fornecedor",
+// "Pendência"), which marks the items of their purchases while it prints.
 void enterPurchase(Clerk& c) {
   pickSupplierRow(c);
   newPurchase(c, [&c](registrations::TFrmcompras& p) {
@@ -153,6 +158,7 @@ void enterPurchase(Clerk& c) {
     fillHeader(c, p);
     totalAndEnter(c, p);
   });
+  if (c.rng.chance(30)) supplierPending(c);
 }
 
 // ---- A supplier's NF-e file ----------------------------------------------------
@@ -267,12 +273,210 @@ void importSupplierInvoice(Clerk& c) {
   });
 }
 
+
+// ---- The entered items ---------------------------------------------------------
+
+// "Tabelas", "Lançamentos", "Itens da compra": the items listed (all, or
+// one purchase's), one of them in hand.
+void purchaseItems(Clerk& c, const std::function<void(registrations::TFormitenscpa&, const ListRow&)>& steps) {
+  if (count(c, "select count(*) from itenscompra") == 0) return c.decline("nenhum item de compra");
+  whenOpened<registrations::TFormitenscpa>(c, registrations::TFormitenscpa::kFormName,
+                                           [&](registrations::TFormitenscpa& w) {
+    if (w.chper.checked()) w.chper.userClick();
+    if (c.rng.chance(40)) {
+      const std::int64_t pedido = count(c, "select first 1 skip " + std::to_string(c.rng.below(5)) +
+                                               " pedido from itenscompra group by pedido order by pedido desc");
+      retype(w.edpedido, pedido == 0 ? std::string() : std::to_string(pedido));
+    } else if (c.rng.chance(5)) {
+      retype(w.edpedido, "12a");
+    }
+    w.btconsultar.userClick();  // "Consultar"
+    const std::vector<ListRow> rows = rowsOf(w.itens, {"PEDIDO", "PRODUTO", "QTDE", "VD"});
+    if (rows.empty()) return c.decline("a pesquisa não listou itens");
+    const ListRow& row = c.rng.pick(rows);
+    w.itens.locate("CODIGO", db::Value{row.codigo});
+    w.dbitens.userSelectRow(w.itens.recNo() - 1);
+    steps(w, row);
+  });
+  fromMenu<core::TFormtabela>(c, &core::Tmenu1::bt3, "TFormtabela", [&](core::TFormtabela& h) {
+    if (forms::MenuItem* entry = h.entry("menuitenscpa")) entry->userClick();
+  });
+}
+
+// A purchase number as the buyer types it: one the shop has, one it has not, letters.
+std::string purchaseNumber(Clerk& c) {
+  if (c.rng.chance(15)) return c.rng.chance(50) ? "99999" : "abc";
+  return std::to_string(count(c, "select first 1 skip " + std::to_string(c.rng.below(4)) +
+                                     " pedido from itenscompra group by pedido order by pedido desc"));
+}
+
+// "Editar", a field of the item retyped (bad input included), "OK".
+void editPurchaseItem(Clerk& c) {
+  purchaseItems(c, [&c](registrations::TFormitenscpa& w, const ListRow& row) {
+    w.bteditar.userClick();
+    struct Field {
+      int editor;
+      const char* name;
+    };
+    static const Field kFields[] = {{1, "Cód.Produto"}, {2, "Qtde"},     {3, "Unitario"}, {5, "Total"},
+                                    {6, "Pedido"},      {7, "Emissão"},  {11, "Tipo Compra"}, {12, "Entrega"},
+                                    {13, "Estoque empresa"}, {8, "Nota Fiscal"}};
+    const Field& f = kFields[c.rng.below(static_cast<int>(std::size(kFields)))];
+    forms::Control& box = *w.editors[static_cast<std::size_t>(f.editor)];
+    std::string typed;
+    switch (f.editor) {
+      case 1: {
+        const Keyed k = productKeyed(c);
+        typed = k.code;
+        break;
+      }
+      case 2: typed = typeQuantity(c.rng, Decimal::fromInt(1 + c.rng.below(40)), 3).text; break;
+      case 3:
+      case 5: typed = typeAmount(c.rng, Decimal::fromScaled(100 + c.rng.below(20000), 2)).text; break;
+      case 6: typed = purchaseNumber(c); break;
+      case 7:
+      case 12: {
+        const int days = c.rng.chance(15) ? 1 + c.rng.below(30) : -c.rng.below(60);
+        typed = c.rng.chance(5) ? "31/02/2026" : toBr(addDays(today(), days));
+        break;
+      }
+      case 11: {
+        static const char* const kKinds[] = {"C", "M", "P", "c", "X", ""};
+        typed = kKinds[c.rng.below(6)];
+        break;
+      }
+      case 13: {
+        auto* company = dynamic_cast<forms::DBLookupComboBox*>(&box);
+        if (company) pickAny(c.rng, *company);
+        typed = box.text();
+        break;
+      }
+      default: typed = std::to_string(c.rng.below(99999)); break;
+    }
+    if (f.editor != 13) retype(box, typed);
+    c.did("item " + std::to_string(row.codigo) + " da compra " + std::to_string(row.number("PEDIDO")) + ": " +
+          f.name + " \"" + typed + "\"");
+    w.btok.userClick();
+    if (w.frameitenscpa.activePage() != &w.tscontroles) {
+      // Refused: the buyer gives the edit up.
+      w.session.conexao.itenscompra.cancel();
+      w.frameitenscpa.setActivePage(&w.tscontroles);
+    }
+  });
+}
+
+// "Excluir" an item, or "Trocar" its product for another.
+void deletePurchaseItem(Clerk& c) {
+  purchaseItems(c, [&c](registrations::TFormitenscpa& w, const ListRow& row) {
+    if (c.rng.chance(30)) {
+      const Keyed k = productKeyed(c);
+      c.type("Código", k.code);
+      c.answer("Realmente deseja trocar", c.rng.chance(80));
+      c.answer("Alterar todos os itens", c.rng.chance(30));
+      c.did("trocar o produto do item " + std::to_string(row.codigo) + " por \"" + k.code + "\"");
+      w.bttrocar.userClick();
+      return;
+    }
+    c.answer("Deseja realmente excluir esse item", c.rng.chance(85));
+    c.did("excluir o item " + std::to_string(row.codigo) + " da compra " + std::to_string(row.number("PEDIDO")));
+    w.btexcluir.userClick();
+  });
+}
+
+// ---- Waiting entries, the stock recount and balance --------------------------
+
+// "Pagar", "Entrada pendente": a waiting item, or a purchase number typed, "Ativar".
+void activatePending(Clerk& c) {
+  fromMenu<finance::TFormctapag>(c, &core::Tmenu1::btp4, "TFormctapag", [&c](finance::TFormctapag& p) {
+    p.framepagar.userSelectPage(p.tspendente);
+    const std::vector<ListRow> rows = rowsOf(p.qpendente, {"PEDIDO"});
+    if (rows.empty() && c.rng.chance(70)) return c.decline("nenhuma entrada pendente");
+    std::string typed;
+    if (rows.empty() || c.rng.chance(40)) {
+      typed = c.rng.chance(70) && !rows.empty() ? std::to_string(c.rng.pick(rows).number("PEDIDO")) : purchaseNumber(c);
+    } else {
+      const ListRow& r = c.rng.pick(rows);
+      p.qpendente.locate("CODIGO", db::Value{r.codigo});
+      p.dbpendente.userSelectRow(p.qpendente.recNo() - 1);
+      typed.clear();
+      c.did("item pendente " + std::to_string(r.codigo));
+    }
+    retype(p.nped, typed);
+    p.vdtent.setDate(addDays(today(), c.rng.chance(20) ? 1 + c.rng.below(10) : -c.rng.below(10)));
+    c.did("ativar \"" + typed + "\" em " + toBr(p.vdtent.date()));
+    p.btnativar.userClick();
+  });
+}
+
+// "Produtos": the list searched and a product in hand.
+void onProduct(Clerk& c, const std::function<void(registrations::TFormproduto&, std::int64_t)>& steps) {
+  const Keyed k = productKeyed(c);
+  fromMenu<registrations::TFormproduto>(c, &core::Tmenu1::btp7, "TFormproduto", [&](registrations::TFormproduto& p) {
+    // A few letters of a product's name, or its code.
+    if (!k.name.empty() && c.rng.chance(60))
+      retype(p.editpesquisa, k.name.substr(0, 3));
+    else
+      retype(p.edpesqcod, k.code);
+    p.btnpesquisar.userClick();  // "Consultar"
+    const int rows = p.dbgrid1.rowCount();
+    if (rows == 0) return c.decline("nenhum produto listado");
+    p.dbgrid1.userSelectRow(c.rng.below(rows));
+    steps(p, p.qproduto.fieldByName("CODIGO").asInt64());
+  });
+}
+
+// "Produtos", "Acerto": the counted quantity (bad input included), by
+// current or delivery balance, one company or all, the minimum; leaving "Qtd.Mínima".
+void recountStock(Clerk& c) {
+  whenOpened<sales::TFrmreconta>(c, "TFrmreconta", [&c](sales::TFrmreconta& r) {
+    if (c.rng.chance(30)) r.acentrega.userClick();
+    if (c.rng.chance(30)) r.cheumaemp.userClick();
+    if (c.rng.chance(50) || r.nempresa.text().empty()) pickAny(c.rng, r.nempresa);
+    const Decimal shown = Decimal::parse(r.edestoqueat.text()).value_or(Decimal());
+    const Decimal counted = shown + Decimal::fromInt(c.rng.below(21) - 10);
+    Typed q = typeQuantity(c.rng, counted < Decimal() ? Decimal() : counted, 3, 25);
+    if (c.rng.chance(8)) q = {"0", Decimal(), "zerar"};
+    c.answer("Deseja zerar o estoque", c.rng.chance(50));
+    retype(r.Edit5, q.text);
+    if (c.rng.chance(20)) retype(r.Edit1, typeQuantity(c.rng, Decimal::fromInt(c.rng.below(10)), 3).text);
+    c.did(std::string("recontagem ") + q.kind + " \"" + q.text + "\" (saldo " + r.edestoqueat.text() + ", " +
+          (r.acentrega.checked() ? "entrega" : "atual") + (r.cheumaemp.checked() ? ", só a empresa " : ", empresa ") +
+          r.nempresa.text() + ")");
+    r.Edit1.userClick();
+    r.Edit4.userClick();  // leaving "Qtd.Mínima" adjusts
+  });
+  onProduct(c, [&c](registrations::TFormproduto& p, std::int64_t code) {
+    c.did("produto " + std::to_string(code));
+    if (c.rng.chance(40)) {
+      c.did("Estoque");
+      p.BitBtn9.userClick();  // "Estoque": the stock recounted from its movements first
+    }
+    p.BitBtn4.userClick();  // "Acerto"
+  });
+}
+
+// "Fornecedor", a supplier, "Pendência": its open payables and their items printed.
+void supplierPending(Clerk& c) {
+  fromMenu<registrations::TFormfornece>(c, &core::Tmenu1::btp9, "TFormfornece", [&c](registrations::TFormfornece& f) {
+    f.btconsultar.userClick();
+    const int rows = f.DBGrid3.rowCount();
+    if (rows == 0) return;
+    f.DBGrid3.userSelectRow(c.rng.below(rows));
+    c.did("pendências de " + f.achafor.fieldByName("NOME").asString());
+    f.btpendencia.userClick();
+  });
+}
+
 }  // namespace
 
 std::vector<ActionImpl> purchaseActions() {
   return {
       {"compras: entrada de uma compra", enterPurchase},
       {"compras: importar XML da NF-e", importSupplierInvoice},
+      {"itens da compra: editar", editPurchaseItem},
+      {"itens da compra: excluir ou trocar", deletePurchaseItem},
+      {"pagar: ativar entrada pendente", activatePending},
+      {"produtos: acerto de estoque", recountStock},
   };
 }
 
