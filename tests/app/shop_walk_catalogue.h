@@ -148,7 +148,8 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "registrations/purchases/compras_import.cpp registrations/purchases/purchase_import.cpp "
      "registrations/purchases/purchase_entry.cpp"},
     {"itens da compra: editar", "Tabelas > Lançamentos > Itens da compra > (Pedido) > Consultar > item > Editar > "
-     "campo (Produto, Qtde, Unitário, Total, Pedido, Emissão, Tipo, Entrega, Empresa, Nota) > OK",
+     "campo (Produto, Qtde, Unitário, Total, Pedido, Emissão, Tipo, Entrega, Empresa, Nota) (ou Novo: Pedido, "
+     "Produto, Qtde) > OK",
      "registrations/purchases/formitenscpa.cpp registrations/purchases/purchase_items.cpp core/funcoes/stock_balance.cpp"},
     {"itens da compra: excluir ou trocar", "Tabelas > Lançamentos > Itens da compra > Consultar > item > Excluir / "
      "Trocar > código",

@@ -310,9 +310,28 @@ std::string purchaseNumber(Clerk& c) {
                                      " pedido from itenscompra group by pedido order by pedido desc"));
 }
 
-// "Editar", a field of the item retyped (bad input included), "OK".
+// "Novo": an item typed in whole (purchase, product, quantity), "OK".
+void newPurchaseItem(Clerk& c, registrations::TFormitenscpa& w) {
+  w.btnovo.userClick();
+  const std::string pedido = purchaseNumber(c);
+  const Keyed k = productKeyed(c);
+  const Typed q = typeQuantity(c.rng, Decimal::fromInt(1 + c.rng.below(20)), 3);
+  retype(*w.editors[6], pedido);
+  retype(*w.editors[1], k.code);
+  retype(*w.editors[2], q.text);
+  c.did("novo item na compra \"" + pedido + "\": produto \"" + k.code + "\", qtde " + q.kind + " \"" + q.text + "\"");
+  w.btok.userClick();
+  if (w.frameitenscpa.activePage() != &w.tscontroles) {
+    w.session.conexao.itenscompra.cancel();
+    w.frameitenscpa.setActivePage(&w.tscontroles);
+  }
+}
+
+// "Editar", a field of the item retyped (bad input included), "OK"; now and
+// then "Novo" instead.
 void editPurchaseItem(Clerk& c) {
   purchaseItems(c, [&c](registrations::TFormitenscpa& w, const ListRow& row) {
+    if (c.rng.chance(15)) return newPurchaseItem(c, w);
     w.bteditar.userClick();
     struct Field {
       int editor;
