@@ -14,13 +14,19 @@ void postPending(db::DataSet& record) {
   if (record.state() == db::DataSetState::Edit || record.state() == db::DataSetState::Insert) record.post();
 }
 
-void saveOnClose(forms::Application& app, db::DataSet& record) {
+bool postOrDrop(forms::Application& app, db::DataSet& record) {
   try {
     postPending(record);
+    return true;
   } catch (const db::DbError& e) {
     app.dialogs().showException(e);
     record.cancel();
+    return false;
   }
+}
+
+void saveOnClose(forms::Application& app, db::DataSet& record) {
+  postOrDrop(app, record);
   record.transaction().commitRetaining();
 }
 

@@ -14,6 +14,11 @@ namespace lumenar::core {
 
 // Posts the current record when it is being edited or inserted.
 void postPending(db::DataSet& record);
+// Posts a pending edit as leaving a window does: one the database refuses
+// (a text its field cannot take, a lock) goes to the error box and is
+// dropped, so the controls show the stored record again and no typed text
+// outlives the showing. False when it was dropped.
+bool postOrDrop(forms::Application& app, db::DataSet& record);
 void saveOnClose(forms::Application& app, db::DataSet& record);
 
 // Every line of every document sells, buys or moves a positive quantity; a

@@ -77,9 +77,13 @@ void TFormctapag::btnativarClick() {
     return;
   }
   const Timestamp when{vdtent.date(), timeNow()};
-  if (!committed([&] { activatePendingItems(dm().IB_TVKTAB, pedido, item, when, stockRecount(session)); })) return;
+  std::int64_t activated = 0;
+  if (!committed([&] { activated = activatePendingItems(dm().IB_TVKTAB, pedido, item, when, stockRecount(session)); }))
+    return;
   openPending();
-  dialogs.message("Pedido Liberado");
+  // A purchase typed with nothing waiting (entered already, or no such
+  // purchase) is told so, not reported as released.
+  dialogs.message(activated > 0 ? "Pedido Liberado" : "Nenhum item com entrada pendente neste pedido: nada foi liberado.");
 }
 
 }  // namespace lumenar::finance

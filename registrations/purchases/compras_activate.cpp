@@ -129,7 +129,7 @@ void TFrmcompras::btsalvarClick() {
 // never another terminal's document being filled.
 void TFrmcompras::btsairClick() {
   core::Tconexao& dm = session.conexao;
-  core::postPending(dm.itensorcamento);
+  core::postOrDrop(session.app, dm.itensorcamento);
   settleHeader();
   const std::int64_t code = headerCode();
   const bool noBuyer = code != 0 && header().fieldByName("VENDEDOR").asInt64() == 0;
@@ -177,7 +177,9 @@ bool TFrmcompras::onlyLookedAt() {
 void TFrmcompras::FormClose(forms::CloseAction&) {
   core::Tconexao& dm = session.conexao;
   if (!removed_ && headerCode() != 0) {
-    core::postPending(dm.itensorcamento);
+    // A line's text its field cannot take was refused when its box was left;
+    // leaving the window drops it, so the next purchase does not meet it.
+    core::postOrDrop(session.app, dm.itensorcamento);
     if (onlyLookedAt()) header().cancel();
     core::saveOnClose(session.app, header());
   } else {

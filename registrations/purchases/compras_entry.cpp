@@ -28,6 +28,11 @@ constexpr const char* kNotTotalled = "Falta totalizar o pedido";
 constexpr const char* kGone = "Este orçamento já foi confirmado ou excluído em outro terminal. Nada foi gravado.";
 constexpr const char* kUndatedValue =
     "Há valor de parcela sem data de vencimento. Informe a data ou zere o valor antes da entrada.";
+// Stock enters on the entry date and every recount counts the purchases up
+// to its day: a date after today would hold stock that the next recount
+// takes out again.
+constexpr const char* kFutureEntry =
+    "A data de entrada não pode ser posterior a hoje: informe o dia em que a mercadoria entrou.";
 constexpr const char* kGap =
     "Os vencimentos das parcelas devem começar na parcela 1 e seguir sem intervalo. Nada foi gravado.";
 
@@ -118,6 +123,8 @@ void TFrmcompras::canceClick() {
     refusal = "Falta data de emissão";
   else if (h.fieldByName("ENTRADA").isNull())
     refusal = "Falta data de entrada";
+  else if (h.fieldByName("ENTRADA").asDate() > today())
+    refusal = kFutureEntry;
   else if (h.fieldByName("SUBGRUPO").asInt64() == 0)
     refusal = "Falta grupo de contas";
   else if (h.fieldByName("VO").asString() == "P")

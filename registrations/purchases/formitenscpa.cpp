@@ -5,6 +5,7 @@
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
 #include "core/window_place.h"
+#include "finance/titles/entered_documents.h"
 #include "platform/db/dataset.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
@@ -20,6 +21,9 @@ namespace lumenar::registrations {
 namespace {
 
 constexpr const char* kNoProduct = "Não existe esse produto ";
+// Every recount counts the items bought up to its day: an item dated after
+// today would hold stock the recount of its own post takes out again.
+constexpr const char* kFutureDate = "A data de emissão não pode ser posterior a hoje: informe o dia da compra.";
 
 std::string trimmed(const std::string& s) {
   const auto first = s.find_first_not_of(" \t");
@@ -175,11 +179,18 @@ bool TFormitenscpa::postInHand() {
     session.app.dialogs().message(kNoProduct + std::to_string(product));
     return false;
   }
+  if (const db::Field& bought = item.fieldByName("DATACOMPRA"); !bought.isNull() && bought.asDate() > today()) {
+    session.app.dialogs().message(kFutureDate);
+    return false;
+  }
   const std::int64_t code = item.fieldByName("CODIGO").isNull() ? 0 : item.fieldByName("CODIGO").asInt64();
   const db::Value before = db::selectValue(tr, "select produto from itenscompra where codigo=:c", {{"c", code}});
+  const db::Value purchase = db::selectValue(tr, "select pedido from itenscompra where codigo=:c", {{"c", code}});
   db::Savepoint unit(tr);
   item.post();
   recount({product, db::isNull(before) ? 0 : db::toInt64(before)});
+  // An item moved to another purchase may have been its old purchase's last row.
+  if (!db::isNull(purchase)) finance::forgetEnteredDocuments(tr, db::toInt64(purchase));
   unit.release();
   return true;
 }
@@ -200,10 +211,13 @@ void TFormitenscpa::btexcluirClick() {
   const bool inHand = item.active() && !item.isEmpty() && item.fieldByName("CODIGO").asInt64() == code;
   if (inHand && (item.state() == db::DataSetState::Edit)) item.cancel();
   db::Transaction& tr = session.conexao.IB_TVKTAB;
+  const db::Value purchase = db::selectValue(tr, "select pedido from itenscompra where codigo=:c", {{"c", code}});
   {
     db::Savepoint unit(tr);
     db::execute(tr, "delete from itenscompra where itenscompra.codigo=:vcod", {{"vcod", code}});
     recount({product});
+    // The supplier's document entered as this purchase goes with its last row.
+    if (!db::isNull(purchase)) finance::forgetEnteredDocuments(tr, db::toInt64(purchase));
     unit.release();
   }
   pesqitenscpa();

@@ -329,6 +329,14 @@ TEST_F(CtapagTest, AtivarCompraActivatesThatPurchaseOnlyAndRaisesItsStock) {
   EXPECT_EQ(text("select vd from itenscompra where pedido=2005"), "P");
   EXPECT_EQ(text("select estoque from produtos where codigo=501"), "9") << "4 of 2001 and 5 of 2004";
   EXPECT_EQ(f.qpendente.recordCount(), 1);
+  // Nothing left waiting in it, or no such purchase: told so, nothing moves.
+  for (const char* typed : {"2004", "99999"}) {
+    SCOPED_TRACE(typed);
+    f.nped.setText(typed);
+    dialogs.expectMessage("Nenhum item com entrada pendente neste pedido: nada foi liberado.");
+    f.btnativar.userClick();
+    EXPECT_EQ(text("select estoque from produtos where codigo=501"), "9");
+  }
 }
 
 // The payment date is the money's: the edit page shows it and takes no typing

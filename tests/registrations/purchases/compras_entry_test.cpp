@@ -96,6 +96,8 @@ TEST_F(ComprasEntryTest, EachRefusalInItsOrderChangesNothing) {
        "Falta data de emissão"},
       {"no entry date", field("ENTRADA", db::Value{}), field("ENTRADA", makeDate(2025, 3, 2)),
        "Falta data de entrada"},
+      {"an entry date after today", field("ENTRADA", addDays(today(), 1)), field("ENTRADA", makeDate(2025, 3, 2)),
+       "A data de entrada não pode ser posterior a hoje: informe o dia em que a mercadoria entrou."},
       {"no account group", field("SUBGRUPO", std::int64_t{0}), field("SUBGRUPO", std::int64_t{3}),
        "Falta grupo de contas"},
       {"a quote", field("VO", std::string("P")), field("VO", std::string("C")),

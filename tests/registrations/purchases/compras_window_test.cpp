@@ -172,6 +172,39 @@ TEST_F(ComprasWindowTest, TheLineActionsTakeNoRightOfTheirOwn) {
   }
 }
 
+// A unit price the line cannot take is refused with its message; leaving the
+// window drops it (named again), so the next purchase opens without the old
+// text, the line keeps its stored price and takes a sound one.
+TEST_F(ComprasWindowTest, AUnitPriceTheLineCannotTakeDoesNotOutliveTheShowing) {
+  addLine(7001, 202, "2", "3.00");
+  conexao.IB_TVKTAB.commitRetaining();
+  open();
+  ASSERT_TRUE(standOnLine(7001));
+  ASSERT_TRUE(compras->pgitens.userSelectPage(compras->tseditar));
+  ASSERT_TRUE(compras->tunitario.userClick());
+  ASSERT_TRUE(compras->tunitario.userSetText("abc"));
+  dialogs.expectError();
+  compras->tqtde.userClick();
+  ASSERT_EQ(dialogs.pending(), 0u);
+  dialogs.expectError();  // leaving names it again as it drops it
+  compras->close();
+  EXPECT_FALSE(compras->visible());
+  EXPECT_EQ(lineValue("UNITARIO", 7001), dec("3.00"));
+
+  open();
+  EXPECT_TRUE(compras->visible());
+  ASSERT_TRUE(standOnLine(7001));
+  ASSERT_TRUE(compras->pgitens.userSelectPage(compras->tseditar));
+  EXPECT_NE(compras->tunitario.text(), "abc");
+  ASSERT_TRUE(compras->tunitario.userClick());
+  ASSERT_TRUE(compras->tunitario.userSetText("4,50"));
+  compras->tqtde.userClick();
+  compras->close();
+  EXPECT_EQ(lineValue("UNITARIO", 7001), dec("4.50"));
+  EXPECT_EQ(lineValue("TOTAL", 7001), dec("9.00"));
+  EXPECT_EQ(dialogs.texts(forms::DialogKind::Error).size(), 2u) << "nothing of the old text on the next showing";
+}
+
 TEST_F(ComprasWindowTest, CostPricesAsCodeEntryPricesThem) {
   setSwitch("O047", "S");
   addLine(7001, 201, "2", "1.00");

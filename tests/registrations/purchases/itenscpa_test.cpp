@@ -202,8 +202,15 @@ TEST_F(ItenscpaTest, ExcluirRecountsTheStockAndEditarTakesTheChosenRow) {
   conexao.itenscompra.fieldByName("PRODUTO").setAsInteger(777);
   dialogs.expectMessage("Não existe esse produto 777");
   w->btokClick();
-  conexao.itenscompra.fieldByName("QTDE").setAsDecimal(dec("5"));
   conexao.itenscompra.fieldByName("PRODUTO").setAsInteger(201);
+  // A purchase date after today would hold stock the recount takes out again.
+  conexao.itenscompra.fieldByName("DATACOMPRA").setAsDate(addDays(today(), 1));
+  dialogs.expectMessage("A data de emissão não pode ser posterior a hoje: informe o dia da compra.");
+  w->btokClick();
+  EXPECT_EQ(w->frameitenscpa.activePage(), &w->tsitens);
+  EXPECT_EQ(count("select count(*) from itenscompra where codigo=2 and datacompra='2025-03-05'"), 1);
+  conexao.itenscompra.fieldByName("DATACOMPRA").setAsDate(today());
+  conexao.itenscompra.fieldByName("QTDE").setAsDecimal(dec("5"));
   w->btokClick();
   EXPECT_EQ(lineQtde(2), dec("5"));
   EXPECT_EQ(w->frameitenscpa.activePage(), &w->tscontroles);
@@ -230,6 +237,40 @@ TEST_F(ItenscpaTest, ExcluirRecountsTheStockAndEditarTakesTheChosenRow) {
   EXPECT_EQ(count("select count(*) from itenscompra where codigo=1"), 0);
   EXPECT_EQ(stock201(), funcoes->StockBalance(0, 0, 201, today()));
   EXPECT_NE(stock201(), recounted);
+}
+
+// A supplier's NF-e entered as a purchase is remembered by its key while
+// the purchase has a row; deleting its last item, or moving it to another
+// purchase, forgets it, so the key can be entered again and no record names
+// a purchase that is gone. A purchase with rows left keeps it.
+TEST_F(ItenscpaTest, TheEnteredDocumentGoesWithItsPurchasesLastItem) {
+  const auto entered = [this](const char* key, std::int64_t pedido) {
+    exec("insert into docentrada (chave, modelo, pedido, data) values (:k, '55', :p, '2025-03-01')",
+         {{"k", std::string(key)}, {"p", pedido}});
+  };
+  entered("35250112345678000195550010000000131000000013", 13);  // item 5, its only row
+  entered("35250112345678000195550010000000121000000012", 12);  // item 4, its only row
+  entered("35250112345678000195550010000000101000000010", 10);  // item 1, and item 4 moves in
+  const auto remembered = [this](std::int64_t pedido) {
+    return count("select count(*) from docentrada where pedido=" + std::to_string(pedido));
+  };
+  w->btconsultarClick();
+  ASSERT_TRUE(w->itens.locate("CODIGO", db::Value{std::int64_t{5}}));
+  dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::Yes);
+  w->btexcluirClick();
+  EXPECT_EQ(remembered(13), 0);
+
+  ASSERT_TRUE(w->itens.locate("CODIGO", db::Value{std::int64_t{4}}));
+  w->bteditarClick();
+  conexao.itenscompra.edit();
+  conexao.itenscompra.fieldByName("PEDIDO").setAsInteger(10);
+  w->btokClick();
+  EXPECT_EQ(remembered(12), 0);
+  EXPECT_EQ(remembered(10), 1);
+  ASSERT_TRUE(w->itens.locate("CODIGO", db::Value{std::int64_t{1}}));
+  dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::Yes);
+  w->btexcluirClick();
+  EXPECT_EQ(remembered(10), 1) << "item 4 is still purchase 10's";
 }
 
 TEST_F(ItenscpaTest, AlteradosAndListagemPrintTheSearchAsItStandsOneLinePerProduct) {

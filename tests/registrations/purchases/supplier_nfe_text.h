@@ -26,7 +26,7 @@ inline std::string det(int n, const Item& i) {
          i.extra + "</imposto></det>";
 }
 
-inline std::string nfe(const std::vector<Item>& items, const std::string& emit = "<CNPJ>12345678000195</CNPJ>",
+inline std::string nfe(const std::vector<Item>& items, const std::string& issuer = "<CNPJ>12345678000195</CNPJ>",
                 const std::string& street = "Rua das Industrias", const std::string& nro = "1500") {
   std::string dets;
   for (std::size_t i = 0; i < items.size(); ++i) dets += det(static_cast<int>(i + 1), items[i]);
@@ -36,7 +36,7 @@ inline std::string nfe(const std::vector<Item>& items, const std::string& emit =
          "<ide><cUF>35</cUF><cNF>00001234</cNF><natOp>VENDA</natOp><mod>55</mod><serie>1</serie><nNF>1234</nNF>"
          "<dhEmi>2025-01-10T10:00:00-03:00</dhEmi><tpNF>1</tpNF><idDest>1</idDest><cMunFG>3550308</cMunFG>"
          "<tpImp>1</tpImp><tpEmis>1</tpEmis><cDV>5</cDV><tpAmb>2</tpAmb><finNFe>1</finNFe><indFinal>0</indFinal>"
-         "<indPres>9</indPres><procEmi>0</procEmi><verProc>1.0</verProc></ide><emit>" + emit +
+         "<indPres>9</indPres><procEmi>0</procEmi><verProc>1.0</verProc></ide><emit>" + issuer +
          "<xNome>Fornecedor Norte Ltda</xNome><enderEmit><xLgr>" + street + "</xLgr><nro>" + nro +
          "</nro><xBairro>Distrito</xBairro><cMun>3550308</cMun><xMun>São Paulo</xMun><UF>SP</UF><CEP>01001000</CEP>"
          "<fone>1133334444</fone></enderEmit><IE>123456789012</IE><CRT>3</CRT></emit>"
