@@ -316,6 +316,8 @@ void Walk::afterStep(Clerk& c, std::int64_t lastEntry, const std::set<TitleRef>&
     if (!settledBefore.contains(t) && !c.noMoneyRoad_.empty()) book.settledWithoutMoney[t] = c.noMoneyRoad_;
   for (auto it = book.settledWithoutMoney.begin(); it != book.settledWithoutMoney.end();)
     it = settled.contains(it->first) ? std::next(it) : book.settledWithoutMoney.erase(it);
+  for (const auto& [pedido, amount] : c.surplus_)
+    if (const auto live = book.liveSales.find(pedido); live != book.liveSales.end()) live->second.titlesTotal += amount;
   // Commission: the pay-off and the users' status boxes set it. A step that
   // deletes rows of its own choice (a title, a sale, a line) may take paid
   // value out with them: the book follows what left, never what was added.

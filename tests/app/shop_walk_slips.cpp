@@ -240,7 +240,17 @@ void readReturn(Clerk& c) {
     c.did("retorno do banco " + std::string(b->number) + " da carteira " + std::to_string(portfolio) + ":" + what +
           ", data \"" + date + "\"");
     c.settlesWithoutMoney("retorno do banco: baixa por compensação");
+    const std::int64_t lastTitle = db::toInt64(db::selectValue(c.w.tr(), "select coalesce(max(codigo), 0) from contarec"));
     r.BitBtn26.userClick();
+    // A line paid over its title's value leaves the surplus as a new settled title of the sale.
+    db::Query added(c.w.tr(), "diferencas");
+    added.setSql("select codigo, pedido, valor from contarec where codigo > :t and baixa is not null");
+    added.setParam("t", lastTitle);
+    added.open();
+    for (const ListRow& d : rowsOf(added, {"PEDIDO", "VALOR"})) {
+      c.bankSurplus(d.number("PEDIDO"), d.money("VALOR"));
+      c.did("diferença de " + brMoney(d.money("VALOR")) + " no título " + std::to_string(d.codigo));
+    }
     std::error_code gone;
     fs::remove(file, gone);
     // The run's report, read by the clerk and thrown away: the walk's folder keeps no day's reports.
