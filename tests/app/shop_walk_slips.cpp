@@ -205,6 +205,8 @@ void readReturn(Clerk& c) {
     std::string what;
     for (const ListRow& t : someRows(c.rng, numbered, 4)) {
       if (t.number("CARTBANCO") != portfolio && c.rng.chance(80)) continue;
+      // A number longer than the bank's field (drawn in another bank's portfolio) never went to this bank.
+      if (digitsOf(t.text("NOSSONUMERO")).size() > b->width) continue;
       const Decimal value = t.money("VALOR");
       const int kind = c.rng.below(10);
       std::string cents = zeros(std::to_string(value.rescaled(2).raw()), 13), occurrence = "06", day = "";
@@ -255,8 +257,14 @@ void readReturn(Clerk& c) {
     fs::remove(file, gone);
     // The run's report, read by the clerk and thrown away: the walk's folder keeps no day's reports.
     std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator(mapPath(finance::kRemittanceFolder), ec))
-      if (e.path().filename().string().rfind("Ret-", 0) == 0) fs::remove(e.path(), ec);
+    for (const fs::directory_entry& e : fs::directory_iterator(mapPath(finance::kRemittanceFolder), ec)) {
+      if (e.path().filename().string().rfind("Ret-", 0) != 0) continue;
+      std::ifstream report(e.path(), std::ios::binary);
+      for (std::string line; std::getline(report, line);)
+        if (line.find("o usada") != std::string::npos) c.did("relatório: " + line.substr(0, 200));
+      report.close();
+      fs::remove(e.path(), ec);
+    }
   });
 }
 
