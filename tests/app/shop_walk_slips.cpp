@@ -477,7 +477,7 @@ void searchMovements(Clerk& c) {
     c.did(std::string("bancário: pesquisa por ") + (byCheque ? "cheque" : "descrição") + " \"" + typed + "\"");
     b.btconsultar.userClick();
     db::DataSet& found = c.w.session().conexao.bancario;
-    if (!c.rng.chance(60)) return;
+    if (!c.rng.chance(80)) return;
     if (!found.active() || found.isEmpty()) {
       // Nothing found: every movement of every period, as the clerk widens the search.
       retype(b.editpesquisa, "");
@@ -575,10 +575,11 @@ void searchReports(Clerk& c) {
 
 // One of the search windows over the guarded tables, as the clerk needs it.
 void searchWindows(Clerk& c) {
-  switch (c.rng.below(4)) {
-    case 0: return searchMovements(c);
-    case 1: return searchPayables(c);
-    case 2: return searchClientInvoices(c);
+  switch (c.rng.below(5)) {
+    case 0:
+    case 1: return searchMovements(c);
+    case 2: return searchPayables(c);
+    case 3: return searchClientInvoices(c);
     default: return searchReports(c);
   }
 }
