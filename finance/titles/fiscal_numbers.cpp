@@ -93,19 +93,28 @@ std::string titleNumbersRefusal(db::Transaction& tr, db::DataSet& title) {
 std::string invoiceNumbersRefusal(db::Transaction& tr, db::DataSet& invoice) {
   if (invoice.state() != db::DataSetState::Edit) return {};
   db::Query q(tr, "storedinvoice");
-  q.setSql("select nota,chave from notas where codigo=:c and coalesce(cancelada,'') not in ('S','X') and "
-           "char_length(trim(chave))=44");
+  q.setSql("select nota,chave,cancelada,protocolo from notas where codigo=:c and coalesce(cancelada,'') not in "
+           "('S','X') and char_length(trim(chave))=44");
   q.setParam("c", number(invoice.findField("CODIGO")));
   q.open();
   if (q.isEmpty()) return {};
   const std::int64_t nota = number(q.findField("NOTA"));
   const std::string chave = text(q.findField("CHAVE"));
+  const db::Value cancelada = q.findField("CANCELADA")->value(), protocolo = q.findField("PROTOCOLO")->value();
+  const std::string status = text(q.findField("CANCELADA")), answer = text(q.findField("PROTOCOLO"));
   q.close();
-  if (!changes(invoice, "NOTA", nota) && !changes(invoice, "CHAVE", chave)) return {};
+  // The status and the state's answer too: a typed "S" or a protocol
+  // typed over would take a live NF-e off its sale without the state's
+  // cancellation, and without the register's own question.
+  if (!changes(invoice, "NOTA", nota) && !changes(invoice, "CHAVE", chave) && !changes(invoice, "CANCELADA", status) &&
+      !changes(invoice, "PROTOCOLO", answer))
+    return {};
   if (db::Field* f = invoice.findField("NOTA")) f->setValue(nota);
   if (db::Field* f = invoice.findField("CHAVE")) f->setValue(chave);
+  if (db::Field* f = invoice.findField("CANCELADA")) f->setValue(cancelada);
+  if (db::Field* f = invoice.findField("PROTOCOLO")) f->setValue(protocolo);
   return "A nota " + std::to_string(nota) + " é a NF-e de chave " + chave +
-         ": o número e a chave só mudam com o cancelamento da nota.";
+         ": o número, a chave, a situação e o protocolo só mudam com o cancelamento da nota.";
 }
 
 void guardInvoiceNumbers(db::DataSet& invoices) {

@@ -35,6 +35,10 @@ void ClientDebtsPanel::design() {
   d::lookup(vapl, nullptr, "", dm.ds_subctagrupo, "CODIGO", "NOME");
   d::labelled(lcida, vcida, 320, 16, 240, "Cidade");
   d::labelled(lestado, vestado, 564, 16, 40, "Estado");
+  // No more than the clients' columns hold: a longer filter is no city or
+  // state, and the database would refuse it instead of finding nothing.
+  vcida.setMaxLength(30);
+  vestado.setMaxLength(2);
   d::labelled(lempresa, nempresacob, 320, 56, 284, "Empresa");
   d::lookup(nempresacob, nullptr, "", w.qlistaempresa, "CODIGO", "NOME");
   deb1.setCaption("Imprimir clientes com restrição");

@@ -39,12 +39,14 @@ class ShopDialogs : public forms::Dialogs {
   void forget(const std::string& start) { answers_.erase(start); }
   // An input box whose prompt is `prompt` gets `text` once.
   void type(const std::string& prompt, const std::string& text) { typed_[prompt].push_back(text); }
-  // The texts typed for boxes that never opened are forgotten.
+  // The texts typed for boxes that never opened are forgotten, and so are
+  // the files chosen for file boxes that never opened.
   // A box asked again more than `times` with nothing typed for it is cancelled.
   void cancelRepeatedBoxes(int times) { untypedLimit_ = times; }
   void forgetTyped() {
     typed_.clear();
     untyped_.clear();
+    files_.clear();
   }
   // The next file box opens this file (every other file box is cancelled).
   void chooseFile(const std::string& path) { files_.push_back(path); }

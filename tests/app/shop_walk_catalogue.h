@@ -164,6 +164,31 @@ inline constexpr CatalogueEntry kCatalogue[] = {
     // A sale's life: confirmation, payment condition, cancelling, deliveries, service orders, imports.
 
     // Bank slips, remittances and returns, the invoice register.
+    {"receber: emitir boletos", "Receber > Pendentes > (cliente) > Pesquisar > Boletos > agrupar, recibo > Imprimir",
+     "finance/receivables/slip_issue.cpp finance/receivables/ctarec_slips.cpp"},
+    {"receber: remessa de boletos", "Receber > Pendentes > (cliente) > Pesquisar > duplo clique > Boletos > Remessa "
+     "(ou Cancelar Remessa)",
+     "finance/receivables/remittance.cpp finance/receivables/ctarec_remittance.cpp finance/receivables/slip_issue.cpp"},
+    {"receber: retorno do banco", "Receber > Pendentes > (cliente) > Pesquisar > Boletos > banco > Retorno > arquivo "
+     "do banco > Dt.Baixa",
+     "finance/receivables/return_settlement.cpp finance/receivables/return_titles.cpp "
+     "finance/receivables/ctarec_remittance.cpp"},
+    {"notas: cancelar, excluir ou editar", "Notas > período > Pesquisar > nota > Cancelar / Excluir / Consultar > "
+     "campo > Salva alterações",
+     "invoices/formnota.cpp invoices/register_actions.cpp invoices/register_search.h"},
+    {"documentos: boleto, duplicata ou cobrança", "Documentos > cliente > Pesquisar > duplo clique > Boleto / "
+     "Duplicata / Cobrança: banco, carteira, data > Listagem",
+     "invoices/desk_slips.cpp invoices/collection_run.cpp"},
+    {"tabelas: boletos bancários e duplicatas", "Tabelas > Boletos Bancários / Duplicatas Receber > Pesquisar > "
+     "documento > Baixa / Estorno / Cancelar",
+     "finance/slip_registers/formboleto.cpp finance/slip_registers/formdupl.cpp "
+     "finance/slip_registers/register_search.cpp"},
+    {"consultas: pesquisar", "Bancário > descrição ou cheque > Consultar (> Editar > cheque > OK) / Pagar > texto ou "
+     "número > Pesquisar / Clientes > E-mail > data > Localizar / Relatórios > Cheques, Faturamento contábil, "
+     "Financeiro > Imprimir",
+     "finance/banks/movements_search.cpp finance/payables/payables_search.h registrations/clients/cliente_email.cpp "
+     "reports/panels/accounting_billing_query.cpp reports/panels/cheques_query.cpp "
+     "reports/panels/client_debts_query.cpp"},
 
     // The maintenance tools.
 

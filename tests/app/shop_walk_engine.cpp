@@ -49,7 +49,8 @@ constexpr const char* kFingerprint[] = {
     "|| '|' || coalesce(codcaixa, 0) || '|' || coalesce(pedido, 0) || '|' || coalesce(quitacomissao, '') || '|' || "
     "coalesce(nota, 0) || '|' || coalesce(cupom, 0) || '|' || coalesce(chavenfe, '') || '|' || coalesce(vencto, '') || "
     "'|' || coalesce(codcli, 0) || '|' || coalesce(condpagto, 0) || '|' || coalesce(bancocart, 0) || '|' || "
-    "coalesce(cartbanco, 0) || '|' || coalesce(obs, '')), 1000000007)), 0) from contarec",
+    "coalesce(cartbanco, 0) || '|' || coalesce(obs, '') || '|' || coalesce(nossonumero, '') || '|' || "
+    "coalesce(arqrem, '') || '|' || coalesce(boleto, 0) || '|' || coalesce(dupl, 0)), 1000000007)), 0) from contarec",
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(valor, 0) || '|' || coalesce(baixa, '') "
     "|| '|' || coalesce(codcaixa, 0) || '|' || coalesce(vencto, '') || '|' || coalesce(pedido, 0) || '|' || "
     "coalesce(obs, '')), 1000000007)), 0) from contapag",
@@ -360,6 +361,8 @@ void Walk::afterStep(Clerk& c, std::int64_t lastEntry, const std::set<TitleRef>&
     if (!settledBefore.contains(t) && !c.noMoneyRoad_.empty()) book.settledWithoutMoney[t] = c.noMoneyRoad_;
   for (auto it = book.settledWithoutMoney.begin(); it != book.settledWithoutMoney.end();)
     it = settled.contains(it->first) ? std::next(it) : book.settledWithoutMoney.erase(it);
+  for (const auto& [pedido, amount] : c.surplus_)
+    if (const auto live = book.liveSales.find(pedido); live != book.liveSales.end()) live->second.titlesTotal += amount;
   // Commission: the pay-off and the users' status boxes set it. A step that
   // deletes rows of its own choice (a title, a sale, a line) may take paid
   // value out with them: the book follows what left, never what was added.

@@ -127,6 +127,11 @@ class Clerk {
   char sideOf(std::int64_t entry) const;
   // This step's road settles titles without moving money (named so in the book).
   void settlesWithoutMoney(const std::string& road) { noMoneyRoad_ = road; }
+  // The bank paid a title more than its value and the return recorded the
+  // surplus as a settled title of the same sale: the bank's interest, which
+  // the sale's fiscal document never said and which the sale's titles now
+  // hold besides.
+  void bankSurplus(std::int64_t pedido, const Decimal& amount) { surplus_[pedido] += amount.rescaled(2); }
   // This step sets commission letters as the user or the pay-off decides: the book takes them.
   void setsCommission() { setsCommission_ = true; }
   // This step deletes these rows of its own choice (their paid commission goes with them).
@@ -150,6 +155,7 @@ class Clerk {
   std::string broken_, fault_;
   char entrySide_ = 0;
   std::string noMoneyRoad_;
+  std::map<std::int64_t, Decimal> surplus_;
   bool setsCommission_ = false;
   std::set<test::TitleRef> deleted_;
   std::vector<std::string> did_;

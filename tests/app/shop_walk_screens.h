@@ -83,7 +83,7 @@ struct ListRow {
 // Every row of the list, with the fields asked; the list is left on its first row.
 std::vector<ListRow> rowsOf(db::Query& q, const std::vector<std::string>& fields);
 // Up to `most` distinct rows at random, at least one when there is any.
-std::vector<ListRow> somRows(Rng& rng, const std::vector<ListRow>& rows, int most);
+std::vector<ListRow> someRows(Rng& rng, const std::vector<ListRow>& rows, int most);
 
 // The number of the workstation's terminal ("02-Caixa": 2), its marks' value.
 int terminalNo(Clerk& c);

@@ -274,8 +274,9 @@ TEST_F(FiscalHoldTest, AnAuthorisedNumberIsNeverTypedOverNorCleared) {
   }
 }
 
-// The invoice register's record of an issued NF-e keeps its number and key;
-// a cancelled one's, or a record without a key, may be typed over.
+// The invoice register's record of an issued NF-e keeps its number, key,
+// status and protocol; a cancelled one's, or a record without a key, may be
+// typed over.
 TEST_F(FiscalHoldTest, AnIssuedNfesRecordKeepsItsNumberAndKey) {
   invoice(50, Fate::Authorised, {});
   invoice(51, Fate::Cancelled, {});
@@ -290,6 +291,9 @@ TEST_F(FiscalHoldTest, AnIssuedNfesRecordKeepsItsNumberAndKey) {
     bool refused;
   } cases[] = {{50, "NOTA", db::Value{std::int64_t{60}}, true},
                {50, "CHAVE", db::Value{std::string()}, true},
+               {50, "CANCELADA", db::Value{std::string("S")}, true},
+               {50, "PROTOCOLO", db::Value{std::string("135260000000999")}, true},
+               {50, "PROTOCOLO", db::Value{}, true},
                {50, "NOME", db::Value{std::string("Outro")}, false},
                {51, "NOTA", db::Value{std::int64_t{61}}, false},
                {52, "NOTA", db::Value{std::int64_t{62}}, false}};
@@ -300,12 +304,17 @@ TEST_F(FiscalHoldTest, AnIssuedNfesRecordKeepsItsNumberAndKey) {
     n.open();
     ASSERT_FALSE(n.isEmpty());
     const std::string key = text("select coalesce(chave,'') from notas where nota=:n", {{"n", c.nota}});
+    const std::string stored = text(
+        "select coalesce(cancelada,'') || '|' || coalesce(protocolo,'') from notas where nota=:n", {{"n", c.nota}});
     n.edit();
     n.fieldByName(c.column).setValue(c.value);
     if (c.refused) {
       EXPECT_THROW(n.post(), std::runtime_error);
       EXPECT_NO_THROW(n.post());
       EXPECT_EQ(text("select coalesce(chave,'') from notas where nota=:n", {{"n", c.nota}}), key);
+      EXPECT_EQ(text("select coalesce(cancelada,'') || '|' || coalesce(protocolo,'') from notas where nota=:n",
+                     {{"n", c.nota}}),
+                stored);
     } else {
       EXPECT_NO_THROW(n.post());
     }

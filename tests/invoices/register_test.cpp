@@ -241,6 +241,46 @@ TEST_F(RegisterTest, AnAuthorisedNfeAsksOnceMoreAndKeepsItsKey) {
   EXPECT_EQ(count("select count(*) from itenspedido where nota=10 and empresa=2"), 1) << "company 2's invoice 10";
 }
 
+// The edit page keeps what the state holds of an authorised NF-e: a typed
+// status or protocol is refused like its number and key, with nothing saved
+// (cancelling has its own button and question); a paper invoice's status is
+// saved as typed.
+TEST_F(RegisterTest, TheEditPageKeepsTheStatusAndProtocolOfAnAuthorisedNfe) {
+  const std::string key(44, '3');
+  exec("update notas set chave=:k, protocolo='135260000000001' where codigo=10", {{"k", key}});
+  open();
+  reg->ordem.setText("Notas.Codigo");
+  search();
+  const std::string stored = "select nota || '|' || chave || '|' || protocolo || '|' || coalesce(cancelada, '') from "
+                             "notas where codigo=10";
+  const std::string before = text(stored);
+  const struct {
+    const char* column;
+    db::Value typed;
+  } cases[] = {{"CANCELADA", db::Value{std::string("S")}}, {"PROTOCOLO", db::Value{std::string("DENEGADA 1")}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    gotoInvoice(10);
+    ASSERT_TRUE(reg->framenota.userSelectPage(TFormnota::kEditar));
+    reg->nota.edit();
+    reg->nota.fieldByName(c.column).setValue(c.typed);
+    dialogs.expectError("A nota 10 é a NF-e de chave " + key +
+                        ": o número, a chave, a situação e o protocolo só mudam com o cancelamento da nota.");
+    ASSERT_TRUE(reg->BitBtn16.userClick());
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(text(stored), before);
+    EXPECT_EQ(count("select count(*) from itenspedido where nota=10 and empresa=1"), 1);
+    reg->nota.cancel();
+    ASSERT_TRUE(reg->framenota.userSelectPage(TFormnota::kNotas));
+  }
+  gotoInvoice(12);
+  ASSERT_TRUE(reg->framenota.userSelectPage(TFormnota::kEditar));
+  reg->nota.edit();
+  reg->nota.fieldByName("CANCELADA").setValue(db::Value{std::string("S")});
+  ASSERT_TRUE(reg->BitBtn16.userClick());
+  EXPECT_EQ(text("select cancelada from notas where codigo=12"), "S");
+}
+
 TEST_F(RegisterTest, ADraftIsNeverCancelledAndItsDeleteLeavesTheIssuedInvoiceOfItsNumber) {
   open();
   reg->situacao.setItemIndex(0);

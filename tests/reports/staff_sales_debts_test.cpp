@@ -546,6 +546,27 @@ TEST_F(ClientDebtsTest, OpenRevenueTitlesByTheBoxesAndFilters) {
   }
 }
 
+// What a clerk types beyond the clients' columns (a city of 30 letters, a
+// state of 2) stays out of the boxes: the report runs and finds nobody,
+// instead of the database refusing the filter.
+TEST_F(ClientDebtsTest, TheCityAndStateBoxesHoldWhatTheClientsColumnsHold) {
+  use([&](TFormrelatorios& w) {
+    ASSERT_TRUE(w.item("Financeiro2")->userClick());
+    ClientDebtsPanel& p = *w.clientDebts;
+    p.debi.setDate(makeDate(2024, 3, 1));
+    p.debf.setDate(makeDate(2024, 3, 31));
+    p.deb1.setChecked(true);
+    p.deb2.setChecked(true);
+    ASSERT_TRUE(p.vcida.userSetText(std::string(40, 'x')));
+    ASSERT_TRUE(p.vestado.userSetText("SP'; --"));
+    EXPECT_EQ(p.vcida.text(), std::string(30, 'x'));
+    EXPECT_EQ(p.vestado.text(), "SP");
+    ASSERT_TRUE(p.BitBtn52.userClick());
+  });
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(codes(*runs[0].query("qdeb")), Codes{});
+}
+
 TEST_F(ClientDebtsTest, TheSellerAndApplicationStayInTheSlotsAndTitleTheReport) {
   use([&](TFormrelatorios& w) {
     ASSERT_TRUE(w.item("Financeiro2")->userClick());
