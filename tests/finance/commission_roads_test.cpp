@@ -67,6 +67,7 @@ const std::map<std::string, CommissionRoad>& roads() {
       {"core/schema/tables_documents.cpp", CommissionRoad::Declares},
       {"core/schema/tables_finance.cpp", CommissionRoad::Declares},
       {"core/staff/colabora_commission.cpp", CommissionRoad::Reads},
+      {"finance/cash/comanda.cpp", CommissionRoad::Reads},
       {"finance/cash/settle_receipt.cpp", CommissionRoad::Carries},
       {"finance/receivables/batch_edits.cpp", CommissionRoad::UserChoice},
       {"finance/receivables/ctarec_titles.cpp", CommissionRoad::UserChoice},
