@@ -96,17 +96,29 @@ std::string stockPromise(Date cut) {
          " ou depois com todos os itens (não só os com nota), continua o mesmo.";
 }
 
-// Settled titles issued up to the cut-off. A payable a bank movement names
-// (the cheque or transfer that paid it), or of an entered supplier
-// document, stays: the movement and the record keep saying what they paid
-// and entered. The cash entries that paid the titles stay in the books.
+// Settled titles issued up to the cut-off, a sale's or purchase's all
+// together: while one of its titles stays (open, or issued later), every
+// title of it stays, so a sale never loses part of what its fiscal document
+// says. A payable a bank movement names (the cheque or transfer that paid
+// it), or of an entered supplier document, stays too: the movement and the
+// record keep saying what they paid and entered. The cash entries that paid
+// the titles stay in the books.
 void deleteSettledTitles(db::Transaction& tr, Date cut) {
   const db::NamedValues at{{"vemi", cut}, {"vbxa", makeDate(1900, 1, 1)}};
-  db::execute(tr, "delete from contarec t where t.emissao<=:vemi and t.baixa is not null and t.baixa>=:vbxa", at);
+  const auto goes = [](const char* alias) {
+    const std::string a = alias;
+    return "(" + a + ".emissao is not null and " + a + ".emissao<=:vemi and " + a + ".baixa is not null and " + a +
+           ".baixa>=:vbxa)";
+  };
+  const auto whole = [&](const char* table) {
+    return std::string(" and not (coalesce(t.pedido, 0)>1 and exists (select 1 from ") + table +
+           " o where o.pedido=t.pedido and not " + goes("o") + "))";
+  };
+  db::execute(tr, "delete from contarec t where " + goes("t") + whole("contarec"), at);
   db::execute(tr,
-              "delete from contapag t where t.emissao<=:vemi and t.baixa is not null and t.baixa>=:vbxa and not exists "
-              "(select 1 from bancario b where b.pedido=t.codigo) and not (coalesce(t.pedido, 0)>1 and exists (select "
-              "1 from docentrada d where d.pedido=t.pedido))",
+              "delete from contapag t where " + goes("t") + whole("contapag") +
+                  " and not exists (select 1 from bancario b where b.pedido=t.codigo) and not (coalesce(t.pedido, 0)>1 "
+                  "and exists (select 1 from docentrada d where d.pedido=t.pedido))",
               at);
 }
 

@@ -170,8 +170,8 @@ TEST_F(PurgesTest, HistoryPurgeKeepsEachCompanysCountAndNamesTheAdjustmentCondit
 }
 
 // A purge takes old movement whole: a sale whose receivables stay (open, or
-// issued after the cut-off) keeps its lines, so its fiscal document's sale
-// never loses them; a purchase keeps its lines while a payable or an entered
+// issued after the cut-off) keeps its lines and its settled receivables, so
+// its fiscal document's sale never loses them; a purchase keeps its lines while a payable or an entered
 // supplier document names it; a paid payable a bank movement names stays
 // with it. Each purge, and the stock counts stay as they were.
 TEST_F(PurgesTest, APurgeLeavesNoSaleWithoutItsLinesAndNoLinkToAGoneRow) {
@@ -209,6 +209,12 @@ TEST_F(PurgesTest, APurgeLeavesNoSaleWithoutItsLinesAndNoLinkToAGoneRow) {
          {{"e", sold}});
     exec("insert into contarec (codigo, pedido, emissao, baixa) values (61, 61, :e, :b)", {{"e", sold}, {"b", settled}});
     exec("insert into contarec (codigo, pedido, emissao, baixa) values (62, 62, '2024-07-01', '2024-07-02')");
+    // Sale 63 paid in part: its settled instalment stays with the open one.
+    exec("insert into itenspedido (codigo, produto, vd, qtde, empresa, datavenda, pedido) values "
+         "(gen_id(gen_itenspedido_id, 1), 1, 'V', 1, 1, :d, 63)",
+         {{"d", sold}});
+    exec("insert into contarec (codigo, pedido, emissao, baixa) values (63, 63, :e, :b)", {{"e", sold}, {"b", settled}});
+    exec("insert into contarec (codigo, pedido, emissao, baixa) values (64, 63, :e, null)", {{"e", sold}});
     // Purchase 70 entered from a supplier's NF-e, purchase 71 with an open payable, purchase 72 paid off.
     for (std::int64_t pedido : {70, 71, 72})
       exec("insert into itenscompra (codigo, produto, vd, qtde, empresa, datacompra, pedido) values "
@@ -227,7 +233,7 @@ TEST_F(PurgesTest, APurgeLeavesNoSaleWithoutItsLinesAndNoLinkToAGoneRow) {
     exec(payable, {{"c", std::int64_t{81}}, {"p", std::int64_t{1}}, {"e", sold}, {"b", settled}});
     exec("insert into bancario (codigo, pedido, cheque, valordeb, cadastro, baixa) values (1, 80, 1565, 100, :d, :d)",
          {{"d", settled}});
-    exec("update produtos set estoque=case codigo when 1 then -6 when 2 then 15 else 0 end");
+    exec("update produtos set estoque=case codigo when 1 then -7 when 2 then 15 else 0 end");
     conexao.IB_TVKTAB.commitRetaining();
     const auto before = counts();
 
@@ -237,8 +243,8 @@ TEST_F(PurgesTest, APurgeLeavesNoSaleWithoutItsLinesAndNoLinkToAGoneRow) {
     EXPECT_EQ(counts(), before);
     EXPECT_EQ(text("select list(distinct pedido) from (select pedido from itenspedido where ree is distinct from 'R' "
                    "order by pedido)"),
-              "60,62");
-    EXPECT_EQ(text("select list(codigo) from (select codigo from contarec order by codigo)"), "60,62");
+              "60,62,63");
+    EXPECT_EQ(text("select list(codigo) from (select codigo from contarec order by codigo)"), "60,62,63,64");
     EXPECT_EQ(text("select list(distinct pedido) from (select pedido from itenscompra order by pedido)"), "70,71");
     EXPECT_EQ(text("select list(codigo) from (select codigo from contapag order by codigo)"), "71,80");
     EXPECT_TRUE(stockDrifts(conexao.IB_TVKTAB, today()).empty());
