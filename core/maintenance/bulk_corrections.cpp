@@ -34,8 +34,8 @@ int priceScale(int level) { return level == 1 ? 4 : 2; }
 void activatePendingPurchases(Session& session) {
   const std::string pending = "ic.produto=p.codigo and (ic.vd='P' or ic.vd='V')";
   const std::string gain = "(select coalesce(sum(coalesce(ic.qtde, 0) - (" +
-                           std::string(core::purchaseLineStockEffect()) + ")), 0) from itenscompra ic where " + pending +
-                           ")";
+                           std::string(core::purchaseLineStockEffect()) + ")), 0) from itenscompra ic where " +
+                           pending + ")";
   runStatements(session,
                 {{"update produtos p set estoque=coalesce(p.estoque, 0) + " + gain +
                   " where exists (select 1 from itenscompra ic where " + pending + ")"},

@@ -201,28 +201,35 @@ TEST_F(PurgesTest, APurgeLeavesNoSaleWithoutItsLinesAndNoLinkToAGoneRow) {
     const Date sold = makeDate(2024, 5, 1), settled = makeDate(2024, 5, 2);
     // Sale 60 on credit, its receivable open; sale 61 settled; sale 62 settled after the cut-off.
     for (std::int64_t pedido : {60, 61, 62})
-      exec("insert into itenspedido (codigo, produto, vd, qtde, empresa, datavenda, pedido) values "
-           "(gen_id(gen_itenspedido_id, 1), 1, 'V', 2, 1, :d, :p)",
-           {{"d", sold}, {"p", pedido}});
-    exec("insert into contarec (codigo, pedido, emissao, baixa, chavenfe) values (60, 60, :e, null, "
-         "'35240612345678000190550010000000601000000601')",
-         {{"e", sold}});
-    exec("insert into contarec (codigo, pedido, emissao, baixa) values (61, 61, :e, :b)", {{"e", sold}, {"b", settled}});
+      exec(
+          "insert into itenspedido (codigo, produto, vd, qtde, empresa, datavenda, pedido) values "
+          "(gen_id(gen_itenspedido_id, 1), 1, 'V', 2, 1, :d, :p)",
+          {{"d", sold}, {"p", pedido}});
+    exec(
+        "insert into contarec (codigo, pedido, emissao, baixa, chavenfe) values (60, 60, :e, null, "
+        "'35240612345678000190550010000000601000000601')",
+        {{"e", sold}});
+    exec("insert into contarec (codigo, pedido, emissao, baixa) values (61, 61, :e, :b)",
+         {{"e", sold}, {"b", settled}});
     exec("insert into contarec (codigo, pedido, emissao, baixa) values (62, 62, '2024-07-01', '2024-07-02')");
     // Sale 63 paid in part: its settled instalment stays with the open one.
-    exec("insert into itenspedido (codigo, produto, vd, qtde, empresa, datavenda, pedido) values "
-         "(gen_id(gen_itenspedido_id, 1), 1, 'V', 1, 1, :d, 63)",
-         {{"d", sold}});
-    exec("insert into contarec (codigo, pedido, emissao, baixa) values (63, 63, :e, :b)", {{"e", sold}, {"b", settled}});
+    exec(
+        "insert into itenspedido (codigo, produto, vd, qtde, empresa, datavenda, pedido) values "
+        "(gen_id(gen_itenspedido_id, 1), 1, 'V', 1, 1, :d, 63)",
+        {{"d", sold}});
+    exec("insert into contarec (codigo, pedido, emissao, baixa) values (63, 63, :e, :b)",
+         {{"e", sold}, {"b", settled}});
     exec("insert into contarec (codigo, pedido, emissao, baixa) values (64, 63, :e, null)", {{"e", sold}});
     // Purchase 70 entered from a supplier's NF-e, purchase 71 with an open payable, purchase 72 paid off.
     for (std::int64_t pedido : {70, 71, 72})
-      exec("insert into itenscompra (codigo, produto, vd, qtde, empresa, datacompra, pedido) values "
-           "(gen_id(gen_itenscompra_id, 1), 2, 'C', 5, 1, :d, :p)",
-           {{"d", sold}, {"p", pedido}});
-    exec("insert into docentrada (chave, modelo, pedido, data) values ('35240698765432000190550010000000701000000701', "
-         "'55', 70, :d)",
-         {{"d", sold}});
+      exec(
+          "insert into itenscompra (codigo, produto, vd, qtde, empresa, datacompra, pedido) values "
+          "(gen_id(gen_itenscompra_id, 1), 2, 'C', 5, 1, :d, :p)",
+          {{"d", sold}, {"p", pedido}});
+    exec(
+        "insert into docentrada (chave, modelo, pedido, data) values ('35240698765432000190550010000000701000000701', "
+        "'55', 70, :d)",
+        {{"d", sold}});
     const char* payable =
         "insert into contapag (codigo, pedido, grupocta, ctagrupo, subctagpo, condpagto, emissao, baixa) values (:c, "
         ":p, 1, 1, 1, 1, :e, :b)";

@@ -135,9 +135,8 @@ TEST_F(ComandaTest, AnOrderWhoseCommissionWasPaidKeepsItsItems) {
     const std::string stocked = stock(700);
     exec(paid, {{"p", pedido}});
     conexao.IB_TVKTAB.commitRetaining();
-    const std::string refusal =
-        "A comissão do pedido " + std::to_string(pedido) +
-        " já foi paga: não é possível alterar o item no caixa. Nada foi alterado.";
+    const std::string refusal = "A comissão do pedido " + std::to_string(pedido) +
+                                " já foi paga: não é possível alterar o item no caixa. Nada foi alterado.";
     goToLine(pedido);
     caixa->BitBtn48Click();
     caixa->qtdeprod.setText("5");
