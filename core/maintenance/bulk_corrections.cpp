@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/funcoes/stock_balance_preview.h"
 #include "platform/base/decimal.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
@@ -27,9 +28,18 @@ int priceScale(int level) { return level == 1 ? 4 : 2; }
 
 }  // namespace
 
+// The pending lines become purchases: each product's stock first gains what
+// they will add to its recount (the recount's own term after less before),
+// so the stored stock and the recount stay equal.
 void activatePendingPurchases(Session& session) {
+  const std::string pending = "ic.produto=p.codigo and (ic.vd='P' or ic.vd='V')";
+  const std::string gain = "(select coalesce(sum(coalesce(ic.qtde, 0) - (" +
+                           std::string(core::purchaseLineStockEffect()) + ")), 0) from itenscompra ic where " +
+                           pending + ")";
   runStatements(session,
-                {{"update itenscompra set vd='C' where itenscompra.vd='P' or itenscompra.vd='V'"},
+                {{"update produtos p set estoque=coalesce(p.estoque, 0) + " + gain +
+                  " where exists (select 1 from itenscompra ic where " + pending + ")"},
+                 {"update itenscompra set vd='C' where itenscompra.vd='P' or itenscompra.vd='V'"},
                  {"update contapag set confirmaentrega='S' where contapag.confirmaentrega='N' or "
                   "contapag.confirmaentrega is null"}},
                 {});

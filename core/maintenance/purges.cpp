@@ -34,24 +34,37 @@ void addEffects(db::Transaction& tr, Effects& effects, std::string_view sql, Dat
   }
 }
 
-// Deletes every sale and purchase line dated up to cut and writes, for each
+// A line dated up to the cut-off goes unless its sale still has a
+// receivable (open, or issued after the cut-off) or its purchase a payable
+// or an entered supplier document: a sale is never left with titles (and
+// the fiscal document they carry) but without its lines, and an entered
+// document keeps the purchase that makes it count as entered.
+constexpr const char* kSaleLineGoes =
+    "ip.datavenda<=:vdta and not (coalesce(ip.pedido, 0)>1 and exists (select 1 from contarec c where "
+    "c.pedido=ip.pedido))";
+constexpr const char* kPurchaseLineGoes =
+    "ic.datacompra<=:vdta and not (coalesce(ic.pedido, 0)>1 and (exists (select 1 from contapag c where "
+    "c.pedido=ic.pedido) or exists (select 1 from docentrada d where d.pedido=ic.pedido)))";
+
+// Deletes the sale and purchase lines that go (above) and writes, for each
 // product and company whose deleted lines moved its stock, one balancing
 // line of that company dated at the cut-off. The stock count sums the same
-// terms, so any count up to the cut-off or later is unchanged.
+// terms, so any count up to the cut-off or later is unchanged. Runs after
+// the settled titles went, so a sale leaves whole.
 void purgeLinesKeepingStock(db::Transaction& tr, Date cut, std::int64_t condition) {
   Effects effects;
   addEffects(tr, effects,
              "select ip.produto, ip.empresa, sum(" + std::string(saleLineStockEffect()) +
-                 ") qt from itenspedido ip where ip.datavenda<=:vdta and ip.produto is not null group by ip.produto, "
-                 "ip.empresa",
+                 ") qt from itenspedido ip where " + kSaleLineGoes +
+                 " and ip.produto is not null group by ip.produto, ip.empresa",
              cut);
   addEffects(tr, effects,
              "select ic.produto, ic.empresa, sum(" + std::string(purchaseLineStockEffect()) +
-                 ") qt from itenscompra ic where ic.datacompra<=:vdta and ic.produto is not null group by ic.produto, "
-                 "ic.empresa",
+                 ") qt from itenscompra ic where " + kPurchaseLineGoes +
+                 " and ic.produto is not null group by ic.produto, ic.empresa",
              cut);
-  db::execute(tr, "delete from itenspedido where itenspedido.datavenda<=:vdta", {{"vdta", cut}});
-  db::execute(tr, "delete from itenscompra where itenscompra.datacompra<=:vdta", {{"vdta", cut}});
+  db::execute(tr, std::string("delete from itenspedido ip where ") + kSaleLineGoes, {{"vdta", cut}});
+  db::execute(tr, std::string("delete from itenscompra ic where ") + kPurchaseLineGoes, {{"vdta", cut}});
   for (const auto& [key, effect] : effects) {
     if (effect.raw() == 0) continue;
     const bool adds = effect > Decimal();
@@ -83,11 +96,30 @@ std::string stockPromise(Date cut) {
          " ou depois com todos os itens (não só os com nota), continua o mesmo.";
 }
 
+// Settled titles issued up to the cut-off, a sale's or purchase's all
+// together: while one of its titles stays (open, or issued later), every
+// title of it stays, so a sale never loses part of what its fiscal document
+// says. A payable a bank movement names (the cheque or transfer that paid
+// it), or of an entered supplier document, stays too: the movement and the
+// record keep saying what they paid and entered. The cash entries that paid
+// the titles stay in the books.
 void deleteSettledTitles(db::Transaction& tr, Date cut) {
-  for (const char* table : {"contarec", "contapag"})
-    db::execute(tr,
-                std::string("delete from ") + table + " where emissao<=:vemi and baixa is not null and baixa>=:vbxa",
-                {{"vemi", cut}, {"vbxa", makeDate(1900, 1, 1)}});
+  const db::NamedValues at{{"vemi", cut}, {"vbxa", makeDate(1900, 1, 1)}};
+  const auto goes = [](const char* alias) {
+    const std::string a = alias;
+    return "(" + a + ".emissao is not null and " + a + ".emissao<=:vemi and " + a + ".baixa is not null and " + a +
+           ".baixa>=:vbxa)";
+  };
+  const auto whole = [&](const char* table) {
+    return std::string(" and not (coalesce(t.pedido, 0)>1 and exists (select 1 from ") + table +
+           " o where o.pedido=t.pedido and not " + goes("o") + "))";
+  };
+  db::execute(tr, "delete from contarec t where " + goes("t") + whole("contarec"), at);
+  db::execute(tr,
+              "delete from contapag t where " + goes("t") + whole("contapag") +
+                  " and not exists (select 1 from bancario b where b.pedido=t.codigo) and not (coalesce(t.pedido, 0)>1 "
+                  "and exists (select 1 from docentrada d where d.pedido=t.pedido))",
+              at);
 }
 
 // Keeps the newest sale or purchase numbers: codes up to the highest less 30 go.
@@ -163,9 +195,9 @@ void organizeTables(Session& session, Progress& progress) {
   if (!cut) return;
   const bool ran = runUtility(session, progress, [&](db::Transaction& tr) {
     progress.start(3);
-    purgeLinesKeepingStock(tr, *cut, 1);
-    progress.at(1);
     deleteSettledTitles(tr, *cut);
+    progress.at(1);
+    purgeLinesKeepingStock(tr, *cut, 1);
     progress.at(2);
     storeStock(session, tr);
     return true;

@@ -4,6 +4,9 @@
 // delete sale and purchase lines put in their place, per product and
 // company, one balancing line dated at the cut-off, so every stock count up
 // to the cut-off or later gives what it gave before.
+// Old movement goes whole: a sale or purchase whose titles stay keeps its
+// lines, and a row another row still names (a payable its bank movement, a
+// purchase its entered supplier document) stays with it.
 #include "core/maintenance/utility_run.h"
 
 namespace lumenar::core::maintenance {

@@ -181,6 +181,16 @@ std::string comandaChangeRefusal(db::Transaction& tr, std::int64_t pedido, Coman
                ? "Este item pertence a um pedido com várias parcelas: exclua-o pelo contas a receber."
                : "Este item pertence a um pedido com várias parcelas: não é alterado no caixa.";
   const std::string what = step == ComandaStep::Change ? "alterar" : "excluir";
+  // A paid commission is final: the title and lines it was paid on keep
+  // their values, or part of the sale would be marked paid unpaid or paid
+  // again.
+  if (db::toInt64(db::selectValue(tr,
+                                  "select count(*) from rdb$database where exists (select 1 from contarec where "
+                                  "pedido=:vped and quitacomissao='Q') or exists (select 1 from itenspedido where "
+                                  "pedido=:vped and comissaostatus='Q')",
+                                  {{"vped", pedido}})) != 0)
+    return "A comissão do pedido " + std::to_string(pedido) + " já foi paga: não é possível " + what +
+           " o item no caixa. Nada foi alterado.";
   const std::vector<HeldEntry> money = heldEntries(tr, TitleSide::Receivable, titles.codigo);
   if (!money.empty()) {
     std::string entries;

@@ -191,6 +191,21 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "reports/panels/client_debts_query.cpp"},
 
     // The maintenance tools.
+    {"utilitários: excluir orçamentos não concluídos",
+     "Tabelas > Utilitários > Excluir orçamentos não concluídos > Sim > dias", "core/maintenance/purges.cpp"},
+    {"utilitários: organizar tabelas", "Tabelas > Utilitários > Organizar tabelas > Sim > Sim > data",
+     "core/maintenance/purges.cpp core/maintenance/utility_run.cpp"},
+    {"utilitários: excluir histórico de vendas",
+     "Tabelas > Utilitários > Excluir histórico de vendas > data do movimento, dos orçamentos > Sim",
+     "core/maintenance/purges.cpp"},
+    {"utilitários: acertos em massa",
+     "Tabelas > Utilitários > Ativar compras pendentes (ou Zerar Tabela de preço 1, ICMS, IPI, fornecedores, Bloquear "
+     "clientes, Inserir Empresa nos itens, Criar Regiões, cidades, ST, Definir IBGE, carga, valor de compra, numero da "
+     "nota, St.Trib, sequência, Orçamentos pra Vendas, cond pagto, empresa dos itens, custo dos pedidos, Pedidos a "
+     "conferir, Itens sem pedido) > datas, período, tabela, valor, empresa",
+     "core/maintenance/bulk_corrections.cpp core/maintenance/registration_loops.cpp core/maintenance/quote_lines.cpp "
+     "core/maintenance/sale_line_repairs.cpp core/maintenance/receivable_walks.cpp core/maintenance/order_checks.cpp "
+     "core/maintenance/ibge_fill.cpp core/data/conexao.cpp"},
 
 };
 // clang-format on

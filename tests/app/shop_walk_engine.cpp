@@ -246,6 +246,11 @@ Decimal Clerk::heldFor(const TitleRef& t) const {
 }
 void Clerk::hold(const TitleRef& t, const Decimal& amount) { walk_.held[t] = heldFor(t) + amount.rescaled(2); }
 void Clerk::release(const TitleRef& t) { walk_.held.erase(t); }
+void Clerk::purges(const std::string& road) {
+  purgeRoad_ = road;
+  moneyBeforePurge_.clear();
+  for (const auto& [t, m] : test::titleMoney(w.tr(), walk_.book)) moneyBeforePurge_[t] = m.total();
+}
 void Clerk::answer(const std::string& start, bool yes) {
   w.dialogs.answer(start, yes ? forms::DialogResult::Yes : forms::DialogResult::No);
   answered_.push_back(start);
@@ -363,12 +368,27 @@ void Walk::afterStep(Clerk& c, std::int64_t lastEntry, const std::set<TitleRef>&
     it = settled.contains(it->first) ? std::next(it) : book.settledWithoutMoney.erase(it);
   for (const auto& [pedido, amount] : c.surplus_)
     if (const auto live = book.liveSales.find(pedido); live != book.liveSales.end()) live->second.titlesTotal += amount;
+  if (!c.purgeRoad_.empty()) {
+    for (const TitleRef& t : settledBefore) {
+      const char* table = t.side == 'R' ? "contarec" : "contapag";
+      if (db::toInt64(db::selectValue(tr, std::string("select count(*) from ") + table + " where codigo=:c",
+                                      {{"c", t.code}})) != 0)
+        continue;
+      const auto money = c.moneyBeforePurge_.find(t);
+      if (money != c.moneyBeforePurge_.end() && !money->second.isZero())
+        book.archived[t] = {c.purgeRoad_, money->second};
+    }
+    for (auto it = book.liveSales.begin(); it != book.liveSales.end();) {
+      const test::SaleSnapshot now = test::snapshotSale(tr, it->first, it->second.document);
+      it = now.lines.empty() && now.titles.empty() ? book.liveSales.erase(it) : std::next(it);
+    }
+  }
   // Commission: the pay-off and the users' status boxes set it. A step that
   // deletes rows of its own choice (a title, a sale, a line) may take paid
   // value out with them: the book follows what left, never what was added.
   if (c.setsCommission_) {
     book.commission = test::commissionPaid(tr);
-  } else if (!c.deleted_.empty()) {
+  } else if (!c.deleted_.empty() || !c.purgeRoad_.empty()) {
     for (const auto& [seller, now] : test::commissionPaid(tr)) {
       test::CommissionPaid& was = book.commission[seller];
       if (now.titles < was.titles) was.titles = now.titles;

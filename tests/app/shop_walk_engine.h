@@ -136,6 +136,13 @@ class Clerk {
   void setsCommission() { setsCommission_ = true; }
   // This step deletes these rows of its own choice (their paid commission goes with them).
   void deletes(char side, std::int64_t title) { deleted_.insert({side, title}); }
+  // This step's road purges old movement by its rule (a cut-off date): the
+  // settled titles it removes keep in the book the money recorded for them
+  // now (their cash entries stay as history), a documented sale it removes
+  // whole (every line and title) leaves the book's live sales (one it
+  // removes in part stays checked), and the paid commission of what it
+  // removes goes with it. Called before the road runs.
+  void purges(const std::string& road);
 
   // A question answered for this step only (a walk answers "Não" otherwise).
   void answer(const std::string& start, bool yes);
@@ -158,6 +165,8 @@ class Clerk {
   std::map<std::int64_t, Decimal> surplus_;
   bool setsCommission_ = false;
   std::set<test::TitleRef> deleted_;
+  std::string purgeRoad_;
+  std::map<test::TitleRef, Decimal> moneyBeforePurge_;
   std::vector<std::string> did_;
   std::vector<std::string> opened_;
   std::vector<std::string> answered_;

@@ -106,6 +106,7 @@ constexpr const char* kNotWalkedYet[] = {
     "core/maintenance/quote_lines.cpp",
     "core/maintenance/receivable_walks.cpp",
     "core/maintenance/sale_line_repairs.cpp",
+    "core/funcoes/stock_balance.cpp",
     "core/staff/colabora_commission.cpp",
     "finance/cash/caixa_activate.cpp",
     "finance/slipservice/remittance.cpp",

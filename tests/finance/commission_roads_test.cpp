@@ -77,6 +77,7 @@ const std::map<std::string, MarkRoad>& roads() {
       {"core/schema/tables_documents.cpp", {CommissionRoad::Declares}},
       {"core/schema/tables_finance.cpp", {CommissionRoad::Declares}},
       {"core/staff/colabora_commission.cpp", {CommissionRoad::Reads}},
+      {"finance/cash/comanda.cpp", {CommissionRoad::Reads}},
       {"finance/cash/settle_receipt.cpp", {CommissionRoad::Carries, "caixa: receber um título"}},
       {"finance/receivables/batch_edits.cpp", {CommissionRoad::UserChoice, "receber: definir comissão"}},
       {"finance/receivables/ctarec_titles.cpp", {CommissionRoad::UserChoice, "receber: editar título"}},

@@ -196,8 +196,10 @@ constexpr Road kRoads[] = {
     // comanda test's live-document rows); Inc.Pedido writes a new sale of its own.
     {"finance/cash/comanda.cpp", 4, "comandaChangeRefusal", "", "cash desk Itens: Editar, Excluir, Inc.Pedido"},
     // Maintenance and data fixes.
-    {"core/maintenance/purges.cpp", 2, nullptr, nullptr, "old rows and dropped drafts",
-     "tests/core/maintenance/purges_test.cpp PurgesTest.OrganizingKeepsEveryCountAndDeletesOnlySettledTitles"},
+    // A purge takes a sale's lines only with its titles (the walk's "utilitários: organizar tabelas" and
+    // "utilitários: excluir histórico de vendas").
+    {"core/maintenance/purges.cpp", 3, nullptr, nullptr, "old sales whole, settled titles and dropped drafts",
+     "tests/core/maintenance/purges_test.cpp PurgesTest.APurgeLeavesNoSaleWithoutItsLinesAndNoLinkToAGoneRow"},
     // The environment an NF-e went to the state in: no number, key or mark.
     {"core/data/invoice_environments.cpp", 1, nullptr, nullptr, "an older invoice's environment, never a typed one's",
      "tests/invoices/nfe_key_roads_test.cpp NfeKeyRoads.ANumberTypedOnSoldItemsKeepsTheEnvironmentItWasTypedIn"},

@@ -194,9 +194,15 @@ void titleMoneyRules(db::Transaction& tr, const ShopBook& book, std::vector<std:
     }
     // Open with bank movements alone: cheques paying it, in part or whole, until the bank clears them.
   }
-  for (const auto& [title, money] : held)
-    if (!rows.contains(title) && !money.total().isZero())
+  for (const auto& [title, money] : held) {
+    if (rows.contains(title) || money.total().isZero()) continue;
+    const auto archived = book.archived.find(title);
+    if (archived == book.archived.end())
       out.push_back(describe(title) + " is gone and its " + br(money.total()) + " stays recorded for it");
+    else if (money.total() != archived->second.money)
+      out.push_back(describe(title) + ", removed settled by " + archived->second.road + " holding " +
+                    br(archived->second.money) + ", now holds " + br(money.total()));
+  }
 }
 
 void booksEqualScreens(db::Transaction& tr, const ShopBook& book, std::vector<std::string>& out) {
@@ -383,10 +389,11 @@ const std::vector<Entry>& entries() {
       {{"a title's money",
         "a title's recorded money is never above its value (and the interest the desk may add), never below zero; a "
         "settled title holds its value or was settled by a road that moves none; an open one holds none, or its "
-        "whole value naming who took it, or (a payable) the part paid; a title that is gone holds none",
+        "whole value naming who took it, or (a payable) the part paid; a title that is gone holds none, unless a "
+        "purge of old movement removed it settled: then exactly what it held",
         "CONTAREC and CONTAPAG.CODIGO, VALOR, DESCONTO, BAIXA, CODCAIXA, VENCTO, EMPRESA; EMPRESA.JUROS; "
         "CAIXATITULO; CAIXA.REGISTRO, CREDITO, DEBITO; BANCARIO.PEDIDO, VALORDEB, VALORCRE; the walk's book of "
-        "roads that settle without money"},
+        "roads that settle without money and of the titles purges removed"},
        titleMoneyRules},
       {{"books equal what changed hands",
         "the cash book and the bank book's cleared movements equal what the screens said was received, paid and "

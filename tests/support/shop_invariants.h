@@ -66,6 +66,14 @@ struct ShopBook {
   std::map<std::int64_t, char> entrySide;
   // Titles settled by a road that by its nature moves no money, and which.
   std::map<TitleRef, std::string> settledWithoutMoney;
+  // Settled titles a purge of old movement removed (its rule: settled and
+  // issued up to its cut-off), with the money recorded for them then: their
+  // cash entries stay in the books as history, naming them.
+  struct Archived {
+    std::string road;
+    Decimal money;
+  };
+  std::map<TitleRef, Archived> archived;
   // Sales (order numbers) with a live fiscal document, as it said them.
   std::map<std::int64_t, SaleSnapshot> liveSales;
   // Commission paid per seller, as the pay-off and the users' status boxes set it.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/funcoes/stock_balance_preview.h"
 #include "core/maintenance/install.h"
 #include "platform/db/database.h"
 #include "tests/core/maintenance/hub_utility_fixture.h"
@@ -115,6 +116,20 @@ TEST_F(BulkCorrectionsTest, EachUtilityChangesItsRowsAndSaysSo) {
     }
     EXPECT_EQ(dialogs.pending(), 0u);
   }
+}
+
+// Pending purchases activated bring their goods in: the stored stock moves
+// as the recount counts the lines, so the two stay equal.
+TEST_F(BulkCorrectionsTest, ActivatedPurchasesMoveTheStockAsTheRecountCounts) {
+  exec("update itenscompra set produto=1, qtde=12, datacompra=current_date where codigo in (1, 2)");
+  exec("update itenscompra set produto=2, qtde=5, datacompra=current_date where codigo=3");
+  exec("update produtos set estoque=case codigo when 2 then 5 else 0 end");
+  conexao.IB_TVKTAB.commitRetaining();
+  choose("Ativarcompraspendentes1");
+  EXPECT_EQ(column("produtos", "estoque"), "24.000|5.000|0.000");
+  EXPECT_TRUE(stockDrifts(conexao.IB_TVKTAB, addDays(today(), 1)).empty());
+  choose("Ativarcompraspendentes1");
+  EXPECT_EQ(column("produtos", "estoque"), "24.000|5.000|0.000") << "a second run finds nothing pending";
 }
 
 TEST_F(BulkCorrectionsTest, PriceLevelIsParsedCheckedAndStoredExactly) {

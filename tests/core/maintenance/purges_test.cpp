@@ -1,6 +1,7 @@
 // The purges of old movement: what each deletes and keeps, the balancing
 // lines that keep every stock count up to the cut-off or later unchanged,
 // and a purge that fails midway leaving every row.
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -165,6 +166,95 @@ TEST_F(PurgesTest, HistoryPurgeKeepsEachCompanysCountAndNamesTheAdjustmentCondit
     EXPECT_EQ(text("select list(codigo) from orcamento"), "2");
     EXPECT_EQ(text("select list(codigo) from itensorca"), "2") << "a deleted document's lines go with it";
     EXPECT_EQ(text("select count(*) from grafico"), "0");
+  }
+}
+
+// A purge takes old movement whole: a sale whose receivables stay (open, or
+// issued after the cut-off) keeps its lines and its settled receivables, so
+// its fiscal document's sale never loses them; a purchase keeps its lines while a payable or an entered
+// supplier document names it; a paid payable a bank movement names stays
+// with it. Each purge, and the stock counts stay as they were.
+TEST_F(PurgesTest, APurgeLeavesNoSaleWithoutItsLinesAndNoLinkToAGoneRow) {
+  struct Case {
+    const char* entry;
+    std::function<void()> script;
+  } const cases[] = {
+      {"Organizartabelas1",
+       [this] {
+         dialogs.expectQuestion("Deseja organizar arquivos ?", DialogResult::Yes)
+             .expectQuestion("Já fez o backup ?", DialogResult::Yes)
+             .expectInput("30/06/2024", "Data")
+             .expectMessage();
+       }},
+      {"Excluirhistricodevendasantigas1",
+       [this] {
+         dialogs.expectInput("30/06/2024", "Data")
+             .expectInput("30/06/2024", "Data")
+             .expectQuestion("Foi feito Backup ?", DialogResult::Yes)
+             .expectMessage();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    for (const char* table : {"itenspedido", "itenscompra", "contarec", "contapag", "bancario", "docentrada"})
+      exec(std::string("delete from ") + table);
+    const Date sold = makeDate(2024, 5, 1), settled = makeDate(2024, 5, 2);
+    // Sale 60 on credit, its receivable open; sale 61 settled; sale 62 settled after the cut-off.
+    for (std::int64_t pedido : {60, 61, 62})
+      exec(
+          "insert into itenspedido (codigo, produto, vd, qtde, empresa, datavenda, pedido) values "
+          "(gen_id(gen_itenspedido_id, 1), 1, 'V', 2, 1, :d, :p)",
+          {{"d", sold}, {"p", pedido}});
+    exec(
+        "insert into contarec (codigo, pedido, emissao, baixa, chavenfe) values (60, 60, :e, null, "
+        "'35240612345678000190550010000000601000000601')",
+        {{"e", sold}});
+    exec("insert into contarec (codigo, pedido, emissao, baixa) values (61, 61, :e, :b)",
+         {{"e", sold}, {"b", settled}});
+    exec("insert into contarec (codigo, pedido, emissao, baixa) values (62, 62, '2024-07-01', '2024-07-02')");
+    // Sale 63 paid in part: its settled instalment stays with the open one.
+    exec(
+        "insert into itenspedido (codigo, produto, vd, qtde, empresa, datavenda, pedido) values "
+        "(gen_id(gen_itenspedido_id, 1), 1, 'V', 1, 1, :d, 63)",
+        {{"d", sold}});
+    exec("insert into contarec (codigo, pedido, emissao, baixa) values (63, 63, :e, :b)",
+         {{"e", sold}, {"b", settled}});
+    exec("insert into contarec (codigo, pedido, emissao, baixa) values (64, 63, :e, null)", {{"e", sold}});
+    // Purchase 70 entered from a supplier's NF-e, purchase 71 with an open payable, purchase 72 paid off.
+    for (std::int64_t pedido : {70, 71, 72})
+      exec(
+          "insert into itenscompra (codigo, produto, vd, qtde, empresa, datacompra, pedido) values "
+          "(gen_id(gen_itenscompra_id, 1), 2, 'C', 5, 1, :d, :p)",
+          {{"d", sold}, {"p", pedido}});
+    exec(
+        "insert into docentrada (chave, modelo, pedido, data) values ('35240698765432000190550010000000701000000701', "
+        "'55', 70, :d)",
+        {{"d", sold}});
+    const char* payable =
+        "insert into contapag (codigo, pedido, grupocta, ctagrupo, subctagpo, condpagto, emissao, baixa) values (:c, "
+        ":p, 1, 1, 1, 1, :e, :b)";
+    exec(payable, {{"c", std::int64_t{71}}, {"p", std::int64_t{71}}, {"e", sold}, {"b", db::Value()}});
+    exec(payable, {{"c", std::int64_t{72}}, {"p", std::int64_t{72}}, {"e", sold}, {"b", settled}});
+    // Payable 80, settled by a cheque the bank register keeps; payable 81 settled in cash.
+    exec(payable, {{"c", std::int64_t{80}}, {"p", std::int64_t{1}}, {"e", sold}, {"b", settled}});
+    exec(payable, {{"c", std::int64_t{81}}, {"p", std::int64_t{1}}, {"e", sold}, {"b", settled}});
+    exec("insert into bancario (codigo, pedido, cheque, valordeb, cadastro, baixa) values (1, 80, 1565, 100, :d, :d)",
+         {{"d", settled}});
+    exec("update produtos set estoque=case codigo when 1 then -7 when 2 then 15 else 0 end");
+    conexao.IB_TVKTAB.commitRetaining();
+    const auto before = counts();
+
+    c.script();
+    choose(c.entry);
+
+    EXPECT_EQ(counts(), before);
+    EXPECT_EQ(text("select list(distinct pedido) from (select pedido from itenspedido where ree is distinct from 'R' "
+                   "order by pedido)"),
+              "60,62,63");
+    EXPECT_EQ(text("select list(codigo) from (select codigo from contarec order by codigo)"), "60,62,63,64");
+    EXPECT_EQ(text("select list(distinct pedido) from (select pedido from itenscompra order by pedido)"), "70,71");
+    EXPECT_EQ(text("select list(codigo) from (select codigo from contapag order by codigo)"), "71,80");
+    EXPECT_TRUE(stockDrifts(conexao.IB_TVKTAB, today()).empty());
   }
 }
 

@@ -124,6 +124,34 @@ TEST_F(ComandaTest, AChangeMovesTheReceivableByTheTotalAndTheStockByTheQuantity)
   EXPECT_EQ(count("select count(*) from ocorrencias"), 1) << "a change writes no occurrence";
 }
 
+// Once the commission of a comanda's order is paid (its title or a line
+// marked 'Q'), neither a change nor a deletion of its item goes through:
+// the paid value stays what the seller was paid on.
+TEST_F(ComandaTest, AnOrderWhoseCommissionWasPaidKeepsItsItems) {
+  for (const char* paid : {"update contarec set quitacomissao='Q' where pedido=:p",
+                           "update itenspedido set comissaostatus='Q' where pedido=:p"}) {
+    SCOPED_TRACE(paid);
+    const std::int64_t pedido = include("700", "2");
+    const std::string stocked = stock(700);
+    exec(paid, {{"p", pedido}});
+    conexao.IB_TVKTAB.commitRetaining();
+    const std::string refusal = "A comissão do pedido " + std::to_string(pedido) +
+                                " já foi paga: não é possível alterar o item no caixa. Nada foi alterado.";
+    goToLine(pedido);
+    caixa->BitBtn48Click();
+    caixa->qtdeprod.setText("5");
+    dialogs.expectMessage(refusal);
+    caixa->btnokcxClick();
+    EXPECT_EQ(text("select cast(valor as varchar(20)) from contarec where pedido=:p", {{"p", pedido}}), "25.00");
+    const ComandaResult deleted = deleteComandaItem(
+        conexao.IB_TVKTAB, count("select max(codigo) from itenspedido where pedido=:p", {{"p", pedido}}), {});
+    EXPECT_EQ(deleted.outcome, ComandaOutcome::Refused);
+    EXPECT_NE(deleted.refusal.find("não é possível excluir o item"), std::string::npos) << deleted.refusal;
+    EXPECT_EQ(count("select count(*) from itenspedido where pedido=:p", {{"p", pedido}}), 1);
+    EXPECT_EQ(stock(700), stocked);
+  }
+}
+
 // Deleting the only item of an open comanda order removes its receivable; an
 // order settled (30 or 200 days ago) keeps its item until the settlement's
 // "Estorno", whatever the day: the client's money comes back by that road.
