@@ -175,7 +175,7 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "finance/receivables/ctarec_remittance.cpp"},
     {"notas: cancelar, excluir ou editar", "Notas > período > Pesquisar > nota > Cancelar / Excluir / Consultar > "
      "campo > Salva alterações",
-     "invoices/formnota.cpp invoices/register_actions.cpp invoices/register_search.h"},
+     "invoices/formnota.cpp invoices/formnota_design.cpp invoices/register_actions.cpp invoices/register_search.h"},
     {"documentos: boleto, duplicata ou cobrança", "Documentos > cliente > Pesquisar > duplo clique > Boleto / "
      "Duplicata / Cobrança: banco, carteira, data > Listagem",
      "invoices/desk_slips.cpp invoices/collection_run.cpp"},
