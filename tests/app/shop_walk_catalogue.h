@@ -139,6 +139,15 @@ inline constexpr CatalogueEntry kCatalogue[] = {
     // Purchases and stock.
 
     // A sale's life: confirmation, payment condition, cancelling, deliveries, service orders, imports.
+    {"documentos: cancelar pedido", "Documentos > Geral > Pedido nº > Pesquisar > duplo clique > Pedido > Cancelar > "
+     "motivo > Ok", "invoices/doc_orders.cpp invoices/order_cancel.cpp"},
+    {"documentos: ferramentas do pedido", "Documentos > Pedido nº > Pesquisar > Selec.Geral / SemNFe / Documento: Cupom, "
+     "Empresa / Atualizar Valores", "invoices/desk_tools.cpp invoices/doc_tools.cpp"},
+    {"caixa: abrir de novo", "Caixa > páginas > Sair > Caixa", "finance/cash/caixa_activate.cpp"},
+    {"condições: editar e voltar, excluir", "Tabelas > Condições pagto > condição > Editar > Nome > Salvar (e de volta) / "
+     "Excluir > Sim > Nova Cond.Pagto.", "core/conditions/condpag.cpp core/conditions/condpag_delete.cpp"},
+    {"colaboradores: atualizar comissão", "Tabelas > Colaboradores > colaborador > Atualizar comissão > Sim",
+     "core/staff/colabora_commission.cpp"},
 
     // Bank slips, remittances and returns, the invoice register.
 

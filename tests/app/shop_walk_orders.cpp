@@ -1,8 +1,290 @@
-// A sale's life after the counter: confirmation, payment condition, cancelling, deliveries, service orders, imports.
+// The walk's actions on a sale's life after the counter, as the clerk takes
+// them from the menu: the documents desk's "Cancelar" of a whole order and its
+// order tools (marks, invoice numbers, a typed coupon, the company, values),
+// the cash window shown again, the payment conditions edited and back or
+// deleted under the titles that carry them, and the staff's commission
+// updated on their sales.
+#include "core/conditions/condpag.h"
+#include "core/staff/colabora.h"
+#include "core/tables/tabela.h"
+#include "finance/cash/formcaixa.h"
+#include "invoices/formdoc.h"
+#include "platform/db/statement.h"
 #include "tests/app/shop_walk_screens.h"
 
 namespace lumenar::app::walk {
+namespace {
 
-std::vector<ActionImpl> orderActions() { return {}; }
+std::int64_t count(Clerk& c, const std::string& sql, const db::NamedValues& params = {}) {
+  return db::toInt64(db::selectValue(c.w.tr(), sql, params));
+}
+
+// A sale as the clerk finds it on the desk: mostly any, now and then one
+// with a fiscal document (the desk must refuse what its document forbids).
+std::int64_t someOrder(Clerk& c) {
+  const std::string documented =
+      c.rng.chance(30) ? " and (coalesce(cupom, 0) <> 0 or coalesce(nota, 0) <> 0 or chavenfe is not null)" : "";
+  std::int64_t n = count(c, "select count(distinct pedido) from contarec where pedido > 1" + documented);
+  if (n == 0 && !documented.empty()) return someOrder(c);
+  if (n == 0) return 0;
+  return count(c, "select first 1 skip " + std::to_string(c.rng.below(static_cast<int>(n))) +
+                      " distinct pedido from contarec where pedido > 1" + documented + " order by pedido");
+}
+
+// "Documentos", the steps, and the desk left as the clerk found it: the
+// order box emptied, the situation chosen again (the desk keeps both for
+// its next showing).
+void onDesk(Clerk& c, const std::function<void(invoices::TFormdoc&)>& steps) {
+  fromMenu<invoices::TFormdoc>(c, &core::Tmenu1::bt9, "TFormdoc", [&](invoices::TFormdoc& d) {
+    forms::RadioButton* situation = d.oppend.checked() ? &d.oppend : d.opquit.checked() ? &d.opquit : &d.opgeral;
+    steps(d);
+    d.pgdoc.userSelectPage(d.tspedidos);
+    retype(d.edpedido, "");
+    situation->userClick();
+  });
+}
+
+// "Documentos", "Geral", the order's number, "Pesquisar".
+bool listOrder(Clerk& c, invoices::TFormdoc& d, std::int64_t pedido) {
+  d.opgeral.userClick();
+  d.radioPed.userClick();
+  retype(d.edpedido, std::to_string(pedido));
+  d.btnpesqDOC.userClick();
+  if (d.qcontarec.active() && !d.qcontarec.isEmpty()) return true;
+  c.decline("a venda " + std::to_string(pedido) + " não está na lista da mesa");
+  return false;
+}
+
+// "Selecionados": the marks this terminal left on other orders, each order
+// unmarked with a double click (a clerk now and then forgets to).
+void unmarkOthers(Clerk& c, invoices::TFormdoc& d, std::int64_t pedido) {
+  if (c.rng.chance(15)) return;
+  for (int tries = 0; tries < 20; ++tries) {
+    d.btnselec.userClick();
+    if (!d.qcontarec.active()) return;
+    int other = -1;
+    for (d.qcontarec.first(); !d.qcontarec.eof() && other < 0; d.qcontarec.next())
+      if (d.qcontarec.fieldByName("PEDIDO").asInt64() != pedido) other = d.qcontarec.recNo() - 1;
+    if (other < 0) return;
+    d.DBGrid1.userDblClickRow(other);
+  }
+}
+
+// An order the desk would not cancel is unmarked again (its titles still
+// listed and marked here: a double click), unless the clerk forgets.
+void unmarkRefused(Clerk& c, invoices::TFormdoc& d, std::int64_t pedido) {
+  if (c.rng.chance(10) || count(c, "select count(*) from contarec where pedido=:p and selecionai=:t",
+                                {{"p", pedido}, {"t", std::int64_t{terminalNo(c)}}}) == 0)
+    return;
+  if (listOrder(c, d, pedido)) d.DBGrid1.userDblClickRow(0);
+}
+
+// The rows of the order's titles and lines, before a step may take them.
+struct OrderRows {
+  std::vector<std::int64_t> titles, lines;
+};
+OrderRows orderRows(Clerk& c, std::int64_t pedido) {
+  OrderRows r;
+  db::Query q(c.w.tr(), "pedido");
+  q.setSql("select codigo from contarec where pedido=:p");
+  q.setParam("p", pedido);
+  for (q.open(); !q.eof(); q.next()) r.titles.push_back(q.fieldByName("CODIGO").asInt64());
+  q.close();
+  q.setSql("select codigo from itenspedido where pedido=:p");
+  q.setParam("p", pedido);
+  for (q.open(); !q.eof(); q.next()) r.lines.push_back(q.fieldByName("CODIGO").asInt64());
+  return r;
+}
+
+// A whole order cancelled: each title gone hands back what it took, the
+// lines go with it (their paid commission too), the lines come back as a quote.
+void cancelledWith(Clerk& c, const OrderRows& was) {
+  for (std::int64_t t : was.titles) {
+    if (count(c, "select count(*) from contarec where codigo=:c", {{"c", t}}) != 0) continue;
+    const test::TitleRef ref{'R', t};
+    const Decimal back = c.heldFor(ref);
+    c.cashIn(-back);
+    if (!back.isZero()) c.did("título " + std::to_string(t) + " cancelado devolve " + brMoney(back));
+    c.release(ref);
+    c.deletes('R', t);
+  }
+  for (std::int64_t l : was.lines)
+    if (count(c, "select count(*) from itenspedido where codigo=:c", {{"c", l}}) == 0) c.deletes('L', l);
+  c.entriesOf('R');
+}
+
+// "Documentos": the order found, its titles marked (double click), "Pedido",
+// "Cancelar", a motive (or none), "Ok".
+void cancelOrder(Clerk& c) {
+  const std::int64_t pedido = someOrder(c);
+  if (pedido == 0) return c.decline("nenhuma venda");
+  const OrderRows was = orderRows(c, pedido);
+  onDesk(c, [&](invoices::TFormdoc& d) {
+    unmarkOthers(c, d, pedido);
+    if (!listOrder(c, d, pedido)) return;
+    const bool marked = d.qcontarec.fieldByName("SELECIONAI").asInt64() != 0;
+    d.DBGrid1.userDblClickRow(c.rng.below(d.qcontarec.recordCount()));  // the whole order
+    if (marked && d.qcontarec.fieldByName("SELECIONAI").asInt64() == 0)
+      d.DBGrid1.userDblClickRow(d.qcontarec.recNo() - 1);  // it was marked: marked again
+    d.pgopdoc.userSelectPage(d.tsopped);
+    d.BitBtn5.userClick();  // "Cancelar"
+    if (!d.gpcance.visible()) {
+      c.did("cancelar a venda " + std::to_string(pedido) + ": recusado");
+      return unmarkRefused(c, d, pedido);
+    }
+    const bool motive = c.rng.chance(85) && pickAny(c.rng, d.dbmotivocancela);
+    c.did("cancelar a venda " + std::to_string(pedido) + (motive ? ", motivo " + d.dbmotivocancela.text() : ", sem motivo"));
+    d.BitBtn22.userClick();  // "Ok"
+    if (d.gpcance.visible()) d.BitBtn23.userClick();  // "Sair"
+    unmarkRefused(c, d, pedido);
+  });
+  cancelledWith(c, was);
+}
+
+// The desk's tools on an order found: "Selec.Geral", "SemNFe", the coupon
+// typed on "Documento" (a number, none, letters, another sale's), its
+// company, "Atualizar Valores".
+void orderTools(Clerk& c) {
+  const std::int64_t pedido = someOrder(c);
+  if (pedido == 0) return c.decline("nenhuma venda");
+  onDesk(c, [&](invoices::TFormdoc& d) {
+    if (!listOrder(c, d, pedido)) return;
+    const std::string sale = "venda " + std::to_string(pedido);
+    switch (c.rng.below(5)) {
+      case 0:
+        c.answer("", c.rng.chance(80));
+        c.did("Selec.Geral na " + sale);
+        d.BitBtn32.userClick();
+        if (c.rng.chance(80)) d.BitBtn32.userClick();  // and back
+        break;
+      case 1:
+        c.answer("", true);
+        d.pgopdoc.userSelectPage(d.tsopnota);
+        c.did("SemNFe na " + sale);
+        d.BitBtn3.userClick();
+        break;
+      case 2: {
+        d.DBGrid1.userSelectRow(c.rng.below(d.qcontarec.recordCount()));
+        const std::int64_t other = count(c, "select coalesce(max(cupom), 0) from contarec where pedido<>:p", {{"p", pedido}});
+        static const char* const kKinds[] = {"um número", "nenhum", "letras", "o de outra venda"};
+        const int kind = c.rng.below(4);
+        const std::string typed = kind == 0   ? std::to_string(100000 + c.rng.below(900000))
+                                  : kind == 1 ? "0"
+                                  : kind == 2 ? "12a"
+                                              : std::to_string(other);
+        c.did("cupom " + std::string(kKinds[kind]) + " \"" + typed + "\" na " + sale);
+        d.pgdoc.userSelectPage(d.tsdocumento);
+        d.dbcupom.setFocus();
+        d.dbcupom.userSetText(typed);
+        d.pgdoc.userSelectPage(d.tspedidos);
+        break;
+      }
+      case 3:
+        d.pgdoc.userSelectPage(d.tsdocumento);
+        d.dbempresadoc.setFocus();
+        if (!pickAny(c.rng, d.dbempresadoc)) return c.decline("nenhuma empresa oferecida");
+        c.did("empresa " + d.dbempresadoc.text() + " na " + sale);
+        d.pgdoc.userSelectPage(d.tspedidos);
+        break;
+      default:
+        d.pgopdoc.userSelectPage(d.tsopped);
+        c.did("Atualizar Valores na " + sale);
+        d.btnatvalor.userClick();
+        break;
+    }
+  });
+}
+
+// "Caixa" with a receipt taken; shown again, its pages visited, "Sair"
+// (each showing starts from the window's defaults: no list or search of the
+// last one); shown once more and a receipt taken there too.
+void reopenCash(Clerk& c) {
+  receive(c, 1 + c.rng.below(2), 1);
+  if (c.declined() || c.isBroken()) return;
+  fromMenu<finance::TFormcaixa>(c, &core::Tmenu1::bt5, "TFormcaixa", [&](finance::TFormcaixa& cx) {
+    for (int n = c.rng.below(3); n > 0; --n) cx.PageCaixa.userSelectPage(c.rng.below(4));
+    cx.PageCaixa.userSelectPage(cx.tsreceber);
+    cx.BitBtn28.userClick();  // "Sair"
+  });
+  c.did("caixa aberto de novo");
+  receive(c, 1, 1);
+}
+
+// "Tabelas", an entry of the hub.
+template <class W>
+void fromTables(Clerk& c, const char* entry, const char* form, const std::function<void(W&)>& steps) {
+  bool found = false;
+  whenOpened<W>(c, form, steps);
+  fromMenu<core::TFormtabela>(c, &core::Tmenu1::bt3, "TFormtabela", [&](core::TFormtabela& h) {
+    if (forms::MenuItem* e = h.entry(entry)) found = e->userClick();
+  });
+  if (!found && !c.declined()) c.decline(std::string("as tabelas não oferecem ") + entry);
+}
+
+// "Condições pagto": a condition's name changed and saved, then back; or a
+// condition deleted (a new one made first when few are left), the titles
+// that carry it moved to the code typed (none, letters, its own, another).
+void conditions(Clerk& c) {
+  fromTables<core::TFormcondpag>(c, "CFOP1", "TFormcondpag", [&](core::TFormcondpag& w) {
+    db::DataSet& cond = c.w.session().conexao.Condpagto;
+    if (!cond.active() || cond.isEmpty()) return c.decline("nenhuma condição");
+    cond.setRecNo(1 + c.rng.below(cond.recordCount()));
+    const std::int64_t code = cond.fieldByName("CODIGO").asInt64();
+    const std::string name = cond.fieldByName("NOME").asString();
+    if (c.rng.chance(60)) {
+      auto* box = dynamic_cast<forms::Edit*>(w.fieldControl("NOME"));
+      if (!box) return c.broken("a condição não mostra o nome");
+      w.bteditar.userClick();
+      retype(*box, name.substr(0, 40) + " (walk)");
+      w.btsalvar1.userClick();
+      w.bteditar.userClick();
+      retype(*box, name);
+      w.btsalvar1.userClick();
+      return c.did("condição " + std::to_string(code) + " renomeada e de volta");
+    }
+    if (cond.recordCount() <= 4) {
+      w.btnovo.userClick();
+      if (auto* box = dynamic_cast<forms::Edit*>(w.fieldControl("NOME"))) retype(*box, "Condição da walk");
+      w.btsalvar1.userClick();
+      return c.did("nova condição copiada da " + std::to_string(code));
+    }
+    const std::int64_t other = count(c, "select first 1 codigo from condpagto where codigo<>:c order by codigo", {{"c", code}});
+    static const char* const kTyped[] = {"", "abc", nullptr, nullptr, nullptr};
+    const int kind = c.rng.below(5);
+    const std::string typed = kTyped[kind] ? kTyped[kind] : kind == 2 ? std::to_string(code) : std::to_string(other);
+    c.answer("Deseja realmente excluir", true);
+    c.type("Nova condição de pagto p/os lançamentos", typed);
+    c.did("excluir a condição " + std::to_string(code) + " (" + std::to_string(count(
+              c, "select count(*) from contarec where condpagto=:c", {{"c", code}})) + " títulos), nova \"" + typed + "\"");
+    w.pgportador.setActivePage(&w.tsportador1);
+    w.framecondpagto.userSelectPage(w.tscontroles);
+    w.btexcluir.userClick();
+  });
+}
+
+// "Colaboradores": a seller, "Atualizar comissão" from the date shown.
+void staffCommission(Clerk& c) {
+  fromTables<core::TFormcolabora>(c, "Colaboradores1", "TFormcolabora", [&](core::TFormcolabora& w) {
+    db::DataSet& staff = c.w.session().conexao.colabora;
+    if (!staff.active() || staff.isEmpty()) return c.decline("nenhum colaborador");
+    w.gridcolabora.userSelectRow(c.rng.below(staff.recordCount()));
+    w.vdtini.setDate(addDays(today(), -c.rng.below(90)));
+    c.answer("Deseja atualizar a comissão", c.rng.chance(80));
+    c.did("atualizar a comissão de " + staff.fieldByName("NOME").asString() + " desde " + toBr(w.vdtini.date()));
+    w.btatcomis.userClick();
+  });
+}
+
+}  // namespace
+
+std::vector<ActionImpl> orderActions() {
+  return {
+      {"documentos: cancelar pedido", cancelOrder},
+      {"documentos: ferramentas do pedido", orderTools},
+      {"caixa: abrir de novo", reopenCash},
+      {"condições: editar e voltar, excluir", conditions},
+      {"colaboradores: atualizar comissão", staffCommission},
+  };
+}
 
 }  // namespace lumenar::app::walk

@@ -46,8 +46,6 @@ const std::map<std::string, std::string> kBeforeAnyWindow = {
 // the list only shrinks: a file not on it fails above until an action names it.
 // clang-format off
 constexpr const char* kNotWalkedYet[] = {
-    "core/conditions/condpag.cpp",
-    "core/conditions/condpag_delete.cpp",
     "core/data/conexao.cpp",
     "core/funcoes/stock_balance.cpp",
     "core/maintenance/bulk_corrections.cpp",
@@ -57,9 +55,7 @@ constexpr const char* kNotWalkedYet[] = {
     "core/maintenance/quote_lines.cpp",
     "core/maintenance/receivable_walks.cpp",
     "core/maintenance/sale_line_repairs.cpp",
-    "core/staff/colabora_commission.cpp",
     "finance/banks/movements_search.cpp",
-    "finance/cash/caixa_activate.cpp",
     "finance/payables/payables_search.h",
     "finance/receivables/ctarec_remittance.cpp",
     "finance/receivables/remittance.cpp",
@@ -73,10 +69,7 @@ constexpr const char* kNotWalkedYet[] = {
     "finance/titles/payable_writer.cpp",
     "invoices/collection_run.cpp",
     "invoices/desk_slips.cpp",
-    "invoices/desk_tools.cpp",
-    "invoices/doc_orders.cpp",
     "invoices/formnota.cpp",
-    "invoices/order_cancel.cpp",
     "invoices/register_actions.cpp",
     "invoices/register_search.h",
     "registrations/clients/cliente_email.cpp",
