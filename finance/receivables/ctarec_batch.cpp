@@ -290,18 +290,21 @@ void TFormctarec::dbpedidoExit() {
   if (!t.active() || t.isEmpty() || !qrecebe.active() || qrecebe.isEmpty()) return;
   const std::int64_t old = qrecebe.fieldByName("PEDIDO").asInt64();
   const db::Field& field = t.fieldByName("PEDIDO");
-  if (!isRealSale(old)) return;
   const std::int64_t typed = field.isNull() ? 0 : field.asInt64();
   if (typed == old) return;
   db::Transaction& tr = dm().IB_TVKTAB;
   // A sale's fiscal document names it: no title of it leaves for another
-  // number, whoever types one.
-  if (const std::string held = documentedSaleRefusal(tr, old); !held.empty()) {
-    dialogs.message(held);
-    if (t.state() == db::DataSetState::Browse) t.edit();
-    t.fieldByName("PEDIDO").setAsInteger(old);
-    return;
+  // number, and none of no sale joins it, whoever types one.
+  const std::int64_t documented = isRealSale(old) ? old : typed;
+  if (isRealSale(documented)) {
+    if (const std::string held = documentedSaleRefusal(tr, documented); !held.empty()) {
+      dialogs.message(held);
+      if (t.state() == db::DataSetState::Browse) t.edit();
+      t.fieldByName("PEDIDO").setAsInteger(old);
+      return;
+    }
   }
+  if (!isRealSale(old)) return;
   if (userFlag("O036") != "S" || typed <= 1) return;
   if (!dialogs.confirm("Deseja realmente alterar o número do pedido ?")) return;
   bool done = false;

@@ -148,6 +148,8 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "Excluir > Sim > Nova Cond.Pagto.", "core/conditions/condpag.cpp core/conditions/condpag_delete.cpp"},
     {"colaboradores: atualizar comissão", "Tabelas > Colaboradores > colaborador > Atualizar comissão > Sim",
      "core/staff/colabora_commission.cpp"},
+    {"vendas: confirmar orçamento na janela de pedidos", "Vendas > Pedido > nº > Pesquisar > F3-Editar > condição (e de "
+     "volta) > F5 > F6", "sales/venda/venda_activate.cpp sales/pendentes/pendentes_documents.cpp"},
 
     // Bank slips, remittances and returns, the invoice register.
 

@@ -5,11 +5,14 @@
 // deleted under the titles that carry them, and the staff's commission
 // updated on their sales.
 #include "core/conditions/condpag.h"
+#include "core/funcoes/password_box.h"
 #include "core/staff/colabora.h"
 #include "core/tables/tabela.h"
 #include "finance/cash/formcaixa.h"
 #include "invoices/formdoc.h"
 #include "platform/db/statement.h"
+#include "sales/pendentes/frmpendentes.h"
+#include "sales/venda/formvenda.h"
 #include "tests/app/shop_walk_screens.h"
 
 namespace lumenar::app::walk {
@@ -275,6 +278,56 @@ void staffCommission(Clerk& c) {
   });
 }
 
+// "Vendas", "Pedido", a quote's number, "Pesquisar", "F3-Editar": the order
+// window shown (and shown again after the condition's window now and then),
+// its condition changed and back or left changed, "F5", "F6" with the
+// password asked typed as the user's own.
+void confirmQuote(Clerk& c) {
+  std::int64_t quote = 0;
+  const std::int64_t before = count(c, "select coalesce(max(codigo), 0) from contarec");
+  c.w.application.setModalHandler("PasswordInputBox", [&c](forms::Form& f) {
+    auto& box = dynamic_cast<core::PasswordBox&>(f);
+    box.entry.userType(c.rng.chance(85) ? c.password() : "errada");
+    box.confirmar.userClick();
+  });
+  c.opened("PasswordInputBox");
+  c.answer("", true);
+  whenOpened<sales::TFormvenda>(c, "TFormvenda", [&](sales::TFormvenda& v) {
+    if (c.rng.chance(90)) {  // the price table, as the order asks
+      retype(v.listatabela, c.rng.chance(90) ? "1" : "x");
+      v.pesqpro.setFocus();
+    }
+    const std::string was = v.dbnpagto.text();
+    if (c.rng.chance(50) && pickAny(c.rng, v.dbnpagto)) {
+      c.did("condição " + v.dbnpagto.text());
+      if (c.rng.chance(50)) {
+        v.dbnpagto.userSelectText(was);
+        c.did("e de volta a " + was);
+      }
+    }
+    v.userKeyDown(forms::VK_F5);
+    c.did("F6 no orçamento " + std::to_string(quote));
+    v.userKeyDown(forms::VK_F6);
+  });
+  fromMenu<sales::TFrmpendentes>(c, &core::Tmenu1::bt1, "TFrmpendentes", [&](sales::TFrmpendentes& hub) {
+    if (!hub.vpedido.checked()) hub.vpedido.userClick();
+    retype(hub.cpopesos, "");
+    hub.btnpesquisa.userClick();
+    const std::vector<ListRow> listed = hub.qorcamento.active() ? rowsOf(hub.qorcamento, {}) : std::vector<ListRow>{};
+    if (listed.empty()) return c.decline("nenhum orçamento na lista");
+    quote = c.rng.pick(listed).codigo;
+    hub.qorcamento.locate("CODIGO", db::Value{quote});
+    hub.BitBtn4.userClick();  // "F3-Editar"
+  });
+  const std::int64_t sale =
+      count(c, "select coalesce(max(pedido), 0) from contarec where codigo > :b", {{"b", before}});
+  if (sale == 0) return;
+  // The order window posts titles and no cash: a title it settles at once
+  // (the shop's switch for a due date of today) holds no money.
+  c.settlesWithoutMoney("a venda confirmada na janela de pedidos, baixada na emissão");
+  c.did("venda " + std::to_string(sale));
+}
+
 }  // namespace
 
 std::vector<ActionImpl> orderActions() {
@@ -284,6 +337,7 @@ std::vector<ActionImpl> orderActions() {
       {"caixa: abrir de novo", reopenCash},
       {"condições: editar e voltar, excluir", conditions},
       {"colaboradores: atualizar comissão", staffCommission},
+      {"vendas: confirmar orçamento na janela de pedidos", confirmQuote},
   };
 }
 

@@ -84,7 +84,6 @@ constexpr const char* kNotWalkedYet[] = {
     "sales/locacao/app_export.cpp",
     "sales/locacao/import_support.cpp",
     "sales/reconta/stock_recount.cpp",
-    "sales/venda/venda_activate.cpp",
     "sat/window/unisat_record.cpp",
 };
 // clang-format on

@@ -353,6 +353,37 @@ TEST_F(BatchEditsTest, ASaleWithAFiscalDocumentKeepsItsNumber) {
   }
 }
 
+// A title of no sale typed into a sale whose fiscal document names it is
+// refused and put back: the document's sale takes no title more. Into a
+// sale without one it goes, as before.
+TEST_F(BatchEditsTest, ATitleOfNoSaleJoinsNoDocumentedSale) {
+  title(90, 1, 10, "1", "250");
+  db::DataSet& t = conexao.contarec;
+  const auto typeOrder = [&](std::int64_t pedido) {
+    listClientA();
+    go(90);
+    frm->framereceber.setActivePageIndex(TFormctarec::kEditar);
+    frm->framereceberChange();
+    if (t.state() == db::DataSetState::Browse) t.edit();
+    t.fieldByName("PEDIDO").setAsInteger(pedido);
+    frm->dbpedidoExit();
+    if (t.state() != db::DataSetState::Browse) t.post();
+    conexao.IB_TVKTAB.commitRetaining();
+    frm->framereceber.setActivePageIndex(TFormctarec::kControles);
+    frm->hide();
+  };
+  exec("update contarec set cupom=264615, chavesat='CFe35261218274635000142590000000000012646150001' where codigo=58");
+  dialogs.expectMessage("O pedido 1203 tem documento fiscal (cupom S@T ou nota): o número do pedido e os seus títulos "
+                        "não são alterados.");
+  typeOrder(1203);
+  EXPECT_EQ(count("select pedido from contarec where codigo=90"), 1) << "the number typed is put back";
+  EXPECT_EQ(count("select count(*) from contarec where pedido=1203"), 3);
+
+  exec("update contarec set cupom=null, chavesat=null where codigo=58");
+  typeOrder(1203);
+  EXPECT_EQ(count("select pedido from contarec where codigo=90"), 1203) << "a sale without a document takes it";
+}
+
 TEST_F(BatchEditsTest, PisCofinsCodesComeFromTheBackupAndMissingProductsStayAsTheyWere) {
   lumenar::test::TestDatabase backup;
   {
