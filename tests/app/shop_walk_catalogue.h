@@ -150,6 +150,10 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "core/staff/colabora_commission.cpp"},
     {"vendas: confirmar orçamento na janela de pedidos", "Vendas > Pedido > nº > Pesquisar > F3-Editar > condição (e de "
      "volta) > F5 > F6", "sales/venda/venda_activate.cpp sales/pendentes/pendentes_documents.cpp"},
+    {"venda externa: exportar e importar do app", "Tabelas > Exportar dados > Zuvexor > (Exportar > vendedor > "
+     "Exportar) > Importar > arquivo do vendedor > Importar",
+     "sales/locacao/app_export.cpp sales/locacao/import_support.cpp sales/locacao/app_import.cpp "
+     "sales/locacao/formlocacao.cpp"},
 
     // Bank slips, remittances and returns, the invoice register.
 

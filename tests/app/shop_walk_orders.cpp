@@ -10,7 +10,11 @@
 #include "core/tables/tabela.h"
 #include "finance/cash/formcaixa.h"
 #include "invoices/formdoc.h"
+#include "platform/base/codepage.h"
+#include "platform/base/file_write.h"
+#include "platform/base/paths.h"
 #include "platform/db/statement.h"
+#include "sales/locacao/formlocacao.h"
 #include "sales/pendentes/frmpendentes.h"
 #include "sales/venda/formvenda.h"
 #include "tests/app/shop_walk_screens.h"
@@ -328,6 +332,90 @@ void confirmQuote(Clerk& c) {
   c.did("venda " + std::to_string(sale));
 }
 
+// A line of the app's file: each value at its 1-based column, in the code
+// page the app writes.
+std::string placed(const std::vector<std::pair<int, std::string>>& fields) {
+  std::string line;
+  for (const auto& [from, utf8] : fields) {
+    const std::string v = utf8ToWin1252(utf8);
+    const std::size_t at = static_cast<std::size_t>(from - 1);
+    if (line.size() < at + v.size()) line.resize(at + v.size(), ' ');
+    line.replace(at, v.size(), v);
+  }
+  return line;
+}
+
+std::string digits(std::int64_t n, int width) {
+  std::string t = std::to_string(n);
+  return std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(t.size()))), '0') + t;
+}
+
+std::int64_t anyCode(Clerk& c, const std::string& table, const char* column = "codigo") {
+  const std::int64_t n = count(c, "select count(*) from " + table);
+  if (n == 0) return 0;
+  return count(c, "select first 1 skip " + std::to_string(c.rng.below(static_cast<int>(n))) + " " + column + " from " +
+                      table + " order by " + column);
+}
+
+// "Exportar" for the app: a seller chosen (or none), the seller's file.
+void appExport(Clerk& c) {
+  fromTables<sales::TFormlocacao>(c, "Exportar1", sales::TFormlocacao::kFormName, [&](sales::TFormlocacao& f) {
+    if (c.rng.chance(90) && !pickAny(c.rng, f.dbnvende)) return c.decline("nenhum vendedor oferecido");
+    c.did("exportar para o app, vendedor " + f.dbnvende.text());
+    f.btex.userClick();
+    if (!f.local.text().empty()) {
+      std::error_code ec;
+      std::filesystem::remove(mapPath(f.local.text()), ec);
+    }
+  });
+}
+
+// The seller's file exported for the app now and then first; then the file
+// as the app sends it back: orders ("ORC") with their
+// items ("ITE") and a client or two ("CLI"); now and then one sent before
+// again, a line the app never writes (letters for a quantity, a product no
+// shop has), or a file that is not there.
+void appImport(Clerk& c) {
+  if (c.rng.chance(40)) appExport(c);
+  const std::int64_t seller = anyCode(c, "vendedor", "cod");
+  if (seller == 0) return c.decline("nenhum vendedor");
+  const std::string today = toBr(lumenar::today()), file = "c:\\Vend" + digits(seller, 5) + ".txt";
+  std::vector<std::string> lines;
+  std::string what;
+  for (int n = 1 + c.rng.below(2); n > 0; --n) {
+    const std::string id = "W" + std::to_string(c.rng.chance(20) ? 1 : 2 + c.rng.below(1000000));
+    std::int64_t client = anyCode(c, "clientes");
+    if (c.rng.chance(15)) {
+      client = 900000 + c.rng.below(99999);
+      lines.push_back(placed({{1, "CLI"}, {5, digits(client, 10)}, {16, "Cliente do App"}, {68, "Rua A"},
+                              {142, "Itu"}, {164, "SP"}, {292, digits(seller, 6)}, {299, "123.456.789-09"}}));
+    }
+    lines.push_back(placed({{1, "ORC"}, {5, id}, {21, today}, {32, digits(seller, 4)}, {37, digits(client, 9)},
+                            {47, digits(anyCode(c, "condpagto"), 4)}, {52, today}, {63, "Pedido do app"}}));
+    for (int k = 1 + c.rng.below(3); k > 0; --k) {
+      const Typed q = typeQuantity(c.rng, Decimal::fromInt(1 + c.rng.below(4)), 3, 15);
+      std::string qtde = q.value && *q.value > Decimal() ? digits(q.value->rescaled(3).raw(), 13) : "00000000x0000";
+      static const char* const kKinds[] = {"V", "V", "V", "O", "D", "T", "B"};
+      const std::int64_t product = c.rng.chance(5) ? 99999999 : anyCode(c, "produtos");
+      lines.push_back(placed({{1, "ITE"}, {5, id}, {21, digits(100 + c.rng.below(9000), 9)}, {30, "5000"},
+                              {35, qtde}, {49, digits(product, 10)}, {60, kKinds[c.rng.below(7)]}, {62, "app"}}));
+      what += " " + id + ":" + std::to_string(product) + "x" + q.kind;
+    }
+  }
+  if (c.rng.chance(95)) {
+    std::string bytes;
+    for (const std::string& l : lines) bytes += l + "\r\n";
+    writeFileAtomically(mapPath(file), bytes);
+  }
+  fromTables<sales::TFormlocacao>(c, "Importar2", sales::TFormlocacao::kFormName, [&](sales::TFormlocacao& f) {
+    retype(f.local, file);
+    c.did("importar " + file + ":" + what);
+    f.btim.userClick();
+  });
+  std::error_code ec;
+  std::filesystem::remove(mapPath(file), ec);
+}
+
 }  // namespace
 
 std::vector<ActionImpl> orderActions() {
@@ -338,6 +426,7 @@ std::vector<ActionImpl> orderActions() {
       {"condições: editar e voltar, excluir", conditions},
       {"colaboradores: atualizar comissão", staffCommission},
       {"vendas: confirmar orçamento na janela de pedidos", confirmQuote},
+      {"venda externa: exportar e importar do app", appImport},
   };
 }
 

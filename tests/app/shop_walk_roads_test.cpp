@@ -81,8 +81,6 @@ constexpr const char* kNotWalkedYet[] = {
     "reports/panels/cheques_query.cpp",
     "reports/panels/client_debts_query.cpp",
     "reports/panels/production.cpp",
-    "sales/locacao/app_export.cpp",
-    "sales/locacao/import_support.cpp",
     "sales/reconta/stock_recount.cpp",
     "sat/window/unisat_record.cpp",
 };
