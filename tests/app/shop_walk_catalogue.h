@@ -154,6 +154,8 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "Exportar) > Importar > arquivo do vendedor > Importar",
      "sales/locacao/app_export.cpp sales/locacao/import_support.cpp sales/locacao/app_import.cpp "
      "sales/locacao/formlocacao.cpp"},
+    {"sat: arquivo autorizado do UniSAT", "SAT > 1-1 - Imprimir UniSAT > arquivo da pasta de autorizados",
+     "sat/window/unisat_record.cpp sat/window/unisat_buttons.cpp sat/window/unisat_files.cpp"},
 
     // Bank slips, remittances and returns, the invoice register.
 

@@ -82,7 +82,6 @@ constexpr const char* kNotWalkedYet[] = {
     "reports/panels/client_debts_query.cpp",
     "reports/panels/production.cpp",
     "sales/reconta/stock_recount.cpp",
-    "sat/window/unisat_record.cpp",
 };
 // clang-format on
 
