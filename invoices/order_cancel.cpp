@@ -6,6 +6,7 @@
 
 #include "core/funcoes/line_stock.h"
 #include "finance/titles/cash_giveback.h"
+#include "finance/titles/fiscal_hold.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/savepoint.h"
@@ -81,6 +82,18 @@ std::string refusalOf(db::Transaction& tr, const std::vector<Receivable>& rows, 
   const auto invoicedLines = db::toInt64(
       db::selectValue(tr, "select count(*) from itenspedido where pedido=:p and nota>0", {{"p", pedido}}));
   if (invoicedTitle || invoicedLines > 0) return kInvoicedOrder;
+  // A sale whose NF-e awaits the state or stands, or whose coupon a SAT
+  // device is issuing, keeps its lines and titles; so does one with a
+  // coupon recorded, until the coupon's cancellation is.
+  std::vector<finance::OrderTitle> titles;
+  for (const Receivable& r : rows) titles.push_back({r.codigo, r.pedido});
+  if (std::string held = finance::fiscalDeletionRefusal(tr, titles); !held.empty()) return held;
+  const auto coupon = db::toInt64(db::selectValue(
+      tr,
+      "select coalesce(max(cupom), 0) from (select cupom from contarec where pedido=:p union all select cupom from "
+      "itenspedido where pedido=:p)",
+      {{"p", pedido}}));
+  if (coupon != 0) return couponedOrderMessage(pedido, coupon);
   return {};
 }
 
@@ -157,6 +170,11 @@ void returnLines(db::Transaction& tr, std::int64_t pedido, std::int64_t quote, c
 }
 
 }  // namespace
+
+std::string couponedOrderMessage(std::int64_t pedido, std::int64_t cupom) {
+  return "O pedido " + std::to_string(pedido) + " tem o cupom " + std::to_string(cupom) +
+         ": cancele o cupom antes de cancelar o pedido. Nada foi alterado.";
+}
 
 std::string firstNameForCash(const std::string& name) {
   const auto blank = name.find(' ');

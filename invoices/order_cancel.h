@@ -53,6 +53,9 @@ CancelResult cancelMarkedOrder(db::Transaction& tr, const CancelRequest& request
 // blank, the whole name when it has none.
 std::string firstNameForCash(const std::string& name);
 
+// Why an order with a coupon recorded is not cancelled.
+std::string couponedOrderMessage(std::int64_t pedido, std::int64_t cupom);
+
 inline constexpr const char* kNoOrderMarked = "Não foi selecionado o pedido";
 inline constexpr const char* kSeveralOrders = "Foi selecionado pedidos diferentes";
 inline constexpr const char* kInvoicedOrder = "Não é possível cancelar um pedido emitido Nota Fiscal";

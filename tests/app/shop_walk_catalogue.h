@@ -162,6 +162,23 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "sales/reconta/stock_recount.cpp sales/reconta/frmreconta.cpp core/funcoes/stock_balance.cpp"},
 
     // A sale's life: confirmation, payment condition, cancelling, deliveries, service orders, imports.
+    {"documentos: cancelar pedido", "Documentos > Geral > Pedido nº > Pesquisar > duplo clique > Pedido > Cancelar > "
+     "motivo > Ok", "invoices/doc_orders.cpp invoices/order_cancel.cpp"},
+    {"documentos: ferramentas do pedido", "Documentos > Pedido nº > Pesquisar > Selec.Geral / SemNFe / Documento: Cupom, "
+     "Empresa / Atualizar Valores", "invoices/desk_tools.cpp invoices/doc_tools.cpp"},
+    {"caixa: abrir de novo", "Caixa > páginas > Sair > Caixa", "finance/cash/caixa_activate.cpp"},
+    {"condições: editar e voltar, excluir", "Tabelas > Condições pagto > condição > Editar > Nome > Salvar (e de volta) / "
+     "Excluir > Sim > Nova Cond.Pagto.", "core/conditions/condpag.cpp core/conditions/condpag_delete.cpp"},
+    {"colaboradores: atualizar comissão", "Tabelas > Colaboradores > colaborador > Atualizar comissão > Sim",
+     "core/staff/colabora_commission.cpp"},
+    {"vendas: confirmar orçamento na janela de pedidos", "Vendas > Pedido > nº > Pesquisar > F3-Editar > condição (e de "
+     "volta) > F5 > F6", "sales/venda/venda_activate.cpp sales/pendentes/pendentes_documents.cpp"},
+    {"venda externa: exportar e importar do app", "Tabelas > Exportar dados > Zuvexor > (Exportar > vendedor > "
+     "Exportar) > Importar > arquivo do vendedor > Importar",
+     "sales/locacao/app_export.cpp sales/locacao/import_support.cpp sales/locacao/app_import.cpp "
+     "sales/locacao/formlocacao.cpp"},
+    {"sat: arquivo autorizado do UniSAT", "SAT > 1-1 - Imprimir UniSAT > arquivo da pasta de autorizados",
+     "sat/window/unisat_record.cpp sat/window/unisat_buttons.cpp sat/window/unisat_files.cpp"},
 
     // Bank slips, remittances and returns, the invoice register.
     {"receber: emitir boletos", "Receber > Pendentes > (cliente) > Pesquisar > Boletos > agrupar, recibo > Imprimir",

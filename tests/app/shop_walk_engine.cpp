@@ -48,7 +48,8 @@ constexpr const char* kFingerprint[] = {
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(valor, 0) || '|' || coalesce(baixa, '') "
     "|| '|' || coalesce(codcaixa, 0) || '|' || coalesce(pedido, 0) || '|' || coalesce(quitacomissao, '') || '|' || "
     "coalesce(nota, 0) || '|' || coalesce(cupom, 0) || '|' || coalesce(chavenfe, '') || '|' || coalesce(vencto, '') || "
-    "'|' || coalesce(codcli, 0) || '|' || coalesce(condpagto, 0) || '|' || coalesce(bancocart, 0) || '|' || "
+    "'|' || coalesce(codcli, 0) || '|' || coalesce(condpagto, 0) || '|' || coalesce(comissao, 0) || '|' || "
+    "coalesce(bancocart, 0) || '|' || "
     "coalesce(cartbanco, 0) || '|' || coalesce(obs, '') || '|' || coalesce(nossonumero, '') || '|' || "
     "coalesce(arqrem, '') || '|' || coalesce(boleto, 0) || '|' || coalesce(dupl, 0)), 1000000007)), 0) from contarec",
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(valor, 0) || '|' || coalesce(baixa, '') "

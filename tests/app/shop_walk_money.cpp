@@ -54,6 +54,8 @@ bool open(const ListRow& r) {
   return db::isNull(r.values.at("BAIXA")) || db::toDate(r.values.at("BAIXA")) <= makeDate(1900, 1, 1);
 }
 
+}  // namespace
+
 // "Caixa", "A Receber", "Atualizar" (every open receivable), up to `most`
 // titles marked, "Baixar", the classification in `parts` entries.
 void receive(Clerk& c, int most, int parts) {
@@ -122,6 +124,8 @@ void receive(Clerk& c, int most, int parts) {
     c.did("recebeu " + brMoney(classified.accepted) + " em " + classified.portfolio);
   });
 }
+
+namespace {
 
 // "Caixa", "A Pagar", "Atualizar" (every payable), up to `most` open
 // payables marked with a double click, "Baixar", the classification.

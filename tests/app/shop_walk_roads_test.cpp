@@ -96,21 +96,10 @@ const std::map<std::string, std::string> kNoGuardedControl = {
 // the list only shrinks: a file not on it fails above until an action names it.
 // clang-format off
 constexpr const char* kNotWalkedYet[] = {
-    "core/conditions/condpag.cpp",
-    "core/conditions/condpag_delete.cpp",
-    "core/staff/colabora_commission.cpp",
-    "finance/cash/caixa_activate.cpp",
     "finance/slipservice/remittance.cpp",
     "finance/slipservice/slip_run.cpp",
-    "invoices/desk_tools.cpp",
     "invoices/doc_design.cpp",
-    "invoices/doc_orders.cpp",
-    "invoices/order_cancel.cpp",
     "reports/panels/production.cpp",
-    "sales/locacao/app_export.cpp",
-    "sales/locacao/import_support.cpp",
-    "sales/venda/venda_activate.cpp",
-    "sat/window/unisat_record.cpp",
 };
 // clang-format on
 

@@ -106,4 +106,8 @@ struct Classified {
 };
 void classify(Clerk& c, finance::TFrmRecebeCx& d, int parts, Classified& out);
 
+// "Caixa", "A Receber", "Atualizar", up to `most` titles marked, "Baixar",
+// the classification in `parts` entries; the walk's book takes the receipt.
+void receive(Clerk& c, int most, int parts);
+
 }  // namespace lumenar::app::walk

@@ -139,6 +139,17 @@ TEST_F(OrderToolsTest, ARefusedCancellationWritesNothing) {
        }, false, "A nota 9 (chave " + kWaitingKey + ") aguarda a resposta da SEFAZ e o seu número ainda não foi "
                  "gravado no pedido: consulte-a na tela da NF-e, página \"Pendentes\", antes de selecionar ou liberar "
                  "outro pedido neste terminal."},
+      // A coupon stands until its cancellation is recorded: the sale keeps
+      // what the coupon says.
+      {"a CF-e recorded on the receivables", [&] {
+         markOrderOf(70);
+         exec("update contarec set cupom=118848, chavesat='CFe35260324816359000108590000012301188481234567' where "
+              "pedido=700");
+       }, true, couponedOrderMessage(700, 118848)},
+      {"a coupon typed on the lines only", [&] {
+         markOrderOf(70);
+         exec("update itenspedido set cupom=4512 where pedido=700");
+       }, true, couponedOrderMessage(700, 4512)},
       {"one of two receivables", [&] {
          listAll();
          gotoTitle(70);
@@ -175,8 +186,8 @@ TEST_F(OrderToolsTest, ARefusedCancellationWritesNothing) {
     EXPECT_EQ(count("select count(*) from itenspedido where pedido=700"), 4);
     EXPECT_EQ(count("select estoque from produtos where codigo=900"), 10);
     desk->BitBtn23Click();
-    exec("update itenspedido set nota=0 where pedido=700");
-    exec("update contarec set selecionai=null,chavenfe=null where pedido=700 or selecionai=1");
+    exec("update itenspedido set nota=0, cupom=0 where pedido=700");
+    exec("update contarec set selecionai=null,chavenfe=null,cupom=0,chavesat=null where pedido=700 or selecionai=1");
     exec("delete from notas where nota=9");
     exec("update itenspedido set selecionai=null where selecionai=1");
   }
