@@ -97,6 +97,17 @@ Owners ownersOf(db::Transaction& tr, std::int64_t entry) {
     owners.titles.push_back(title);
     return owners;
   }
+  // An entry of 0,00 tells no side by its money; only the title roads write
+  // REGISTRO, so it is the existing title's it names: an amount typed over it
+  // would give that title money nobody handed over.
+  if (e.credito.isZero() && e.debito.isZero() && roleOf(TitleSide::Receivable, e) == EntryRole::Other &&
+      roleOf(TitleSide::Payable, e) == EntryRole::Other)
+    for (TitleSide side : {TitleSide::Receivable, TitleSide::Payable}) {
+      if (!titleExists(tr, side, title)) continue;
+      owners.side = side;
+      owners.titles.push_back(title);
+      return owners;
+    }
   // A title deleted since still has its history in the cash: another entry
   // or a share that names it. This entry is then part of the money that
   // really passed through the cash for it (a receipt whose give-back stays,

@@ -24,10 +24,6 @@
 namespace lumenar::app::walk {
 namespace {
 
-std::int64_t count(Clerk& c, const std::string& sql, const db::NamedValues& params = {}) {
-  return db::toInt64(db::selectValue(c.w.tr(), sql, params));
-}
-
 // A sale as the clerk finds it on the desk: mostly any, now and then one
 // with a fiscal document (the desk must refuse what its document forbids).
 std::int64_t someOrder(Clerk& c) {

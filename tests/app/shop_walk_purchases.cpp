@@ -27,10 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::int64_t count(Clerk& c, const std::string& sql, const db::NamedValues& params = {}) {
-  return db::toInt64(db::selectValue(c.w.tr(), sql, params));
-}
-
 // A product code as the buyer types it: a product's, now and then its
 // barcode, or something no product has.
 struct Keyed {

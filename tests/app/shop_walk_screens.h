@@ -11,6 +11,7 @@
 #include "core/menu/menu.h"
 #include "platform/base/decimal.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/button.h"
 #include "platform/forms/db_grid.h"
@@ -87,6 +88,10 @@ std::vector<ListRow> someRows(Rng& rng, const std::vector<ListRow>& rows, int mo
 
 // The number of the workstation's terminal ("02-Caixa": 2), its marks' value.
 int terminalNo(Clerk& c);
+// A number the clerk's workstation reads (a count, a code).
+inline std::int64_t count(Clerk& c, const std::string& sql, const db::NamedValues& params = {}) {
+  return db::toInt64(db::selectValue(c.w.tr(), sql, params));
+}
 
 // The clerk's text in a box, over what it held (as selecting it all and
 // typing over it).

@@ -169,6 +169,8 @@ TEST_F(CashTest, AnEntryThatMovedATitlesMoneyIsNeitherChangedNorDeletedOnTheLedg
   exec("insert into caixa (codigo, descricao, credito, debito, registro, motivo) values "
        "(3107, 'Baixa efetuada cancelada 123/1077', 0, 40, 1077, 70)");
   ASSERT_EQ(count("select count(*) from contarec where codigo=1077"), 0);
+  // A receipt of 0,00 of an existing title.
+  exec("insert into caixa (codigo, descricao, credito, debito, registro) values (3108, 'Recebimento', 0, 0, 1003)");
   const auto gone = [](const char* entry) {
     return std::string("O lançamento ") + entry + " é do título a receber 1077, que foi excluído: o lançamento "
            "registra o dinheiro que passou pelo caixa e não é alterado nem excluído.";
@@ -186,6 +188,7 @@ TEST_F(CashTest, AnEntryThatMovedATitlesMoneyIsNeitherChangedNorDeletedOnTheLedg
       {"3105", &TFormcaixa::dbcredito, "20.00", ""},
       {"3106", &TFormcaixa::dbcredito, "40.00", gone("3106")},
       {"3107", &TFormcaixa::dbdebito, "40.00", gone("3107")},
+      {"3108", &TFormcaixa::dbdebito, "0.00", refusal("3108", "título a receber 1003", true)},
   };
   withDesk([&](TFormcaixa& w) {
     for (const Case& c : cases) {
