@@ -587,7 +587,8 @@ TEST_P(PayableDeletion, MoneyPaidAtTheDeskGoesBackBeforeItsBillGoes) {
   EXPECT_EQ(titleOf("contapag", energy).substr(0, 7), "baixado") << "the other bill of the entry stays paid";
 }
 
-constexpr const char* kPaidAtDesk = "pagos pelo caixa (lançamento";
+// One entry paid the bill: named in the singular.
+constexpr const char* kPaidAtDesk = "pagos pelo caixa (lançamento ";
 
 INSTANTIATE_TEST_SUITE_P(
     Payables, PayableDeletion,
