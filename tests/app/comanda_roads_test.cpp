@@ -295,9 +295,9 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"DeleteFromAnAuthorisedNfesSale", Sale::OneTitleSale, Document::NfeAuthorised, Act::Delete, "",
                  "tem a NF-e da nota 901 (chave"},
         ItemCase{"EditACouponedSaleOfSeveralInstalments", Sale::SeveralTitles, Document::Coupon, Act::Edit, "1",
-                 "tem o cupom S@T 118848"},
+                 "tem o cupom S@T 118848: o item não é alterado no caixa"},
         ItemCase{"DeleteFromACouponedSale", Sale::OneTitleSale, Document::Coupon, Act::Delete, "",
-                 "tem o cupom S@T 118848"}),
+                 "tem o cupom S@T 118848: o item não é excluído no caixa"}),
     [](const ::testing::TestParamInfo<ItemCase>& info) { return std::string(info.param.name); });
 
 // A received tab's item, after the receipt's "Estorno" on the cash desk gave
