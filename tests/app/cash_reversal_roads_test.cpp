@@ -36,6 +36,7 @@
 #include "sales/balcao/formbalcao.h"
 #include "sales/pendentes/frmpendentes.h"
 #include "tests/app/cash_desk_steps.h"
+#include "tests/app/documents_desk_steps.h"
 #include "tests/sales/demo_program.h"
 
 namespace lumenar::app {
@@ -467,18 +468,7 @@ TEST_P(SaleUndone, TheCashBookHoldsTheMoneyThatReallyChangedHands) {
       case Undoing::Cancel:
         // Cancelling an order takes a right the cashier lacks (O008): the administrator does it.
         shop.asAdministrator([&] {
-          shop.onDocuments([&](invoices::TFormdoc& w) {
-            ASSERT_TRUE(w.opgeral.userClick());
-            ASSERT_TRUE(w.radioPed.userClick());
-            ASSERT_TRUE(w.edpedido.userSetText(std::to_string(pedido)));
-            ASSERT_TRUE(w.btnpesqDOC.userClick());
-            ASSERT_GT(w.qcontarec.recordCount(), 0);
-            ASSERT_TRUE(w.DBGrid1.userDblClickRow(0));  // the whole order
-            ASSERT_TRUE(w.pgopdoc.userSelectPage(1));   // "Pedido"
-            ASSERT_TRUE(w.BitBtn5.userClick());         // "Cancelar"
-            ASSERT_TRUE(w.dbmotivocancela.userSelectText(kReason));
-            ASSERT_TRUE(w.BitBtn22.userClick());
-          });
+          shop.onDocuments([&](invoices::TFormdoc& w) { test_app::cancelWholeOrder(w, pedido, kReason); });
         });
         quote = shop.number("select coalesce(max(codigo), 0) from orcamento");
         ASSERT_EQ(shop.number("select count(*) from contarec where pedido=:p", sale), 0) << "cancelled";

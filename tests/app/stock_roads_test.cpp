@@ -25,6 +25,7 @@
 #include "sales/pendentes/frmpendentes.h"
 #include "tests/app/cash_desk_steps.h"
 #include "tests/app/counter_sale.h"
+#include "tests/app/documents_desk_steps.h"
 #include "tests/app/shop_walk.h"
 
 namespace lumenar::app {
@@ -144,16 +145,7 @@ class StockRoads : public test_app::ShopTest {
   // The documents desk cancels the whole order.
   void cancel(std::int64_t pedido) {
     shop().onWindow<invoices::TFormdoc>(&core::Tmenu1::bt9, "TFormdoc", [&](invoices::TFormdoc& d) {
-      ASSERT_TRUE(d.opgeral.userClick());
-      ASSERT_TRUE(d.radioPed.userClick());
-      ASSERT_TRUE(d.edpedido.userSetText(std::to_string(pedido)));
-      ASSERT_TRUE(d.btnpesqDOC.userClick());
-      ASSERT_GT(d.qcontarec.recordCount(), 0);
-      ASSERT_TRUE(d.DBGrid1.userDblClickRow(0));  // the whole order
-      ASSERT_TRUE(d.pgopdoc.userSelectPage(1));   // "Pedido"
-      ASSERT_TRUE(d.BitBtn5.userClick());         // "Cancelar"
-      ASSERT_TRUE(d.dbmotivocancela.userSelectText(kReason));
-      ASSERT_TRUE(d.BitBtn22.userClick());
+      test_app::cancelWholeOrder(d, pedido, kReason);
     });
     EXPECT_EQ(shop().number("select count(*) from itenspedido where pedido=:p", {{"p", pedido}}), 0) << "cancelled";
   }
