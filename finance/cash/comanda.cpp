@@ -1,6 +1,5 @@
 #include "finance/cash/comanda.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "core/funcoes/line_stock.h"
@@ -97,27 +96,15 @@ OrderTitles orderTitles(db::Transaction& tr, std::int64_t pedido) {
 // The order's number, coupon or NF-e key written on its lines or titles: a
 // fiscal document of the sale until its cancellation clears them.
 std::string documentRefusal(db::Transaction& tr, std::int64_t pedido, ComandaStep step) {
-  db::Query q(tr, "documentodacomanda");
-  q.setSql(
-      "select max(coalesce(c.cupom, 0)) cupom, max(coalesce(c.nota, 0)) nota, max(c.chavenfe) chave from contarec c "
-      "where c.pedido=:vped union all select max(coalesce(i.cupom, 0)), max(coalesce(i.nota, 0)), null from "
-      "itenspedido i where i.pedido=:vped");
-  q.paramByName("vped").setAsInteger(pedido);
-  std::int64_t cupom = 0, nota = 0;
-  std::string chave;
-  for (q.open(); !q.eof(); q.next()) {
-    cupom = std::max(cupom, intOf(q, "CUPOM"));
-    nota = std::max(nota, intOf(q, "NOTA"));
-    if (!q.fieldByName("CHAVE").isNull() && chave.empty()) chave = q.fieldByName("CHAVE").asString();
-  }
+  const SaleDocuments d = saleDocuments(tr, pedido);
   const std::string what = step == ComandaStep::Change ? "alterado" : "excluído";
   const std::string order = "O pedido " + std::to_string(pedido);
-  if (cupom > 0)
-    return order + " tem o cupom S@T " + std::to_string(cupom) + ": o item não é " + what +
+  if (d.cupom > 0)
+    return order + " tem o cupom S@T " + std::to_string(d.cupom) + ": o item não é " + what +
            " no caixa enquanto o cupom não for cancelado.";
-  if (nota > 0)
-    return order + (chave.empty() ? " tem a nota fiscal " : " tem a NF-e da nota ") + std::to_string(nota) +
-           (chave.empty() ? "" : " (chave " + chave + ")") + ": o item não é " + what +
+  if (d.nota > 0)
+    return order + (d.chave.empty() ? " tem a nota fiscal " : " tem a NF-e da nota ") + std::to_string(d.nota) +
+           (d.chave.empty() ? "" : " (chave " + d.chave + ")") + ": o item não é " + what +
            " no caixa enquanto a nota não for cancelada.";
   return {};
 }
@@ -193,10 +180,8 @@ std::string comandaChangeRefusal(db::Transaction& tr, std::int64_t pedido, Coman
            " o item no caixa. Nada foi alterado.";
   const std::vector<HeldEntry> money = heldEntries(tr, TitleSide::Receivable, titles.codigo);
   if (!money.empty()) {
-    std::string entries;
-    for (const HeldEntry& h : money) entries += (entries.empty() ? "" : ", ") + std::to_string(h.codigo);
     return "O título " + std::to_string(titles.codigo) + " do pedido " + std::to_string(pedido) +
-           " já foi recebido (" + (money.size() == 1 ? "lançamento de caixa " : "lançamentos de caixa ") + entries +
+           " já foi recebido (" + (money.size() == 1 ? "lançamento de caixa " : "lançamentos de caixa ") + heldEntryCodes(money) +
            "): faça o Estorno do recebimento antes de " + what + " o item. Nada foi alterado.";
   }
   switch (titleState(tr, TitleSide::Receivable, titles.codigo)) {

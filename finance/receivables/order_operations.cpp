@@ -172,16 +172,13 @@ CancelledPatterns cancelledPatterns(std::int64_t pedido) {
 }
 
 std::string documentedSaleRefusal(db::Transaction& tr, std::int64_t pedido) {
-  const db::NamedValues sale{{"vped", pedido}};
   std::vector<OrderTitle> titles;
   db::Query q(tr, "titulosdopedido");
   q.setSql("select codigo from contarec where pedido=:vped");
   q.paramByName("vped").setAsInteger(pedido);
   for (q.open(); !q.eof(); q.next()) titles.push_back({q.fields()[0]->asInt64(), pedido});
   if (std::string held = fiscalDeletionRefusal(tr, titles); !held.empty()) return held;
-  if (db::isNull(db::selectValue(tr, "select first 1 1 from contarec where pedido=:vped and (nota>0 or cupom>0)", sale)) &&
-      db::isNull(db::selectValue(tr, "select first 1 1 from itenspedido where pedido=:vped and (nota>0 or cupom>0)", sale)))
-    return {};
+  if (const SaleDocuments d = saleDocuments(tr, pedido); d.cupom <= 0 && d.nota <= 0) return {};
   return "O pedido " + std::to_string(pedido) +
          " tem documento fiscal (cupom S@T ou nota): o número do pedido e os seus títulos não são alterados.";
 }

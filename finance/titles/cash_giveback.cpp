@@ -169,6 +169,12 @@ std::vector<HeldEntry> heldEntries(db::Transaction& tr, TitleSide side, std::int
   return out;
 }
 
+std::string heldEntryCodes(std::span<const HeldEntry> held) {
+  std::string codes;
+  for (const HeldEntry& h : held) codes += (codes.empty() ? "" : ", ") + std::to_string(h.codigo);
+  return codes;
+}
+
 std::int64_t dropTitlesCash(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles,
                             const std::function<GiveBackBy(std::int64_t)>& byOf) {
   const std::set<std::int64_t> dropped(titles.begin(), titles.end());

@@ -69,6 +69,8 @@ struct HeldEntry {
 };
 // The entries written for the title since its last reversal, oldest first.
 std::vector<HeldEntry> heldEntries(db::Transaction& tr, TitleSide side, std::int64_t title);
+// The entries' codes as refusals name them: "7, 9".
+std::string heldEntryCodes(std::span<const HeldEntry> held);
 
 // How the road signs what it gives back.
 struct GiveBackBy {

@@ -228,6 +228,26 @@ std::string fiscalDeletionRefusal(db::Transaction& tr, std::span<const OrderTitl
   return {};
 }
 
+SaleDocuments saleDocuments(db::Transaction& tr, std::int64_t pedido) {
+  db::Query q(tr, "documentosdopedido");
+  q.setSql(
+      "select max(coalesce(c.cupom, 0)) cupom, max(coalesce(c.nota, 0)) nota, max(c.chavenfe) chave from contarec c "
+      "where c.pedido=:vped union all select max(coalesce(i.cupom, 0)), max(coalesce(i.nota, 0)), null from "
+      "itenspedido i where i.pedido=:vped");
+  q.paramByName("vped").setAsInteger(pedido);
+  SaleDocuments d;
+  const auto number = [&](const char* column) {
+    const db::Field& f = q.fieldByName(column);
+    return f.isNull() ? std::int64_t{0} : f.asInt64();
+  };
+  for (q.open(); !q.eof(); q.next()) {
+    d.cupom = std::max(d.cupom, number("CUPOM"));
+    d.nota = std::max(d.nota, number("NOTA"));
+    if (!q.fieldByName("CHAVE").isNull() && d.chave.empty()) d.chave = q.fieldByName("CHAVE").asString();
+  }
+  return d;
+}
+
 bool couponCfop(std::string_view cfop) {
   std::string digits;
   for (const char c : cfop)

@@ -106,6 +106,16 @@ std::string fiscalHoldRefusal(db::Transaction& tr, std::string_view terminal, st
 // document of the sale.
 std::string fiscalDeletionRefusal(db::Transaction& tr, std::span<const OrderTitle> titles);
 
+// The fiscal document numbers written on a sale's titles or lines: the
+// highest coupon and invoice number (0 for none) and the NF-e key one of its
+// titles carries (empty for none). A number stays there until the
+// document's cancellation clears it, so a sale with one is documented.
+struct SaleDocuments {
+  std::int64_t cupom = 0, nota = 0;
+  std::string chave;
+};
+SaleDocuments saleDocuments(db::Transaction& tr, std::int64_t pedido);
+
 // Whether an invoice's CFOP (as typed, "5.929") is the one of an NF-e for a
 // sale its coupon already documents: 5929, or 6929 to another state.
 bool couponCfop(std::string_view cfop);

@@ -89,13 +89,9 @@ std::string payablesDeletionRefusal(db::Transaction& tr, std::span<const std::in
     const std::vector<HeldEntry> held = heldEntries(tr, TitleSide::Payable, payable);
     if (held.empty()) continue;
     Decimal paid;
-    std::string entries;
-    for (const HeldEntry& h : held) {
-      paid += h.amount;
-      entries += (entries.empty() ? "" : ", ") + std::to_string(h.codigo);
-    }
+    for (const HeldEntry& h : held) paid += h.amount;
     return "A conta a pagar " + std::to_string(payable) + " tem " + formatMoney(paid) + " pagos pelo caixa (" +
-           (held.size() == 1 ? "lançamento " : "lançamentos ") + entries +
+           (held.size() == 1 ? "lançamento " : "lançamentos ") + heldEntryCodes(held) +
            "): faça o Estorno da conta antes de excluí-la, para que esse dinheiro volte ao caixa. Nada foi excluído.";
   }
   return {};

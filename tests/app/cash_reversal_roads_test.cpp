@@ -35,6 +35,8 @@
 #include "platform/report/preview/preview.h"
 #include "sales/balcao/formbalcao.h"
 #include "sales/pendentes/frmpendentes.h"
+#include "tests/app/cash_desk_steps.h"
+#include "tests/app/documents_desk_steps.h"
 #include "tests/sales/demo_program.h"
 
 namespace lumenar::app {
@@ -175,11 +177,6 @@ class Shop {
     });
   }
   // "Estorno" on the desk's page, a reason, "Ok".
-  void deskReversal(finance::TFormcaixa& w, bool receivables) {
-    ASSERT_TRUE((receivables ? w.btnestorno : w.btnestornop).userClick());
-    ASSERT_TRUE((receivables ? w.dbmotivo : w.dbmotivo2).userSelectText(kReason));
-    ASSERT_TRUE((receivables ? w.BitBtn40 : w.BitBtn43).userClick());
-  }
   // The desk's payables page, the payable found by its purchase and marked.
   void markPayableOnDesk(finance::TFormcaixa& w, std::int64_t payable) {
     ASSERT_TRUE(w.PageCaixa.userSelectPage(1));
@@ -188,14 +185,6 @@ class Shop {
     ASSERT_TRUE(w.BitBtn1.userClick());
     ASSERT_TRUE(w.qpagar.locate("CODIGO", db::Value{payable}));
     w.gridpagarDblClick();
-  }
-  // The desk's receivables page listing the titles of one order.
-  void listOrder(finance::TFormcaixa& w, std::int64_t pedido) {
-    ASSERT_TRUE(w.PageCaixa.userSelectPage(0));
-    w.pesqcod.clear();
-    ASSERT_TRUE(w.op2.userClick());
-    ASSERT_TRUE(w.vpedido.userSetText(std::to_string(pedido)));
-    ASSERT_TRUE(w.btnpesquisar.userClick());
   }
 };
 
@@ -279,7 +268,7 @@ TEST_P(PaymentReversal, TheCashGetsBackOnlyWhatLeftIt) {
       if (db::toText(db::selectValue(shop.tr, "select first 1 trim(o056) from configura")) == "S")
         dialogs.expectQuestion("Imprimir Cupom/SAT ?", DialogResult::No);
       shop.onDesk([&](finance::TFormcaixa& w) {
-        shop.listOrder(w, pedido);
+        test_app::listDeskOrder(w, pedido);
         ASSERT_TRUE(w.qreceber.locate("CODIGO", db::Value{title}));
         ASSERT_TRUE(w.BitBtn18.userClick());  // "F2-Selec."
         ASSERT_TRUE(w.btnbaixa.userClick());
@@ -317,7 +306,7 @@ TEST_P(PaymentReversal, TheCashGetsBackOnlyWhatLeftIt) {
       case Undo::CashDesk:
         shop.onDesk([&](finance::TFormcaixa& w) {
           shop.markPayableOnDesk(w, code);
-          shop.deskReversal(w, false);
+          test_app::deskReversal(w, false, kReason);
         });
         break;
       case Undo::PayablesEstorno:
@@ -334,10 +323,10 @@ TEST_P(PaymentReversal, TheCashGetsBackOnlyWhatLeftIt) {
         break;
       case Undo::DeskReceivable:
         shop.onDesk([&](finance::TFormcaixa& w) {
-          shop.listOrder(w, shop.number("select pedido from contarec where codigo=:c", key));
+          test_app::listDeskOrder(w, shop.number("select pedido from contarec where codigo=:c", key));
           ASSERT_TRUE(w.qreceber.locate("CODIGO", db::Value{code}));
           ASSERT_TRUE(w.BitBtn18.userClick());
-          shop.deskReversal(w, true);
+          test_app::deskReversal(w, true, kReason);
         });
         break;
       case Undo::ReceivablesEstorno:
@@ -479,30 +468,19 @@ TEST_P(SaleUndone, TheCashBookHoldsTheMoneyThatReallyChangedHands) {
       case Undoing::Cancel:
         // Cancelling an order takes a right the cashier lacks (O008): the administrator does it.
         shop.asAdministrator([&] {
-          shop.onDocuments([&](invoices::TFormdoc& w) {
-            ASSERT_TRUE(w.opgeral.userClick());
-            ASSERT_TRUE(w.radioPed.userClick());
-            ASSERT_TRUE(w.edpedido.userSetText(std::to_string(pedido)));
-            ASSERT_TRUE(w.btnpesqDOC.userClick());
-            ASSERT_GT(w.qcontarec.recordCount(), 0);
-            ASSERT_TRUE(w.DBGrid1.userDblClickRow(0));  // the whole order
-            ASSERT_TRUE(w.pgopdoc.userSelectPage(1));   // "Pedido"
-            ASSERT_TRUE(w.BitBtn5.userClick());         // "Cancelar"
-            ASSERT_TRUE(w.dbmotivocancela.userSelectText(kReason));
-            ASSERT_TRUE(w.BitBtn22.userClick());
-          });
+          shop.onDocuments([&](invoices::TFormdoc& w) { test_app::cancelWholeOrder(w, pedido, kReason); });
         });
         quote = shop.number("select coalesce(max(codigo), 0) from orcamento");
         ASSERT_EQ(shop.number("select count(*) from contarec where pedido=:p", sale), 0) << "cancelled";
         break;
       case Undoing::DeskEstorno:
         shop.onDesk([&](finance::TFormcaixa& w) {
-          shop.listOrder(w, pedido);
+          test_app::listDeskOrder(w, pedido);
           for (std::int64_t t : titles) {
             ASSERT_TRUE(w.qreceber.locate("CODIGO", db::Value{t}));
             ASSERT_TRUE(w.BitBtn18.userClick());  // "F2-Selec."
           }
-          shop.deskReversal(w, true);
+          test_app::deskReversal(w, true, kReason);
         });
         break;
       case Undoing::ReceivablesEstorno:

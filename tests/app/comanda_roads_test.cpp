@@ -16,6 +16,7 @@
 #include "platform/base/modulo11.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
+#include "tests/app/cash_desk_steps.h"
 #include "tests/app/shop_walk.h"
 
 namespace lumenar::app {
@@ -77,11 +78,7 @@ class ComandaItems : public test_app::ShopTest, public ::testing::WithParamInter
   // The client's open sale listed on "A Receber" (the client in view), then
   // the page "Itens" on the line.
   static void listOrder(finance::TFormcaixa& c, std::int64_t pedido) {
-    ASSERT_TRUE(c.PageCaixa.userSelectPage(0));
-    c.pesqcod.clear();
-    ASSERT_TRUE(c.op2.userClick());
-    ASSERT_TRUE(c.vpedido.userSetText(std::to_string(pedido)));
-    ASSERT_TRUE(c.btnpesquisar.userClick());
+    test_app::listDeskOrder(c, pedido);
     ASSERT_GE(c.qreceber.recordCount(), 1);
   }
   static void onLine(finance::TFormcaixa& c, std::int64_t pedido, std::int64_t line) {
@@ -298,9 +295,9 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"DeleteFromAnAuthorisedNfesSale", Sale::OneTitleSale, Document::NfeAuthorised, Act::Delete, "",
                  "tem a NF-e da nota 901 (chave"},
         ItemCase{"EditACouponedSaleOfSeveralInstalments", Sale::SeveralTitles, Document::Coupon, Act::Edit, "1",
-                 "tem o cupom S@T 118848"},
+                 "tem o cupom S@T 118848: o item não é alterado no caixa"},
         ItemCase{"DeleteFromACouponedSale", Sale::OneTitleSale, Document::Coupon, Act::Delete, "",
-                 "tem o cupom S@T 118848"}),
+                 "tem o cupom S@T 118848: o item não é excluído no caixa"}),
     [](const ::testing::TestParamInfo<ItemCase>& info) { return std::string(info.param.name); });
 
 // A received tab's item, after the receipt's "Estorno" on the cash desk gave
@@ -323,9 +320,7 @@ TEST_F(ComandaItems, AReceivedTabChangesAfterItsReceiptIsGivenBack) {
   desk([&](finance::TFormcaixa& d) {
     listOrder(d, pedido);
     ASSERT_TRUE(d.BitBtn18.userClick());  // "F2-Selec.": the order's lines marked with it
-    ASSERT_TRUE(d.btnestorno.userClick());
-    ASSERT_TRUE(d.dbmotivo.userSelectText(kReason));
-    ASSERT_TRUE(d.BitBtn40.userClick());
+    test_app::deskReversal(d, true, kReason);
   });
   EXPECT_EQ(w().cashBook(), cashBefore) << "the client has his money back";
   db::execute(w().tr(), "update itenspedido set selecionai=1 where pedido=:p", {{"p", pedido}});

@@ -33,7 +33,9 @@ inline std::int64_t counterSale(Workstation& w, const std::vector<CounterLine>& 
       ASSERT_TRUE(b.Tpvda.userSelectText(l.tipo));
       ASSERT_TRUE(b.BitBtn10.userClick());  // "SF3-Ok"
     }
-    if (condition) ASSERT_TRUE(b.dbcondpagto.userSelectText(condition));
+    if (condition) {
+      ASSERT_TRUE(b.dbcondpagto.userSelectText(condition));
+    }
     const std::int64_t before = w.number("select coalesce(max(pedido), 0) from contarec");
     ASSERT_TRUE(b.userKeyDown(forms::VK_F6));
     pedido = w.number("select coalesce(max(pedido), 0) from contarec");

@@ -23,7 +23,9 @@
 #include "platform/db/dataset.h"
 #include "sales/balcao/formbalcao.h"
 #include "sales/pendentes/frmpendentes.h"
+#include "tests/app/cash_desk_steps.h"
 #include "tests/app/counter_sale.h"
+#include "tests/app/documents_desk_steps.h"
 #include "tests/app/shop_walk.h"
 
 namespace lumenar::app {
@@ -83,16 +85,16 @@ class StockRoads : public test_app::ShopTest {
     return test_app::counterSale(shop(), lines, condition);
   }
 
+  // The desk's "A Receber" on the order's one title, marked ("F2-Selec.").
+  static void markOrderOnDesk(finance::TFormcaixa& c, std::int64_t pedido) {
+    test_app::listDeskOrder(c, pedido);
+    ASSERT_EQ(c.qreceber.recordCount(), 1);
+    ASSERT_TRUE(c.BitBtn18.userClick());  // "F2-Selec."
+  }
   // The cash desk's "Itens" on the order's lines (its title marked): `work` on the page.
   void onDeskItems(std::int64_t pedido, const std::function<void(finance::TFormcaixa&)>& work) {
     shop().onWindow<finance::TFormcaixa>(&core::Tmenu1::bt5, "TFormcaixa", [&](finance::TFormcaixa& c) {
-      ASSERT_TRUE(c.PageCaixa.userSelectPage(0));
-      c.pesqcod.clear();
-      ASSERT_TRUE(c.op2.userClick());
-      c.vpedido.setText(std::to_string(pedido));
-      ASSERT_TRUE(c.btnpesquisar.userClick());
-      ASSERT_EQ(c.qreceber.recordCount(), 1);
-      ASSERT_TRUE(c.BitBtn18.userClick());  // "F2-Selec."
+      ASSERT_NO_FATAL_FAILURE(markOrderOnDesk(c, pedido));
       ASSERT_TRUE(c.PageCaixa.userSelectPage(4));
       work(c);
       ASSERT_TRUE(c.PageCaixa.userSelectPage(0));
@@ -103,16 +105,8 @@ class StockRoads : public test_app::ShopTest {
   // first, as the desk will not change the lines of a title it received.
   void undoCounterReceipt(std::int64_t pedido) {
     shop().onWindow<finance::TFormcaixa>(&core::Tmenu1::bt5, "TFormcaixa", [&](finance::TFormcaixa& c) {
-      ASSERT_TRUE(c.PageCaixa.userSelectPage(0));
-      c.pesqcod.clear();
-      ASSERT_TRUE(c.op2.userClick());
-      c.vpedido.setText(std::to_string(pedido));
-      ASSERT_TRUE(c.btnpesquisar.userClick());
-      ASSERT_EQ(c.qreceber.recordCount(), 1);
-      ASSERT_TRUE(c.BitBtn18.userClick());  // "F2-Selec."
-      ASSERT_TRUE(c.btnestorno.userClick());
-      ASSERT_TRUE(c.dbmotivo.userSelectText(kReason));
-      ASSERT_TRUE(c.BitBtn40.userClick());
+      ASSERT_NO_FATAL_FAILURE(markOrderOnDesk(c, pedido));
+      test_app::deskReversal(c, true, kReason);
     });
   }
   std::int64_t lineOf(std::int64_t pedido, const char* code) {
@@ -151,16 +145,7 @@ class StockRoads : public test_app::ShopTest {
   // The documents desk cancels the whole order.
   void cancel(std::int64_t pedido) {
     shop().onWindow<invoices::TFormdoc>(&core::Tmenu1::bt9, "TFormdoc", [&](invoices::TFormdoc& d) {
-      ASSERT_TRUE(d.opgeral.userClick());
-      ASSERT_TRUE(d.radioPed.userClick());
-      ASSERT_TRUE(d.edpedido.userSetText(std::to_string(pedido)));
-      ASSERT_TRUE(d.btnpesqDOC.userClick());
-      ASSERT_GT(d.qcontarec.recordCount(), 0);
-      ASSERT_TRUE(d.DBGrid1.userDblClickRow(0));  // the whole order
-      ASSERT_TRUE(d.pgopdoc.userSelectPage(1));   // "Pedido"
-      ASSERT_TRUE(d.BitBtn5.userClick());         // "Cancelar"
-      ASSERT_TRUE(d.dbmotivocancela.userSelectText(kReason));
-      ASSERT_TRUE(d.BitBtn22.userClick());
+      test_app::cancelWholeOrder(d, pedido, kReason);
     });
     EXPECT_EQ(shop().number("select count(*) from itenspedido where pedido=:p", {{"p", pedido}}), 0) << "cancelled";
   }

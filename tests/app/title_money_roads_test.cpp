@@ -25,6 +25,7 @@
 #include "platform/base/datetime.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
+#include "tests/app/cash_desk_steps.h"
 #include "tests/app/shop_walk.h"
 
 namespace lumenar::app {
@@ -101,19 +102,12 @@ class MoneyRoads : public test_app::ShopTest {
   void desk(const std::function<void(finance::TFormcaixa&)>& steps) {
     w().onWindow<finance::TFormcaixa>(&core::Tmenu1::bt5, "TFormcaixa", steps);
   }
-  static void listOrder(finance::TFormcaixa& c, std::int64_t pedido) {
-    ASSERT_TRUE(c.PageCaixa.userSelectPage(0));
-    c.pesqcod.clear();
-    ASSERT_TRUE(c.op2.userClick());
-    ASSERT_TRUE(c.vpedido.userSetText(std::to_string(pedido)));
-    ASSERT_TRUE(c.btnpesquisar.userClick());
-  }
   // The cash desk's receipt of the order's titles: listed, "F2-Selec.",
   // "Baixar", classified into the portfolio.
   void deskReceipt(std::int64_t pedido, const char* bank, const char* portfolio, std::int64_t title = 0) {
     classifyInto(bank, portfolio);
     desk([&](finance::TFormcaixa& c) {
-      listOrder(c, pedido);
+      test_app::listDeskOrder(c, pedido);
       ASSERT_GE(c.qreceber.recordCount(), 1);
       if (title != 0) {
         ASSERT_TRUE(c.qreceber.locate("CODIGO", db::Value{title}));
@@ -593,7 +587,8 @@ TEST_P(PayableDeletion, MoneyPaidAtTheDeskGoesBackBeforeItsBillGoes) {
   EXPECT_EQ(titleOf("contapag", energy).substr(0, 7), "baixado") << "the other bill of the entry stays paid";
 }
 
-constexpr const char* kPaidAtDesk = "pagos pelo caixa (lançamento";
+// One entry paid the bill: named in the singular.
+constexpr const char* kPaidAtDesk = "pagos pelo caixa (lançamento ";
 
 INSTANTIATE_TEST_SUITE_P(
     Payables, PayableDeletion,

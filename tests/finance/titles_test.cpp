@@ -413,7 +413,16 @@ TEST_F(TitlesTest, EverySettlingRoadTreatsEachStateOfATitleByOneRule) {
           refused = !undone.refusal.empty();
           EXPECT_EQ(undone.reopened.empty(), refused || !settled);
           if (refused) {
-            EXPECT_NE(undone.refusal.find("este estorno não "), std::string::npos) << undone.refusal;
+            // The one title, its side's words and its one entry in the singular.
+            const std::string says = receivable ? "O título " + std::to_string(code) +
+                                                      " foi baixado com o dinheiro recebido no caixa (lançamento "
+                                                : "A conta a pagar " + std::to_string(code) +
+                                                      " foi baixada com o dinheiro pago pelo caixa (lançamento ";
+            EXPECT_EQ(undone.refusal.rfind(says, 0), 0u) << undone.refusal;
+            EXPECT_NE(undone.refusal.find(receivable ? "): este estorno não o reabre. Faça o \"Estorno\" do título "
+                                                     : "): este estorno não a reabre. Faça o \"Estorno\" da conta "),
+                      std::string::npos)
+                << undone.refusal;
           }
           break;
         }

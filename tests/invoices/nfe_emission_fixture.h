@@ -201,6 +201,27 @@ class NfeEmissionTest : public NfeTest {
     desk->BitBtn16Click();
     ASSERT_TRUE(invoices.computed);
   }
+  // Homologation NF-e 1 of order 500 (its client's), then production NF-e 1
+  // of order 501, sold to client 10: a new shop's test, then its first real
+  // sale, each sent from the desk under the settings' "Ambiente".
+  void homologationThenProductionNfeOne() {
+    writeSettings(mockUrl(), "2");
+    prepare();
+    desk->btnnfeClick();
+    dialogs.verifyAllConsumed();
+    exec("update contarec set codcli=10 where pedido=501");
+    conexao.IB_TVKTAB.commitRetaining();
+    writeSettings(mockUrl(), "1");
+    invoices.draftKey = 0;
+    listAll();
+    gotoTitle(4);
+    desk->DBGrid1DblClick();
+    desk->BitBtn1Click();
+    desk->BitBtn16Click();
+    ASSERT_TRUE(invoices.computed);
+    desk->btnnfeClick();
+    dialogs.verifyAllConsumed();
+  }
   // Order 500 sold again: its lines and titles free (its invoice kept), then
   // drafted and computed as draftAgain does.
   void sellAgain() {

@@ -220,22 +220,7 @@ TEST_P(NfeEnvironmentLink, EachEnvironmentsInvoiceOwnsOnlyItsOwnSalesLinesAndTit
   const LinkCase& c = GetParam();
   scenario("{}");
   efdBlockZero();
-  writeSettings(mockUrl(), "2");
-  prepare();
-  desk->btnnfeClick();
-  dialogs.verifyAllConsumed();
-  exec("update contarec set codcli=10 where pedido=501");
-  conexao.IB_TVKTAB.commitRetaining();
-  writeSettings(mockUrl(), "1");
-  invoices.draftKey = 0;
-  listAll();
-  gotoTitle(4);
-  desk->DBGrid1DblClick();
-  desk->BitBtn1Click();
-  desk->BitBtn16Click();
-  ASSERT_TRUE(invoices.computed);
-  desk->btnnfeClick();
-  dialogs.verifyAllConsumed();
+  ASSERT_NO_FATAL_FAILURE(homologationThenProductionNfeOne());
   const auto invoiceOf = [&](const char* tpamb) {
     return count("select codigo from notas where nota=1 and tpamb=:t and char_length(protocolo)=15",
                  {{"t", std::string(tpamb)}});

@@ -33,22 +33,7 @@ class NfeKeyRoads : public NfeEmissionTest {
  protected:
   void twoNfeOne() {
     scenario("{}");
-    writeSettings(mockUrl(), "2");
-    prepare();
-    desk->btnnfeClick();
-    dialogs.verifyAllConsumed();
-    exec("update contarec set codcli=10 where pedido=501");
-    conexao.IB_TVKTAB.commitRetaining();
-    writeSettings(mockUrl(), "1");
-    invoices.draftKey = 0;
-    listAll();
-    gotoTitle(4);
-    desk->DBGrid1DblClick();
-    desk->BitBtn1Click();
-    desk->BitBtn16Click();
-    ASSERT_TRUE(invoices.computed);
-    desk->btnnfeClick();
-    dialogs.verifyAllConsumed();
+    ASSERT_NO_FATAL_FAILURE(homologationThenProductionNfeOne());
     homologation = keyOf("2");
     production = keyOf("1");
     ASSERT_EQ(homologation.size(), 44u);

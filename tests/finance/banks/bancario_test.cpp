@@ -32,6 +32,12 @@ class BancarioTest : public BanksTest {
     f.listaordem.setItemIndex(f.listaordem.items().indexOf(caption));
   }
   void goTo(std::int64_t code) { ASSERT_TRUE(conexao.bancario.locate("CODIGO", db::Value{code})) << code; }
+  // The movement's edit page with a payable number typed in "Pedido".
+  void typePayable(TFormbancario& f, std::int64_t movement, const char* payable) {
+    goTo(movement);
+    ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kEditar));
+    ASSERT_TRUE(f.findControl("dbPEDIDO")->userType(payable));
+  }
 };
 
 TEST_F(BancarioTest, SearchByChequeAloneOrByTheFiltersInEachOrder) {
@@ -288,13 +294,23 @@ TEST_F(BancarioTest, AMovementThatPaysABillTakesNoCredit) {
   f.btok.userClick();
   const std::int64_t movement = count("select max(codigo) from bancario");
   ASSERT_EQ(count("select count(*) from bancario where codigo=:c and valorcre=3500", {{"c", movement}}), 1);
-  goTo(movement);
-  f.bteditarClick();
-  ASSERT_TRUE(f.findControl("dbPEDIDO")->userType("601"));
-  dialogs.expectMessage(refused);
-  f.btok.userClick();
-  d.cancel();
-  EXPECT_EQ(count("select count(*) from bancario where pedido=601"), 0);
+  // On its edit page: as stored (the credit), or made a debit of 0,00.
+  for (const char* debit : {"", "0,00"}) {
+    SCOPED_TRACE(std::string("debit '") + debit + "'");
+    goTo(movement);
+    f.bteditarClick();
+    ASSERT_TRUE(f.findControl("dbPEDIDO")->userType("601"));
+    if (*debit) {
+      ASSERT_TRUE(f.findControl("dbVALORDEB")->userType(debit));
+      auto& credit = dynamic_cast<forms::TextControl&>(*f.findControl("dbVALORCRE"));
+      ASSERT_TRUE(credit.setFocus());
+      ASSERT_TRUE(credit.userSetText(""));
+    }
+    dialogs.expectMessage(refused);
+    f.btok.userClick();
+    d.cancel();
+    EXPECT_EQ(count("select count(*) from bancario where pedido=601"), 0);
+  }
   f.close();
   dialogs.verifyAllConsumed();
 }
@@ -361,13 +377,21 @@ TEST_F(BancarioTest, OkSavesAMovementWithItsValueAndAPayableStillToPay) {
   ASSERT_TRUE(f.pesquisa());
   db::DataSet& d = conexao.bancario;
   const std::int64_t before = count("select count(*) from bancario");
-  f.btnovoClick();
-  dialogs.expectMessage("Lançamento não salvo: informe o valor de crédito ou de débito.");
-  f.btok.userClick();
-  EXPECT_EQ(d.state(), db::DataSetState::Insert);
-  ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kControles));
-  EXPECT_EQ(d.state(), db::DataSetState::Browse) << "left empty, dropped";
-  EXPECT_EQ(count("select count(*) from bancario"), before);
+  // Nothing typed, or 0,00 typed in both values: no value to record.
+  for (const char* typed : {"", "0,00"}) {
+    SCOPED_TRACE(std::string("typed '") + typed + "'");
+    f.btnovoClick();
+    if (*typed) {
+      ASSERT_TRUE(f.findControl("dbVALORDEB")->userType(typed));
+      ASSERT_TRUE(f.findControl("dbVALORCRE")->userType(typed));
+    }
+    dialogs.expectMessage("Lançamento não salvo: informe o valor de crédito ou de débito.");
+    f.btok.userClick();
+    EXPECT_EQ(d.state(), db::DataSetState::Insert);
+    ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kControles));
+    EXPECT_EQ(d.state(), db::DataSetState::Browse) << "left empty, dropped";
+    EXPECT_EQ(count("select count(*) from bancario"), before);
+  }
 
   // Movement 404 pays payable 302, settled since: its notes still change.
   goTo(404);
@@ -378,9 +402,7 @@ TEST_F(BancarioTest, OkSavesAMovementWithItsValueAndAPayableStillToPay) {
 
   // Movement 402 pays nothing and the bank cleared it: its payable is money
   // that left already, and does not change.
-  goTo(402);
-  ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kEditar));
-  ASSERT_TRUE(f.findControl("dbPEDIDO")->userType("502"));
+  ASSERT_NO_FATAL_FAILURE(typePayable(f, 402, "502"));
   dialogs.expectMessage(
       "O lançamento bancário 402 já foi compensado: o seu valor e a conta a pagar que ele paga não são alterados. "
       "Lançamento não salvo.");
@@ -403,18 +425,14 @@ TEST_F(BancarioTest, OkSavesAMovementWithItsValueAndAPayableStillToPay) {
   f.btok.userClick();
   const std::int64_t debit = count("select max(codigo) from bancario");
   ASSERT_EQ(count("select count(*) from bancario where codigo=:c and valordeb=7.5", {{"c", debit}}), 1);
-  goTo(debit);
-  ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kEditar));
-  ASSERT_TRUE(f.findControl("dbPEDIDO")->userType("302"));
+  ASSERT_NO_FATAL_FAILURE(typePayable(f, debit, "302"));
   dialogs.expectMessage("A conta a pagar 302 já está baixada: não recebe outro pagamento. Lançamento não salvo.");
   f.btok.userClick();
   EXPECT_EQ(d.state(), db::DataSetState::Edit);
   ASSERT_TRUE(f.findControl("dbPEDIDO")->userType("502"));
   f.btok.userClick();
   EXPECT_EQ(text("select pedido from bancario where codigo=:c", {{"c", debit}}), "502");
-  goTo(402);
-  ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kEditar));
-  ASSERT_TRUE(f.findControl("dbPEDIDO")->userType("502"));
+  ASSERT_NO_FATAL_FAILURE(typePayable(f, 402, "502"));
   dialogs.expectMessage(
       "O lançamento que paga a conta a pagar 502 leva um valor maior que zero em \"Valor Débito\" e nenhum em "
       "\"Valor Crédito\". Lançamento não salvo.");
@@ -644,7 +662,8 @@ TEST_F(BancarioTest, AChequeThatPaidItsBillIsNotDeleted) {
     const char* name;
     const char* movement;  // the state of movement 401 (cheque 1234 paying 301)
     const char* payable;   // the state of payable 301
-    const char* refusal;   // empty: asked and deleted
+    const char* refusal;   // empty: asked, and deleted on Yes
+    DialogResult answer = DialogResult::Yes;
   } const cases[] = {
       {"cleared by the bank", "baixa='2024-03-20'", "baixa=null",
        "O lançamento bancário 401 (cheque 1234) já foi compensado e pagou a conta a pagar 301: não pode ser "
@@ -652,6 +671,7 @@ TEST_F(BancarioTest, AChequeThatPaidItsBillIsNotDeleted) {
       {"its payable settled", "baixa=null", "baixa='2024-03-20'",
        "O lançamento bancário 401 (cheque 1234) paga a conta a pagar 301, que já está baixada: faça o estorno da "
        "conta antes de excluir o lançamento."},
+      {"pending, its payable open as 01/01/1900", "baixa=null", "baixa='1900-01-01'", "", DialogResult::No},
       {"pending, its payable open", "baixa=null", "baixa=null", ""},
   };
   TFormbancario& f = open(1);
@@ -666,9 +686,10 @@ TEST_F(BancarioTest, AChequeThatPaidItsBillIsNotDeleted) {
     if (*c.refusal)
       dialogs.expectMessage(c.refusal);
     else
-      dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::Yes);
+      dialogs.expectQuestion("Deseja realmente excluir esse item ?", c.answer);
     f.btexcluir.userClick();
-    EXPECT_EQ(count("select count(*) from bancario where codigo=401"), *c.refusal ? 1 : 0);
+    EXPECT_EQ(count("select count(*) from bancario where codigo=401"),
+              *c.refusal || c.answer == DialogResult::No ? 1 : 0);
   }
 }
 

@@ -39,6 +39,31 @@ class SettleTest : public CtarecTest {
     s.responseTimeout = lumenar::test::kReadyWait;
   }
   std::string baixa(std::int64_t t) { return text("select baixa from contarec where codigo=:c", {{"c", t}}); }
+  // One cash entry of 150,00 ("Cliente A") that received 100,00 for title 57
+  // and 50,00 for title 60, both settled by it.
+  void receiveBatchOf57And60() {
+    CashEntry batch;
+    batch.credito = Decimal::fromScaled(15000, 2);
+    batch.debito = Decimal::fromScaled(0, 2);
+    batch.descricao = "Cliente A";
+    batch.registro = 57;
+    const std::int64_t entry[] = {insertCashEntry(conexao.IB_TVKTAB, batch)};
+    const TitleShare shares[] = {{57, Decimal::fromScaled(10000, 2)}, {60, Decimal::fromScaled(5000, 2)}};
+    recordShares(conexao.IB_TVKTAB, TitleSide::Receivable, entry, shares);
+    exec("update contarec set baixa='2024-06-01', codcaixa=1 where codigo in (57, 60)");
+    conexao.IB_TVKTAB.commitRetaining();
+  }
+  // "Excluir" on title 58 deleting its whole sale, with motive 70.
+  void deleteSaleOf58(TFormctarec& f) {
+    go(58);
+    dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::Yes)
+        .expectMessage(std::nullopt)
+        .expectQuestion(std::nullopt, DialogResult::Yes);
+    f.btnexcrec.userClick();
+    f.dbmotivocancela.setKeyValue(db::Value{std::int64_t{70}});
+    dialogs.expectMessage("Pedido excluído !!");
+    f.btnconf.userClick();
+  }
 };
 
 TEST_F(SettleTest, SettlesMarkedTitlesMailsEachClientAndClearsOnlyThisTerminalsMarks) {
@@ -404,26 +429,10 @@ TEST_F(SettleTest, AWholeSaleGoesOnlyAfterItsMotive) {
 // as the clerk handled it, the deleted title's share comes back, and the
 // other sale's title keeps its money.
 TEST_F(SettleTest, AWholeSaleDeletedGivesBackItsShareOfABatch) {
-  CashEntry batch;
-  batch.credito = Decimal::fromScaled(15000, 2);
-  batch.debito = Decimal::fromScaled(0, 2);
-  batch.descricao = "Cliente A";
-  batch.registro = 57;
-  const std::int64_t entry[] = {insertCashEntry(conexao.IB_TVKTAB, batch)};
-  const TitleShare shares[] = {{57, Decimal::fromScaled(10000, 2)}, {60, Decimal::fromScaled(5000, 2)}};
-  recordShares(conexao.IB_TVKTAB, TitleSide::Receivable, entry, shares);
-  exec("update contarec set baixa='2024-06-01', codcaixa=1 where codigo in (57, 60)");
-  conexao.IB_TVKTAB.commitRetaining();
+  receiveBatchOf57And60();
   TFormctarec& f = open();
   listAll();
-  go(58);
-  dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::Yes)
-      .expectMessage(std::nullopt)
-      .expectQuestion(std::nullopt, DialogResult::Yes);
-  f.btnexcrec.userClick();
-  f.dbmotivocancela.setKeyValue(db::Value{std::int64_t{70}});
-  dialogs.expectMessage("Pedido excluído !!");
-  f.btnconf.userClick();
+  deleteSaleOf58(f);
   EXPECT_EQ(count("select count(*) from caixa where descricao='Cliente A' and credito=150"), 1) << "the batch stays";
   EXPECT_EQ(text("select sum(debito) from caixa where registro=57 and descricao starting with 'Ped Esto'"), "100");
   EXPECT_EQ(heldEntries(conexao.IB_TVKTAB, TitleSide::Receivable, 60).size(), 1u);
@@ -435,16 +444,7 @@ TEST_F(SettleTest, AWholeSaleDeletedGivesBackItsShareOfABatch) {
 // back twice and the money does not reappear. (The random walk of the shop
 // met 412,40 reappearing for a deleted title with seed 107.)
 TEST_F(SettleTest, AWholeSaleDeletedAfterItsShareWasReversedGivesNothingTwice) {
-  CashEntry batch;
-  batch.credito = Decimal::fromScaled(15000, 2);
-  batch.debito = Decimal::fromScaled(0, 2);
-  batch.descricao = "Cliente A";
-  batch.registro = 57;
-  const std::int64_t entry[] = {insertCashEntry(conexao.IB_TVKTAB, batch)};
-  const TitleShare shares[] = {{57, Decimal::fromScaled(10000, 2)}, {60, Decimal::fromScaled(5000, 2)}};
-  recordShares(conexao.IB_TVKTAB, TitleSide::Receivable, entry, shares);
-  exec("update contarec set baixa='2024-06-01', codcaixa=1 where codigo in (57, 60)");
-  conexao.IB_TVKTAB.commitRetaining();
+  receiveBatchOf57And60();
   TFormctarec& f = open();
   listAll();
   go(57);
@@ -453,14 +453,7 @@ TEST_F(SettleTest, AWholeSaleDeletedAfterItsShareWasReversedGivesNothingTwice) {
   const std::string afterReversal = text("select sum(credito - debito) from caixa");
   EXPECT_EQ(afterReversal, "50") << "57 gave back its own entry and its share; 60's 50,00 stays";
   listAll();
-  go(58);
-  dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::Yes)
-      .expectMessage(std::nullopt)
-      .expectQuestion(std::nullopt, DialogResult::Yes);
-  f.btnexcrec.userClick();
-  f.dbmotivocancela.setKeyValue(db::Value{std::int64_t{70}});
-  dialogs.expectMessage("Pedido excluído !!");
-  f.btnconf.userClick();
+  deleteSaleOf58(f);
   EXPECT_EQ(count("select count(*) from contarec where pedido=1203"), 0);
   EXPECT_EQ(text("select sum(credito - debito) from caixa"), afterReversal) << "nothing given back twice or taken again";
   EXPECT_EQ(count("select count(*) from caixa where descricao='Cliente A' and credito=150"), 1) << "the batch stays";
