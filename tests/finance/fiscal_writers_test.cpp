@@ -176,7 +176,8 @@ constexpr Road kRoads[] = {
     // Coupons: the SAT's own, and the record of a cancelled one.
     {"sat/window/coupon_send.cpp", 2, "couponSendsOf", "", "only a title with no coupon, under its own send's hold"},
     {"sat/window/unisat_record.cpp", 2, nullptr, nullptr, "a cancelled coupon's record, only from its authorised answer",
-     "tests/sat/unisat_test.cpp UniSat.ACancellationIsRequestedForTheSoftwareHouseAndConsumerAndRecordedOnlyFromItsAuthorisedAnswer"},
+     "tests/sat/unisat_test.cpp UniSat.ACancellationIsRequestedForTheSoftwareHouseAndConsumerAndRecordedOnlyFromItsAuthorisedAnswer",
+     "sat: arquivo autorizado do UniSAT"},
     // Deletions of a sale, a line or a sold item.
     {"finance/receivables/sale_line_operations.cpp", 3, "refusedForFiscalDocument", "finance/receivables/ctarec_items.cpp", "Exibir Itens: Excluir, new line"},
     {"sales/itensvda/itensvda_actions.cpp", 2, "fiscalDeletionRefusal", "", "sold items: Excluir, InformaNF"},
@@ -188,7 +189,8 @@ constexpr Road kRoads[] = {
      "tests/app/fiscal_roads_test.cpp FiscalRoadTest.AWaitingNfeIsWrittenOnItsSaleWhateverClearedTheMarksAndTheSaleIsNeverDeleted",
      "receber: excluir"},
     {"finance/receivables/remittance.cpp", 1, nullptr, nullptr, "its own titles' marks",
-     "tests/app/fiscal_roads_test.cpp FiscalRoadTest.AWaitingNfeIsWrittenOnItsSaleWhateverClearedTheMarksAndTheSaleIsNeverDeleted"},
+     "tests/app/fiscal_roads_test.cpp FiscalRoadTest.AWaitingNfeIsWrittenOnItsSaleWhateverClearedTheMarksAndTheSaleIsNeverDeleted",
+     "receber: remessa de boletos"},
     {"finance/cash/cash_reversal.cpp", 2, nullptr, nullptr, "the desk's marks of the titles it reversed",
      "tests/app/fiscal_roads_test.cpp FiscalRoadTest.AWaitingNfeIsWrittenOnItsSaleWhateverClearedTheMarksAndTheSaleIsNeverDeleted",
      "caixa: estorno de recebimento"},
@@ -199,7 +201,8 @@ constexpr Road kRoads[] = {
     // A purge takes a sale's lines only with its titles (the walk's "utilitários: organizar tabelas" and
     // "utilitários: excluir histórico de vendas").
     {"core/maintenance/purges.cpp", 3, nullptr, nullptr, "old sales whole, settled titles and dropped drafts",
-     "tests/core/maintenance/purges_test.cpp PurgesTest.APurgeLeavesNoSaleWithoutItsLinesAndNoLinkToAGoneRow"},
+     "tests/core/maintenance/purges_test.cpp PurgesTest.APurgeLeavesNoSaleWithoutItsLinesAndNoLinkToAGoneRow",
+     "utilitários: organizar tabelas"},
     // The environment an NF-e went to the state in: no number, key or mark.
     {"core/data/invoice_environments.cpp", 1, nullptr, nullptr, "an older invoice's environment, never a typed one's",
      "tests/invoices/nfe_key_roads_test.cpp NfeKeyRoads.ANumberTypedOnSoldItemsKeepsTheEnvironmentItWasTypedIn"},
@@ -207,9 +210,11 @@ constexpr Road kRoads[] = {
      "tests/invoices/nfe_environment_test.cpp NfeEnvironmentTest.AnInvoiceNumberedInOneEnvironmentIsSentOnlyInIt",
      "nfe: emitir da mesa de documentos"},
     {"core/maintenance/sale_line_repairs.cpp", 1, nullptr, nullptr, "a number copied where none is",
-     "tests/core/maintenance/sale_line_repairs_test.cpp SaleLineRepairsTest.EachRepairChangesOnlyTheLinesItsRuleNames"},
+     "tests/core/maintenance/sale_line_repairs_test.cpp SaleLineRepairsTest.EachRepairChangesOnlyTheLinesItsRuleNames",
+     "utilitários: acertos em massa"},
     {"core/maintenance/bulk_corrections.cpp", 1, nullptr, nullptr, "the recipient's RG",
-     "tests/core/maintenance/bulk_corrections_test.cpp BulkCorrectionsTest.EachUtilityChangesItsRowsAndSaysSo"},
+     "tests/core/maintenance/bulk_corrections_test.cpp BulkCorrectionsTest.EachUtilityChangesItsRowsAndSaysSo",
+     "utilitários: acertos em massa"},
     // Bound controls.
     {"finance/receivables/ctarec_design.cpp", 3, "guardFiscalNumbers", "finance/receivables/formctarec.cpp", "N. Nota, Chave NF-e, Chave SAT"},
     {"invoices/doc_design.cpp", 1, "guardFiscalNumbers", "invoices/formdoc.cpp", "the Documento page's Nota"},

@@ -83,7 +83,7 @@ const std::map<std::string, Excuse> kRoadsAskingTheRule = {
     // Gives old renegotiations' log entries their reason, once: MOTIVO only,
     // on entries of 0,00 whose titles the renegotiation replaced; core does
     // not reach the finance subsystem.
-    {"core/maintenance/ibge_fill.cpp", {1, nullptr}},
+    {"core/maintenance/ibge_fill.cpp", {1, "utilitários: acertos em massa"}},
 };
 
 void expectActionNamed(const std::string& file, const char* action) {
@@ -137,8 +137,8 @@ std::string tableOf(std::string source) {
 const std::map<std::string, const char*> kOtherTables = {
     {"finance/cash/formcaixa.cpp", "caixa: editar lançamento"},
     {"finance/cheques/cherec_design.cpp", "cheques: novo cheque"},
-    {"finance/slip_registers/formdupl.cpp", nullptr},
-    {"finance/slip_registers/formboleto.cpp", nullptr},
+    {"finance/slip_registers/formdupl.cpp", "tabelas: boletos bancários e duplicatas"},
+    {"finance/slip_registers/formboleto.cpp", "tabelas: boletos bancários e duplicatas"},
     {"registrations/clients/cliente_contatos.cpp", nullptr},
 };
 
