@@ -175,7 +175,8 @@ TEST(ShopWalk, EveryActionReached) {
   // why: printed on every run, to be emptied.
   const std::map<std::string, std::string> unchangedYet = {
       {"nfe: consultar pendentes",
-       "an NF-e the state left in processing does not reach the window's pending list on the walk's clock"},
+       "the documents desk consults this terminal's waiting NF-e itself each time it opens, and one of the desk's "
+       "actions is dealt before the NF-e window's Consultar"},
   };
   for (const auto& [action, why] : unchangedYet) std::cout << "[walk] " << action << " muda nada ainda: " << why << "\n";
   for (const CatalogueEntry& e : kCatalogue) {
