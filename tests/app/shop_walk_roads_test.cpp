@@ -202,6 +202,10 @@ std::set<std::string> named() {
 }
 
 TEST(ShopWalkCatalogue, EveryWriterOfAGuardedTableIsAnActionsRoad) {
+  // The team's road finder lives in the shared folder beside the repository;
+  // a clone without it cannot list the writers (a finder that is there and
+  // fails still fails the test).
+  if (!fs::exists(ROADS_TO)) GTEST_SKIP() << "no road finder at " << ROADS_TO << ": the writers were not listed";
   const Writers& w = writers();
   ASSERT_TRUE(w.problems.empty()) << "the road finder could not list the writers:" << w.problems;
   std::set<std::string> found = w.files;
