@@ -1,10 +1,12 @@
-// Deleting a payment condition. Receivables (CONTAREC) and payables (CONTAPAG)
-// that carry it move to a replacement the user names (payables alone ask for
-// one as well: deleted under them, the condition would leave payables that
-// name a condition no longer there); the moves and the
-// delete run under one savepoint of the shared transaction, so a failure on
-// any of them (a row another workstation holds) leaves all three undone, and
-// only then is the transaction committed with commit-retaining.
+// Deleting a payment condition. Every row that names it moves to a replacement
+// the user names: receivables and payables first, then sale and purchase
+// lines, quotes, the invoice register and the clients' usual conditions.
+// Any of them asks for the replacement: deleted under them, the condition
+// would leave rows naming one no longer there, which the sale, quote and
+// invoice windows then cannot show. The moves and the delete run under one
+// savepoint of the shared transaction, so a failure on any of them (a row
+// another workstation holds) leaves all of them undone, and only then is
+// the transaction committed with commit-retaining.
 #include <string>
 
 #include "core/conditions/condpag.h"
@@ -21,6 +23,24 @@ namespace {
 
 bool any(db::Transaction& tr, std::string_view sql, std::int64_t code) {
   return db::toInt64(db::selectValue(tr, sql, {{"vcod", code}})) > 0;
+}
+
+// The columns that name a payment condition, receivables and payables first.
+struct ConditionLink {
+  const char* table;
+  const char* column;
+};
+constexpr ConditionLink kConditionLinks[] = {
+    {"contarec", "condpagto"}, {"contapag", "condpagto"}, {"itenspedido", "codpagto"}, {"itenscompra", "condpagto"},
+    {"orcamento", "codpagto"}, {"notas", "condpagto"},    {"notas", "nfop"},           {"clientes", "codpagto"},
+    {"clientes", "condpagto"},
+};
+
+bool anyRowNames(db::Transaction& tr, std::int64_t code) {
+  for (const ConditionLink& link : kConditionLinks)
+    if (any(tr, std::string("select count(*) from ") + link.table + " where " + link.column + "=:vcod", code))
+      return true;
+  return false;
 }
 
 }  // namespace
@@ -59,7 +79,7 @@ void TFormcondpag::btexcluirClick() {
   contas.paramByName("vcod").setAsInteger(code);
   contas.open();
   std::optional<std::int64_t> replacement;
-  if (!contas.isEmpty() || any(tr, "select count(*) from contapag where condpagto=:vcod", code)) {
+  if (!contas.isEmpty() || anyRowNames(tr, code)) {
     const std::string typed = dialogs.inputBox("Nova Cond.Pagto.", "Nova condição de pagto p/os lançamentos", "");
     if (typed.find_first_not_of(' ') == std::string::npos) {
       dialogs.message("Não informado novo código. Não será excluido");
@@ -83,8 +103,11 @@ bool TFormcondpag::deleteCondition(std::int64_t code, std::optional<std::int64_t
     db::Savepoint all(tr, "EXCLUI_CONDPAGTO");
     if (replacement) {
       const db::NamedValues moved{{"vcod", *replacement}, {"vcod2", code}};
-      db::execute(tr, "update contarec set condpagto=:vcod where condpagto=:vcod2", moved);
-      db::execute(tr, "update contapag set condpagto=:vcod where condpagto=:vcod2", moved);
+      for (const ConditionLink& link : kConditionLinks)
+        db::execute(tr,
+                    std::string("update ") + link.table + " set " + link.column + "=:vcod where " + link.column +
+                        "=:vcod2",
+                    moved);
     }
     db::execute(tr, "delete from condpagto where codigo=:vcod", {{"vcod", code}});
     all.release();

@@ -359,6 +359,14 @@ void linksToRowsThatExist(db::Transaction& tr, const ShopBook&, std::vector<std:
   missing("select t.codigo, 'supplier ' || t.codcli alvo from contapag t where coalesce(t.codcli, 0) <> 0 and not "
           "exists (select 1 from fornecedor f where f.codigo=t.codcli)",
           "payable");
+  // Titles, lines and the invoice register name their payment condition.
+  const std::pair<const char*, const char*> conditionLinks[] = {
+      {"contarec t", "t.condpagto"}, {"contapag t", "t.condpagto"}, {"itenspedido t", "t.codpagto"},
+      {"itenscompra t", "t.condpagto"}, {"notas t", "t.condpagto"}, {"notas t", "t.nfop"}};
+  for (const auto& [from, column] : conditionLinks)
+    missing(std::string("select t.codigo, 'payment condition ' || ") + column + " alvo from " + from + " where coalesce(" +
+                column + ", 0) <> 0 and not exists (select 1 from condpagto c where c.codigo=" + column + ")",
+            std::string(from, std::string_view(from).find(' ')) + " row");
   // A supplier's document entered (its access key) names the purchase or
   // payable its entry drew: once those are deleted, the record goes with them.
   missing("select d.chave codigo, 'purchase ' || d.pedido alvo from docentrada d where coalesce(d.pedido, 0) <> 0 and "
@@ -426,9 +434,10 @@ const std::vector<Entry>& entries() {
         "CONTAREC.VENDEDOR, VALOR, QUITACOMISSAO; ITENSPEDIDO.VENDEDOR, TOTAL, COMISSAOSTATUS; the walk's book"},
        commissionPaidOnce},
       {{"no link to a row that is gone",
-        "no sale or purchase line, title or share points at a product, client, supplier, title or entry that is "
-        "gone",
-        "ITENSPEDIDO.PRODUTO, CODCLI; ITENSCOMPRA.PRODUTO, PEDIDO; CONTAREC.CODCLI; CONTAPAG.CODCLI, PEDIDO; "
+        "no sale or purchase line, title, invoice or share points at a product, client, supplier, payment "
+        "condition, title or entry that is gone",
+        "ITENSPEDIDO.PRODUTO, CODCLI, CODPAGTO; ITENSCOMPRA.PRODUTO, PEDIDO, CONDPAGTO; CONTAREC.CODCLI, CONDPAGTO; "
+        "CONTAPAG.CODCLI, PEDIDO, CONDPAGTO; NOTAS.CONDPAGTO, NFOP; CONDPAGTO.CODIGO; "
         "DOCENTRADA.CHAVE, PEDIDO; PRODUTOS, CLIENTES, FORNECEDOR.CODIGO"},
        linksToRowsThatExist},
   };

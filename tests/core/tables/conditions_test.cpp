@@ -1,6 +1,6 @@
 // The payment conditions window: a new condition copies the current one and
-// the login company's switches; deleting moves receivables and payables to a
-// replacement all together or not at all; the search binds its text; the
+// the login company's switches; deleting moves every row that names the
+// condition to a replacement all together or not at all; the search binds its text; the
 // inverted stock switch, the down-payment rules and "Associar ST".
 #include <memory>
 #include <vector>
@@ -124,6 +124,42 @@ TEST_F(ConditionsTest, DeleteMovesEveryEntryToAValidReplacementOrChangesNothing)
       EXPECT_EQ(count("select count(*) from condpagto where codigo = 20"), 1) << "the replacement stays";
       EXPECT_EQ(entries("contarec", deleted ? 20 : 10), u.receivables);
       EXPECT_EQ(entries("contapag", deleted ? 20 : 10), u.payables);
+    }
+  }
+}
+
+// Rows other than titles that name a condition ask for the replacement too
+// and move with the titles: deleted under them, the condition would leave a
+// sale line, quote, invoice or client naming one no longer there.
+TEST_F(ConditionsTest, DeleteMovesEveryRowThatNamesTheConditionOrKeepsIt) {
+  struct Link {
+    const char* table;
+    const char* column;
+  } const links[] = {{"itenspedido", "codpagto"}, {"itenscompra", "condpagto"}, {"orcamento", "codpagto"},
+                     {"notas", "condpagto"},      {"notas", "nfop"},           {"clientes", "codpagto"},
+                     {"clientes", "condpagto"}};
+  for (const Link& l : links) {
+    for (const char* typed : {"20", " "}) {
+      SCOPED_TRACE(std::string(l.table) + "." + l.column + " / '" + typed + "'");
+      exec("delete from contarec");
+      exec("delete from contapag");
+      exec(std::string("delete from ") + l.table + " where codigo = 9001");
+      exec("delete from condpagto");
+      addCondition(10, "Apagar");
+      addCondition(20, "Substituta");
+      exec(std::string("insert into ") + l.table + " (codigo, " + l.column + ") values (9001, 10)");
+      const bool taken = std::string(typed) == "20";
+      dialogs.expectQuestion(kAskDelete, DialogResult::Yes);
+      dialogs.expectInput(typed, kAskReplacement);
+      if (!taken) dialogs.expectMessage("Não informado novo código. Não será excluido");
+      open([&](TFormcondpag& w) {
+        showCondition(w, 10);
+        ASSERT_TRUE(w.btexcluir.userClick());
+      });
+      dialogs.verifyAllConsumed();
+      EXPECT_EQ(count("select count(*) from condpagto where codigo = 10"), taken ? 0 : 1);
+      EXPECT_EQ(count(std::string("select ") + l.column + " from " + l.table + " where codigo = 9001"), taken ? 20 : 10);
+      exec(std::string("delete from ") + l.table + " where codigo = 9001");
     }
   }
 }
