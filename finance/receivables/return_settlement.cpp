@@ -86,6 +86,12 @@ void settleOnce(db::Transaction& tr, const std::vector<std::int64_t>& listed, co
         problem = title + " já estava baixado em " + toBr(*t.baixa);
       else if (l.paid && l.paid->rescaled(2).isZero())
         problem = "valor pago zero";
+      // The desk took the title's whole value already: a shortfall split off
+      // would leave it holding more than it is worth. The clerk settles the
+      // difference with the client and the bank.
+      else if (t.receivedAtTheDesk && l.paid && l.paid->rescaled(2) < t.valor.rescaled(2))
+        problem = title + " já recebido no caixa pelo seu valor, " + formatWithMask(kMoney, t.valor) +
+                  ", e o banco pagou menos: confira com o banco antes de baixá-lo";
       if (problem.empty()) {
         const Date date = typedDate.value_or(l.date);
         const Decimal dif = l.paid ? l.paid->rescaled(2) - t.valor.rescaled(2) : Decimal::fromScaled(0, 2);

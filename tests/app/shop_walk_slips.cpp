@@ -26,6 +26,7 @@
 #include "finance/slip_registers/formdupl.h"
 #include "invoices/formdoc.h"
 #include "invoices/formnota.h"
+#include "platform/base/codepage.h"
 #include "platform/base/datetime.h"
 #include "platform/base/paths.h"
 #include "platform/db/statement.h"
@@ -261,7 +262,7 @@ void readReturn(Clerk& c) {
       if (e.path().filename().string().rfind("Ret-", 0) != 0) continue;
       std::ifstream report(e.path(), std::ios::binary);
       for (std::string line; std::getline(report, line);)
-        if (line.find("o usada") != std::string::npos) c.did("relatório: " + line.substr(0, 200));
+        if (line = win1252ToUtf8(line); line.find("o usada") != std::string::npos) c.did("relatório: " + line.substr(0, 200));
       report.close();
       fs::remove(e.path(), ec);
     }
