@@ -52,14 +52,6 @@ Reading readingOf(db::Transaction& tr, const LedgerEntry& e, std::int64_t regist
   return r;
 }
 
-bool namedElsewhere(db::Transaction& tr, TitleSide side, std::int64_t title, std::int64_t entry) {
-  return db::toInt64(db::selectValue(
-             tr,
-             "select (select count(*) from caixa where registro=:t and codigo<>:e) + (select count(*) from caixatitulo "
-             "where titulo=:t and lado=:l and caixa<>:e) from rdb$database",
-             {{"t", title}, {"e", entry}, {"l", std::string(sideCode(side))}})) > 0;
-}
-
 bool hasShares(db::Transaction& tr, std::int64_t entry) {
   return db::toInt64(db::selectValue(tr, "select count(*) from caixatitulo where caixa=:c", {{"c", entry}})) > 0;
 }
@@ -108,12 +100,12 @@ Owners ownersOf(db::Transaction& tr, std::int64_t entry) {
       owners.titles.push_back(title);
       return owners;
     }
-  // A title deleted since still has its history in the cash: another entry
-  // or a share that names it. This entry is then part of the money that
-  // really passed through the cash for it (a receipt whose give-back stays,
-  // say), and deleting or changing it alone would falsify the cash book.
+  // A title's receipt, payment or reversal outlives the title: deleted with
+  // its give-back beside it, or purged with the sales' history, the entry is
+  // still money that really passed through the cash, and deleting or changing
+  // it would falsify the cash book.
   for (TitleSide side : {TitleSide::Receivable, TitleSide::Payable}) {
-    if (roleOf(side, e) == EntryRole::Other || !namedElsewhere(tr, side, title, entry)) continue;
+    if (roleOf(side, e) == EntryRole::Other) continue;
     owners.side = side;
     owners.titles.push_back(title);
     owners.gone = true;

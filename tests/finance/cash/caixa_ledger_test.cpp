@@ -148,8 +148,10 @@ TEST_F(CashTest, DeleteTable) {
 // The entry page and "Excluir" on the entries that moved a title's money: a
 // batch receipt carrying its titles' shares, a counter sale's receipt, a
 // payment, a reversal. Their amounts come back as stored and they stay, with
-// a message naming the titles and "Estorno"; a free entry (a direct one, or
-// one naming a title that no longer exists) is still the cashier's.
+// a message naming the titles and "Estorno". One naming a title gone since
+// (deleted with its give-back beside it, or purged with the sales' history)
+// is still money that passed through the cash and stays too; a free entry is
+// still the cashier's.
 TEST_F(CashTest, AnEntryThatMovedATitlesMoneyIsNeitherChangedNorDeletedOnTheLedger) {
   const auto refusal = [](const char* entry, const char* titles, bool one) {
     return std::string("O lançamento ") + entry + (one ? " é do " : " é dos ") + titles +
@@ -164,6 +166,7 @@ TEST_F(CashTest, AnEntryThatMovedATitlesMoneyIsNeitherChangedNorDeletedOnTheLedg
   exec("insert into caixa (codigo, descricao, credito, debito, registro, motivo) values "
        "(3104, 'Baixa efetuada cancelada 123/1005', 0, 50, 1005, 70)");
   exec("insert into caixa (codigo, descricao, credito, debito, registro) values (3105, 'Sobra', 20, 0, 9999)");
+  exec("insert into caixa (codigo, descricao, credito, debito) values (3110, 'Sobra', 20, 0)");
   // A title deleted after its receipt was given back: both halves stay.
   exec("insert into caixa (codigo, descricao, credito, debito, registro) values (3106, 'Recebimento', 40, 0, 1077)");
   exec("insert into caixa (codigo, descricao, credito, debito, registro, motivo) values "
@@ -171,9 +174,12 @@ TEST_F(CashTest, AnEntryThatMovedATitlesMoneyIsNeitherChangedNorDeletedOnTheLedg
   ASSERT_EQ(count("select count(*) from contarec where codigo=1077"), 0);
   // A receipt of 0,00 of an existing title.
   exec("insert into caixa (codigo, descricao, credito, debito, registro) values (3108, 'Recebimento', 0, 0, 1003)");
-  const auto gone = [](const char* entry) {
-    return std::string("O lançamento ") + entry + " é do título a receber 1077, que foi excluído: o lançamento "
-           "registra o dinheiro que passou pelo caixa e não é alterado nem excluído.";
+  // The receipt of a title the purge of old sales removed: the only trace of its money.
+  exec("insert into caixa (codigo, descricao, credito, debito, registro) values (3109, 'Recebimento', 60, 0, 1088)");
+  ASSERT_EQ(count("select count(*) from contarec where codigo=1088"), 0);
+  const auto gone = [](const char* entry, const char* title = "1077") {
+    return std::string("O lançamento ") + entry + " é do título a receber " + title + ", que foi excluído: o "
+           "lançamento registra o dinheiro que passou pelo caixa e não é alterado nem excluído.";
   };
   struct Case {
     const char* entry;
@@ -185,10 +191,12 @@ TEST_F(CashTest, AnEntryThatMovedATitlesMoneyIsNeitherChangedNorDeletedOnTheLedg
       {"3102", &TFormcaixa::dbcredito, "300.00", refusal("3102", "título a receber 1003", true)},
       {"3103", &TFormcaixa::dbdebito, "500.00", refusal("3103", "título a pagar 2001", true)},
       {"3104", &TFormcaixa::dbdebito, "50.00", refusal("3104", "título a receber 1005", true)},
-      {"3105", &TFormcaixa::dbcredito, "20.00", ""},
+      {"3105", &TFormcaixa::dbcredito, "20.00", gone("3105", "9999")},
       {"3106", &TFormcaixa::dbcredito, "40.00", gone("3106")},
       {"3107", &TFormcaixa::dbdebito, "40.00", gone("3107")},
       {"3108", &TFormcaixa::dbdebito, "0.00", refusal("3108", "título a receber 1003", true)},
+      {"3109", &TFormcaixa::dbcredito, "60.00", gone("3109", "1088")},
+      {"3110", &TFormcaixa::dbcredito, "20.00", ""},
   };
   withDesk([&](TFormcaixa& w) {
     for (const Case& c : cases) {
