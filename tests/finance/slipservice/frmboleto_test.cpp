@@ -287,6 +287,28 @@ TEST_F(SlipWindowTest, RemittanceItemsGoToTheirOwnFilesAndStampOnlyTheTitlesThey
   EXPECT_TRUE(contains(b.mmoResposta.text(), "ITEM: 2\r\n  Remessa: REMESSA 2\r\nid1\r\n\r\n  Banco: 237\r\n"));
 }
 
+// A remittance the service refuses (each item its error, no text) is no
+// remittance: no file is kept and no title is marked as sent to the bank,
+// which a return would take for the bank's word that it holds them.
+TEST_F(SlipWindowTest, ARemittanceTheServiceRefusedWritesNoFileAndMarksNoTitle) {
+  TfrmBoleto& b = loaded();
+  b.btnGerarBoletoClick();
+  b.btnIncluirBoletoClick();
+  std::ofstream(log.string() + ".cenario") << R"({"resposta": "erro"})";
+  b.btnGerarRemessaClick();
+  EXPECT_FALSE(std::filesystem::exists(mapPath(R"(c:\boleto)") / "Remessa20250305-140709.txt"));
+  EXPECT_EQ(text("select count(*) from contarec where codigo in (57, 58, 59) and (arqrem is not null or dtboleto is "
+                 "not null)"),
+            "0");
+  EXPECT_EQ(text("select count(*) from remessaarq where arquivo='20250305-140709'"), "0");
+  EXPECT_TRUE(contains(b.mmoResposta.text(), "Erro: Dados inválidos: id1")) << b.mmoResposta.text();
+  EXPECT_TRUE(contains(b.mmoResposta.text(), "Títulos marcados com a remessa: 0")) << b.mmoResposta.text();
+  // The same slips sent again, the service now answering, go as ever.
+  std::filesystem::remove(log.string() + ".cenario");
+  b.btnGerarRemessaClick();
+  EXPECT_EQ(text("select count(*) from contarec where codigo in (57, 58, 59) and arqrem='20250305-140709'"), "3");
+}
+
 TEST_F(SlipWindowTest, ALowQueryKeepsEveryItemsTextAndAlterationAndLowFillTheirProtocols) {
   TfrmBoleto& b = loaded();
   b.edtIdIntegracao.setText("id1");
