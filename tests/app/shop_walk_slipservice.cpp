@@ -101,6 +101,18 @@ void onSlipWindow(Clerk& c, const std::function<void(TfrmBoleto&)>& steps) {
   }, 5);
 }
 
+// What the clerk reads of the answer box (when the click wrote it anew) where
+// the service refused: its first error, which the window shows there rather
+// than in a message.
+void readAnswer(Clerk& c, TfrmBoleto& b, const std::string& before) {
+  const std::string answer = b.mmoResposta.text();
+  if (answer == before) return;
+  for (std::size_t at = answer.find("Erro: "); at != std::string::npos; at = answer.find("Erro: ", at + 1)) {
+    const std::string line = answer.substr(at + 6, answer.find('\r', at) - at - 6);
+    if (!line.empty()) return c.did("a resposta diz \"" + line.substr(0, 80) + "\"");
+  }
+}
+
 // "1 - Gerar Boleto" (now and then skipped), "2 - Incluir Boleto" with the
 // service answering as the seed decides.
 void makeAndInclude(Clerk& c, TfrmBoleto& b, int okPercent) {
@@ -111,7 +123,9 @@ void makeAndInclude(Clerk& c, TfrmBoleto& b, int okPercent) {
   if (c.rng.chance(8)) return;
   const char* answer = serviceAnswer(c, okPercent);
   c.did(std::string("2 - Incluir Boleto, o serviço responde ") + answer);
+  const std::string before = b.mmoResposta.text();
   b.btnIncluirBoleto.userClick();
+  readAnswer(c, b, before);
 }
 
 // The identifiers box as the clerk leaves it: as the inclusion filled it,
@@ -210,7 +224,9 @@ void remittanceAtTheService(Clerk& c) {
     typeIds(c, b);
     const char* answer = serviceAnswer(c, 70);
     c.did(std::string("4 - Gerar Remessa, o serviço responde ") + answer);
+    const std::string before = b.mmoResposta.text();
     b.btnGerarRemessa.userClick();
+    readAnswer(c, b, before);
     if (c.rng.chance(35)) otherServiceButtons(c, b);
   });
 }
