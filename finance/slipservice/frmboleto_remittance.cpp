@@ -8,6 +8,7 @@
 #include "finance/receivables/formctarec.h"
 #include "finance/slipservice/frmboleto.h"
 #include "finance/slipservice/remittance.h"
+#include "finance/titles/desk_receipt.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file_read.h"
 #include "platform/base/file_write.h"
@@ -33,6 +34,14 @@ void TfrmBoleto::btnGerarRemessaClick() {
     dialogs.message("Informe o IdIntegração dos boletos da remessa.");
     return;
   }
+  // A title a cash desk received since its slip was included goes in no
+  // remittance: the bank would collect it a second time.
+  const std::vector<std::int64_t> listed = ctarec.listedTitles();
+  if (const std::string refusal = receivedAtDeskRefusal(receivedAtDesk(session.conexao.IB_TVKTAB, listed));
+      !refusal.empty()) {
+    dialogs.message(refusal);
+    return;
+  }
   const std::optional<SlipResult> r = call([&ids](SlipService& x) { return x.gerarRemessa(ids); }, *s);
   if (!r) return;
   Lines answer = answerHead("### GERAR REMESSA ###", *r);
@@ -40,7 +49,7 @@ void TfrmBoleto::btnGerarRemessaClick() {
   if (!r->items.empty()) {
     try {
       const RemittanceOutcome saved =
-          saveRemittance(session.conexao.IB_TVKTAB, *r, ctarec.listedTitles(), includedIds_, now());
+          saveRemittance(session.conexao.IB_TVKTAB, *r, listed, includedIds_, now());
       for (const std::filesystem::path& f : saved.files) answer.push_back("Arquivo gravado: " + f.string());
       answer.push_back("Títulos marcados com a remessa: " + std::to_string(saved.stamped));
       if (!saved.unstamped.empty())

@@ -14,6 +14,11 @@ namespace {
 
 constexpr int kMaxSameSecond = 999;
 
+bool isRemittance(const SlipItem& item) {
+  return item.erro.find_first_not_of(" \t\r\n") == std::string::npos &&
+         item.remessa.find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
 std::string stampOf(Timestamp t) {
   char s[40];
   std::snprintf(s, sizeof s, "%04d%02u%02u-%02d%02d%02d", static_cast<int>(t.date.year()),
@@ -30,9 +35,15 @@ RemittanceOutcome saveRemittance(db::Transaction& tr, const SlipResult& r, const
   const std::filesystem::path folder = mapPath(R"(c:\boleto)");
   createFolders(folder);
   const std::string stamp = stampOf(now);
-  for (const SlipItem& item : r.items) {
+  // Only an item that carries a remittance is one: an item the service
+  // refused (its error said, or no text) leaves no file and marks no title
+  // as sent to the bank.
+  std::vector<const SlipItem*> made;
+  for (const SlipItem& item : r.items)
+    if (isRemittance(item)) made.push_back(&item);
+  for (const SlipItem* item : made) {
     const auto name = [&stamp](int i) { return "Remessa" + stamp + (i == 0 ? "" : "-" + std::to_string(i + 1)) + ".txt"; };
-    const std::optional<std::filesystem::path> file = publishNewFile(folder, item.remessa, name, kMaxSameSecond);
+    const std::optional<std::filesystem::path> file = publishNewFile(folder, item->remessa, name, kMaxSameSecond);
     if (!file) throw FileWriteError(folder / name(0), EEXIST);
     out.files.push_back(*file);
   }
@@ -45,8 +56,8 @@ RemittanceOutcome saveRemittance(db::Transaction& tr, const SlipResult& r, const
   }
   std::set<std::int64_t> done;
   db::Savepoint unit(tr);
-  for (const SlipItem& item : r.items)
-    for (const std::string& id : item.idsIntegracao) {
+  for (const SlipItem* item : made)
+    for (const std::string& id : item->idsIntegracao) {
       const auto nosso = idToNosso.find(id);
       if (nosso == idToNosso.end()) continue;
       const auto title = byNosso.find(nosso->second);

@@ -5,9 +5,10 @@
 // "4 - Gerar Remessa": each item's text goes to a file of its own under the
 // data root's c:\boleto (made when missing), "Remessa" + yyyymmdd + "-" +
 // hhmmss + ".txt"; a second item in the same second gets "-2" and so on, and
-// no file is ever replaced. A listed receivable is stamped (ARQREM, the
-// fifteen characters yyyymmdd-hhmmss, and DTBOLETO) only by the item that
-// names it, through the identifiers the window's inclusions returned for its
+// no file is ever replaced. An item the service refused (an error, or no
+// text) is no remittance: no file, no stamp. A listed receivable is stamped
+// (ARQREM, the fifteen characters yyyymmdd-hhmmss, and DTBOLETO) only by the
+// item that names it, through the identifiers the window's inclusions returned for its
 // nosso número, and only once; the stamps are one unit, with a remittance
 // record (REMESSAARQ) of the stamp for each portfolio of the titles stamped.
 //
@@ -29,7 +30,7 @@ class Transaction;
 namespace lumenar::finance::slipservice {
 
 struct RemittanceOutcome {
-  std::vector<std::filesystem::path> files;  // one per item, in item order
+  std::vector<std::filesystem::path> files;  // one per remittance item, in item order
   int stamped = 0;                           // receivables stamped
   std::vector<std::int64_t> unstamped;       // listed receivables no item named
 };

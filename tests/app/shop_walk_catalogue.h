@@ -224,6 +224,18 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "core/maintenance/sale_line_repairs.cpp core/maintenance/receivable_walks.cpp core/maintenance/order_checks.cpp "
      "core/maintenance/ibge_fill.cpp core/data/conexao.cpp"},
 
+    // The slip service: slips registered at the bank-slip web service, their
+    // remittances and the bank's return, against the project's mock service.
+    {"boletos: gerar, incluir e consultar no serviço", "Receber > Pendentes > (pedido, cliente) > Pesquisar > Cobrança > "
+     "Boleto > (Ambiente) > Carregar Configurações > 1 - Gerar Boleto > 2 - Incluir Boleto > 3 - Consultar Boleto / "
+     "4 - Enviar E-mail",
+     "finance/slipservice/frmboleto.cpp finance/slipservice/frmboleto_slips.cpp finance/slipservice/slip_run.cpp "
+     "finance/slipservice/json_slip_service.cpp finance/slipservice/answers.cpp"},
+    {"boletos: remessa e retorno no serviço", "Receber > Pendentes > Pesquisar > Cobrança > Boleto > Carregar "
+     "Configurações > 1 - Gerar Boleto > 2 - Incluir Boleto > IdIntegração > 4 - Gerar Remessa (> 5 - Upload Retorno / "
+     "6 - Consultar Movimentação / Gerar Baixa / Gerar Remessa de alteração)",
+     "finance/slipservice/frmboleto_remittance.cpp finance/slipservice/remittance.cpp finance/slipservice/slip_run.cpp"},
+
 };
 // clang-format on
 

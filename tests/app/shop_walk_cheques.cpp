@@ -38,12 +38,20 @@ void cheques(Clerk& c, const std::function<void(TFormcherec&)>& steps) {
 }
 
 // The register on every cheque ("Geral"), one of them in view; 0 when none.
-std::int64_t pickCheque(Clerk& c, TFormcherec& q, bool pendingOnly) {
+// With `meant`, the clerk mostly takes a cheque it accepts, when there is one.
+std::int64_t pickCheque(Clerk& c, TFormcherec& q, bool pendingOnly,
+                        const std::function<bool(const ListRow&)>& meant = {}) {
   if (!q.op3.checked()) q.op3.userClick();
   q.btnpesquisar.userClick();  // "F6-Pesq."
   std::vector<ListRow> rows;
   for (const ListRow& r : rowsOf(register_(c), {"BAIXA", "DEVOLUCAO", "VALOR", "PEDIDO", "SELECIONA"}))
     if (!pendingOnly || db::isNull(r.values.at("BAIXA")) || c.rng.chance(10)) rows.push_back(r);
+  if (meant && c.rng.chance(90)) {
+    std::vector<ListRow> fit;
+    for (const ListRow& r : rows)
+      if (meant(r)) fit.push_back(r);
+    if (!fit.empty()) rows = fit;
+  }
   if (rows.empty()) return 0;
   const ListRow& r = c.rng.pick(rows);
   register_(c).locate("CODIGO", db::Value{r.codigo});
@@ -88,7 +96,15 @@ void depositCheques(Clerk& c) {
 // ("F8-Baixar", the cheque is its money) or reopened ("Estorno").
 void chequeTitles(Clerk& c, bool reopen) {
   cheques(c, [&](TFormcherec& q) {
-    if (pickCheque(c, q, false) == 0) return c.decline("nenhum cheque");
+    // The clerk looks for a cheque, not returned, whose sale has a title to
+    // settle (or, to reopen one, a settled title).
+    const auto withTitles = [&](const ListRow& r) {
+      return r.text("DEVOLUCAO").empty() && r.number("PEDIDO") != 0 &&
+             count(c, std::string("select count(*) from contarec where pedido=:p and baixa is ") +
+                          (reopen ? "not null" : "null"),
+                   {{"p", r.number("PEDIDO")}}) > 0;
+    };
+    if (pickCheque(c, q, false, withTitles) == 0) return c.decline("nenhum cheque");
     const std::string mark = register_(c).fieldByName("SELECIONA").asString();
     if (mark != c.w.session().state.vterminal) q.BitBtn15.userClick();  // "F7-Selec."
     q.framecherec.userSelectPage(q.tspedidos);

@@ -171,6 +171,8 @@ class Walk {
   ~Walk() {
     if (fiscal_) endFiscal(fiscal_.get());
     fiscal_.reset();
+    if (slipService_) endSlipService(slipService_.get());
+    slipService_.reset();
     checker_.reset();
     other_.reset();
     shop_.reset();
@@ -208,6 +210,7 @@ class Walk {
   std::unique_ptr<Workstation> shop_, other_;
   std::unique_ptr<db::Database> checker_;
   std::shared_ptr<FiscalState> fiscal_;
+  std::shared_ptr<SlipServiceState> slipService_;
   std::vector<std::string> catalogue_;
   std::map<std::string, std::function<void(Clerk&)>> impls_;
   std::map<int, std::vector<std::string>> rounds_;
@@ -323,6 +326,7 @@ void Walk::start() {
   shop_->logIn("01-Vendas", "1 - Administrador", "admin", test_app::kDemoCompany);
   passwords[shop_.get()] = "admin";
   fiscal_ = prepareFiscal(*shop_);
+  slipService_ = prepareSlipService(*shop_);
   if (other_) {
     other_->logIn("02-Caixa", "1 - Administrador", "admin", test_app::kDemoCompany);
     passwords[other_.get()] = "admin";
@@ -533,7 +537,7 @@ std::vector<ActionImpl> allActions() {
   std::vector<ActionImpl> all;
   for (const auto& list : {moneyActions(), ledgerActions(), titleActions(), bankActions(), salesActions(),
                            itemActions(), editActions(), chequeActions(), fiscalActions(), purchaseActions(),
-                           orderActions(), slipActions(), toolActions()})
+                           orderActions(), slipActions(), toolActions(), slipServiceActions()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

@@ -190,6 +190,7 @@ std::vector<ActionImpl> purchaseActions();
 std::vector<ActionImpl> orderActions();
 std::vector<ActionImpl> slipActions();
 std::vector<ActionImpl> toolActions();
+std::vector<ActionImpl> slipServiceActions();
 std::vector<ActionImpl> allActions();
 
 // The mock state's services for a walk's NF-e (shop_walk_fiscal.cpp): the
@@ -197,6 +198,11 @@ std::vector<ActionImpl> allActions();
 struct FiscalState;
 std::shared_ptr<FiscalState> prepareFiscal(test_app::Workstation& w);
 void endFiscal(FiscalState* state);
+
+// The mock slip service for the walk's slip window (shop_walk_slipservice.cpp).
+struct SlipServiceState;
+std::shared_ptr<SlipServiceState> prepareSlipService(test_app::Workstation& w);
+void endSlipService(SlipServiceState* state);
 
 struct StepRecord {
   int number = 0;  // the step's number in the walk (its generator's)

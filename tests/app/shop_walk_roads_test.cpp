@@ -97,8 +97,6 @@ const std::map<std::string, std::string> kNoGuardedControl = {
 // the list only shrinks: a file not on it fails above until an action names it.
 // clang-format off
 constexpr const char* kNotWalkedYet[] = {
-    "finance/slipservice/remittance.cpp",
-    "finance/slipservice/slip_run.cpp",
     "invoices/doc_design.cpp",
     "reports/panels/production.cpp",
 };

@@ -5,7 +5,9 @@
 #include <set>
 
 #include "core/state.h"
+#include "finance/receivables/formctarec.h"
 #include "finance/recebecx/frmrecebecx.h"
+#include "platform/base/datetime.h"
 #include "finance/titles/terminal_marks.h"
 #include "platform/db/value.h"
 
@@ -119,6 +121,67 @@ void classify(Clerk& c, finance::TFrmRecebeCx& d, int parts, Classified& out) {
     d.BitBtn2.userClick();
     out.gaveUp = true;
   }
+}
+
+void pendingOnSlipPage(Clerk& c, bool narrow,
+                       const std::function<void(finance::TFormctarec&, const std::vector<ListRow>&)>& steps,
+                       int receivedPercent) {
+  fromMenu<finance::TFormctarec>(c, &core::Tmenu1::btp3, "TFormctarec", [&](finance::TFormctarec& r) {
+    r.framereceber.userSelectPage(r.tscontroles);
+    if (r.tmotivo.visible()) r.btnconf.userClick();
+    const auto list = [&](const std::string& order, const std::string& client) {
+      for (forms::Edit* e : {&r.editpesquisa, &r.edregistro}) e->clear();
+      r.edpedido.setText(order);
+      r.edcodcli.setText(client);
+      if (!r.oppercta.checked()) r.oppercta.userClick();
+      if (!r.opper1.checked()) r.opper1.userClick();
+      r.PeriodoI.userSetDate(addDays(today(), -800));
+      r.PeriodoF.userSetDate(addDays(today(), 800));
+      if (!r.opsit1.checked()) r.opsit1.userClick();
+      r.btnpesq.userClick();
+      return rowsOf(r.qrecebe, {"PEDIDO", "VALOR", "CODCLI", "CODCAIXA", "NOSSONUMERO", "CARTBANCO"});
+    };
+    std::vector<ListRow> rows = list("", "");
+    if (rows.empty()) return c.decline("nenhum título pendente");
+    // Titles received at the desk wait for their portfolio: the clerk mostly lists others.
+    std::vector<ListRow> free;
+    for (const ListRow& t : rows)
+      if (t.number("CODCAIXA") == 0) free.push_back(t);
+    const ListRow& target = c.rng.pick(free.empty() || c.rng.chance(receivedPercent) ? rows : free);
+    if (const int how = narrow ? c.rng.below(4) : 3; how < 2 && target.number("PEDIDO") != 0) {
+      rows = list(std::to_string(target.number("PEDIDO")), "");
+      c.did("pedido " + std::to_string(target.number("PEDIDO")));
+    } else if (how < 3) {
+      rows = list("", std::to_string(target.number("CODCLI")));
+      c.did("cliente " + std::to_string(target.number("CODCLI")));
+    }
+    r.pgfiltro.userSelectPage(r.tsboletos);
+    bool own = false;  // titles of the shop's own portfolio, which issues no slips
+    for (const ListRow& t : rows) own = own || t.number("CARTBANCO") == 1;
+    if (narrow && !rows.empty() && c.rng.chance(own ? 80 : 30)) {
+      // A collecting bank's portfolio (now and then the shop's own, which issues no slips).
+      const std::vector<ListRow> portfolios = [&] {
+        db::Query q(c.w.tr(), "carteiras");
+        q.setSql("select c.codigo, c.banco, c.nome, b.nome banconome, b.codantes from carteira c join banco b on "
+                 "b.codigo=c.banco order by c.codigo");
+        q.open();
+        return rowsOf(q, {"BANCO", "NOME", "BANCONOME", "CODANTES"});
+      }();
+      std::vector<ListRow> collecting;
+      for (const ListRow& p : portfolios)
+        if (p.text("CODANTES") == "237" || p.text("CODANTES") == "341" || c.rng.chance(10)) collecting.push_back(p);
+      if (!collecting.empty()) {
+        const ListRow& p = c.rng.pick(collecting);
+        if (!r.bcoboleto.userSelectText(p.text("BANCONOME"))) r.bcoboleto.setKeyValue(db::Value{p.number("BANCO")});
+        if (!r.cartboleto.userSelectText(p.text("NOME"))) r.cartboleto.setKeyValue(db::Value{p.codigo});
+        c.answer("Deseja realmente definir o banco e carteira", true);
+        c.did("banco e carteira " + p.text("NOME") + " para os listados");
+        r.BitBtn27.userClick();
+        rows = rowsOf(r.qrecebe, {"PEDIDO", "VALOR", "CODCLI", "CODCAIXA", "NOSSONUMERO", "CARTBANCO"});
+      }
+    }
+    steps(r, rows);
+  });
 }
 
 }  // namespace lumenar::app::walk

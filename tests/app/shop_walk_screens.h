@@ -21,6 +21,7 @@
 
 namespace lumenar::finance {
 class TFrmRecebeCx;
+class TFormctarec;
 }
 
 namespace lumenar::app::walk {
@@ -114,5 +115,15 @@ void classify(Clerk& c, finance::TFrmRecebeCx& d, int parts, Classified& out);
 // "Caixa", "A Receber", "Atualizar", up to `most` titles marked, "Baixar",
 // the classification in `parts` entries; the walk's book takes the receipt.
 void receive(Clerk& c, int most, int parts);
+
+// "Receber" from the menu on its list of pending titles ("Pendentes", every
+// period): one sale's, one client's or all (`narrow` false: one client's or
+// all), around a title picked mostly among those not received at a cash desk
+// (which wait for their portfolio), `receivedPercent` of the time among all;
+// the page "Boletos", where the clerk now and then first gives the listed
+// titles a collecting bank and portfolio ("Banco"); then the steps.
+void pendingOnSlipPage(Clerk& c, bool narrow,
+                       const std::function<void(finance::TFormctarec&, const std::vector<ListRow>&)>& steps,
+                       int receivedPercent = 15);
 
 }  // namespace lumenar::app::walk

@@ -9,6 +9,7 @@
 // settles without money, and the books stay as they were.
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "finance/receivables/formctarec.h"
 #include "core/tables/tabela.h"
@@ -38,70 +39,6 @@ namespace {
 
 using finance::TFormctarec;
 namespace fs = std::filesystem;
-
-// "Receber" from the menu on its list of pending titles ("Pendentes", every
-// period): one sale's, one client's or all; the page "Boletos", where the
-// clerk now and then first gives the listed titles a collecting bank and
-// portfolio ("Banco").
-void pendingOnSlipPage(Clerk& c, bool narrow,
-                       const std::function<void(TFormctarec&, const std::vector<ListRow>&)>& steps) {
-  fromMenu<TFormctarec>(c, &core::Tmenu1::btp3, "TFormctarec", [&](TFormctarec& r) {
-    r.framereceber.userSelectPage(r.tscontroles);
-    if (r.tmotivo.visible()) r.btnconf.userClick();
-    const auto list = [&](const std::string& order, const std::string& client) {
-      for (forms::Edit* e : {&r.editpesquisa, &r.edregistro}) e->clear();
-      r.edpedido.setText(order);
-      r.edcodcli.setText(client);
-      if (!r.oppercta.checked()) r.oppercta.userClick();
-      if (!r.opper1.checked()) r.opper1.userClick();
-      r.PeriodoI.userSetDate(addDays(today(), -800));
-      r.PeriodoF.userSetDate(addDays(today(), 800));
-      if (!r.opsit1.checked()) r.opsit1.userClick();
-      r.btnpesq.userClick();
-      return rowsOf(r.qrecebe, {"PEDIDO", "VALOR", "CODCLI", "CODCAIXA", "NOSSONUMERO", "CARTBANCO"});
-    };
-    std::vector<ListRow> rows = list("", "");
-    if (rows.empty()) return c.decline("nenhum título pendente");
-    // Titles received at the desk wait for their portfolio: the clerk mostly lists others.
-    std::vector<ListRow> free;
-    for (const ListRow& t : rows)
-      if (t.number("CODCAIXA") == 0) free.push_back(t);
-    const ListRow& target = c.rng.pick(free.empty() || c.rng.chance(15) ? rows : free);
-    if (const int how = narrow ? c.rng.below(4) : 3; how < 2 && target.number("PEDIDO") != 0) {
-      rows = list(std::to_string(target.number("PEDIDO")), "");
-      c.did("pedido " + std::to_string(target.number("PEDIDO")));
-    } else if (how < 3) {
-      rows = list("", std::to_string(target.number("CODCLI")));
-      c.did("cliente " + std::to_string(target.number("CODCLI")));
-    }
-    r.pgfiltro.userSelectPage(r.tsboletos);
-    bool own = false;  // titles of the shop's own portfolio, which issues no slips
-    for (const ListRow& t : rows) own = own || t.number("CARTBANCO") == 1;
-    if (narrow && !rows.empty() && c.rng.chance(own ? 80 : 30)) {
-      // A collecting bank's portfolio (now and then the shop's own, which issues no slips).
-      const std::vector<ListRow> portfolios = [&] {
-        db::Query q(c.w.tr(), "carteiras");
-        q.setSql("select c.codigo, c.banco, c.nome, b.nome banconome, b.codantes from carteira c join banco b on "
-                 "b.codigo=c.banco order by c.codigo");
-        q.open();
-        return rowsOf(q, {"BANCO", "NOME", "BANCONOME", "CODANTES"});
-      }();
-      std::vector<ListRow> collecting;
-      for (const ListRow& p : portfolios)
-        if (p.text("CODANTES") == "237" || p.text("CODANTES") == "341" || c.rng.chance(10)) collecting.push_back(p);
-      if (!collecting.empty()) {
-        const ListRow& p = c.rng.pick(collecting);
-        if (!r.bcoboleto.userSelectText(p.text("BANCONOME"))) r.bcoboleto.setKeyValue(db::Value{p.number("BANCO")});
-        if (!r.cartboleto.userSelectText(p.text("NOME"))) r.cartboleto.setKeyValue(db::Value{p.codigo});
-        c.answer("Deseja realmente definir o banco e carteira", true);
-        c.did("banco e carteira " + p.text("NOME") + " para os listados");
-        r.BitBtn27.userClick();
-        rows = rowsOf(r.qrecebe, {"PEDIDO", "VALOR", "CODCLI", "CODCAIXA", "NOSSONUMERO", "CARTBANCO"});
-      }
-    }
-    steps(r, rows);
-  });
-}
 
 std::string codes(const std::vector<ListRow>& rows) {
   std::string out;
@@ -182,9 +119,19 @@ std::string returnHeader(Clerk& c, const ReturnBank& b, std::int64_t portfolio) 
 void readReturn(Clerk& c) {
   pendingOnSlipPage(c, false, [&](TFormctarec& r, const std::vector<ListRow>& rows) {
     // The bank of a listed title's portfolio, now and then another one.
+    // The titles the bank returns are those it numbered in its own portfolios:
+    // a bank whose return the walk writes (a title of another bank's portfolio,
+    // numbered by the slip windows, comes back from no bank here).
+    std::set<std::int64_t> returning;
+    {
+      db::Query q(c.w.tr(), "carteiras");
+      q.setSql("select c.codigo from carteira c join banco b on b.codigo=c.banco where b.codantes in ('237', '341')");
+      q.open();
+      for (const ListRow& p : rowsOf(q, {})) returning.insert(p.codigo);
+    }
     std::vector<ListRow> numbered;
     for (const ListRow& t : rows)
-      if (!digitsOf(t.text("NOSSONUMERO")).empty() && t.number("CARTBANCO") != 0) numbered.push_back(t);
+      if (!digitsOf(t.text("NOSSONUMERO")).empty() && returning.contains(t.number("CARTBANCO"))) numbered.push_back(t);
     std::int64_t portfolio = numbered.empty() ? 0 : c.rng.pick(numbered).number("CARTBANCO");
     if (portfolio == 0 || c.rng.chance(10))
       portfolio = db::toInt64(db::selectValue(

@@ -287,6 +287,45 @@ TEST_F(SlipWindowTest, RemittanceItemsGoToTheirOwnFilesAndStampOnlyTheTitlesThey
   EXPECT_TRUE(contains(b.mmoResposta.text(), "ITEM: 2\r\n  Remessa: REMESSA 2\r\nid1\r\n\r\n  Banco: 237\r\n"));
 }
 
+// A listed title a cash desk received after its slip was included (at
+// another workstation, while this window stayed open) goes in no remittance:
+// nothing is asked of the service and no title is marked as sent.
+TEST_F(SlipWindowTest, ATitleReceivedAtTheCashDeskSinceItsInclusionStopsTheRemittance) {
+  TfrmBoleto& b = loaded();
+  b.btnGerarBoletoClick();
+  b.btnIncluirBoletoClick();
+  exec("update contarec set codcaixa=1 where codigo=58");
+  dialogs.expectMessage(
+      "O título 58 já foi recebido no caixa e fica em aberto até a compensação da carteira: não recebe boleto nem "
+      "vai em remessa. Nenhum título foi emitido: desmarque-o e emita os demais.");
+  b.btnGerarRemessaClick();
+  EXPECT_EQ(text("select count(*) from contarec where codigo in (57, 58, 59) and arqrem is not null"), "0");
+  EXPECT_FALSE(std::filesystem::exists(mapPath(R"(c:\boleto)") / "Remessa20250305-140709.txt"));
+  for (const nlohmann::json& request : requests()) EXPECT_NE(request["path"], "remessas/gerar");
+}
+
+// A remittance the service refuses (each item its error, no text) is no
+// remittance: no file is kept and no title is marked as sent to the bank,
+// which a return would take for the bank's word that it holds them.
+TEST_F(SlipWindowTest, ARemittanceTheServiceRefusedWritesNoFileAndMarksNoTitle) {
+  TfrmBoleto& b = loaded();
+  b.btnGerarBoletoClick();
+  b.btnIncluirBoletoClick();
+  std::ofstream(log.string() + ".cenario") << R"({"resposta": "erro"})";
+  b.btnGerarRemessaClick();
+  EXPECT_FALSE(std::filesystem::exists(mapPath(R"(c:\boleto)") / "Remessa20250305-140709.txt"));
+  EXPECT_EQ(text("select count(*) from contarec where codigo in (57, 58, 59) and (arqrem is not null or dtboleto is "
+                 "not null)"),
+            "0");
+  EXPECT_EQ(text("select count(*) from remessaarq where arquivo='20250305-140709'"), "0");
+  EXPECT_TRUE(contains(b.mmoResposta.text(), "Erro: Dados inválidos: id1")) << b.mmoResposta.text();
+  EXPECT_TRUE(contains(b.mmoResposta.text(), "Títulos marcados com a remessa: 0")) << b.mmoResposta.text();
+  // The same slips sent again, the service now answering, go as ever.
+  std::filesystem::remove(log.string() + ".cenario");
+  b.btnGerarRemessaClick();
+  EXPECT_EQ(text("select count(*) from contarec where codigo in (57, 58, 59) and arqrem='20250305-140709'"), "3");
+}
+
 TEST_F(SlipWindowTest, ALowQueryKeepsEveryItemsTextAndAlterationAndLowFillTheirProtocols) {
   TfrmBoleto& b = loaded();
   b.edtIdIntegracao.setText("id1");

@@ -3,6 +3,14 @@
 Usage: slip_service_mock.py CERT KEY LOG
 Every request is appended to LOG as one JSON line (path, headers, body) before
 it is answered. Prints the port it listens on, then serves until terminated.
+
+The file LOG + ".cenario", when present, is read at each request: a JSON object
+whose "resposta" makes the service answer "ok" (the default), "erro" (its own
+error in a JSON answer: a validation error, items failing), "ja-incluido" (the
+slips already registered), "estranho" (a JSON object of the wrong shapes) or
+"lixo" (a gateway's page that is no JSON); with "ids": "nosso" a slip's
+identifier is made of its bank and nosso número, so every answer depends only
+on what was asked, whatever was asked before.
 """
 import base64
 import http.server
@@ -29,12 +37,55 @@ def blocks(tx2):
     return out
 
 
+def scenario():
+    try:
+        with open(LOG + ".cenario", encoding="utf-8") as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return {}
+
+
+def slip_id(block, by_nosso):
+    if by_nosso:
+        return "id-%s-%s" % (block.get("CedenteContaCodigoBanco", ""), block.get("TituloNossoNumero", ""))
+    COUNTER[0] += 1
+    return "id%d" % COUNTER[0]
+
+
+def error_answer(path, body):
+    """The service's own refusal, in a JSON answer: each slip or identifier asked fails."""
+    names = [b.get("TituloNossoNumero", "") for b in blocks(body.get("tx2", ""))] or body.get("idsIntegracao", [])
+    return {"mensagem": "Falha na validação dos dados enviados", "status": 400, "situacao": "ERRO", "erroClasse": 400,
+            "itens": [{"idIntegracao": "", "nossoNumero": n if path == "boletos/incluir" else "",
+                       "situacao": "FALHA", "erro": "Dados inválidos: %s" % n, "erroClasse": 400, "remessa": "",
+                       "idsIntegracao": [n] if path != "boletos/incluir" else []} for n in names]}
+
+
+def strange_answer(path, body):
+    """A JSON object of the wrong shapes: numbers for texts, lists for scalars, items that are no objects."""
+    ids = body.get("idsIntegracao", [])
+    return {"mensagem": 12345, "status": None, "situacao": ["ERRO"], "protocolo": {"p": 1}, "erroClasse": "quatro",
+            "itens": [1, "x", None, {"idIntegracao": 7, "nossoNumero": ["a"], "remessa": 3.5, "erroClasse": 1e30,
+                                     "idsIntegracao": ids + [None, 5], "ocorrencias": "nenhuma"}]}
+
+
 def answer(path, body):
+    wanted = scenario()
+    kind = wanted.get("resposta", "ok")
+    by_nosso = wanted.get("ids") == "nosso"
+    if kind == "erro":
+        return error_answer(path, body)
+    if kind == "estranho":
+        return strange_answer(path, body)
+    if kind == "ja-incluido" and path == "boletos/incluir":
+        return {"mensagem": "Nenhum boleto incluído", "status": 200, "situacao": "ERRO", "erroClasse": 400,
+                "itens": [{"idIntegracao": "", "nossoNumero": b.get("TituloNossoNumero", ""), "situacao": "FALHA",
+                           "erro": "Já existe um boleto com este nosso número", "erroClasse": 400}
+                          for b in blocks(body.get("tx2", ""))]}
     if path == "boletos/incluir":
         items = []
         for b in blocks(body.get("tx2", "")):
-            COUNTER[0] += 1
-            items.append({"idIntegracao": "id%d" % COUNTER[0], "numeroDocumento": b.get("TituloNumeroDocumento", ""),
+            items.append({"idIntegracao": slip_id(b, by_nosso), "numeroDocumento": b.get("TituloNumeroDocumento", ""),
                           "nossoNumero": b.get("TituloNossoNumero", ""), "situacao": "SALVO",
                           "banco": b.get("CedenteContaCodigoBanco", ""), "conta": b.get("CedenteContaNumero", ""),
                           "convenio": b.get("CedenteConvenioNumero", ""), "erro": "", "erroClasse": 0})
@@ -95,11 +146,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             body = json.loads(raw or b"{}")
         except ValueError:
             body = {}
-        reply = answer(path, body)
-        status = 200 if reply is not None else 404
-        data = json.dumps(reply if reply is not None else {"mensagem": "não encontrado", "status": 404}).encode()
+        if scenario().get("resposta") == "lixo":
+            status, kind = 502, "text/html"
+            data = b"<html><body><h1>502 Bad Gateway</h1></body></html>"
+        else:
+            reply = answer(path, body)
+            status = 200 if reply is None or reply.get("situacao") != "ERRO" or reply.get("status") != 400 else 400
+            status = 404 if reply is None else status
+            kind = "application/json; charset=utf-8"
+            data = json.dumps(reply if reply is not None else {"mensagem": "não encontrado", "status": 404}).encode()
         self.send_response(status)
-        self.send_header("Content-Type", "application/json; charset=utf-8")
+        self.send_header("Content-Type", kind)
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
         self.wfile.write(data)
