@@ -3,6 +3,7 @@
 #include <map>
 
 #include "finance/receivables/general_settlement.h"
+#include "finance/titles/desk_receipt.h"
 #include "finance/titles/title_settlement.h"
 #include "finance/receivables/remittance.h"
 #include "finance/receivables/return_titles.h"
@@ -99,6 +100,8 @@ void settleOnce(db::Transaction& tr, const std::vector<std::int64_t>& listed, co
           line += " (diferença de " + formatWithMask(kMoney, dif) + " no título " + std::to_string(*other) + ", baixado)";
         else if (other)
           line += " (falta de " + formatWithMask(kMoney, -dif) + " no título " + std::to_string(*other) + ", em aberto)";
+        else if (dif < Decimal())
+          line += " (recebido no caixa: a falta de " + formatWithMask(kMoney, -dif) + " não é cobrada de novo)";
         r += line + "\r\n";
         continue;
       }
@@ -135,14 +138,17 @@ std::string publishReport(Run& run) {
 }  // namespace
 
 std::optional<std::int64_t> facabaixa(db::Transaction& tr, std::int64_t codigo, Date date, const Decimal& vdifpago) {
-  if (vdifpago < Decimal()) {
+  const std::int64_t title[] = {codigo};
+  // A title the cash desk already received was paid whole there: what the
+  // bank pays short is no debt of the client's to collect again, so it is
+  // compensated as it stands, its value and its money kept.
+  if (vdifpago < Decimal() && receivedAtDesk(tr, title).empty()) {
     const Decimal value =
         db::toDecimal(db::selectValue(tr, "select valor from contarec where codigo=:c", {{"c", codigo}}), 2);
     return settleInPart(tr, codigo, value, value + vdifpago, date);
   }
   // The bank received the money: a title received at the desk is
   // compensated like any other.
-  const std::int64_t title[] = {codigo};
   settleTitles(tr, TitleSide::Receivable, title, SettlingRoad::Compensation, SettleStamp{date});
   if (!(vdifpago > Decimal())) return std::nullopt;
   return addSettledDifference(tr, codigo, vdifpago, date);

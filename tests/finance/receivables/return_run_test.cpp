@@ -106,6 +106,31 @@ TEST_F(ReturnRunTest, TheReturnKeepsEachTitlesCommissionStatus) {
   EXPECT_EQ(text("select list(distinct comissaostatus) from itenspedido where pedido=1203"), "Q");
 }
 
+// A title the cash desk already received (open until its portfolio is
+// compensated) and the bank then pays short is compensated whole: its value
+// and its cash stay, and no open rest is left for the client to pay again.
+TEST_F(ReturnRunTest, ATitleReceivedAtTheDeskIsCompensatedWholeWhenTheBankPaysShort) {
+  exec("update contarec set codcaixa=1 where codigo=58");
+  conexao.IB_TVKTAB.commitRetaining();
+  chooseBank(1);
+  const std::string path = returnFile(returnBytes({
+      bradescoHeader(),
+      bradescoPaid("00000000058", "100326", "0000000009000"),  // 90,00 of its 100,00
+      bradescoPaid("00000000057", "100326", "0000000009500"),  // 95,00 of 100,00, never at the desk
+      trailer(),
+  }));
+  retorno(path, "99/99/9999", "Titulos baixados, confira!");
+  EXPECT_EQ(baixa(58), "10/03/2026");
+  EXPECT_EQ(text("select valor from contarec where codigo=58"), "100");
+  EXPECT_EQ(count("select count(*) from contarec where valor=5 and baixa is null and codigo>1000"), 1)
+      << "the title never received at the desk leaves its rest open";
+  EXPECT_EQ(count("select count(*) from contarec where codigo>1000"), 1);
+  EXPECT_NE(report().find("título 58 baixado em 10/03/2026, pago 90,00 (recebido no caixa: a falta de 10,00 não é "
+                          "cobrada de novo)"),
+            std::string::npos)
+      << report();
+}
+
 TEST_F(ReturnRunTest, TheReportNamesTheFirstUnusedLinesAndCountsTheRest) {
   chooseBank(1);
   std::string bytes = bradescoHeader() + "\r\n";
