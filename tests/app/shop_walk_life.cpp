@@ -278,6 +278,7 @@ void serviceOrder(Clerk& c) {
 // twice.
 struct PalmFiles {
   std::vector<std::string> clients, orders, items, notes;
+  std::vector<std::pair<std::int64_t, std::string>> newClients;  // as the device's clerk typed them
   std::string what;
 };
 
@@ -295,7 +296,9 @@ PalmFiles palmFiles(Clerk& c, std::int64_t seller) {
     std::int64_t client = anyCode(c, "clientes");
     if (c.rng.chance(20)) {
       client = 800000 + c.rng.below(1000);
-      f.clients.push_back(placed({{1, digits(client, 6)}, {8, "Açougue São João " + std::to_string(client)},
+      const std::string name = "Açougue São João " + std::to_string(client);
+      f.newClients.emplace_back(client, name);
+      f.clients.push_back(placed({{1, digits(client, 6)}, {8, name},
                                   {49, "Rua da Conceição 5"}, {106, "Jundiaí"}, {127, "SP"}, {177, "(11)4521-0000"},
                                   {295, digits(seller, 4)}, {302, day}, {313, "      150,00"},
                                   {477, "acougue@exemplo.com"}, {516, " "}}));
@@ -342,12 +345,15 @@ void palmImport(Clerk& c) {
   const bool noOrders = c.rng.chance(5);
   if (!noOrders) writeLines(folder / "arqped.txt", f.orders);
   writeLines(folder / "arqipe.txt", f.items);
-  if (!f.notes.empty()) writeLines(folder / "arqrec.txt", f.notes);
-  if (!f.clients.empty()) writeLines(folder / "arqcli.txt", f.clients);
+  writeLines(folder / "arqrec.txt", f.notes);
+  writeLines(folder / "arqcli.txt", f.clients);
+  bool synced = false;
   fromTables<sales::TFormlocacao>(c, "Importar1", sales::TFormlocacao::kFormName, [&](sales::TFormlocacao& w) {
     retype(w.local, "c:\\palm");
     if (c.rng.chance(20)) w.opimp01.userClick();
-    c.did("importar do palm, vendedor " + std::to_string(seller) + (noOrders ? ", sem arqped.txt" : "") + ":" + f.what);
+    synced = w.opimp01.checked();
+    c.did("importar do palm, vendedor " + std::to_string(seller) + (noOrders ? ", sem arqped.txt" : "") +
+          (synced ? "" : ", sem sincronizar os clientes") + ":" + f.what);
     w.btim.userClick();
     if (c.rng.chance(25)) {
       c.did("e de novo");
@@ -356,6 +362,14 @@ void palmImport(Clerk& c) {
   });
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
+  // The device writes its text in WIN1252: a client it sent is stored with
+  // the name it typed, accents and all.
+  if (!synced) return;
+  for (const auto& [code, name] : f.newClients) {
+    const db::Value stored = db::selectValue(c.w.tr(), "select nome from clientes where codigo=:c", {{"c", code}});
+    if (!db::isNull(stored) && db::toText(stored) != name)
+      c.fault("o cliente " + std::to_string(code) + " do palm ficou \"" + db::toText(stored) + "\", não \"" + name + "\"");
+  }
 }
 
 // "Vendas", "F5-Venda balcão", a quote found, "F3-Editar": the counter
