@@ -3,6 +3,7 @@
 #include <map>
 
 #include "finance/receivables/general_settlement.h"
+#include "finance/titles/desk_receipt.h"
 #include "finance/titles/title_settlement.h"
 #include "finance/receivables/remittance.h"
 #include "finance/receivables/return_titles.h"
@@ -86,12 +87,6 @@ void settleOnce(db::Transaction& tr, const std::vector<std::int64_t>& listed, co
         problem = title + " já estava baixado em " + toBr(*t.baixa);
       else if (l.paid && l.paid->rescaled(2).isZero())
         problem = "valor pago zero";
-      // The desk took the title's whole value already: a shortfall split off
-      // would leave it holding more than it is worth. The clerk settles the
-      // difference with the client and the bank.
-      else if (t.receivedAtTheDesk && l.paid && l.paid->rescaled(2) < t.valor.rescaled(2))
-        problem = title + " já recebido no caixa pelo seu valor, " + formatWithMask(kMoney, t.valor) +
-                  ", e o banco pagou menos: confira com o banco antes de baixá-lo";
       if (problem.empty()) {
         const Date date = typedDate.value_or(l.date);
         const Decimal dif = l.paid ? l.paid->rescaled(2) - t.valor.rescaled(2) : Decimal::fromScaled(0, 2);
@@ -105,6 +100,8 @@ void settleOnce(db::Transaction& tr, const std::vector<std::int64_t>& listed, co
           line += " (diferença de " + formatWithMask(kMoney, dif) + " no título " + std::to_string(*other) + ", baixado)";
         else if (other)
           line += " (falta de " + formatWithMask(kMoney, -dif) + " no título " + std::to_string(*other) + ", em aberto)";
+        else if (dif < Decimal())
+          line += " (recebido no caixa: a falta de " + formatWithMask(kMoney, -dif) + " não é cobrada de novo)";
         r += line + "\r\n";
         continue;
       }
@@ -141,14 +138,17 @@ std::string publishReport(Run& run) {
 }  // namespace
 
 std::optional<std::int64_t> facabaixa(db::Transaction& tr, std::int64_t codigo, Date date, const Decimal& vdifpago) {
-  if (vdifpago < Decimal()) {
+  const std::int64_t title[] = {codigo};
+  // A title the cash desk already received was paid whole there: what the
+  // bank pays short is no debt of the client's to collect again, so it is
+  // compensated as it stands, its value and its money kept.
+  if (vdifpago < Decimal() && receivedAtDesk(tr, title).empty()) {
     const Decimal value =
         db::toDecimal(db::selectValue(tr, "select valor from contarec where codigo=:c", {{"c", codigo}}), 2);
     return settleInPart(tr, codigo, value, value + vdifpago, date);
   }
   // The bank received the money: a title received at the desk is
   // compensated like any other.
-  const std::int64_t title[] = {codigo};
   settleTitles(tr, TitleSide::Receivable, title, SettlingRoad::Compensation, SettleStamp{date});
   if (!(vdifpago > Decimal())) return std::nullopt;
   return addSettledDifference(tr, codigo, vdifpago, date);

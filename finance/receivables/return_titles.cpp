@@ -99,8 +99,7 @@ ReturnIndex returnTitles(db::Transaction& tr, const std::vector<std::int64_t>& l
   std::map<std::int64_t, Found> found;
   db::selectForKeys(
       tr,
-      "select t.codigo, t.nossonumero, t.nossonumbanco, t.valor, t.baixa, t.codcaixa, t.arqrem, c.agencia, c.conta, "
-      "c.cedente, "
+      "select t.codigo, t.nossonumero, t.nossonumbanco, t.valor, t.baixa, t.arqrem, c.agencia, c.conta, c.cedente, "
       "c.carteira, rc.codigo rcodigo, rc.nome rnome, rc.conf04 rconf04, rb.codantes rbanco, rb.nome rbnome "
       "from contarec t left join carteira c on c.codigo=t.cartbanco "
       "left join remessaarq r on r.arquivo=t.arqrem and (t.numrem is null or r.remessa=t.numrem) "
@@ -139,7 +138,7 @@ ReturnIndex returnTitles(db::Transaction& tr, const std::vector<std::int64_t>& l
                                                    trimmed(rows::textOf(q, "NOSSONUMBANCO")), sent.notByCode,
                                                    sent.otherAccount),
                                 sent.here});
-        titles[codigo] = {rows::decOf(q, "VALOR"), rows::dateOf(q, "BAIXA"), !q.fieldByName("CODCAIXA").isNull()};
+        titles[codigo] = {rows::decOf(q, "VALOR"), rows::dateOf(q, "BAIXA")};
       });
   for (std::int64_t c : listed) {
     const auto f = found.find(c);

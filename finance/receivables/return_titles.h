@@ -30,7 +30,6 @@ namespace lumenar::finance {
 struct ReturnListed {
   Decimal valor;
   std::optional<Date> baixa;
-  bool receivedAtTheDesk = false;  // open, its money in the cash until the portfolio compensates it
 };
 
 struct ReturnIndex {

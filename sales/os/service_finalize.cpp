@@ -66,6 +66,11 @@ FinalizedOrder finalizeServiceOrder(core::Session& s, std::int64_t codigo, std::
       Decimal total;
       for (const char* column : {"VALORMO", "VALORPECA"})
         if (!os.fieldByName(column).isNull()) total += os.fieldByName(column).asDecimal();
+      // Labour and parts are what the client is charged for: a negative one
+      // would post titles that hide a discount nobody granted.
+      for (const auto& [column, what] : {std::pair{"VALORMO", "da mão de obra"}, std::pair{"VALORPECA", "das peças"}})
+        if (!os.fieldByName(column).isNull() && os.fieldByName(column).asDecimal() < Decimal())
+          throw Refused{std::string("O valor ") + what + " da OS é negativo: informe um valor de zero ou mais."};
       if (planned.rescaled(2) != total.rescaled(2))
         throw Refused{"As parcelas da OS somam " + planned.formatBr(2) + " e o total é " + total.formatBr(2) +
                       ": escolha de novo a Cond. Pagto."};

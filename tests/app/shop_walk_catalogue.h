@@ -235,6 +235,26 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "Configurações > 1 - Gerar Boleto > 2 - Incluir Boleto > IdIntegração > 4 - Gerar Remessa (> 5 - Upload Retorno / "
      "6 - Consultar Movimentação / Gerar Baixa / Gerar Remessa de alteração)",
      "finance/slipservice/frmboleto_remittance.cpp finance/slipservice/remittance.cpp finance/slipservice/slip_run.cpp"},
+    // A sale's life beside the counter and the order window: deliveries, service orders, the handheld, the counter's
+    // quotes.
+    {"entregas: carregar e recarregar", "Tabelas > Controle de entrega > Carregamento: Orçamento (ou Pedido), nome "
+     "ou nº > Localizar > duplo clique > Faturamento: Pedido > Localizar > duplo clique (ou Selecionar) > Recarrega "
+     "(ou Listagem)",
+     "sales/entrega/formentrega.cpp sales/entrega/delivery_lines.cpp"},
+    {"entregas: quitar a carga", "Tabelas > Controle de entrega > Carregamento: Pedido, nome ou nº > Localizar > "
+     "duplo clique > Quitar",
+     "sales/entrega/formentrega.cpp sales/entrega/delivery_lines.cpp finance/titles/title_settlement.cpp"},
+    {"os: ordem de serviço", "(Tabelas > Configuração do sistema > 031 > OK) Vendas > Ordem de Serviço > F2-Novo (ou "
+     "Pesquisar > OS > F3-Editar) > Cliente, Produto, Técnico > Serviços: Valor MO, Valor Peças, Condição de "
+     "Pagamento > Salvar > Finalizar > Sim",
+     "sales/os/formos.cpp sales/os/service_finalize.cpp sales/os/service_plan.cpp "
+     "sales/pendentes/pendentes_documents.cpp core/settings/configura.cpp"},
+    {"palm: importar", "Tabelas > PalmTop > Importar > pasta dos arquivos do palm > Importar (e de novo)",
+     "sales/locacao/palm_import.cpp sales/locacao/import_support.cpp sales/locacao/formlocacao.cpp"},
+    {"balcão: confirmar orçamento", "Vendas > F5-Venda balcão > Pesquisar > orçamento > F3-Editar > Operação: Vendas "
+     "> (código) > F5-Total > F6",
+     "sales/balcao/balcao_sale.cpp sales/balcao/balcao_finish.cpp sales/balcao/formbalcao.cpp "
+     "sales/pendentes/pendentes_documents.cpp sales/confirm/sale_posting.cpp sales/confirm/posting_titles.cpp"},
 
 };
 // clang-format on

@@ -537,7 +537,7 @@ std::vector<ActionImpl> allActions() {
   std::vector<ActionImpl> all;
   for (const auto& list : {moneyActions(), ledgerActions(), titleActions(), bankActions(), salesActions(),
                            itemActions(), editActions(), chequeActions(), fiscalActions(), purchaseActions(),
-                           orderActions(), slipActions(), toolActions(), slipServiceActions()})
+                           orderActions(), slipActions(), toolActions(), slipServiceActions(), lifeActions()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

@@ -215,17 +215,6 @@ void reopenCash(Clerk& c) {
   receive(c, 1, 1);
 }
 
-// "Tabelas", an entry of the hub.
-template <class W>
-void fromTables(Clerk& c, const char* entry, const char* form, const std::function<void(W&)>& steps) {
-  bool found = false;
-  whenOpened<W>(c, form, steps);
-  fromMenu<core::TFormtabela>(c, &core::Tmenu1::bt3, "TFormtabela", [&](core::TFormtabela& h) {
-    if (forms::MenuItem* e = h.entry(entry)) found = e->userClick();
-  });
-  if (!found && !c.declined()) c.decline(std::string("as tabelas não oferecem ") + entry);
-}
-
 // "Condições pagto": a condition's name changed and saved, then back; or a
 // condition deleted (a new one made first when few are left), the titles
 // that carry it moved to the code typed (none, letters, its own, another).
@@ -328,31 +317,6 @@ void confirmQuote(Clerk& c) {
   // (the shop's switch for a due date of today) holds no money.
   c.settlesWithoutMoney("a venda confirmada na janela de pedidos, baixada na emissão");
   c.did("venda " + std::to_string(sale));
-}
-
-// A line of the app's file: each value at its 1-based column, in the code
-// page the app writes.
-std::string placed(const std::vector<std::pair<int, std::string>>& fields) {
-  std::string line;
-  for (const auto& [from, utf8] : fields) {
-    const std::string v = utf8ToWin1252(utf8);
-    const std::size_t at = static_cast<std::size_t>(from - 1);
-    if (line.size() < at + v.size()) line.resize(at + v.size(), ' ');
-    line.replace(at, v.size(), v);
-  }
-  return line;
-}
-
-std::string digits(std::int64_t n, int width) {
-  std::string t = std::to_string(n);
-  return std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(t.size()))), '0') + t;
-}
-
-std::int64_t anyCode(Clerk& c, const std::string& table, const char* column = "codigo") {
-  const std::int64_t n = count(c, "select count(*) from " + table);
-  if (n == 0) return 0;
-  return count(c, "select first 1 skip " + std::to_string(c.rng.below(static_cast<int>(n))) + " " + column + " from " +
-                      table + " order by " + column);
 }
 
 // "Exportar" for the app: a seller chosen (or none), the seller's file.

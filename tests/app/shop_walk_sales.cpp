@@ -9,13 +9,12 @@
 #include "tests/app/shop_walk_screens.h"
 
 namespace lumenar::app::walk {
+
 namespace {
-
-using test::TitleRef;
-
 std::int64_t lastTitle(Clerk& c) {
   return db::toInt64(db::selectValue(c.w.tr(), "select coalesce(max(codigo), 0) from contarec"));
 }
+}  // namespace
 
 // A product as the clerk rings it up: its code, now and then with a
 // quantity ("3*11"), a barcode, or something no product has.
@@ -32,25 +31,52 @@ std::string ringUp(Clerk& c) {
   }
 }
 
-// The password box of a return: the logged user's own password.
-void passwordsAsTyped(Clerk& c) {
+// The password box of a return: the logged user's own password; the
+// payment split of several instalments confirmed ("OK-F2").
+void counterDialogs(Clerk& c) {
   c.w.application.setModalHandler("PasswordInputBox", [&c](forms::Form& f) {
     auto& box = dynamic_cast<core::PasswordBox&>(f);
     box.entry.userType(c.password());
     box.confirmar.userClick();
   });
   c.opened("PasswordInputBox");
+  whenOpened<sales::TFrmPCP>(c, "TFrmPCP", [&](sales::TFrmPCP& split) {
+    c.did("dividiu o pagamento");
+    split.btok.userClick();
+  });
 }
+
+void counterReceipt(Clerk& c, std::int64_t before, const Decimal& net, bool finished) {
+  // The sale posted is the one of the titles this step wrote.
+  const std::int64_t sale = db::toInt64(db::selectValue(
+      c.w.tr(), "select coalesce(max(pedido), 0) from contarec where codigo > :b", {{"b", before}}));
+  if (!finished || sale == 0) return;
+  // The sale is received at the counter as its screen said: one entry per title.
+  c.cashIn(net);
+  c.entriesOf('R');
+  db::Query q(c.w.tr(), "titulos");
+  q.setSql("select codigo, valor from contarec where pedido=:p and codigo > :b");
+  q.setParam("p", sale);
+  q.setParam("b", before);
+  Decimal titles;
+  for (q.open(); !q.eof(); q.next()) {
+    const Decimal v = q.fieldByName("VALOR").asDecimal();
+    c.hold({'R', q.fieldByName("CODIGO").asInt64()}, v);
+    titles += v;
+  }
+  if (titles.rescaled(2) != net.rescaled(2))
+    c.fault("a venda " + std::to_string(sale) + " vale " + brMoney(net) + " na tela e " + brMoney(titles) +
+            " nos títulos");
+  c.did("venda " + std::to_string(sale) + " de " + brMoney(net));
+}
+
+namespace {
 
 // "Vendas", "F5-Venda balcão", "F2-Novo": lines rung up (one now and then
 // turned into a return, an exchange or a gift with Ctrl+Q), a condition
 // chosen, F6; the payment split of several instalments confirmed ("OK-F2").
 void counterSale(Clerk& c) {
-  passwordsAsTyped(c);
-  whenOpened<sales::TFrmPCP>(c, "TFrmPCP", [&](sales::TFrmPCP& split) {
-    c.did("dividiu o pagamento");
-    split.btok.userClick();
-  });
+  counterDialogs(c);
   const std::int64_t before = lastTitle(c);
   Decimal net;
   bool finished = false;
@@ -91,27 +117,7 @@ void counterSale(Clerk& c) {
     if (!hub.vbalcao.checked()) hub.vbalcao.userClick();
     hub.userKeyDown(forms::VK_F2);
   });
-  // The sale posted is the one of the titles this step wrote.
-  const std::int64_t sale = db::toInt64(db::selectValue(
-      c.w.tr(), "select coalesce(max(pedido), 0) from contarec where codigo > :b", {{"b", before}}));
-  if (!finished || sale == 0) return;
-  // The sale is received at the counter as its screen said: one entry per title.
-  c.cashIn(net);
-  c.entriesOf('R');
-  db::Query q(c.w.tr(), "titulos");
-  q.setSql("select codigo, valor from contarec where pedido=:p and codigo > :b");
-  q.setParam("p", sale);
-  q.setParam("b", before);
-  Decimal titles;
-  for (q.open(); !q.eof(); q.next()) {
-    const Decimal v = q.fieldByName("VALOR").asDecimal();
-    c.hold({'R', q.fieldByName("CODIGO").asInt64()}, v);
-    titles += v;
-  }
-  if (titles.rescaled(2) != net.rescaled(2))
-    c.fault("a venda " + std::to_string(sale) + " vale " + brMoney(net) + " na tela e " + brMoney(titles) +
-            " nos títulos");
-  c.did("venda " + std::to_string(sale) + " de " + brMoney(net));
+  counterReceipt(c, before, net, finished);
 }
 
 }  // namespace

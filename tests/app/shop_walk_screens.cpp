@@ -6,6 +6,7 @@
 
 #include "core/state.h"
 #include "finance/receivables/formctarec.h"
+#include "platform/base/codepage.h"
 #include "finance/recebecx/frmrecebecx.h"
 #include "platform/base/datetime.h"
 #include "finance/titles/terminal_marks.h"
@@ -182,6 +183,29 @@ void pendingOnSlipPage(Clerk& c, bool narrow,
     }
     steps(r, rows);
   });
+}
+
+std::string placed(const std::vector<std::pair<int, std::string>>& fields) {
+  std::string line;
+  for (const auto& [from, utf8] : fields) {
+    const std::string v = utf8ToWin1252(utf8);
+    const std::size_t at = static_cast<std::size_t>(from - 1);
+    if (line.size() < at + v.size()) line.resize(at + v.size(), ' ');
+    line.replace(at, v.size(), v);
+  }
+  return line;
+}
+
+std::string digits(std::int64_t n, int width) {
+  std::string t = std::to_string(n);
+  return std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(t.size()))), '0') + t;
+}
+
+std::int64_t anyCode(Clerk& c, const std::string& table, const char* column) {
+  const std::int64_t n = count(c, "select count(*) from " + table);
+  if (n == 0) return 0;
+  return count(c, "select first 1 skip " + std::to_string(c.rng.below(static_cast<int>(n))) + " " + column + " from " +
+                      table + " order by " + column);
 }
 
 }  // namespace lumenar::app::walk

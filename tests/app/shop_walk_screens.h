@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/menu/menu.h"
+#include "core/tables/tabela.h"
 #include "platform/base/decimal.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -125,5 +126,33 @@ void receive(Clerk& c, int most, int parts);
 void pendingOnSlipPage(Clerk& c, bool narrow,
                        const std::function<void(finance::TFormctarec&, const std::vector<ListRow>&)>& steps,
                        int receivedPercent = 15);
+// "Tabelas", an entry of the hub, and the steps on the window it opens.
+template <class W>
+void fromTables(Clerk& c, const char* entry, const char* form, const std::function<void(W&)>& steps) {
+  bool found = false;
+  whenOpened<W>(c, form, steps);
+  fromMenu<core::TFormtabela>(c, &core::Tmenu1::bt3, "TFormtabela", [&](core::TFormtabela& h) {
+    if (forms::MenuItem* e = h.entry(entry)) found = e->userClick();
+  });
+  if (!found && !c.declined()) c.decline(std::string("as tabelas não oferecem ") + entry);
+}
+
+// A line of a file a device or an app writes: each value at its 1-based
+// column, in the code page they write (WIN1252), blanks between.
+std::string placed(const std::vector<std::pair<int, std::string>>& fields);
+// The number in `width` digits, zeros in front.
+std::string digits(std::int64_t n, int width);
+// A row's code of the table at random; 0 when it has none.
+std::int64_t anyCode(Clerk& c, const std::string& table, const char* column = "codigo");
+
+// The counter ("Vendas", "F5-Venda balcão"), shop_walk_sales.cpp: a product
+// as the clerk rings it up (its code, now and then with a quantity, a bad
+// one, or something no product has); the counter's own dialogs answered for
+// the step (the user's password, the payment split confirmed); and the sale
+// F6 posted (titles written after `before`), received at the counter as its
+// screen said (`net`): the walk's book takes the money and the titles.
+std::string ringUp(Clerk& c);
+void counterDialogs(Clerk& c);
+void counterReceipt(Clerk& c, std::int64_t before, const Decimal& net, bool finished);
 
 }  // namespace lumenar::app::walk

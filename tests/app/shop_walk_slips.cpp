@@ -129,9 +129,33 @@ void readReturn(Clerk& c) {
       q.open();
       for (const ListRow& p : rowsOf(q, {})) returning.insert(p.codigo);
     }
-    std::vector<ListRow> numbered;
-    for (const ListRow& t : rows)
-      if (!digitsOf(t.text("NOSSONUMERO")).empty() && returning.contains(t.number("CARTBANCO"))) numbered.push_back(t);
+    const auto numberedIn = [&](const std::vector<ListRow>& listed) {
+      std::vector<ListRow> out;
+      for (const ListRow& t : listed)
+        if (!digitsOf(t.text("NOSSONUMERO")).empty() && returning.contains(t.number("CARTBANCO"))) out.push_back(t);
+      return out;
+    };
+    std::vector<ListRow> numbered = numberedIn(rows);
+    if (numbered.empty() && !rows.empty() && !returning.empty() && c.rng.chance(70)) {
+      // No listed title went to a bank whose return comes back yet: the clerk
+      // first hands some to one ("Banco") and sends them ("Remessa"), as the
+      // shop does before any return arrives.
+      const std::int64_t to = *std::next(returning.begin(), c.rng.below(static_cast<int>(returning.size())));
+      r.bcoboleto.setKeyValue(db::selectValue(c.w.tr(), "select banco from carteira where codigo=:c", {{"c", to}}));
+      r.cartboleto.setKeyValue(db::Value{to});
+      c.answer("Deseja realmente definir o banco e carteira", true);
+      r.BitBtn27.userClick();
+      std::string which;
+      for (const ListRow& t : someRows(c.rng, rowsOf(r.qrecebe, {"CODCAIXA"}), 3)) {
+        if (t.number("CODCAIXA") != 0 || !r.qrecebe.locate("CODIGO", db::Value{t.codigo})) continue;
+        r.dbreceber.userSelectRow(r.qrecebe.recNo() - 1);
+        r.dbreceber.userDblClickRow(r.qrecebe.recNo() - 1);
+        which += " " + std::to_string(t.codigo);
+      }
+      c.did("carteira " + std::to_string(to) + " para os listados, remessa de" + which);
+      r.btnremessa.userClick();
+      numbered = numberedIn(rowsOf(r.qrecebe, {"PEDIDO", "VALOR", "CODCLI", "CODCAIXA", "NOSSONUMERO", "CARTBANCO"}));
+    }
     std::int64_t portfolio = numbered.empty() ? 0 : c.rng.pick(numbered).number("CARTBANCO");
     if (portfolio == 0 || c.rng.chance(10))
       portfolio = db::toInt64(db::selectValue(

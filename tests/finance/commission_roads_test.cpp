@@ -102,7 +102,7 @@ const std::map<std::string, MarkRoad>& roads() {
       {"reports/panels/renegotiation.cpp", {CommissionRoad::Carries, "relatórios: cobrança — renegociar"}},
       {"sales/confirm/posting_lines.cpp", {CommissionRoad::Births, "balcão: venda"}},
       {"sales/confirm/posting_titles.cpp", {CommissionRoad::Births, "balcão: venda"}},
-      {"sales/os/service_finalize.cpp", {CommissionRoad::Births}},
+      {"sales/os/service_finalize.cpp", {CommissionRoad::Births, "os: ordem de serviço"}},
   };
   return table;
 }

@@ -108,7 +108,11 @@ TEST_F(OsTest, RefusalsWriteNoTitle) {
   };
   for (const Case& c : {Case{"d01='1999-12-31'", "Defina o vencimento"}, Case{"pagto=null", "Defina a Cond. Pagto"},
                         Case{"codcli=null", "Defina o cliente"},
-                        Case{"v02=0", "A parcela 2 da OS está sem valor: informe um valor maior que zero."}}) {
+                        Case{"v02=0", "A parcela 2 da OS está sem valor: informe um valor maior que zero."},
+                        Case{"valormo=-10, valorpeca=160",
+                             "O valor da mão de obra da OS é negativo: informe um valor de zero ou mais."},
+                        Case{"valormo=200, valorpeca=-50",
+                             "O valor das peças da OS é negativo: informe um valor de zero ou mais."}}) {
     exec(std::string("update assistencia set ") + c.set + " where codigo=900");
     conexao.IB_TVKTAB.commitRetaining();
     openOrder([&](TFormos& w) {
@@ -118,7 +122,8 @@ TEST_F(OsTest, RefusalsWriteNoTitle) {
     });
     EXPECT_EQ(titles(), "") << c.message;
     EXPECT_EQ(text("select coalesce(finalizado, '-') from assistencia where codigo=900"), "-");
-    exec("update assistencia set d01='2024-02-09', pagto=11, codcli=2, v02=50 where codigo=900");
+    exec("update assistencia set d01='2024-02-09', pagto=11, codcli=2, v02=50, valormo=100, valorpeca=50 where "
+         "codigo=900");
     conexao.IB_TVKTAB.commitRetaining();
   }
 }

@@ -106,6 +106,31 @@ TEST_F(ReturnRunTest, TheReturnKeepsEachTitlesCommissionStatus) {
   EXPECT_EQ(text("select list(distinct comissaostatus) from itenspedido where pedido=1203"), "Q");
 }
 
+// A title the cash desk already received (open until its portfolio is
+// compensated) and the bank then pays short is compensated whole: its value
+// and its cash stay, and no open rest is left for the client to pay again.
+TEST_F(ReturnRunTest, ATitleReceivedAtTheDeskIsCompensatedWholeWhenTheBankPaysShort) {
+  exec("update contarec set codcaixa=1 where codigo=58");
+  conexao.IB_TVKTAB.commitRetaining();
+  chooseBank(1);
+  const std::string path = returnFile(returnBytes({
+      bradescoHeader(),
+      bradescoPaid("00000000058", "100326", "0000000009000"),  // 90,00 of its 100,00
+      bradescoPaid("00000000057", "100326", "0000000009500"),  // 95,00 of 100,00, never at the desk
+      trailer(),
+  }));
+  retorno(path, "99/99/9999", "Titulos baixados, confira!");
+  EXPECT_EQ(baixa(58), "10/03/2026");
+  EXPECT_EQ(text("select valor from contarec where codigo=58"), "100");
+  EXPECT_EQ(count("select count(*) from contarec where valor=5 and baixa is null and codigo>1000"), 1)
+      << "the title never received at the desk leaves its rest open";
+  EXPECT_EQ(count("select count(*) from contarec where codigo>1000"), 1);
+  EXPECT_NE(report().find("título 58 baixado em 10/03/2026, pago 90,00 (recebido no caixa: a falta de 10,00 não é "
+                          "cobrada de novo)"),
+            std::string::npos)
+      << report();
+}
+
 TEST_F(ReturnRunTest, TheReportNamesTheFirstUnusedLinesAndCountsTheRest) {
   chooseBank(1);
   std::string bytes = bradescoHeader() + "\r\n";
@@ -133,43 +158,6 @@ TEST_F(ReturnRunTest, ATypedDateSettlesEveryLineOnItAndNoUnusedLineConfirms) {
   EXPECT_EQ(baixa(57), "05/03/2026");
   EXPECT_EQ(baixa(60), "05/03/2026");
   EXPECT_EQ(count("select count(*) from contarec where codigo>1000"), 0);
-}
-
-// A title the cash desk received stays open, its whole value in the cash,
-// until the bank's return compensates it. A return that pays it less leaves
-// it as it is: a rest split off would leave it holding more than its value.
-TEST_F(ReturnRunTest, ATitleTheDeskReceivedIsCompensatedButNeverSplitByAShortfall) {
-  struct Case {
-    const char* paid;
-    const char* settled;  // the title's settlement after the run
-    const char* value;
-    int rests;  // titles the run added
-    const char* reportLine;
-  } const cases[] = {
-      {"0000000009000", "", "100", 0,
-       "não usada: título 57 já recebido no caixa pelo seu valor, 100,00, e o banco pagou menos: confira com o banco "
-       "antes de baixá-lo"},
-      {"0000000010000", "10/03/2026", "100", 0, "título 57 baixado em 10/03/2026, pago 100,00"},
-      {"0000000010500", "10/03/2026", "100", 1, "título 57 baixado em 10/03/2026, pago 105,00 (diferença de 5,00"},
-  };
-  int run = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.paid);
-    exec("update contarec set codcaixa=1, baixa=null, valor=100 where codigo=57");
-    exec("delete from contarec where codigo>1000");
-    chooseBank(1);
-    const fs::path reportPath =
-        mapPath(kRemittanceFolder) / ("Ret-" + dayMonth(today()) + "-0" + std::to_string(++run) + ".TXT");
-    retorno(returnFile(returnBytes({bradescoHeader(), bradescoPaid("00000000057", "100326", c.paid), trailer()})),
-            "99/99/9999",
-            *c.settled ? std::string("Titulos baixados, confira!")
-                       : "Nenhum título foi baixado. Linhas não usadas: 1; veja " + reportPath.string() + ".");
-    EXPECT_EQ(baixa(57), c.settled);
-    EXPECT_EQ(text("select valor from contarec where codigo=57"), c.value);
-    EXPECT_EQ(count("select count(*) from contarec where codigo>1000"), c.rests);
-    const std::string r = win1252ToUtf8(lumenar::test::readFile(reportPath));
-    EXPECT_NE(r.find(c.reportLine), std::string::npos) << r;
-  }
 }
 
 // The Banco do Brasil layout's number positions only: a listed number in the
