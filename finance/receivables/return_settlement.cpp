@@ -3,6 +3,7 @@
 #include <map>
 
 #include "finance/receivables/general_settlement.h"
+#include "finance/titles/desk_receipt.h"
 #include "finance/titles/title_settlement.h"
 #include "finance/receivables/remittance.h"
 #include "finance/receivables/return_titles.h"
@@ -138,7 +139,11 @@ std::optional<std::int64_t> facabaixa(db::Transaction& tr, std::int64_t codigo, 
   if (vdifpago < Decimal()) {
     const Decimal value =
         db::toDecimal(db::selectValue(tr, "select valor from contarec where codigo=:c", {{"c", codigo}}), 2);
-    return settleInPart(tr, codigo, value, value + vdifpago, date);
+    // A title the desk already received (its money waits for the
+    // portfolio's clearing) keeps a value that covers that money: the
+    // bank's short line clears it whole instead of splitting it.
+    if (titleValueRefusal(tr, TitleSide::Receivable, codigo, value + vdifpago).empty())
+      return settleInPart(tr, codigo, value, value + vdifpago, date);
   }
   // The bank received the money: a title received at the desk is
   // compensated like any other.

@@ -106,6 +106,30 @@ TEST_F(ReturnRunTest, TheReturnKeepsEachTitlesCommissionStatus) {
   EXPECT_EQ(text("select list(distinct comissaostatus) from itenspedido where pedido=1203"), "Q");
 }
 
+// A title the desk received while its slip was out (the money waits for the
+// portfolio's clearing) is cleared whole by the bank's line, even one paying
+// less: its value never falls below the money it holds, and no open rest of
+// it asks for that money again. A title without the desk's money is split.
+TEST_F(ReturnRunTest, AShortLineClearsATitleTheDeskReceivedWholeAndSplitsOneItDidNot) {
+  exec("insert into caixa (codigo, descricao, credito, debito, registro) values (3101, 'Recebimento', 100, 0, 58)");
+  exec("insert into caixatitulo (caixa, lado, titulo, valor) values (3101, 'R', 58, 100)");
+  exec("update contarec set codcaixa=1 where codigo=58");
+  conexao.IB_TVKTAB.commitRetaining();
+  chooseBank(1);
+  const std::string path = returnFile(returnBytes({
+      bradescoHeader(),
+      bradescoPaid("00000000058", "100326", "0000000009000"),  // 90,00 of the desk's 100,00
+      bradescoPaid("00000000059", "100326", "0000000009000"),  // 90,00 of 100,00, nothing at the desk
+      trailer(),
+  }));
+  retorno(path, "99/99/9999", "Titulos baixados, confira!");
+  EXPECT_EQ(baixa(58), "10/03/2026");
+  EXPECT_EQ(text("select valor from contarec where codigo=58"), "100");
+  EXPECT_EQ(baixa(59), "10/03/2026");
+  EXPECT_EQ(text("select valor from contarec where codigo=59"), "90");
+  EXPECT_EQ(text("select list(valor) from contarec where pedido=1203 and baixa is null and codigo>1000"), "10.00");
+}
+
 TEST_F(ReturnRunTest, TheReportNamesTheFirstUnusedLinesAndCountsTheRest) {
   chooseBank(1);
   std::string bytes = bradescoHeader() + "\r\n";
