@@ -224,6 +224,15 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "core/maintenance/sale_line_repairs.cpp core/maintenance/receivable_walks.cpp core/maintenance/order_checks.cpp "
      "core/maintenance/ibge_fill.cpp core/data/conexao.cpp"},
 
+    // The documents desk's "Documento" page and the workshop's production panel.
+    {"documentos: editar o documento",
+     "Documentos > Cód.Cli > Pesquisar > título > Documento > Valor, Vencimento, Nota, Pedido, Desconto, Frete, "
+     "Emissão, Parcela, Nosso número ou Obs > Pedidos de venda",
+     "invoices/doc_design.cpp invoices/formdoc.cpp"},
+    {"relatórios: controle de produção",
+     "Relatórios > Controle de produção > período > Produção / Etiquetas > volume, itens por etiqueta, pedido",
+     "reports/panels/production.cpp"},
+
 };
 // clang-format on
 

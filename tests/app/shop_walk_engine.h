@@ -190,6 +190,7 @@ std::vector<ActionImpl> purchaseActions();
 std::vector<ActionImpl> orderActions();
 std::vector<ActionImpl> slipActions();
 std::vector<ActionImpl> toolActions();
+std::vector<ActionImpl> deskActions();
 std::vector<ActionImpl> allActions();
 
 // The mock state's services for a walk's NF-e (shop_walk_fiscal.cpp): the

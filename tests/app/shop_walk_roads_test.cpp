@@ -98,8 +98,6 @@ const std::map<std::string, std::string> kNoGuardedControl = {
 constexpr const char* kNotWalkedYet[] = {
     "finance/slipservice/remittance.cpp",
     "finance/slipservice/slip_run.cpp",
-    "invoices/doc_design.cpp",
-    "reports/panels/production.cpp",
 };
 // clang-format on
 
