@@ -171,18 +171,6 @@ CancelledPatterns cancelledPatterns(std::int64_t pedido) {
   return {"Ped Canc " + x, "Ped Exc Ped " + x, "Ped Reneg " + x, "%Ped.Unico " + x};
 }
 
-std::string documentedSaleRefusal(db::Transaction& tr, std::int64_t pedido) {
-  std::vector<OrderTitle> titles;
-  db::Query q(tr, "titulosdopedido");
-  q.setSql("select codigo from contarec where pedido=:vped");
-  q.paramByName("vped").setAsInteger(pedido);
-  for (q.open(); !q.eof(); q.next()) titles.push_back({q.fields()[0]->asInt64(), pedido});
-  if (std::string held = fiscalDeletionRefusal(tr, titles); !held.empty()) return held;
-  if (const SaleDocuments d = saleDocuments(tr, pedido); d.cupom <= 0 && d.nota <= 0) return {};
-  return "O pedido " + std::to_string(pedido) +
-         " tem documento fiscal (cupom S@T ou nota): o número do pedido e os seus títulos não são alterados.";
-}
-
 bool renumberSale(db::Transaction& tr, std::int64_t oldPedido, std::int64_t newPedido) {
   const db::NamedValues taken{{"vped", newPedido}};
   if (!db::isNull(db::selectValue(tr, "select first 1 1 from itenspedido where pedido=:vped", taken)) ||

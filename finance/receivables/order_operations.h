@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "finance/titles/fiscal_hold.h"  // documentedSaleRefusal
 #include "platform/base/decimal.h"
 
 namespace lumenar::db {
@@ -59,11 +60,6 @@ std::optional<Renumbered> renumberSharedSale(db::Transaction& tr, int terminal, 
 // sale oldPedido take newPedido. False, with nothing changed, when newPedido
 // is already some sale's number.
 bool renumberSale(db::Transaction& tr, std::int64_t oldPedido, std::int64_t newPedido);
-
-// Why sale pedido keeps its number and its titles: its fiscal document (a
-// coupon or an invoice, issued, awaiting the state or in a SAT device's
-// hands) names the sale and its titles. Empty when it may take another.
-std::string documentedSaleRefusal(db::Transaction& tr, std::int64_t pedido);
 
 // The terminal's scratch rows of the package labels: 1..count.
 void fillLabelRows(db::Transaction& tr, const std::string& terminal, int count);

@@ -34,7 +34,9 @@ namespace lumenar::finance {
 // Settles one title on date; vdifpago is the paid amount minus its value.
 // Above 0: a settled difference title "diferença de recebimento boleto" of
 // that amount (its code returned); below 0: the title keeps the amount paid
-// and a new open title the rest (its code returned).
+// and a new open title the rest (its code returned), unless the title holds
+// money the desk received that the amount paid would not cover: then it is
+// compensated whole, as it holds its money already.
 std::optional<std::int64_t> facabaixa(db::Transaction& tr, std::int64_t codigo, Date date, const Decimal& vdifpago);
 
 struct ReturnOutcome {

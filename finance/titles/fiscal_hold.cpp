@@ -295,4 +295,16 @@ void releaseTerminalMarks(db::Transaction& tr, int terminal, ReleasedMarks which
               {{"vtermi", std::int64_t{terminal}}, {"vsale", kFirstSale}});
 }
 
+std::string documentedSaleRefusal(db::Transaction& tr, std::int64_t pedido) {
+  std::vector<OrderTitle> titles;
+  db::Query q(tr, "titulosdopedido");
+  q.setSql("select codigo from contarec where pedido=:vped");
+  q.paramByName("vped").setAsInteger(pedido);
+  for (q.open(); !q.eof(); q.next()) titles.push_back({q.fields()[0]->asInt64(), pedido});
+  if (std::string held = fiscalDeletionRefusal(tr, titles); !held.empty()) return held;
+  if (const SaleDocuments d = saleDocuments(tr, pedido); d.cupom <= 0 && d.nota <= 0) return {};
+  return "O pedido " + std::to_string(pedido) +
+         " tem documento fiscal (cupom S@T ou nota): o número do pedido e os seus títulos não são alterados.";
+}
+
 }  // namespace lumenar::finance

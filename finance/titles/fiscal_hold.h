@@ -106,6 +106,11 @@ std::string fiscalHoldRefusal(db::Transaction& tr, std::string_view terminal, st
 // document of the sale.
 std::string fiscalDeletionRefusal(db::Transaction& tr, std::span<const OrderTitle> titles);
 
+// Why sale pedido keeps its number and its titles: its fiscal document (a
+// coupon or an invoice, issued, awaiting the state or in a SAT device's
+// hands) names the sale and its titles. Empty when it may take another.
+std::string documentedSaleRefusal(db::Transaction& tr, std::int64_t pedido);
+
 // The fiscal document numbers written on a sale's titles or lines: the
 // highest coupon and invoice number (0 for none) and the NF-e key one of its
 // titles carries (empty for none). A number stays there until the

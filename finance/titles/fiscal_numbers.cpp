@@ -2,8 +2,11 @@
 
 #include <stdexcept>
 
+#include "finance/titles/cash_giveback.h"
+#include "finance/titles/fiscal_hold.h"
 #include "finance/titles/sale_number.h"
 #include "finance/titles/trimmed.h"
+#include "platform/base/number_format.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -124,10 +127,64 @@ void guardInvoiceNumbers(db::DataSet& invoices) {
   };
 }
 
+std::string titleTermsRefusal(db::Transaction& tr, db::DataSet& title) {
+  if (title.state() != db::DataSetState::Edit) return {};
+  const std::int64_t codigo = number(title.findField("CODIGO"));
+  db::Query q(tr, "storedterms");
+  q.setSql("select valor,desconto,pedido,chavenfe,cupom,chavesat from contarec where codigo=:c");
+  q.setParam("c", codigo);
+  q.open();
+  if (q.isEmpty()) return {};
+  const db::Value valor = q.findField("VALOR")->value(), desconto = q.findField("DESCONTO")->value(),
+                  storedSale = q.findField("PEDIDO")->value();
+  const std::int64_t pedido = number(q.findField("PEDIDO")), cupom = number(q.findField("CUPOM"));
+  const std::string chavenfe = text(q.findField("CHAVENFE")), chavesat = text(q.findField("CHAVESAT"));
+  q.close();
+  const auto money = [](const db::Value& v) { return (db::isNull(v) ? Decimal() : db::toDecimal(v, 2)).rescaled(2); };
+  const auto typedMoney = [&](const char* column) {
+    db::Field* f = title.findField(column);
+    return (f && !f->isNull() ? f->asDecimal() : Decimal()).rescaled(2);
+  };
+  const bool valueTyped = typedMoney("VALOR") != money(valor);
+  const bool discountTyped = typedMoney("DESCONTO") != money(desconto);
+  const std::int64_t typedSale = number(title.findField("PEDIDO"));
+  const auto putBack = [&](const char* column, db::Value stored) {
+    if (db::Field* f = title.findField(column)) f->setValue(std::move(stored));
+  };
+  const std::string who = "O título " + std::to_string(codigo);
+  // The fiscal document: the sale's, or the title's own when it has no sale.
+  const auto documented = [&](std::int64_t sale) -> std::string {
+    if (sale > kStockAdjustmentOrder) return documentedSaleRefusal(tr, sale);
+    if (sale != pedido) return {};
+    if ((cupom != 0 && !chavesat.empty()) || issuedInvoice(tr, chavenfe))
+      return who + " tem documento fiscal (cupom S@T ou NF-e): o seu valor e o seu pedido não são alterados.";
+    return {};
+  };
+  if (valueTyped || typedSale != pedido) {
+    std::string held = documented(pedido);
+    if (held.empty() && typedSale != pedido) held = documented(typedSale);
+    if (!held.empty()) {
+      putBack("VALOR", valor);
+      putBack("PEDIDO", storedSale);
+      return held;
+    }
+  }
+  if (!valueTyped && !discountTyped) return {};
+  Decimal moved;
+  for (const HeldEntry& h : heldEntries(tr, TitleSide::Receivable, codigo)) moved += h.amount;
+  if (moved.isZero()) return {};
+  putBack("VALOR", valor);
+  putBack("DESCONTO", desconto);
+  return who + " já tem " + formatMoney(moved.abs()) + (moved > Decimal() ? " recebidos" : " devolvidos ao cliente") +
+         ": o valor e o desconto só mudam depois do seu Estorno. Nada foi gravado.";
+}
+
 void guardFiscalNumbers(db::DataSet& titles) {
   titles.beforePost = [](db::DataSet& d) {
-    if (const std::string refused = titleNumbersRefusal(d.transaction(), d); !refused.empty())
-      throw std::runtime_error(refused);
+    std::string refused = titleNumbersRefusal(d.transaction(), d);
+    if (const std::string terms = titleTermsRefusal(d.transaction(), d); !terms.empty())
+      refused += (refused.empty() ? "" : "\n") + terms;
+    if (!refused.empty()) throw std::runtime_error(refused);
   };
 }
 

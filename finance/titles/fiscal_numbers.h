@@ -26,10 +26,19 @@ std::string couponChangeRefusal(db::Transaction& tr, std::int64_t pedido, std::i
 // columns of the record get their stored values back.
 std::string titleNumbersRefusal(db::Transaction& tr, db::DataSet& title);
 
-// Makes a data set of whole receivables refuse such a post: before anything
-// is written it throws the refusal, which the window's box shows; the record
-// stays open with the numbers as stored and its other changes, posted as the
-// window posts it next.
+// Why the receivable in the data set's open record may not be posted with
+// the value, discount or sale typed on it: a sale whose fiscal document
+// names it (documentedSaleRefusal, or a title of no sale carrying an issued
+// NF-e's key or an authorised coupon) keeps its titles, each with its value,
+// and takes none from elsewhere; a title whose money was recorded keeps the
+// value and discount that money settles, until its "Estorno". Empty when it
+// may; when refused, those columns get their stored values back.
+std::string titleTermsRefusal(db::Transaction& tr, db::DataSet& title);
+
+// Makes a data set of whole receivables refuse such posts (the numbers and
+// the terms above): before anything is written it throws the refusal, which
+// the window's box shows; the record stays open with the refused columns as
+// stored and its other changes, posted as the window posts it next.
 void guardFiscalNumbers(db::DataSet& titles);
 
 // The same of an issued NF-e's record (NOTAS, neither draft nor cancelled,

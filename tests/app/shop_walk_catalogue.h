@@ -255,6 +255,14 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "> (código) > F5-Total > F6",
      "sales/balcao/balcao_sale.cpp sales/balcao/balcao_finish.cpp sales/balcao/formbalcao.cpp "
      "sales/pendentes/pendentes_documents.cpp sales/confirm/sale_posting.cpp sales/confirm/posting_titles.cpp"},
+    // The documents desk's "Documento" page and the workshop's production panel.
+    {"documentos: editar o documento",
+     "Documentos > Cód.Cli > Pesquisar > título > Documento > Valor, Vencimento, Nota, Pedido, Desconto, Frete, "
+     "Emissão, Parcela, Nosso número ou Obs > Pedidos de venda",
+     "invoices/doc_design.cpp invoices/formdoc.cpp"},
+    {"relatórios: controle de produção",
+     "Relatórios > Controle de produção > período > Produção / Etiquetas > volume, itens por etiqueta, pedido",
+     "reports/panels/production.cpp"},
 
 };
 // clang-format on

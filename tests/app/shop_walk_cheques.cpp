@@ -115,6 +115,14 @@ void chequeTitles(Clerk& c, bool reopen) {
           (c.heldFor({'R', r.codigo}).isZero() && r.number("CODCAIXA") == 0))
         rows.push_back(r);
     if (rows.empty()) return c.decline("nenhum título dos cheques marcados");
+    // The clerk reverses a settled title mostly, an open one now and then.
+    if (reopen && c.rng.chance(80)) {
+      std::vector<ListRow> settled;
+      for (const ListRow& r : rows)
+        if (!db::isNull(r.values.at("BAIXA")) && db::toDate(r.values.at("BAIXA")) > makeDate(1900, 1, 1))
+          settled.push_back(r);
+      if (!settled.empty()) rows = settled;
+    }
     const ListRow& r = c.rng.pick(rows);
     q.pedidos.locate("CODIGO", db::Value{r.codigo});
     q.DBGrid2.userSelectRow(q.pedidos.recNo() - 1);

@@ -38,7 +38,8 @@ std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
 }
 
 // A fingerprint of what the invariants guard: a step changed something when
-// it differs. Marks and locks (SELECIONA, SELECIONAI) are left out.
+// it differs. Marks and locks (SELECIONA, SELECIONAI) are left out; the
+// workshop's marks on a sale line (listed, labelled) are in.
 constexpr const char* kFingerprint[] = {
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(credito, 0) || '|' || coalesce(debito, 0) "
     "|| '|' || coalesce(registro, 0) || '|' || coalesce(baixa, '') || '|' || coalesce(descricao, '') || '|' || "
@@ -63,7 +64,7 @@ constexpr const char* kFingerprint[] = {
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(pedido, 0) || '|' || coalesce(produto, "
     "0) || '|' || coalesce(qtde, 0) || '|' || coalesce(total, 0) || '|' || coalesce(vd, '') || '|' || "
     "coalesce(comissaostatus, '') || '|' || coalesce(nota, 0) || '|' || coalesce(cupom, 0) || '|' || coalesce(codcli, "
-    "0)), 1000000007)), 0) from itenspedido",
+    "0) || '|' || coalesce(baixa, '') || '|' || coalesce(status, 0)), 1000000007)), 0) from itenspedido",
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(pedido, 0) || '|' || coalesce(produto, "
     "0) || '|' || coalesce(qtde, 0) || '|' || coalesce(vd, '')), 1000000007)), 0) from itenscompra",
     "select coalesce(sum(mod(hash(codigo || '|' || coalesce(estoque, 0)), "
@@ -537,7 +538,8 @@ std::vector<ActionImpl> allActions() {
   std::vector<ActionImpl> all;
   for (const auto& list : {moneyActions(), ledgerActions(), titleActions(), bankActions(), salesActions(),
                            itemActions(), editActions(), chequeActions(), fiscalActions(), purchaseActions(),
-                           orderActions(), slipActions(), toolActions(), slipServiceActions(), lifeActions()})
+                           orderActions(), slipActions(), toolActions(), slipServiceActions(), lifeActions(),
+                           deskActions()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "finance/titles/fiscal_hold.h"
 #include "invoices/formdoc.h"
 #include "invoices/frmexemplo.h"
 #include "invoices/nfe_settings_window.h"
@@ -87,15 +88,16 @@ const char* stateAnswer(Clerk& c) {
   return "denegada";
 }
 
-// "Documentos": a sale's title marked, "N.F.", "Calcular", "Emitir NF-e".
-void issueNfe(Clerk& c) {
-  if (!current) return c.decline("sem o serviço do estado");
-  const std::string sale = someSale(c);
-  if (sale.empty()) return c.decline("nenhuma venda");
+// "Documentos": a sale's title marked, "N.F.", "Calcular", "Emitir NF-e";
+// the state answers as `answer` says (none: as the seed decides). False
+// when no sale was there to issue it for.
+bool issueNfeAnswered(Clerk& c, const char* answer, const std::string& chosen = {}) {
+  const std::string sale = chosen.empty() ? someSale(c) : chosen;
+  if (sale.empty()) return false;
   const std::string client = db::toText(db::selectValue(
       c.w.tr(), "select first 1 l.nome from contarec r join clientes l on l.codigo=r.codcli where r.pedido=:p",
       {{"p", std::stoll(sale)}}));
-  const char* answer = stateAnswer(c);
+  if (!answer) answer = stateAnswer(c);
   whenOpened<invoices::TfrmExemplo>(c, "TfrmExemplo", [](invoices::TfrmExemplo&) {});
   fromMenu<invoices::TFormdoc>(c, &core::Tmenu1::bt9, "TFormdoc", [&](invoices::TFormdoc& d) {
     d.pgdoc.userSelectPage(d.tspedidos);
@@ -114,14 +116,51 @@ void issueNfe(Clerk& c) {
     d.BitBtn30.userClick();  // "Calcular"
     d.BitBtn34.userClick();  // "Emitir NF-e"
   });
+  return true;
 }
 
-// The NF-e window, "Pendentes", "Consultar": the state now answers.
+void issueNfe(Clerk& c) {
+  if (!current) return c.decline("sem o serviço do estado");
+  if (!issueNfeAnswered(c, nullptr)) c.decline("nenhuma venda");
+}
+
+// A sale the desk can issue an NF-e for from this terminal: none of its
+// titles documented or settled, all of the company logged into, none due
+// before today, listed on the desk (client, seller, condition), its lines of
+// that company, each with its quantity and price.
+std::string saleReadyForNfe(Clerk& c) {
+  const std::string ready =
+      " from contarec t join clientes l on l.codigo=t.codcli join vendedor v on v.cod=t.vendedor join condpagto p on "
+      "p.codigo=t.condpagto where t.pedido > 1 and not exists (select 1 from contarec o where o.pedido=t.pedido and "
+      "(coalesce(o.cupom, 0)<>0 or coalesce(o.nota, 0)<>0 or o.chavenfe is not null or o.baixa is not null or "
+      "o.vencto<:d or o.empresa<>:e or coalesce(o.selecionai, 0)<>0)) and exists (select 1 from itenspedido i where "
+      "i.pedido=t.pedido) and not exists (select 1 from itenspedido i where i.pedido=t.pedido and (i.empresa<>:e or "
+      "coalesce(i.qtde, 0)<=0 or coalesce(i.total, 0)<=0 or coalesce(i.nota, 0)<>0))";
+  const db::NamedValues params{{"d", today()}, {"e", c.w.session().state.loginCompanyCode}};
+  const std::int64_t n = count(c, std::string("select count(distinct t.pedido)") + ready, params);
+  if (n == 0) return {};
+  return db::toText(db::selectValue(c.w.tr(),
+                                    "select first 1 skip " + std::to_string(c.rng.below(static_cast<int>(n))) +
+                                        " distinct t.pedido" + ready + " order by 1",
+                                    params));
+}
+
+// The NF-e window, "Pendentes", "Consultar": the state now answers. The
+// documents desk asks the state of this terminal's waiting NF-e itself each
+// time it opens, so a clerk who finds none waiting issues one first, while
+// the state is still processing its lot ("Lote em processamento"), and goes
+// to the NF-e window before opening the desk again; the state's situation
+// answer then authorises it, or denies it as it decided on receiving it.
 void consultPending(Clerk& c) {
   if (!current) return c.decline("sem o serviço do estado");
-  const char* answer = c.rng.chance(85) ? "autorizada" : "denegada";
-  answerWith(std::string_view(answer) == "autorizada" ? R"({"em_processamento": 0})"
-                                                       : R"({"em_processamento": 0, "protocolo": "302"})");
+  const bool authorised = c.rng.chance(85);
+  const char* answer = authorised ? "autorizada" : "denegada";
+  if (finance::pendingNfes(c.w.tr()).empty() || c.rng.chance(20)) {
+    answerWith(authorised ? R"({"em_processamento": 99})" : R"({"em_processamento": 99, "protocolo": "302"})");
+    const std::string sale = saleReadyForNfe(c);
+    if (sale.empty() || !issueNfeAnswered(c, "em processamento", sale)) c.did("nenhuma venda para emitir");
+  }
+  answerWith(authorised ? R"({"em_processamento": 0})" : R"({"em_processamento": 0, "protocolo": "302"})");
   fromMenu<invoices::TfrmExemplo>(c, &core::Tmenu1::btp6, "TfrmExemplo", [&](invoices::TfrmExemplo& w) {
     w.pgcNFe.userSelectPage(w.tsPendentes);
     c.did(std::string("consultar as pendentes, o estado responde ") + answer);

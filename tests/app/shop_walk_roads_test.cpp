@@ -91,16 +91,6 @@ const std::map<std::string, std::string> kNoGuardedControl = {
     {"sales/locacao/palm_import.cpp", "the import's check that a text fits a quote's column"},
 };
 
-// Writers no action of the catalogue takes yet: the walk's next actions
-// (purchases, service orders, deliveries, imports, slips and remittances, the
-// maintenance tools, the invoice register). Printed by every run of the test;
-// the list only shrinks: a file not on it fails above until an action names it.
-// clang-format off
-constexpr const char* kNotWalkedYet[] = {
-    "invoices/doc_design.cpp",
-    "reports/panels/production.cpp",
-};
-// clang-format on
 
 // The road finder's output for one table and its guarded columns, asked
 // once for all of them: the finder puts the column into its regular
@@ -212,14 +202,9 @@ TEST(ShopWalkCatalogue, EveryWriterOfAGuardedTableIsAnActionsRoad) {
     if (!kNoGuardedControl.contains(file)) found.insert(file);
   const std::set<std::string> roads = named();
   ASSERT_GT(found.size(), 40u) << "the finder reads the program's sources";
-  const std::set<std::string> notYet(std::begin(kNotWalkedYet), std::end(kNotWalkedYet));
   std::string missing;
   for (const std::string& file : found)
-    if (!roads.contains(file) && !kBeforeAnyWindow.contains(file) && !notYet.contains(file)) missing += "\n  " + file;
-  for (const std::string& file : notYet) {
-    EXPECT_TRUE(found.contains(file) && !roads.contains(file)) << file << ": take it off the list of writers not walked yet";
-    std::cout << "[walk] no action takes the road of " << file << " yet\n";
-  }
+    if (!roads.contains(file) && !kBeforeAnyWindow.contains(file)) missing += "\n  " + file;
   EXPECT_TRUE(missing.empty()) << "files that write a guarded table and no action of the walk names:" << missing;
   for (const auto& [file, why] : kBeforeAnyWindow) {
     EXPECT_TRUE(found.contains(file)) << file << " no longer writes a guarded table: take it off the list";

@@ -173,11 +173,7 @@ TEST(ShopWalk, EveryActionReached) {
   std::cout << seeds << " sementes\n" << tallyTable(total);
   // Actions the suite's seeds reach but that change nothing yet, each with
   // why: printed on every run, to be emptied.
-  const std::map<std::string, std::string> unchangedYet = {
-      {"nfe: consultar pendentes",
-       "the documents desk consults this terminal's waiting NF-e itself each time it opens, and one of the desk's "
-       "actions is dealt before the NF-e window's Consultar"},
-  };
+  const std::map<std::string, std::string> unchangedYet = {};
   for (const auto& [action, why] : unchangedYet) std::cout << "[walk] " << action << " muda nada ainda: " << why << "\n";
   for (const CatalogueEntry& e : kCatalogue) {
     EXPECT_GT(total[e.name].ran, 0) << e.name << ": never reached on the suite's seeds";

@@ -251,7 +251,10 @@ TEST_F(FiscalHoldTest, AnAuthorisedNumberIsNeverTypedOverNorCleared) {
       {invoiced, "NOTA", db::Value{std::int64_t{0}}, true},
       {invoiced, "NOTA", db::Value{std::int64_t{41}}, true},
       {invoiced, "CHAVENFE", db::Value{}, true},
-      {invoiced, "VALOR", db::Value{std::int64_t{12}}, false},
+      // The invoice's sale keeps its titles' values; what else is typed posts.
+      {invoiced, "VALOR", db::Value{std::int64_t{12}}, true},
+      {invoiced, "OBS", db::Value{std::string("visto")}, false},
+      {couponed, "VALOR", db::Value{std::int64_t{12}}, true},
       {cancelled, "NOTA", db::Value{std::int64_t{0}}, false},
   };
   for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "invoices/draft_invoice.h"
+#include "platform/forms/db_edit.h"
 #include "tests/invoices/desk_fixture.h"
 
 namespace lumenar::invoices::test {
@@ -310,6 +311,58 @@ TEST_F(DraftTest, DesmarcarLeavesTheOrdersLinesAndOtherReceivables) {
   EXPECT_EQ(count("select unitario2 from itenspedido where pedido=500 and produto=900"), 7) << "working copy kept";
   desk->BitBtn1Click();
   EXPECT_EQ(desk->qitensnf.recordCount(), 2);
+}
+
+// A title typed on "Documento" is posted as the list comes back, unless it
+// would change what a fiscal document says of its sale (a sale with an
+// invoice number keeps its titles and their values, and takes none from
+// elsewhere) or what the money recorded for the title settles (its value and
+// discount): then the box says why and the title stays as stored.
+TEST_F(DraftTest, TheDocumentPageKeepsADocumentedSalesTitlesAndAPaidTitlesTerms) {
+  exec("insert into caixa (codigo, descricao, credito, debito, registro) values (3101, 'Recebimento', 100, 0, 5)");
+  exec("insert into caixatitulo (caixa, lado, titulo, valor) values (3101, 'R', 5, 100)");
+  exec("update contarec set emissao=current_date where codigo=6");  // invoice 77's title, in the list
+  conexao.IB_TVKTAB.commitRetaining();
+  const struct {
+    std::int64_t title;
+    const char* column;
+    const char* typed;
+    const char* refused;  // a part of the box's text; empty: posted
+  } cases[] = {
+      {6, "VALOR", "150,00", "O pedido 503 tem documento fiscal"},
+      {6, "PEDIDO", "501", "O pedido 503 tem documento fiscal"},
+      {4, "PEDIDO", "503", "O pedido 503 tem documento fiscal"},
+      {5, "VALOR", "90,00", "O título 5 já tem 100,00 recebidos"},
+      {5, "DESCONTO", "5,00", "O título 5 já tem 100,00 recebidos"},
+      {4, "VALOR", "150,00", ""},
+      {5, "VENCTO", "10/01/2030", ""},
+  };
+  open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.title) + " " + c.column);
+    const std::string sql = std::string("select coalesce(") + c.column + " || '', '') from contarec where codigo=:c";
+    const std::string before = db::toText(value(sql, {{"c", c.title}}));
+    listAll();
+    gotoTitle(c.title);
+    ASSERT_TRUE(desk->pgdoc.userSelectPage(desk->tsdocumento));
+    forms::DBEdit* box = nullptr;
+    for (forms::Control* child : desk->eddoc.children())
+      if (auto* edit = dynamic_cast<forms::DBEdit*>(child); edit && edit->dataField() == c.column) box = edit;
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->userClick());
+    ASSERT_TRUE(box->userSetText(c.typed));
+    desk->userKeyDown(forms::VK_TAB);
+    if (*c.refused) dialogs.expectError();
+    ASSERT_TRUE(desk->pgdoc.userSelectPage(desk->tspedidos));
+    if (*c.refused) {
+      ASSERT_FALSE(dialogs.shown().empty());
+      EXPECT_NE(dialogs.shown().back().text.find(c.refused), std::string::npos) << dialogs.shown().back().text;
+      EXPECT_EQ(db::toText(value(sql, {{"c", c.title}})), before);
+      conexao.contarec.cancel();
+    } else {
+      EXPECT_NE(db::toText(value(sql, {{"c", c.title}})), before);
+    }
+  }
 }
 
 // Each new draft starts from the pages' designed choices; the two
