@@ -65,7 +65,8 @@ void pendingOnSlipPage(Clerk& c, bool narrow,
     std::vector<ListRow> free;
     for (const ListRow& t : rows)
       if (t.number("CODCAIXA") == 0) free.push_back(t);
-    const ListRow& target = c.rng.pick(free.empty() || c.rng.chance(15) ? rows : free);
+    // A copy: listing again below replaces the rows it was picked from.
+    const ListRow target = c.rng.pick(free.empty() || c.rng.chance(15) ? rows : free);
     if (const int how = narrow ? c.rng.below(4) : 3; how < 2 && target.number("PEDIDO") != 0) {
       rows = list(std::to_string(target.number("PEDIDO")), "");
       c.did("pedido " + std::to_string(target.number("PEDIDO")));
