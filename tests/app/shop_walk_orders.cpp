@@ -85,45 +85,12 @@ void unmarkRefused(Clerk& c, invoices::TFormdoc& d, std::int64_t pedido) {
 }
 
 // The rows of the order's titles and lines, before a step may take them.
-struct OrderRows {
-  std::vector<std::int64_t> titles, lines;
-};
-OrderRows orderRows(Clerk& c, std::int64_t pedido) {
-  OrderRows r;
-  db::Query q(c.w.tr(), "pedido");
-  q.setSql("select codigo from contarec where pedido=:p");
-  q.setParam("p", pedido);
-  for (q.open(); !q.eof(); q.next()) r.titles.push_back(q.fieldByName("CODIGO").asInt64());
-  q.close();
-  q.setSql("select codigo from itenspedido where pedido=:p");
-  q.setParam("p", pedido);
-  for (q.open(); !q.eof(); q.next()) r.lines.push_back(q.fieldByName("CODIGO").asInt64());
-  return r;
-}
-
-// A whole order cancelled: each title gone hands back what it took, the
-// lines go with it (their paid commission too), the lines come back as a quote.
-void cancelledWith(Clerk& c, const OrderRows& was) {
-  for (std::int64_t t : was.titles) {
-    if (count(c, "select count(*) from contarec where codigo=:c", {{"c", t}}) != 0) continue;
-    const test::TitleRef ref{'R', t};
-    const Decimal back = c.heldFor(ref);
-    c.cashIn(-back);
-    if (!back.isZero()) c.did("título " + std::to_string(t) + " cancelado devolve " + brMoney(back));
-    c.release(ref);
-    c.deletes('R', t);
-  }
-  for (std::int64_t l : was.lines)
-    if (count(c, "select count(*) from itenspedido where codigo=:c", {{"c", l}}) == 0) c.deletes('L', l);
-  c.entriesOf('R');
-}
-
 // "Documentos": the order found, its titles marked (double click), "Pedido",
 // "Cancelar", a motive (or none), "Ok".
 void cancelOrder(Clerk& c) {
   const std::int64_t pedido = someOrder(c);
   if (pedido == 0) return c.decline("nenhuma venda");
-  const OrderRows was = orderRows(c, pedido);
+  SaleRows was = saleRows(c, pedido);
   onDesk(c, [&](invoices::TFormdoc& d) {
     unmarkOthers(c, d, pedido);
     if (!listOrder(c, d, pedido)) return;
@@ -137,13 +104,19 @@ void cancelOrder(Clerk& c) {
       c.did("cancelar a venda " + std::to_string(pedido) + ": recusado");
       return unmarkRefused(c, d, pedido);
     }
+    // "Cancelar" lists the titles this terminal marked: the sale it shows is
+    // the one cancelled (an order marked earlier and left marked, say).
+    if (const std::int64_t shown = d.qcontarec.fieldByName("PEDIDO").asInt64(); shown != pedido) {
+      c.did("a mesa mostra a venda " + std::to_string(shown) + ", marcada antes");
+      was = saleRows(c, shown);
+    }
     const bool motive = c.rng.chance(85) && pickAny(c.rng, d.dbmotivocancela);
     c.did("cancelar a venda " + std::to_string(pedido) + (motive ? ", motivo " + d.dbmotivocancela.text() : ", sem motivo"));
     d.BitBtn22.userClick();  // "Ok"
     if (d.gpcance.visible()) d.BitBtn23.userClick();  // "Sair"
     unmarkRefused(c, d, pedido);
   });
-  cancelledWith(c, was);
+  saleGone(c, was, "cancelado");
 }
 
 // The desk's tools on an order found: "Selec.Geral", "SemNFe", the coupon

@@ -53,6 +53,44 @@ std::vector<ListRow> someRows(Rng& rng, const std::vector<ListRow>& rows, int mo
 
 int terminalNo(Clerk& c) { return finance::terminalNumber(c.w.session().state.vterminal).value_or(0); }
 
+SaleRows saleRows(Clerk& c, std::int64_t pedido, std::int64_t title) {
+  SaleRows s;
+  db::Query q(c.w.tr(), "venda");
+  q.setSql("select codigo from contarec where (pedido=:p and :p > 1) or codigo=:t");
+  q.setParam("p", pedido);
+  q.setParam("t", title);
+  for (q.open(); !q.eof(); q.next()) s.titles.push_back(q.fieldByName("CODIGO").asInt64());
+  q.close();
+  q.setSql("select codigo from itenspedido where pedido=:p and :p > 1");
+  q.setParam("p", pedido);
+  for (q.open(); !q.eof(); q.next()) s.lines.push_back(q.fieldByName("CODIGO").asInt64());
+  return s;
+}
+
+void titlesGone(Clerk& c, char side, const std::vector<std::int64_t>& titles, const std::string& how) {
+  const std::string exists =
+      std::string("select count(*) from ") + (side == 'R' ? "contarec" : "contapag") + " where codigo=:c";
+  for (std::int64_t t : titles) {
+    if (count(c, exists, {{"c", t}}) != 0) continue;
+    const test::TitleRef ref{side, t};
+    const Decimal back = c.heldFor(ref);
+    if (side == 'R')
+      c.cashIn(-back);
+    else
+      c.cashOut(-back);
+    if (!back.isZero()) c.did(test::describe(ref) + " " + how + " devolve " + brMoney(back));
+    c.release(ref);
+    c.deletes(side, t);
+  }
+  c.entriesOf(side);
+}
+
+void saleGone(Clerk& c, const SaleRows& was, const std::string& how) {
+  titlesGone(c, 'R', was.titles, how);
+  for (std::int64_t line : was.lines)
+    if (count(c, "select count(*) from itenspedido where codigo=:c", {{"c", line}}) == 0) c.deletes('L', line);
+}
+
 bool retype(forms::Control& box, const std::string& text) {
   auto* edit = dynamic_cast<forms::TextControl*>(&box);
   if (!edit) return box.userType(text);
@@ -148,7 +186,8 @@ void pendingOnSlipPage(Clerk& c, bool narrow,
     std::vector<ListRow> free;
     for (const ListRow& t : rows)
       if (t.number("CODCAIXA") == 0) free.push_back(t);
-    const ListRow& target = c.rng.pick(free.empty() || c.rng.chance(receivedPercent) ? rows : free);
+    // A copy: listing again below replaces the rows it was picked from.
+    const ListRow target = c.rng.pick(free.empty() || c.rng.chance(receivedPercent) ? rows : free);
     if (const int how = narrow ? c.rng.below(4) : 3; how < 2 && target.number("PEDIDO") != 0) {
       rows = list(std::to_string(target.number("PEDIDO")), "");
       c.did("pedido " + std::to_string(target.number("PEDIDO")));

@@ -95,6 +95,18 @@ inline std::int64_t count(Clerk& c, const std::string& sql, const db::NamedValue
   return db::toInt64(db::selectValue(c.w.tr(), sql, params));
 }
 
+// The titles and lines of a sale (with the title asked, a sale's or not),
+// read before a cancellation or a deletion takes them.
+struct SaleRows {
+  std::vector<std::int64_t> titles, lines;
+};
+SaleRows saleRows(Clerk& c, std::int64_t pedido, std::int64_t title = 0);
+// Each of the titles gone since hands back what it took ("excluído",
+// "cancelado": how it went); its paid commission goes with it.
+void titlesGone(Clerk& c, char side, const std::vector<std::int64_t>& titles, const std::string& how);
+// The sale's titles as titlesGone, and its lines gone since with them.
+void saleGone(Clerk& c, const SaleRows& was, const std::string& how);
+
 // The clerk's text in a box, over what it held (as selecting it all and
 // typing over it).
 bool retype(forms::Control& box, const std::string& text);

@@ -159,43 +159,6 @@ void reverseReceivable(Clerk& c) {
   });
 }
 
-// The titles and sale lines of a sale, before a deletion takes them.
-struct SaleRows {
-  std::vector<std::int64_t> titles, lines;
-};
-SaleRows saleRows(Clerk& c, std::int64_t pedido, std::int64_t title) {
-  SaleRows s;
-  db::Query q(c.w.tr(), "venda");
-  q.setSql("select codigo from contarec where (pedido=:p and :p > 1) or codigo=:t");
-  q.setParam("p", pedido);
-  q.setParam("t", title);
-  for (q.open(); !q.eof(); q.next()) s.titles.push_back(q.fieldByName("CODIGO").asInt64());
-  q.close();
-  q.setSql("select codigo from itenspedido where pedido=:p and :p > 1");
-  q.setParam("p", pedido);
-  for (q.open(); !q.eof(); q.next()) s.lines.push_back(q.fieldByName("CODIGO").asInt64());
-  return s;
-}
-
-// A title deleted hands back what it took; its paid commission goes with it.
-void goneWith(Clerk& c, char side, const std::vector<std::int64_t>& titles, const char* table) {
-  for (std::int64_t t : titles) {
-    if (db::toInt64(db::selectValue(c.w.tr(), std::string("select count(*) from ") + table + " where codigo=:c",
-                                    {{"c", t}})) != 0)
-      continue;
-    const TitleRef ref{side, t};
-    const Decimal back = c.heldFor(ref);
-    if (side == 'R')
-      c.cashIn(-back);
-    else
-      c.cashOut(-back);
-    if (!back.isZero()) c.did(test::describe(ref) + " excluído devolve " + brMoney(back));
-    c.release(ref);
-    c.deletes(side, t);
-  }
-  c.entriesOf(side);
-}
-
 // "Excluir" on the title in view: alone, or its whole sale with a motive.
 void deleteReceivable(Clerk& c) {
   receivables(c, false, [&](TFormctarec& r) {
@@ -216,10 +179,7 @@ void deleteReceivable(Clerk& c) {
         r.btnconf.userClick();
       }
     }
-    goneWith(c, 'R', before.titles, "contarec");
-    for (std::int64_t line : before.lines)
-      if (db::toInt64(db::selectValue(c.w.tr(), "select count(*) from itenspedido where codigo=:c", {{"c", line}})) == 0)
-        c.deletes('L', line);
+    saleGone(c, before, "excluído");
   });
 }
 
@@ -334,7 +294,7 @@ void deletePayable(Clerk& c) {
       pickAny(c.rng, p.dbmotivocancela);
       p.btnconf.userClick();
     }
-    goneWith(c, 'P', purchase, "contapag");
+    titlesGone(c, 'P', purchase, "excluído");
   });
 }
 

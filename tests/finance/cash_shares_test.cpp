@@ -50,6 +50,9 @@ TEST(CashShares, EachTitlesShareIsLaidOverTheEntriesInOrder) {
        {"300.00", "100.00"},
        {"-50.00", "250.00", "200.00"},
        "0:0=-50.00 0:1=250.00 0:2=100.00 1:2=100.00"},
+      {"a receipt given back lays each title whole on its entry", {"-30.00"}, {"-30.00"}, "0:0=-30.00"},
+      {"no title: nothing to lay", {"50.00"}, {}, ""},
+      {"no entry: nothing to lay, a return among the titles", {}, {"-10.00", "20.00"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -166,7 +166,6 @@ TEST_F(CashTest, AnEntryThatMovedATitlesMoneyIsNeitherChangedNorDeletedOnTheLedg
   exec("insert into caixa (codigo, descricao, credito, debito, registro, motivo) values "
        "(3104, 'Baixa efetuada cancelada 123/1005', 0, 50, 1005, 70)");
   exec("insert into caixa (codigo, descricao, credito, debito, registro) values (3105, 'Sobra', 20, 0, 9999)");
-  exec("insert into caixa (codigo, descricao, credito, debito) values (3110, 'Sobra', 20, 0)");
   // A title deleted after its receipt was given back: both halves stay.
   exec("insert into caixa (codigo, descricao, credito, debito, registro) values (3106, 'Recebimento', 40, 0, 1077)");
   exec("insert into caixa (codigo, descricao, credito, debito, registro, motivo) values "
@@ -174,8 +173,13 @@ TEST_F(CashTest, AnEntryThatMovedATitlesMoneyIsNeitherChangedNorDeletedOnTheLedg
   ASSERT_EQ(count("select count(*) from contarec where codigo=1077"), 0);
   // A receipt of 0,00 of an existing title.
   exec("insert into caixa (codigo, descricao, credito, debito, registro) values (3108, 'Recebimento', 0, 0, 1003)");
+  // REGISTRO 0 names no title, however many entries carry it.
+  exec("insert into caixa (codigo, descricao, credito, debito, registro) values (3109, 'Sobra', 15, 0, 0)");
+  exec("insert into caixa (codigo, descricao, credito, debito, registro) values (3110, 'Troco', 0, 5, 0)");
+  // A free entry that a typed REGISTRO would turn into a title's receipt.
+  exec("insert into caixa (codigo, descricao, credito, debito) values (3111, 'Sobra', 20, 0)");
   // The receipt of a title the purge of old sales removed: the only trace of its money.
-  exec("insert into caixa (codigo, descricao, credito, debito, registro) values (3109, 'Recebimento', 60, 0, 1088)");
+  exec("insert into caixa (codigo, descricao, credito, debito, registro) values (3112, 'Recebimento', 60, 0, 1088)");
   ASSERT_EQ(count("select count(*) from contarec where codigo=1088"), 0);
   const auto gone = [](const char* entry, const char* title = "1077") {
     return std::string("O lançamento ") + entry + " é do título a receber " + title + ", que foi excluído: o "
@@ -195,8 +199,9 @@ TEST_F(CashTest, AnEntryThatMovedATitlesMoneyIsNeitherChangedNorDeletedOnTheLedg
       {"3106", &TFormcaixa::dbcredito, "40.00", gone("3106")},
       {"3107", &TFormcaixa::dbdebito, "40.00", gone("3107")},
       {"3108", &TFormcaixa::dbdebito, "0.00", refusal("3108", "título a receber 1003", true)},
-      {"3109", &TFormcaixa::dbcredito, "60.00", gone("3109", "1088")},
-      {"3110", &TFormcaixa::dbcredito, "20.00", ""},
+      {"3109", &TFormcaixa::dbcredito, "15.00", ""},
+      {"3110", &TFormcaixa::dbdebito, "5.00", ""},
+      {"3112", &TFormcaixa::dbcredito, "60.00", gone("3112", "1088")},
   };
   withDesk([&](TFormcaixa& w) {
     for (const Case& c : cases) {
@@ -235,6 +240,12 @@ TEST_F(CashTest, AnEntryThatMovedATitlesMoneyIsNeitherChangedNorDeletedOnTheLedg
     EXPECT_THROW(conexao.caixa.post(), std::runtime_error);
     conexao.caixa.cancel();
     EXPECT_EQ(text("select credito || '' from caixa where codigo=3102"), "300.00");
+    findEntry(w, 3111);
+    conexao.caixa.edit();
+    conexao.caixa.fieldByName("REGISTRO").setAsInteger(1003);
+    EXPECT_THROW(conexao.caixa.post(), std::runtime_error) << "a free entry does not become title 1003's receipt";
+    conexao.caixa.cancel();
+    EXPECT_EQ(count("select count(*) from caixa where codigo=3111 and registro is null"), 1);
   });
 }
 
