@@ -12,6 +12,7 @@
 #include "finance/receivables/session_actor.h"
 #include "finance/state.h"
 #include "finance/titles/fiscal_hold.h"
+#include "finance/titles/sale_number.h"
 #include "core/login/login_text.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -306,7 +307,14 @@ void TFormctarec::deleteAlone(std::int64_t title) {
 
 bool TFormctarec::refusedForFiscalDocument(std::int64_t title) {
   db::Transaction& tr = dm().IB_TVKTAB;
-  const std::string refused = fiscalDeletionRefusal(tr, titlesOf(tr, {&title, 1}));
+  const std::vector<OrderTitle> titles = titlesOf(tr, {&title, 1});
+  std::string refused = fiscalDeletionRefusal(tr, titles);
+  // A coupon recorded on another title or line of the sale holds this title
+  // too: the coupon covers the whole sale. (An invoiced sale has its own
+  // message below.)
+  for (const OrderTitle& t : titles)
+    if (refused.empty() && t.pedido > kStockAdjustmentOrder && saleDocuments(tr, t.pedido).cupom > 0)
+      refused = documentedSaleRefusal(tr, t.pedido);
   if (!refused.empty()) session.app.dialogs().message(refused);
   return !refused.empty();
 }

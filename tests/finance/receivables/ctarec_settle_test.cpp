@@ -498,6 +498,34 @@ TEST_F(SettleTest, ATitleDeletedAloneTakesItsMoneyWithIt) {
   EXPECT_EQ(heldEntries(conexao.IB_TVKTAB, TitleSide::Receivable, 57).size(), 2u);
 }
 
+// A coupon recorded on one title or line of a sale holds every title of it:
+// none is deleted, alone or with the sale.
+TEST_F(SettleTest, ATitleOfASaleWithARecordedDocumentIsNotDeleted) {
+  const std::string refusal = "O pedido 1203 tem documento fiscal (cupom S@T ou nota): o número do pedido e os seus "
+                              "títulos não são alterados.";
+  struct Case {
+    const char* where;
+    const char* set;
+  } const cases[] = {{"another title's coupon", "update contarec set cupom=431812 where codigo=58"},
+                     {"a line's coupon", "update itenspedido set cupom=431812 where pedido=1203"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    exec("update contarec set cupom=null, nota=0 where pedido=1203");
+    exec("update itenspedido set cupom=null where pedido=1203");
+    exec(c.set);
+    conexao.IB_TVKTAB.commitRetaining();
+    TFormctarec& f = open();
+    listAll();
+    go(57);
+    dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::Yes).expectMessage(refusal);
+    f.btnexcrec.userClick();
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(count("select count(*) from contarec where pedido=1203"), 3);
+    EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203"), 2);
+    f.close();
+  }
+}
+
 TEST_F(SettleTest, ClosingWithoutAMotiveDeletesNothing) {
   TFormctarec& f = open();
   listAll();
