@@ -131,7 +131,7 @@ std::string titleTermsRefusal(db::Transaction& tr, db::DataSet& title) {
   if (title.state() != db::DataSetState::Edit) return {};
   const std::int64_t codigo = number(title.findField("CODIGO"));
   db::Query q(tr, "storedterms");
-  q.setSql("select valor,desconto,pedido,chavenfe,cupom,chavesat from contarec where codigo=:c");
+  q.setSql("select valor,desconto,pedido,chavenfe,cupom,chavesat,quitacomissao from contarec where codigo=:c");
   q.setParam("c", codigo);
   q.open();
   if (q.isEmpty()) return {};
@@ -139,6 +139,7 @@ std::string titleTermsRefusal(db::Transaction& tr, db::DataSet& title) {
                   storedSale = q.findField("PEDIDO")->value();
   const std::int64_t pedido = number(q.findField("PEDIDO")), cupom = number(q.findField("CUPOM"));
   const std::string chavenfe = text(q.findField("CHAVENFE")), chavesat = text(q.findField("CHAVESAT"));
+  const bool commissionPaid = text(q.findField("QUITACOMISSAO")) == "Q";
   q.close();
   const auto money = [](const db::Value& v) { return (db::isNull(v) ? Decimal() : db::toDecimal(v, 2)).rescaled(2); };
   const auto typedMoney = [&](const char* column) {
@@ -170,6 +171,13 @@ std::string titleTermsRefusal(db::Transaction& tr, db::DataSet& title) {
     }
   }
   if (!valueTyped && !discountTyped) return {};
+  // The pay-off paid the seller on the value as it stood: changed now, the
+  // seller's paid commission would no longer be what was paid.
+  if (commissionPaid) {
+    putBack("VALOR", valor);
+    putBack("DESCONTO", desconto);
+    return who + " tem a comissão paga ao vendedor: o valor e o desconto não são alterados. Nada foi gravado.";
+  }
   Decimal moved;
   for (const HeldEntry& h : heldEntries(tr, TitleSide::Receivable, codigo)) moved += h.amount;
   if (moved.isZero()) return {};

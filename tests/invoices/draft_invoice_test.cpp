@@ -328,6 +328,7 @@ TEST_F(DraftTest, TheDocumentPageKeepsADocumentedSalesTitlesAndAPaidTitlesTerms)
     const char* column;
     const char* typed;
     const char* refused;  // a part of the box's text; empty: posted
+    const char* setup = nullptr;
   } cases[] = {
       {6, "VALOR", "150,00", "O pedido 503 tem documento fiscal"},
       {6, "PEDIDO", "501", "O pedido 503 tem documento fiscal"},
@@ -336,10 +337,18 @@ TEST_F(DraftTest, TheDocumentPageKeepsADocumentedSalesTitlesAndAPaidTitlesTerms)
       {5, "DESCONTO", "5,00", "O título 5 já tem 100,00 recebidos"},
       {4, "VALOR", "150,00", ""},
       {5, "VENCTO", "10/01/2030", ""},
+      // The seller was paid on the title as it stood.
+      {4, "VALOR", "160,00", "O título 4 tem a comissão paga", "update contarec set quitacomissao='Q' where codigo=4"},
+      {4, "DESCONTO", "5,00", "O título 4 tem a comissão paga"},
+      {4, "VENCTO", "10/01/2030", ""},
   };
   open();
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.title) + " " + c.column);
+    if (c.setup) {
+      exec(c.setup);
+      conexao.IB_TVKTAB.commitRetaining();
+    }
     const std::string sql = std::string("select coalesce(") + c.column + " || '', '') from contarec where codigo=:c";
     const std::string before = db::toText(value(sql, {{"c", c.title}}));
     listAll();
