@@ -33,7 +33,7 @@ std::map<std::int64_t, MergedTitle> readTitles(db::Transaction& tr, std::span<co
   std::map<std::int64_t, MergedTitle> out;
   db::selectForKeys(tr,
                     "select codigo, codcli, pedido, valor, vencto, grupocta, ctagrupo, subctagpo, bancocart, "
-                    "cartbanco, condpagto, empresa, quitacomissao from contarec where codigo in (:keys)",
+                    "cartbanco, condpagto, empresa, quitacomissao, vendedor from contarec where codigo in (:keys)",
                     titles, [&](db::Query& q) {
                       MergedTitle t;
                       t.codigo = code(q, "CODIGO");
@@ -49,6 +49,7 @@ std::map<std::int64_t, MergedTitle> readTitles(db::Transaction& tr, std::span<co
                       t.condpagto = code(q, "CONDPAGTO");
                       t.empresa = code(q, "EMPRESA");
                       t.commission = q.fieldByName("QUITACOMISSAO").asString();
+                      t.vendedor = code(q, "VENDEDOR");
                       out.emplace(t.codigo, std::move(t));
                     });
   return out;
@@ -64,7 +65,8 @@ std::string reason(const TitleBar& b) {
     case RenegotiationBar::Received: return "recebido no caixa, em aberto até a compensação da carteira";
     case RenegotiationBar::Slip: return "boleto emitido ou enviado ao banco em remessa, que o banco ainda cobraria";
     case RenegotiationBar::Commission:
-      return "comissão já quitada junto com comissão pendente do mesmo cliente: renegocie-os em separado";
+      return b.why.empty() ? "comissão já quitada junto com comissão pendente do mesmo cliente: renegocie-os em separado"
+                           : b.why;
     case RenegotiationBar::NoDueDate: return "sem vencimento";
   }
   return {};
@@ -136,6 +138,20 @@ RenegotiationPlan planRenegotiation(db::Transaction& tr, std::span<const std::in
     for (std::size_t i : run) {
       titles.push_back(read.at(listed[i]));
       letters.push_back(titles.back().commission);
+    }
+    // The kept title's seller takes the run's debt as well: a commission
+    // already paid to one seller would move to another's title.
+    const bool paid = std::ranges::find(letters, std::string("Q")) != letters.end();
+    const bool sellers = std::ranges::any_of(titles, [&](const MergedTitle& m) {
+      return m.vendedor != titles.front().vendedor;
+    });
+    if (paid && sellers) {
+      for (std::size_t i : run)
+        leaveOut({listed[i], RenegotiationBar::Commission,
+                  "comissão já quitada a um vendedor junto com títulos de outro vendedor do mesmo cliente: "
+                  "renegocie-os em separado"},
+                 i);
+      continue;
     }
     if (finance::commission::replacingStatus(letters, titles.front().commission)) {
       plan.runs.push_back(std::move(titles));

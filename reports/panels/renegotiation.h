@@ -44,6 +44,7 @@ struct MergedTitle {
   std::optional<Date> vencto;
   std::int64_t grupocta = 0, ctagrupo = 0, subctagpo = 0, bancocart = 0, cartbanco = 0, condpagto = 0, empresa = 0;
   std::string commission;  // its commission status letter
+  std::int64_t vendedor = 0;
 };
 
 struct RenegotiationPlan {

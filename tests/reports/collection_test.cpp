@@ -529,6 +529,16 @@ TEST_F(CollectionRuleTest, PaidAndPendingCommissionAreNotMerged) {
       {"kept title's commission paid, the others' pending",
        {"update contarec set comissao=5, quitacomissao=iif(codigo=1, 'Q', 'P')"}, kAsTheyWere,
        "- os títulos 1, 2, 3: " + mixed, {{501, 1}, {502, 1}, {503, 1}}, false, "Q"},
+      // The kept title's seller takes the debt: one seller's paid commission
+      // would become another's.
+      {"every commission paid, one title another seller's",
+       {"update contarec set comissao=5, quitacomissao='Q', vendedor=iif(codigo=2, 2, 1)"}, kAsTheyWere,
+       "- os títulos 1, 2, 3: comissão já quitada a um vendedor junto com títulos de outro vendedor do mesmo "
+       "cliente: renegocie-os em separado",
+       {{501, 1}, {502, 1}, {503, 1}}, false, "Q"},
+      {"every commission pending, one title another seller's",
+       {"update contarec set comissao=5, quitacomissao='P', vendedor=iif(codigo=2, 2, 1)"},
+       {"1 300.00 04/03/2024 31/03/2024 5/4"}, "", {{501, 3}}, true, "P"},
   });
 }
 
