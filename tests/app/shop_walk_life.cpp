@@ -243,7 +243,7 @@ void serviceOrder(Clerk& c) {
   whenOpened<sales::TFormos>(c, "TFormos", [&](sales::TFormos& w) { fillServiceOrder(c, w, fresh); });
   fromMenu<sales::TFrmpendentes>(c, &core::Tmenu1::bt1, "TFrmpendentes", [&](sales::TFrmpendentes& hub) {
     if (!hub.voservico.checked() && !hub.voservico.userClick())
-      return c.broken("o pendente não oferece a ordem de serviço");
+      return c.decline("o pendente não oferece a ordem de serviço (a opção 031 desligada)");
     const bool edit = c.rng.chance(45) && count(c, "select count(*) from assistencia") > 0;
     if (!edit) {
       c.did("OS nova");
