@@ -89,6 +89,7 @@ const std::map<std::string, MarkRoad>& roads() {
       {"finance/receivables/sale_line_operations.cpp", {CommissionRoad::Carries, "receber: exibir itens — excluir linha"}},
       {"finance/state.h", {CommissionRoad::Declares}},
       {"finance/titles/commission_rule.h", {CommissionRoad::Declares}},
+      {"finance/titles/fiscal_numbers.cpp", {CommissionRoad::Reads}},
       {"finance/titles/receivable_title.h", {CommissionRoad::Declares}},
       {"finance/titles/title_settlement.cpp", {CommissionRoad::Carries, "caixa: receber um título"}},
       {"finance/titles/title_writer.cpp", {CommissionRoad::Births, "receber: renegociação"}},
