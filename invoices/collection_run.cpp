@@ -1,6 +1,7 @@
 #include "invoices/collection_run.h"
 
 #include "finance/titles/desk_receipt.h"
+#include "finance/titles/receivable_title.h"
 #include "invoices/desk_slips.h"
 #include "invoices/order_cancel.h"
 #include "platform/db/error.h"
@@ -32,14 +33,28 @@ CollectionResult runCollection(db::Transaction& tr, const CollectionRequest& rq)
       unit.rollback();
       return {CollectionOutcome::ReceivedAtDesk, std::move(received), {}};
     }
+    // The desk may list settled titles beside the pending ones: a settled
+    // title is neither asked for again nor given a new due date, bank or
+    // number, and its value takes no part in the group's mean.
+    std::vector<CollectionRow> rows;
+    for (const CollectionRow& r : rq.rows)
+      if (db::toInt64(db::selectValue(tr,
+                                      "select count(*) from contarec where codigo=:c and " +
+                                          std::string(finance::kOpenTitle),
+                                      {{"c", r.codigo}})) != 0)
+        rows.push_back(r);
+    if (rows.empty()) {
+      unit.rollback();
+      return {CollectionOutcome::NothingPending, kNothingPending, {}};
+    }
     db::execute(tr, "update clientes set etiq=null where etiq='S'");
     std::size_t i = 0;
-    while (i < rq.rows.size()) {
+    while (i < rows.size()) {
       std::size_t end = i;
-      while (end < rq.rows.size() && rq.rows[end].codcli == rq.rows[i].codcli) ++end;
-      const std::vector<CollectionRow> group(rq.rows.begin() + static_cast<std::ptrdiff_t>(i),
-                                             rq.rows.begin() + static_cast<std::ptrdiff_t>(end));
-      db::execute(tr, "update clientes set etiq='S' where codigo=:c", {{"c", rq.rows[i].codcli}});
+      while (end < rows.size() && rows[end].codcli == rows[i].codcli) ++end;
+      const std::vector<CollectionRow> group(rows.begin() + static_cast<std::ptrdiff_t>(i),
+                                             rows.begin() + static_cast<std::ptrdiff_t>(end));
+      db::execute(tr, "update clientes set etiq='S' where codigo=:c", {{"c", rows[i].codcli}});
       const std::optional<std::int64_t> drawn = drawWalletNumber(tr, rq.carteira, false);
       if (!drawn) {
         unit.rollback();

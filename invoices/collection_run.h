@@ -38,8 +38,9 @@ struct CollectionRequest {
   int terminal = 0;
 };
 // ReceivedAtDesk: a listed receivable a cash desk already received never
-// gets a collection number; nothing is written.
-enum class CollectionOutcome { Written, NoWallet, InUse, ReceivedAtDesk };
+// gets a collection number; nothing is written. Settled titles the desk
+// lists are left as they are; NothingPending: the list holds no other.
+enum class CollectionOutcome { Written, NoWallet, InUse, ReceivedAtDesk, NothingPending };
 struct CollectionResult {
   CollectionOutcome outcome = CollectionOutcome::Written;
   std::string message;
@@ -55,5 +56,6 @@ std::string collectionGroupField(int orderIndex);
 
 inline constexpr const char* kNothingListed = "Nenhum pedido selecionado";
 inline constexpr const char* kChooseBankWallet = "Escolha o banco e a carteira da cobrança.";
+inline constexpr const char* kNothingPending = "Os títulos listados já estão baixados: a cobrança lista só as pendências.";
 
 }  // namespace lumenar::invoices

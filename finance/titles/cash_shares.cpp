@@ -13,11 +13,32 @@ bool anyNegative(std::span<const Decimal> amounts) {
   return std::any_of(amounts.begin(), amounts.end(), [](const Decimal& d) { return d < Decimal(); });
 }
 
+bool anyPositive(std::span<const Decimal> amounts) {
+  return std::any_of(amounts.begin(), amounts.end(), [](const Decimal& d) { return d > Decimal(); });
+}
+
+std::vector<Decimal> negated(std::span<const Decimal> amounts) {
+  std::vector<Decimal> out;
+  for (const Decimal& d : amounts) out.push_back(zero() - d);
+  return out;
+}
+
 }  // namespace
 
 std::vector<SharePiece> layShares(std::span<const Decimal> entries, std::span<const TitleShare> titles) {
   std::vector<SharePiece> pieces;
   if (entries.empty() || titles.empty()) return pieces;
+  // Money given back in parts (a return's title paid out as 364,13 and 0,01)
+  // is laid as money taken in parts, with every sign turned: each entry then
+  // carries its own part, not the first one the whole.
+  if (anyNegative(entries) && !anyPositive(entries)) {
+    const std::vector<Decimal> out = negated(entries);
+    std::vector<TitleShare> turned(titles.begin(), titles.end());
+    for (TitleShare& t : turned) t.amount = zero() - t.amount;
+    pieces = layShares(out, turned);
+    for (SharePiece& p : pieces) p.amount = zero() - p.amount;
+    return pieces;
+  }
   std::vector<Decimal> shares;
   Decimal total = zero(), shared = zero();
   for (const Decimal& e : entries) total += e;

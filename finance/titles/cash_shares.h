@@ -11,8 +11,10 @@
 // Each title's share is laid over the entries in order: the first title takes
 // from the first entry until its share is covered, then the next entry, and
 // so on; every entry's pieces add up to its amount and every title's to its
-// share. A batch mixing money in and out (a return's negative title beside a
-// sale's) puts every share on the first entry: exact per title and in total.
+// share. Money paid out in parts (a return's title given back as 300,00 in
+// cash and 64,14 by transfer) is laid the same way with the signs turned. A
+// batch whose entries mix money in and out puts every share on the first
+// entry: exact per title and in total.
 #include <cstdint>
 #include <span>
 #include <vector>

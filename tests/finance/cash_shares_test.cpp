@@ -51,6 +51,12 @@ TEST(CashShares, EachTitlesShareIsLaidOverTheEntriesInOrder) {
        {"-50.00", "250.00", "200.00"},
        "0:0=-50.00 0:1=250.00 0:2=100.00 1:2=100.00"},
       {"a receipt given back lays each title whole on its entry", {"-30.00"}, {"-30.00"}, "0:0=-30.00"},
+      {"a return paid out in two parts: each entry carries its part", {"-364.13", "-0.01"}, {"-364.14"},
+       "0:0=-364.13 1:0=-0.01"},
+      {"a return beside a sale paid out in two parts",
+       {"-300.00", "-100.00"},
+       {"-500.00", "100.00"},
+       "0:0=-400.00 1:0=-100.00 0:1=100.00"},
       {"no title: nothing to lay", {"50.00"}, {}, ""},
       {"no entry: nothing to lay, a return among the titles", {}, {"-10.00", "20.00"}, ""},
   };

@@ -352,12 +352,12 @@ TEST_F(OrderToolsTest, ACollectionRunGivesEachClientGroupItsNumber) {
   desk->cobbco.setKeyValue(db::Value{std::int64_t{1}});
   desk->cobcar.setKeyValue(db::Value{std::int64_t{1}});
   desk->cobfecha.setDate(today());
-  listCodes("1,4,70,73");  // clients 10, 20, 10, 30: four groups
+  listCodes("1,4,71,73");  // clients 10, 20, 10, 30: four groups
   dialogs.expectQuestion("Imprimir endereço ?", DialogResult::Yes);
   desk->BitBtn9Click();
   EXPECT_EQ(count("select boleto from contarec where codigo=1"), 41);
   EXPECT_EQ(count("select boleto from contarec where codigo=4"), 42);
-  EXPECT_EQ(count("select boleto from contarec where codigo=70"), 43);
+  EXPECT_EQ(count("select boleto from contarec where codigo=71"), 43);
   EXPECT_EQ(count("select boleto from contarec where codigo=73"), 44);
   EXPECT_EQ(count("select nossonumero from carteira"), 45);
   EXPECT_EQ(count("select count(*) from contarec where codigo=73 and vencto=current_date + 30 and cartbanco=1"), 1);
@@ -366,6 +366,51 @@ TEST_F(OrderToolsTest, ACollectionRunGivesEachClientGroupItsNumber) {
   EXPECT_TRUE(collections[0].address);
   EXPECT_NE(collections[0].sql.find("contarec.selecionai=1 order by"), std::string::npos);
   EXPECT_EQ(count("select count(*) from contarec where selecionai=1"), 0) << "the run's marks are cleared";
+}
+
+// A settled title the desk lists beside pending ones is not asked for again:
+// it keeps its due date, bank, wallet and number, and takes no part in its
+// client's mean; a list of settled titles alone writes nothing.
+TEST_F(OrderToolsTest, ACollectionRunLeavesSettledTitlesAsTheyAre) {
+  struct Case {
+    const char* name;
+    const char* listed;
+    const char* settled;
+    std::optional<std::string> refusal;
+  };
+  const Case cases[] = {
+      {"a settled title among pending ones", "1,4,71", "4", std::nullopt},
+      {"settled titles alone (70 was settled yesterday)", "4,70", "4", std::string(kNothingPending)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec(std::string("update contarec set baixa=current_date, vencto=current_date - 5, bancocart=null, "
+                     "cartbanco=null, boleto=null where codigo in (") + c.settled + ")");
+    open(3);
+    desk->cobbco.setKeyValue(db::Value{std::int64_t{1}});
+    desk->cobcar.setKeyValue(db::Value{std::int64_t{1}});
+    desk->cobfecha.setDate(today());
+    listCodes(c.listed);
+    dialogs.expectQuestion("Imprimir endereço ?", DialogResult::Yes);
+    if (c.refusal) dialogs.expectMessage(*c.refusal);
+    const std::int64_t numberBefore = count("select nossonumero from carteira");
+    const std::size_t printedBefore = collections.size();
+    desk->BitBtn9Click();
+    EXPECT_EQ(count(std::string("select count(*) from contarec where codigo in (") + c.settled +
+                    ") and vencto=current_date - 5 and bancocart is null and cartbanco is null and boleto is null"),
+              std::count(c.settled, c.settled + std::string(c.settled).size(), ',') + 1);
+    if (c.refusal) {
+      EXPECT_EQ(count("select nossonumero from carteira"), numberBefore);
+      EXPECT_EQ(collections.size(), printedBefore);
+    } else {
+      // Client 10's titles, apart in the list only by the settled one, make one group.
+      EXPECT_EQ(count("select boleto from contarec where codigo=1"), numberBefore);
+      EXPECT_EQ(count("select boleto from contarec where codigo=71"), numberBefore);
+      EXPECT_EQ(count("select nossonumero from carteira"), numberBefore + 1);
+      EXPECT_EQ(collections.size(), printedBefore + 1);
+    }
+    desk->hide();
+  }
 }
 
 // "Listagem" takes no right of its own: a user without the receivables right
