@@ -20,7 +20,8 @@ constexpr std::size_t kOwnersNamed = 10;
 struct Owners {
   TitleSide side = TitleSide::Receivable;
   std::vector<std::int64_t> titles;
-  bool gone = false;  // the title its REGISTRO names was deleted since
+  bool gone = false;       // the title its REGISTRO names was deleted since
+  bool sideKnown = true;   // an entry of 0,00 naming a title that is gone tells no side
 };
 
 Decimal entryAmount(db::Query& q, const char* column) {
@@ -109,7 +110,15 @@ Owners ownersOf(db::Transaction& tr, std::int64_t entry) {
     owners.side = side;
     owners.titles.push_back(title);
     owners.gone = true;
-    break;
+    return owners;
+  }
+  // So does an entry of 0,00 a title road wrote for a title deleted since
+  // (a cancelled order's exchange): money typed over it would read as that
+  // title's receipt or reversal, which nobody handed over.
+  if (e.credito.isZero() && e.debito.isZero()) {
+    owners.titles.push_back(title);
+    owners.gone = true;
+    owners.sideKnown = false;
   }
   return owners;
 }
@@ -122,8 +131,9 @@ std::string titleEntryRefusal(db::Transaction& tr, std::int64_t entry) {
   CappedList named(kOwnersNamed);
   for (std::int64_t t : owners.titles) named.add(std::to_string(t));
   const bool one = owners.titles.size() == 1;
-  const std::string kind = owners.side == TitleSide::Receivable ? (one ? "título a receber " : "títulos a receber ")
-                                                                : (one ? "título a pagar " : "títulos a pagar ");
+  const std::string kind = !owners.sideKnown                       ? std::string("título ")
+                           : owners.side == TitleSide::Receivable ? (one ? "título a receber " : "títulos a receber ")
+                                                                  : (one ? "título a pagar " : "títulos a pagar ");
   if (owners.gone)
     return "O lançamento " + std::to_string(entry) + " é do " + kind + named.joined() +
            ", que foi excluído: o lançamento registra o dinheiro que passou pelo caixa e não é alterado nem excluído.";

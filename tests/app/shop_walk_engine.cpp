@@ -197,7 +197,8 @@ class Walk {
  private:
   void start();
   std::vector<std::string> check(int step, WalkResult& r);
-  void afterStep(Clerk& c, std::int64_t lastEntry, const std::set<TitleRef>& settledBefore);
+  using PaidRows = std::map<std::pair<char, std::int64_t>, test::PaidRow>;
+  void afterStep(Clerk& c, std::int64_t lastEntry, const std::set<TitleRef>& settledBefore, const PaidRows& paidBefore);
   std::string cardAt(int step);
 
   WalkOptions options_;
@@ -359,7 +360,8 @@ std::vector<std::string> Walk::check(int step, WalkResult& r) {
   return failing;
 }
 
-void Walk::afterStep(Clerk& c, std::int64_t lastEntry, const std::set<TitleRef>& settledBefore) {
+void Walk::afterStep(Clerk& c, std::int64_t lastEntry, const std::set<TitleRef>& settledBefore,
+                     const PaidRows& paidBefore) {
   db::Transaction& tr = checker_->defaultTransaction();
   tr.commit();
   // New cash entries without shares name a title of the side the road knew.
@@ -391,17 +393,19 @@ void Walk::afterStep(Clerk& c, std::int64_t lastEntry, const std::set<TitleRef>&
   }
   // Commission: the pay-off and the users' status boxes set it. A step that
   // deletes rows of its own choice (a title, a sale, a line) may take paid
-  // value out with them: the book follows what left, never what was added.
+  // rows out with them: the book takes out exactly the value of each paid
+  // row that is gone, a return's negative one as well, and follows nothing
+  // that was added or changed.
   if (c.setsCommission_) {
     book.commission = test::commissionPaid(tr);
   } else if (!c.deleted_.empty() || !c.purgeRoad_.empty()) {
-    for (const auto& [seller, now] : test::commissionPaid(tr)) {
-      test::CommissionPaid& was = book.commission[seller];
-      if (now.titles < was.titles) was.titles = now.titles;
-      if (now.lines < was.lines) was.lines = now.lines;
+    const std::set<std::int64_t> titles = test::existingRows(tr, 't'), lines = test::existingRows(tr, 'l');
+    for (const auto& [row, paid] : paidBefore) {
+      const bool title = row.first == 't';
+      if ((title ? titles : lines).contains(row.second)) continue;
+      test::CommissionPaid& was = book.commission[paid.seller];
+      (title ? was.titles : was.lines) -= paid.value;
     }
-    for (auto& [seller, was] : book.commission)
-      if (!test::commissionPaid(tr).contains(seller)) was = {Decimal::fromScaled(0, 2), Decimal::fromScaled(0, 2)};
   }
 }
 
@@ -442,6 +446,7 @@ WalkResult Walk::run() {
       const std::string before = fingerprint(tr);
       const std::int64_t lastEntry = maxCashEntry(tr);
       const std::set<TitleRef> settledBefore = test::settledTitles(tr);
+      const PaidRows paidBefore = test::paidCommissionRows(tr);
       Clerk clerk(*this, *w, rng);
       clerk.firstBox_ = w->dialogs.shown.size();
       try {
@@ -491,7 +496,7 @@ WalkResult Walk::run() {
         }
       if (clerk.isBroken() && r.failure.empty()) r.failure = "o passo não pôde ser dado: " + clerk.broken_;
       if (!clerk.fault_.empty() && r.failure.empty()) r.failure = "a tela se contradiz: " + clerk.fault_;
-      afterStep(clerk, lastEntry, settledBefore);
+      afterStep(clerk, lastEntry, settledBefore, paidBefore);
       // A look at the tables after each step, for whoever hunts a fault
       // (LUMENAR_WALK_SQL: a select whose rows are printed).
       if (const char* sql = std::getenv("LUMENAR_WALK_SQL")) {

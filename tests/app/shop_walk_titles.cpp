@@ -122,13 +122,15 @@ void generalSettlement(Clerk& c, bool fromDesk) {
     const std::optional<Decimal> asTyped = Decimal::parse(typed.text);
     if (!asTyped || asTyped->rescaled(2) != received)
       c.fault("a baixa geral lançou " + brMoney(received) + " no caixa onde o valor digitado foi \"" + typed.text + "\"");
-    // The money, laid over the listed open titles in their order; a surplus stays with the last one.
+    // The money, laid over the listed open titles in their order until it
+    // runs out: a return's negative title is taken whole and leaves that much
+    // more for the next ones; a surplus stays with the last one.
     c.cashIn(received);
     c.entriesOf('R');
     Decimal left = received;
     const ListRow* last = nullptr;
     for (const ListRow& t : rows) {
-      if (left <= Decimal() || t.money("VALOR") <= Decimal()) continue;
+      if (left <= Decimal()) break;
       const Decimal share = std::min(left, t.money("VALOR"));
       c.hold({'R', t.codigo}, share);
       left -= share;

@@ -590,4 +590,22 @@ std::map<std::int64_t, CommissionPaid> commissionPaid(db::Transaction& tr) {
   return out;
 }
 
+std::map<std::pair<char, std::int64_t>, PaidRow> paidCommissionRows(db::Transaction& tr) {
+  std::map<std::pair<char, std::int64_t>, PaidRow> out;
+  const auto read = [&](char kind, const char* sql) {
+    eachRow(tr, sql, [&](db::Query& q) { out[{kind, code(q, "CODIGO")}] = {code(q, "VENDEDOR"), money(q, "V")}; });
+  };
+  read('t', "select codigo, coalesce(vendedor, 0) vendedor, coalesce(valor, 0) v from contarec where quitacomissao='Q'");
+  read('l',
+       "select codigo, coalesce(vendedor, 0) vendedor, coalesce(total, 0) v from itenspedido where comissaostatus='Q'");
+  return out;
+}
+
+std::set<std::int64_t> existingRows(db::Transaction& tr, char kind) {
+  std::set<std::int64_t> out;
+  eachRow(tr, kind == 't' ? "select codigo from contarec" : "select codigo from itenspedido",
+          [&](db::Query& q) { out.insert(code(q, "CODIGO")); });
+  return out;
+}
+
 }  // namespace lumenar::test

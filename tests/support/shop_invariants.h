@@ -112,5 +112,14 @@ std::vector<std::int64_t> entriesWithoutShares(db::Transaction& tr);
 std::map<std::int64_t, std::string> liveDocuments(db::Transaction& tr);
 SaleSnapshot snapshotSale(db::Transaction& tr, std::int64_t pedido, const std::string& document);
 std::map<std::int64_t, CommissionPaid> commissionPaid(db::Transaction& tr);
+// The rows marked paid, one by one: a title ('t') or a sale line ('l') and
+// its code, with its seller and value.
+struct PaidRow {
+  std::int64_t seller = 0;
+  Decimal value;
+};
+std::map<std::pair<char, std::int64_t>, PaidRow> paidCommissionRows(db::Transaction& tr);
+// The codes of the titles ('t') or sale lines ('l') that exist now.
+std::set<std::int64_t> existingRows(db::Transaction& tr, char kind);
 
 }  // namespace lumenar::test

@@ -181,8 +181,11 @@ TEST_F(CashTest, AnEntryThatMovedATitlesMoneyIsNeitherChangedNorDeletedOnTheLedg
   // The receipt of a title the purge of old sales removed: the only trace of its money.
   exec("insert into caixa (codigo, descricao, credito, debito, registro) values (3112, 'Recebimento', 60, 0, 1088)");
   ASSERT_EQ(count("select count(*) from contarec where codigo=1088"), 0);
-  const auto gone = [](const char* entry, const char* title = "1077") {
-    return std::string("O lançamento ") + entry + " é do título a receber " + title + ", que foi excluído: o "
+  // The receipt of 0,00 a counter exchange wrote for a title its order's cancellation deleted.
+  exec("insert into caixa (codigo, descricao, credito, debito, registro) values (3113, 'Consumidor Final', 0, 0, 1099)");
+  ASSERT_EQ(count("select count(*) from contarec where codigo=1099"), 0);
+  const auto gone = [](const char* entry, const char* title = "1077", const char* kind = "título a receber ") {
+    return std::string("O lançamento ") + entry + " é do " + kind + title + ", que foi excluído: o "
            "lançamento registra o dinheiro que passou pelo caixa e não é alterado nem excluído.";
   };
   struct Case {
@@ -202,6 +205,7 @@ TEST_F(CashTest, AnEntryThatMovedATitlesMoneyIsNeitherChangedNorDeletedOnTheLedg
       {"3109", &TFormcaixa::dbcredito, "15.00", ""},
       {"3110", &TFormcaixa::dbdebito, "5.00", ""},
       {"3112", &TFormcaixa::dbcredito, "60.00", gone("3112", "1088")},
+      {"3113", &TFormcaixa::dbdebito, "0.00", gone("3113", "1099", "título ")},
   };
   withDesk([&](TFormcaixa& w) {
     for (const Case& c : cases) {
