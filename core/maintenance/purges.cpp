@@ -114,7 +114,13 @@ void deleteSettledTitles(db::Transaction& tr, Date cut) {
     return std::string(" and not (coalesce(t.pedido, 0)>1 and exists (select 1 from ") + table +
            " o where o.pedido=t.pedido and not " + goes("o") + "))";
   };
-  db::execute(tr, "delete from contarec t where " + goes("t") + whole("contarec"), at);
+  // Nor does a sale lose its titles while a line of it stays (sold after
+  // the cut-off, though a title was issued before).
+  db::execute(tr,
+              "delete from contarec t where " + goes("t") + whole("contarec") +
+                  " and not (coalesce(t.pedido, 0)>1 and exists (select 1 from itenspedido i where i.pedido=t.pedido "
+                  "and (i.datavenda is null or i.datavenda>:vemi)))",
+              at);
   db::execute(tr,
               "delete from contapag t where " + goes("t") + whole("contapag") +
                   " and not exists (select 1 from bancario b where b.pedido=t.codigo) and not (coalesce(t.pedido, 0)>1 "

@@ -170,8 +170,9 @@ TEST_F(PurgesTest, HistoryPurgeKeepsEachCompanysCountAndNamesTheAdjustmentCondit
 }
 
 // A purge takes old movement whole: a sale whose receivables stay (open, or
-// issued after the cut-off) keeps its lines and its settled receivables, so
-// its fiscal document's sale never loses them; a purchase keeps its lines while a payable or an entered
+// issued after the cut-off) keeps its lines and its settled receivables, and
+// one with a line sold after the cut-off keeps its titles, so its fiscal
+// document's sale never loses them; a purchase keeps its lines while a payable or an entered
 // supplier document names it; a paid payable a bank movement names stays
 // with it. Each purge, and the stock counts stay as they were.
 TEST_F(PurgesTest, APurgeLeavesNoSaleWithoutItsLinesAndNoLinkToAGoneRow) {
@@ -220,6 +221,12 @@ TEST_F(PurgesTest, APurgeLeavesNoSaleWithoutItsLinesAndNoLinkToAGoneRow) {
     exec("insert into contarec (codigo, pedido, emissao, baixa) values (63, 63, :e, :b)",
          {{"e", sold}, {"b", settled}});
     exec("insert into contarec (codigo, pedido, emissao, baixa) values (64, 63, :e, null)", {{"e", sold}});
+    // Sale 65 sold after the cut-off, its settled title issued before it: the title stays with its line.
+    exec(
+        "insert into itenspedido (codigo, produto, vd, qtde, empresa, datavenda, pedido) values "
+        "(gen_id(gen_itenspedido_id, 1), 1, 'V', 1, 1, '2024-07-01', 65)");
+    exec("insert into contarec (codigo, pedido, emissao, baixa) values (65, 65, :e, :b)",
+         {{"e", sold}, {"b", settled}});
     // Purchase 70 entered from a supplier's NF-e, purchase 71 with an open payable, purchase 72 paid off.
     for (std::int64_t pedido : {70, 71, 72})
       exec(
@@ -250,8 +257,8 @@ TEST_F(PurgesTest, APurgeLeavesNoSaleWithoutItsLinesAndNoLinkToAGoneRow) {
     EXPECT_EQ(counts(), before);
     EXPECT_EQ(text("select list(distinct pedido) from (select pedido from itenspedido where ree is distinct from 'R' "
                    "order by pedido)"),
-              "60,62,63");
-    EXPECT_EQ(text("select list(codigo) from (select codigo from contarec order by codigo)"), "60,62,63,64");
+              "60,62,63,65");
+    EXPECT_EQ(text("select list(codigo) from (select codigo from contarec order by codigo)"), "60,62,63,64,65");
     EXPECT_EQ(text("select list(distinct pedido) from (select pedido from itenscompra order by pedido)"), "70,71");
     EXPECT_EQ(text("select list(codigo) from (select codigo from contapag order by codigo)"), "71,80");
     EXPECT_TRUE(stockDrifts(conexao.IB_TVKTAB, today()).empty());
