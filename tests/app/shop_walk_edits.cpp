@@ -38,6 +38,11 @@ void listedReceivables(Clerk& c, const std::function<void(TFormctarec&, const st
 // A field of the page typed as a clerk would, bad input now and then.
 std::string typeField(Clerk& c, forms::Form& page, const char* column) {
   forms::Control* box = page.findControl(std::string("db") + column);
+  // A box named apart from its column (the receivables' "Valor") is found by the column it shows.
+  for (forms::Component* c : page.components()) {
+    if (box) break;
+    if (auto* edit = dynamic_cast<forms::DBEdit*>(c); edit && edit->dataField() == column) box = edit;
+  }
   if (!box) return std::string(column) + " (sem campo)";
   if (auto* lookup = dynamic_cast<forms::DBLookupComboBox*>(box)) {
     pickAny(c.rng, *lookup);

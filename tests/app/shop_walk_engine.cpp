@@ -393,18 +393,30 @@ void Walk::afterStep(Clerk& c, std::int64_t lastEntry, const std::set<TitleRef>&
   }
   // Commission: the pay-off and the users' status boxes set it. A step that
   // deletes rows of its own choice (a title, a sale, a line) may take paid
-  // rows out with them: the book takes out exactly the value of each paid
-  // row that is gone, a return's negative one as well, and follows nothing
-  // that was added or changed.
+  // value out with them: the book takes out exactly the value of each paid
+  // row that is gone, a return's negative one as well, and what a paid title
+  // still marked lost towards zero (a line of its sale deleted); it follows
+  // nothing that was added, raised or unmarked.
   if (c.setsCommission_) {
     book.commission = test::commissionPaid(tr);
   } else if (!c.deleted_.empty() || !c.purgeRoad_.empty()) {
     const std::set<std::int64_t> titles = test::existingRows(tr, 't'), lines = test::existingRows(tr, 'l');
+    const PaidRows paidNow = test::paidCommissionRows(tr);
     for (const auto& [row, paid] : paidBefore) {
       const bool title = row.first == 't';
-      if ((title ? titles : lines).contains(row.second)) continue;
+      Decimal left;
+      if ((title ? titles : lines).contains(row.second)) {
+        const auto now = paidNow.find(row);
+        if (now == paidNow.end() || now->second.seller != paid.seller) continue;
+        const Decimal& v = now->second.value;
+        const bool towardsZero = v.abs() < paid.value.abs() && (v.isZero() || (v < Decimal()) == (paid.value < Decimal()));
+        if (!towardsZero) continue;
+        left = paid.value - v;
+      } else {
+        left = paid.value;
+      }
       test::CommissionPaid& was = book.commission[paid.seller];
-      (title ? was.titles : was.lines) -= paid.value;
+      (title ? was.titles : was.lines) -= left;
     }
   }
 }
