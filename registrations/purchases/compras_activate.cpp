@@ -51,6 +51,8 @@ void TFrmcompras::FormActivate() {
                                                         &dm.grupocta, &dm.ctagrupo, &dm.subctagrupo, &dm.banco,
                                                         &dm.carteira, &dm.empresa})
     q->open();
+  // Another workstation may have deleted or added a condition since the list was read.
+  condpagto.reopen();
   loadDirectBilling();
   loadSupplier();
   openItems(kByEntry);

@@ -131,6 +131,10 @@ void TFrmcompras::canceClick() {
     refusal = "Está definido como Orçamento de Compra";
   else if (h.fieldByName("CODPAGTO").asInt64() == 0)
     refusal = "Falta condição de pagamento";
+  else if (db::toInt64(db::selectValue(tr, "select count(*) from condpagto where codigo=:c",
+                                       {{"c", h.fieldByName("CODPAGTO").asInt64()}})) == 0)
+    refusal = "A condição de pagamento " + std::to_string(h.fieldByName("CODPAGTO").asInt64()) +
+              " não existe mais (outro terminal a excluiu): escolha outra.";
   else if (withoutQuantity > 0)
     refusal = "Há itens com quantidade zero ou negativa: a quantidade deve ser maior que zero. Corrija-os antes da "
               "entrada.";

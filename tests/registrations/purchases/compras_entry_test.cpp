@@ -104,6 +104,8 @@ TEST_F(ComprasEntryTest, EachRefusalInItsOrderChangesNothing) {
        "Está definido como Orçamento de Compra"},
       {"no condition", field("CODPAGTO", std::int64_t{0}), field("CODPAGTO", std::int64_t{1}),
        "Falta condição de pagamento"},
+      {"a condition another workstation deleted", field("CODPAGTO", std::int64_t{77}), field("CODPAGTO", std::int64_t{1}),
+       "A condição de pagamento 77 não existe mais (outro terminal a excluiu): escolha outra."},
       {"a negative quantity", [this] { exec("update itensorca set qtde=-10 where codigo=7001"); },
        [this] { exec("update itensorca set qtde=10 where codigo=7001"); },
        "Há itens com quantidade zero ou negativa: a quantidade deve ser maior que zero. Corrija-os antes da entrada."},
