@@ -402,13 +402,7 @@ void counterQuote(Clerk& c) {
   fromMenu<sales::TFrmpendentes>(c, &core::Tmenu1::bt1, "TFrmpendentes", [&](sales::TFrmpendentes& hub) {
     if (!hub.vbalcao.checked() && !hub.vbalcao.userClick()) return c.broken("o pendente não oferece o balcão");
     retype(hub.Edit1, "");
-    retype(hub.cpopesos, "");
-    hub.btnpesquisa.userClick();
-    const std::vector<ListRow> listed = hub.qorcamento.active() ? rowsOf(hub.qorcamento, {}) : std::vector<ListRow>{};
-    if (listed.empty()) return c.decline("nenhum orçamento na lista");
-    quote = c.rng.pick(listed).codigo;
-    hub.qorcamento.locate("CODIGO", db::Value{quote});
-    hub.BitBtn4.userClick();  // "F3-Editar"
+    if (const std::int64_t picked = editPendingQuote(c, hub)) quote = picked;
   });
   counterReceipt(c, before, net, finished);
 }

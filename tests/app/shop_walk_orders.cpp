@@ -275,13 +275,7 @@ void confirmQuote(Clerk& c) {
   });
   fromMenu<sales::TFrmpendentes>(c, &core::Tmenu1::bt1, "TFrmpendentes", [&](sales::TFrmpendentes& hub) {
     if (!hub.vpedido.checked()) hub.vpedido.userClick();
-    retype(hub.cpopesos, "");
-    hub.btnpesquisa.userClick();
-    const std::vector<ListRow> listed = hub.qorcamento.active() ? rowsOf(hub.qorcamento, {}) : std::vector<ListRow>{};
-    if (listed.empty()) return c.decline("nenhum orçamento na lista");
-    quote = c.rng.pick(listed).codigo;
-    hub.qorcamento.locate("CODIGO", db::Value{quote});
-    hub.BitBtn4.userClick();  // "F3-Editar"
+    if (const std::int64_t picked = editPendingQuote(c, hub)) quote = picked;
   });
   const std::int64_t sale =
       count(c, "select coalesce(max(pedido), 0) from contarec where codigo > :b", {{"b", before}});
@@ -403,6 +397,20 @@ void uniSatRecord(Clerk& c) {
 }
 
 }  // namespace
+
+std::int64_t editPendingQuote(Clerk& c, sales::TFrmpendentes& hub) {
+  retype(hub.cpopesos, "");
+  hub.btnpesquisa.userClick();
+  const std::vector<ListRow> listed = hub.qorcamento.active() ? rowsOf(hub.qorcamento, {}) : std::vector<ListRow>{};
+  if (listed.empty()) {
+    c.decline("nenhum orçamento na lista");
+    return 0;
+  }
+  const std::int64_t quote = c.rng.pick(listed).codigo;
+  hub.qorcamento.locate("CODIGO", db::Value{quote});
+  hub.BitBtn4.userClick();  // "F3-Editar"
+  return quote;
+}
 
 std::vector<ActionImpl> orderActions() {
   return {

@@ -24,6 +24,9 @@ namespace lumenar::finance {
 class TFrmRecebeCx;
 class TFormctarec;
 }
+namespace lumenar::sales {
+class TFrmpendentes;
+}
 
 namespace lumenar::app::walk {
 
@@ -166,5 +169,8 @@ std::int64_t anyCode(Clerk& c, const std::string& table, const char* column = "c
 std::string ringUp(Clerk& c);
 void counterDialogs(Clerk& c);
 void counterReceipt(Clerk& c, std::int64_t before, const Decimal& net, bool finished);
+// The pending hub's quotes of the kind it shows listed, one picked and opened
+// with "F3-Editar" (shop_walk_orders.cpp); 0, declined, when none is listed.
+std::int64_t editPendingQuote(Clerk& c, sales::TFrmpendentes& hub);
 
 }  // namespace lumenar::app::walk
