@@ -95,6 +95,20 @@ std::string setOrderCoupon(db::Transaction& tr, std::int64_t pedido, std::int64_
     sp.rollback();
     return finance::couponSendMessage(send);
   }
+  // A sale has one coupon: another number on another of its titles is a
+  // second fiscal document of it, whichever device issued it.
+  if (cupom > 0 && pedido > finance::kStockAdjustmentOrder) {
+    const db::Value other = db::selectValue(
+        tr,
+        "select first 1 cupom from contarec where pedido=:p and codigo<>:r and coalesce(cupom, 0) not in (0, :c) "
+        "order by codigo",
+        {{"p", pedido}, {"r", receivable}, {"c", cupom}});
+    if (!db::isNull(other)) {
+      sp.rollback();
+      return "O pedido " + std::to_string(pedido) + " já tem o cupom " + std::to_string(db::toInt64(other)) +
+             " em outro título: um pedido tem um só cupom. Nada foi gravado.";
+    }
+  }
   db::execute(tr, "update itenspedido set cupom=:c where pedido=:p", {{"c", cupom}, {"p", pedido}});
   db::execute(tr, "update contarec set cupom=:c where codigo=:r", {{"c", cupom}, {"r", receivable}});
   tr.commitRetaining();

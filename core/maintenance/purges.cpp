@@ -115,11 +115,15 @@ void deleteSettledTitles(db::Transaction& tr, Date cut) {
            " o where o.pedido=t.pedido and not " + goes("o") + "))";
   };
   // Nor does a sale lose its titles while a line of it stays (sold after
-  // the cut-off, though a title was issued before).
+  // the cut-off, though a title was issued before), nor an NF-e part of the
+  // titles that carry its key.
   db::execute(tr,
               "delete from contarec t where " + goes("t") + whole("contarec") +
                   " and not (coalesce(t.pedido, 0)>1 and exists (select 1 from itenspedido i where i.pedido=t.pedido "
-                  "and (i.datavenda is null or i.datavenda>:vemi)))",
+                  "and (i.datavenda is null or i.datavenda>:vemi)))"
+                  // Titles of no sale that carry one NF-e's key are its sale: they go together too.
+                  " and not (char_length(trim(t.chavenfe))=44 and exists (select 1 from contarec o where "
+                  "o.chavenfe=t.chavenfe and not " + goes("o") + "))",
               at);
   db::execute(tr,
               "delete from contapag t where " + goes("t") + whole("contapag") +

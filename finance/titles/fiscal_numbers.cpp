@@ -1,9 +1,12 @@
 #include "finance/titles/fiscal_numbers.h"
 
+#include "finance/titles/receivable_title.h"
+
 #include <stdexcept>
 
 #include "finance/titles/cash_giveback.h"
 #include "finance/titles/fiscal_hold.h"
+#include "finance/titles/receivable_title.h"
 #include "finance/titles/sale_number.h"
 #include "finance/titles/trimmed.h"
 #include "platform/base/number_format.h"
@@ -131,7 +134,8 @@ std::string titleTermsRefusal(db::Transaction& tr, db::DataSet& title) {
   if (title.state() != db::DataSetState::Edit) return {};
   const std::int64_t codigo = number(title.findField("CODIGO"));
   db::Query q(tr, "storedterms");
-  q.setSql("select valor,desconto,pedido,chavenfe,cupom,chavesat,quitacomissao from contarec where codigo=:c");
+  q.setSql("select valor,desconto,pedido,chavenfe,cupom,chavesat,quitacomissao,iif(" + std::string(kOpenTitle) +
+           ",0,1) baixado from contarec where codigo=:c");
   q.setParam("c", codigo);
   q.open();
   if (q.isEmpty()) return {};
@@ -140,6 +144,7 @@ std::string titleTermsRefusal(db::Transaction& tr, db::DataSet& title) {
   const std::int64_t pedido = number(q.findField("PEDIDO")), cupom = number(q.findField("CUPOM"));
   const std::string chavenfe = text(q.findField("CHAVENFE")), chavesat = text(q.findField("CHAVESAT"));
   const bool commissionPaid = text(q.findField("QUITACOMISSAO")) == "Q";
+  const bool settled = number(q.findField("BAIXADO")) != 0;
   q.close();
   const auto money = [](const db::Value& v) { return (db::isNull(v) ? Decimal() : db::toDecimal(v, 2)).rescaled(2); };
   const auto typedMoney = [&](const char* column) {
@@ -180,9 +185,13 @@ std::string titleTermsRefusal(db::Transaction& tr, db::DataSet& title) {
   }
   Decimal moved;
   for (const HeldEntry& h : heldEntries(tr, TitleSide::Receivable, codigo)) moved += h.amount;
-  if (moved.isZero()) return {};
+  if (moved.isZero() && !settled) return {};
   putBack("VALOR", valor);
   putBack("DESCONTO", desconto);
+  // A title settled with no money (a value of nothing, a compensation) was
+  // settled for its value as it stood: a new value would stand settled unpaid.
+  if (moved.isZero())
+    return who + " está baixado: o valor e o desconto só mudam depois do seu Estorno. Nada foi gravado.";
   return who + " já tem " + formatMoney(moved.abs()) + (moved > Decimal() ? " recebidos" : " devolvidos ao cliente") +
          ": o valor e o desconto só mudam depois do seu Estorno. Nada foi gravado.";
 }

@@ -81,6 +81,26 @@ TEST_F(OrderToolsTest, TheCouponIsAWholeNumber) {
   EXPECT_EQ(count("select cupom from contarec where codigo=70"), 123);
 }
 
+// A sale has one coupon: a number typed on one title while another title of
+// the sale carries a different one is refused; the same number, or one on a
+// title of no other coupon, is taken.
+TEST_F(OrderToolsTest, ASaleTakesNoSecondCouponNumber) {
+  exec("update contarec set cupom=5 where codigo=71");
+  open(3);
+  listAll();
+  gotoTitle(70);
+  desk->dbcupom.setText("123");
+  dialogs.expectMessage("O pedido 700 já tem o cupom 5 em outro título: um pedido tem um só cupom. Nada foi gravado.");
+  desk->dbcupomExit();
+  EXPECT_EQ(count("select count(*) from itenspedido where cupom is not null"), 0);
+  EXPECT_EQ(count("select coalesce(cupom, 0) from contarec where codigo=70"), 0);
+  desk->dbcupom.setText("5");
+  desk->dbcupomExit();
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=700 and cupom=5"), 4);
+  EXPECT_EQ(count("select cupom from contarec where codigo=70"), 5);
+  dialogs.verifyAllConsumed();
+}
+
 TEST_F(OrderToolsTest, ACompanyChangeAndTheSaleValuesLeaveInvoicedLines) {
   exec("update itenspedido set qtde2=1, unitario2=1, total2=1 where pedido=500");
   open(3);

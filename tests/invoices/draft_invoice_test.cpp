@@ -341,6 +341,10 @@ TEST_F(DraftTest, TheDocumentPageKeepsADocumentedSalesTitlesAndAPaidTitlesTerms)
       {4, "VALOR", "160,00", "O título 4 tem a comissão paga", "update contarec set quitacomissao='Q' where codigo=4"},
       {4, "DESCONTO", "5,00", "O título 4 tem a comissão paga"},
       {4, "VENCTO", "10/01/2030", ""},
+      // Settled with no money recorded: its value as it stood was what the settlement took.
+      {4, "VALOR", "170,00", "O título 4 está baixado", "update contarec set quitacomissao='P', baixa=current_date "
+                                                         "where codigo=4"},
+      {4, "DESCONTO", "5,00", "O título 4 está baixado"},
   };
   open();
   for (const auto& c : cases) {

@@ -252,7 +252,23 @@ void oneDocumentPerSale(db::Transaction& tr, const ShopBook&, std::vector<std::s
 }
 
 void liveSalesUnchanged(db::Transaction& tr, const ShopBook& book, std::vector<std::string>& out) {
+  // A document cancelled by this step no longer holds its sale (the titles
+  // of no sale that carried its key lose it with the cancellation). One
+  // still live anywhere does, even when its rows moved to another sale.
+  const auto documents = [](const std::string& joined) {
+    std::set<std::string> out;
+    for (std::size_t at = 0; at <= joined.size();) {
+      const std::size_t end = std::min(joined.find(" + ", at), joined.size());
+      out.insert(joined.substr(at, end - at));
+      at = end + 3;
+    }
+    return out;
+  };
+  std::set<std::string> live;
+  for (const auto& [_, joined] : liveDocuments(tr)) live.merge(documents(joined));
   for (const auto& [pedido, was] : book.liveSales) {
+    const std::set<std::string> held = documents(was.document);
+    if (!std::includes(live.begin(), live.end(), held.begin(), held.end())) continue;
     const SaleSnapshot now = snapshotSale(tr, pedido, was.document);
     const std::string sale = "sale " + std::to_string(pedido) + " of " + was.document;
     for (const auto& [line, what] : was.lines) {

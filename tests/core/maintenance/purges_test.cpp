@@ -221,6 +221,11 @@ TEST_F(PurgesTest, APurgeLeavesNoSaleWithoutItsLinesAndNoLinkToAGoneRow) {
     exec("insert into contarec (codigo, pedido, emissao, baixa) values (63, 63, :e, :b)",
          {{"e", sold}, {"b", settled}});
     exec("insert into contarec (codigo, pedido, emissao, baixa) values (64, 63, :e, null)", {{"e", sold}});
+    // Titles 66 and 67 of no sale carry one NF-e's key, 67 still open: 66 stays with it.
+    for (const char* t : {"66", "67"})
+      exec(std::string("insert into contarec (codigo, pedido, emissao, baixa, chavenfe) values (") + t + ", 0, :e, " +
+               (std::string(t) == "66" ? ":b" : "null") + ", '35240612345678000190550010000000661000000661')",
+           {{"e", sold}, {"b", settled}});
     // Sale 65 sold after the cut-off, its settled title issued before it: the title stays with its line.
     exec(
         "insert into itenspedido (codigo, produto, vd, qtde, empresa, datavenda, pedido) values "
@@ -258,7 +263,7 @@ TEST_F(PurgesTest, APurgeLeavesNoSaleWithoutItsLinesAndNoLinkToAGoneRow) {
     EXPECT_EQ(text("select list(distinct pedido) from (select pedido from itenspedido where ree is distinct from 'R' "
                    "order by pedido)"),
               "60,62,63,65");
-    EXPECT_EQ(text("select list(codigo) from (select codigo from contarec order by codigo)"), "60,62,63,64,65");
+    EXPECT_EQ(text("select list(codigo) from (select codigo from contarec order by codigo)"), "60,62,63,64,65,66,67");
     EXPECT_EQ(text("select list(distinct pedido) from (select pedido from itenscompra order by pedido)"), "70,71");
     EXPECT_EQ(text("select list(codigo) from (select codigo from contapag order by codigo)"), "71,80");
     EXPECT_TRUE(stockDrifts(conexao.IB_TVKTAB, today()).empty());
