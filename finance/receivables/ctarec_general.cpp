@@ -84,6 +84,13 @@ void TFormctarec::bxgeralClick() {
     dialogs.message("'" + typedAmount + "' não é um valor válido: informe um valor maior que zero");
     return;
   }
+  // Money above what the listed titles owe would stand recorded as a title's
+  // money beyond its value: the clerk types at most their total.
+  if (const Decimal open = openTitlesSum(listed); received->rescaled(2) > open.rescaled(2)) {
+    dialogs.message("O valor recebido (" + received->formatBr(2) + ") é maior que o total em aberto dos títulos "
+                    "listados (" + open.formatBr(2) + "): informe no máximo esse total. Nada foi baixado.");
+    return;
+  }
 
   const Actor who = actor();
   GeneralSettlement how;

@@ -53,7 +53,6 @@ TEST_F(GeneralSettlementTest, TheAmountSettlesTitlesInListOrderAndSplitsTheOneIt
   };
   const Case cases[] = {
       {"300,00", "15/06/2024", "15/06/2024", "15/06/2024", "100.00", ""},
-      {"350", "15/06/2024", "15/06/2024", "15/06/2024", "100.00", ""},  // the surplus shows only in the receipt
       {"40,00", "15/06/2024", "", "", "40.00", "60.00"},
       {"150,00", "15/06/2024", "15/06/2024", "", "100.00", "50.00"},
       {"99,996", "15/06/2024", "", "", "100.00", ""},  // compared at cents: settles 57 whole
@@ -161,8 +160,8 @@ TEST_F(GeneralSettlementTest, WithTheCashDeskShownTheMoneyIsOneCashEntry) {
 }
 
 // The general settlement's one entry carries its titles: "Estorno" of each,
-// in either order, gives back what that title took (the split one its part,
-// the last its surplus), and all of them the whole entry.
+// in either order, gives back what that title took (the split one its part),
+// and all of them the whole entry.
 TEST_F(GeneralSettlementTest, EachTitleOfTheEntryIsReversedForWhatItTook) {
   session.finance.caixaVisible = [] { return true; };
   struct Case {
@@ -171,7 +170,7 @@ TEST_F(GeneralSettlementTest, EachTitleOfTheEntryIsReversedForWhatItTook) {
     const char* given;  // what each reversal gave back, in order
   } const cases[] = {
       {"250,00", {58, 57, 59}, "100 100 50"},
-      {"330,00", {59, 57, 58}, "130 100 100"},
+      {"300,00", {59, 57, 58}, "100 100 100"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.amount);
@@ -251,6 +250,17 @@ TEST_F(GeneralSettlementTest, NothingIsSettledWhenRefusedCancelledOrFailing) {
         .expectMessage("'" + std::string(typed) + "' não é um valor válido: informe um valor maior que zero");
     frm->bxgeral.userClick();
   }
+  // More than the listed titles owe: the surplus would stand as a title's money beyond its value.
+  for (const char* typed : {"300,01", "350"}) {
+    dialogs.expectQuestion(std::nullopt, DialogResult::Yes)
+        .expectInput("15/06/2024")
+        .expectInput(typed)
+        .expectMessage("O valor recebido (" + std::string(std::string(typed) == "350" ? "350,00" : typed) +
+                       ") é maior que o total em aberto dos títulos listados (300,00): informe no máximo esse total. "
+                       "Nada foi baixado.");
+    frm->bxgeral.userClick();
+  }
+  EXPECT_EQ(count("select count(*) from contarec where baixa is not null"), 0);
   // A failure on the second title undoes the first.
   exec("create exception recusa_baixa 'falha de teste'");
   exec(
