@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "core/funcoes/funcoes.h"
 #include "core/funcoes/stock_balance_preview.h"
 #include "platform/base/decimal.h"
+#include "platform/db/key_list.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
@@ -116,15 +118,46 @@ void deleteSettledTitles(db::Transaction& tr, Date cut) {
   };
   // Nor does a sale lose its titles while a line of it stays (sold after
   // the cut-off, though a title was issued before), nor an NF-e part of the
-  // titles that carry its key.
-  db::execute(tr,
-              "delete from contarec t where " + goes("t") + whole("contarec") +
-                  " and not (coalesce(t.pedido, 0)>1 and exists (select 1 from itenspedido i where i.pedido=t.pedido "
-                  "and (i.datavenda is null or i.datavenda>:vemi)))"
-                  // Titles of no sale that carry one NF-e's key are its sale: they go together too.
-                  " and not (char_length(trim(t.chavenfe))=44 and exists (select 1 from contarec o where "
-                  "o.chavenfe=t.chavenfe and not " + goes("o") + "))",
-              at);
+  // titles that carry its key (titles of no sale among them). A title that
+  // stays keeps its sale's and its key's, and those keep theirs in turn.
+  struct Receivable {
+    std::int64_t codigo = 0, pedido = 0;
+    std::string chave;
+  };
+  std::vector<Receivable> titles;
+  std::set<std::int64_t> going, salesWithLinesStaying;
+  db::Query q(tr, "titulosdapurga");
+  q.setSql("select t.codigo, coalesce(t.pedido, 0) pedido, trim(coalesce(t.chavenfe, '')) chave, iif(" + goes("t") +
+           ", 1, 0) vai from contarec t");
+  for (const auto& [name, value] : at) q.setParam(name, value);
+  for (q.open(); !q.eof(); q.next()) {
+    titles.push_back(
+        {q.fieldByName("CODIGO").asInt64(), q.fieldByName("PEDIDO").asInt64(), q.fieldByName("CHAVE").asString()});
+    if (q.fieldByName("VAI").asInt64() != 0) going.insert(titles.back().codigo);
+  }
+  q.close();
+  q.setSql("select distinct pedido from itenspedido where pedido>1 and (datavenda is null or datavenda>:vemi)");
+  q.setParam("vemi", cut);
+  for (q.open(); !q.eof(); q.next()) salesWithLinesStaying.insert(q.fieldByName("PEDIDO").asInt64());
+  q.close();
+  for (bool changed = true; changed;) {
+    changed = false;
+    std::set<std::int64_t> salesStaying = salesWithLinesStaying;
+    std::set<std::string> keysStaying;
+    for (const Receivable& t : titles) {
+      if (going.contains(t.codigo)) continue;
+      if (t.pedido > 1) salesStaying.insert(t.pedido);
+      if (t.chave.size() == 44) keysStaying.insert(t.chave);
+    }
+    for (const Receivable& t : titles)
+      if (going.contains(t.codigo) && ((t.pedido > 1 && salesStaying.contains(t.pedido)) ||
+                                       (t.chave.size() == 44 && keysStaying.contains(t.chave)))) {
+        going.erase(t.codigo);
+        changed = true;
+      }
+  }
+  const std::vector<std::int64_t> gone(going.begin(), going.end());
+  db::executeForKeys(tr, "delete from contarec where codigo in (:keys)", gone);
   db::execute(tr,
               "delete from contapag t where " + goes("t") + whole("contapag") +
                   " and not exists (select 1 from bancario b where b.pedido=t.codigo) and not (coalesce(t.pedido, 0)>1 "

@@ -226,6 +226,16 @@ TEST_F(PurgesTest, APurgeLeavesNoSaleWithoutItsLinesAndNoLinkToAGoneRow) {
       exec(std::string("insert into contarec (codigo, pedido, emissao, baixa, chavenfe) values (") + t + ", 0, :e, " +
                (std::string(t) == "66" ? ":b" : "null") + ", '35240612345678000190550010000000661000000661')",
            {{"e", sold}, {"b", settled}});
+    // Sale 68's title 680 carries the key of an NF-e whose title 682 of no sale is open: 680 stays, and
+    // with it its sale's other settled title 681.
+    const char* key2 = "'35240612345678000190550010000000681000000681'";
+    exec(std::string("insert into contarec (codigo, pedido, emissao, baixa, chavenfe) values (680, 68, :e, :b, ") + key2 +
+             ")",
+         {{"e", sold}, {"b", settled}});
+    exec("insert into contarec (codigo, pedido, emissao, baixa) values (681, 68, :e, :b)", {{"e", sold}, {"b", settled}});
+    exec(std::string("insert into contarec (codigo, pedido, emissao, baixa, chavenfe) values (682, 0, :e, null, ") +
+             key2 + ")",
+         {{"e", sold}});
     // Sale 65 sold after the cut-off, its settled title issued before it: the title stays with its line.
     exec(
         "insert into itenspedido (codigo, produto, vd, qtde, empresa, datavenda, pedido) values "
@@ -263,7 +273,7 @@ TEST_F(PurgesTest, APurgeLeavesNoSaleWithoutItsLinesAndNoLinkToAGoneRow) {
     EXPECT_EQ(text("select list(distinct pedido) from (select pedido from itenspedido where ree is distinct from 'R' "
                    "order by pedido)"),
               "60,62,63,65");
-    EXPECT_EQ(text("select list(codigo) from (select codigo from contarec order by codigo)"), "60,62,63,64,65,66,67");
+    EXPECT_EQ(text("select list(codigo) from (select codigo from contarec order by codigo)"), "60,62,63,64,65,66,67,680,681,682");
     EXPECT_EQ(text("select list(distinct pedido) from (select pedido from itenscompra order by pedido)"), "70,71");
     EXPECT_EQ(text("select list(codigo) from (select codigo from contapag order by codigo)"), "71,80");
     EXPECT_TRUE(stockDrifts(conexao.IB_TVKTAB, today()).empty());
