@@ -344,6 +344,7 @@ void Walk::start() {
     if (!money.contains(t) || money.at(t).total().isZero())
       book.settledWithoutMoney[t] = "a baixa dos dados de demonstração";
   book.commission = test::commissionPaid(tr);
+  test::grantInterest(tr, book);
   for (const auto& [pedido, doc] : test::liveDocuments(tr)) book.liveSales[pedido] = test::snapshotSale(tr, pedido, doc);
   for (const auto& [t, m] : money) held[t] = m.cash;
 }
@@ -523,6 +524,7 @@ WalkResult Walk::run() {
       }
       if (std::vector<std::string> failing = check(n, r); !failing.empty() && r.failure.empty())
         r.failure = failing.front() + (failing.size() > 1 ? " (e mais " + std::to_string(failing.size() - 1) + ")" : "");
+      test::grantInterest(tr, book);
       // The live documents' sales as they now stand.
       std::map<std::int64_t, std::string> live = test::liveDocuments(tr);
       for (auto it = book.liveSales.begin(); it != book.liveSales.end();)

@@ -166,7 +166,10 @@ bool wholeValue(const TitleRow& r, const Decimal& paid) {
 
 void titleMoneyRules(db::Transaction& tr, const ShopBook& book, std::vector<std::string>& out) {
   const std::map<TitleRef, TitleMoney> held = titleMoney(tr, book);
-  const std::map<TitleRef, TitleRow> rows = titleRows(tr);
+  std::map<TitleRef, TitleRow> rows = titleRows(tr);
+  for (auto& [title, row] : rows)
+    if (const auto granted = book.interestGranted.find(title); granted != book.interestGranted.end())
+      row.interest = std::max(row.interest, granted->second);
   for (const auto& [title, row] : rows) {
     const auto found = held.find(title);
     const TitleMoney money = found == held.end() ? TitleMoney{} : found->second;
@@ -604,6 +607,13 @@ std::map<std::int64_t, CommissionPaid> commissionPaid(db::Transaction& tr) {
             c.lines = money(q, "V");
           });
   return out;
+}
+
+void grantInterest(db::Transaction& tr, ShopBook& book) {
+  for (const auto& [title, row] : titleRows(tr)) {
+    Decimal& granted = book.interestGranted[title];
+    granted = std::max(granted, row.interest);
+  }
 }
 
 std::map<std::pair<char, std::int64_t>, PaidRow> paidCommissionRows(db::Transaction& tr) {

@@ -78,6 +78,9 @@ struct ShopBook {
   std::map<std::int64_t, SaleSnapshot> liveSales;
   // Commission paid per seller, as the pay-off and the users' status boxes set it.
   std::map<std::int64_t, CommissionPaid> commission;
+  // The interest the cash desk could charge each receivable at some check so
+  // far: what it charged then stays allowed when the due date is edited later.
+  std::map<TitleRef, Decimal> interestGranted;
 };
 
 // The invariants, each with the tables and columns it reads.
@@ -112,6 +115,8 @@ std::vector<std::int64_t> entriesWithoutShares(db::Transaction& tr);
 std::map<std::int64_t, std::string> liveDocuments(db::Transaction& tr);
 SaleSnapshot snapshotSale(db::Transaction& tr, std::int64_t pedido, const std::string& document);
 std::map<std::int64_t, CommissionPaid> commissionPaid(db::Transaction& tr);
+// Raises the book's interest granted to what each receivable may be charged now.
+void grantInterest(db::Transaction& tr, ShopBook& book);
 // The rows marked paid, one by one: a title ('t') or a sale line ('l') and
 // its code, with its seller and value.
 struct PaidRow {
