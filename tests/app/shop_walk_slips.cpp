@@ -218,11 +218,13 @@ void readReturn(Clerk& c) {
     r.BitBtn26.userClick();
     // A line paid over its title's value leaves the surplus as a new settled title of the sale.
     db::Query added(c.w.tr(), "diferencas");
-    added.setSql("select codigo, pedido, valor from contarec where codigo > :t and baixa is not null");
+    added.setSql("select codigo, pedido, valor, trim(coalesce(chavenfe, '')) chave from contarec where codigo > :t and "
+                 "baixa is not null");
     added.setParam("t", lastTitle);
     added.open();
-    for (const ListRow& d : rowsOf(added, {"PEDIDO", "VALOR"})) {
-      c.bankSurplus(d.number("PEDIDO"), d.money("VALOR"));
+    for (const ListRow& d : rowsOf(added, {"PEDIDO", "VALOR", "CHAVE"})) {
+      // Titles of no sale are an NF-e's only by its key, which the surplus does not carry.
+      if (d.number("PEDIDO") != 0 || d.text("CHAVE").size() == 44) c.bankSurplus(d.number("PEDIDO"), d.money("VALOR"));
       c.did("diferença de " + brMoney(d.money("VALOR")) + " no título " + std::to_string(d.codigo));
     }
     std::error_code gone;
