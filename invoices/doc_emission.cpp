@@ -110,10 +110,17 @@ void TFormdoc::btnnfeClick() {
     return;
   }
   // The draft's orders may have gone to another terminal's NF-e since N.F.
-  if (const std::string held = finance::fiscalHoldRefusal(tr, session.state.vterminal, finance::titlesMarkedBy(tr, me),
-                                                          finance::FiscalDocument::DeskInvoice);
+  const std::vector<finance::OrderTitle> marked = finance::titlesMarkedBy(tr, me);
+  if (const std::string held =
+          finance::fiscalHoldRefusal(tr, session.state.vterminal, marked, finance::FiscalDocument::DeskInvoice);
       !held.empty()) {
     dialogs().message(held);
+    return;
+  }
+  // A normal NF-e only: a complementary, adjusting or returning one refers to the sale's own.
+  if (const std::string standing = topera.itemIndex() == 0 ? finance::standingInvoiceRefusal(tr, marked) : "";
+      !standing.empty()) {
+    dialogs().message(standing);
     return;
   }
   // The NF-e window would fail on the missing file after the number was taken.

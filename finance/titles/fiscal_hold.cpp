@@ -218,6 +218,14 @@ std::string fiscalHoldRefusal(db::Transaction& tr, std::string_view terminal, st
   return {};
 }
 
+std::string standingInvoiceRefusal(db::Transaction& tr, std::span<const OrderTitle> titles) {
+  for (const auto& [p, pedido] : invoicesOf(tr, titles))
+    if (!isDeniedProtocol(p.protocolo))
+      return saleName(pedido, "O pedido ", "O título") + " já tem a NF-e autorizada da nota " + std::to_string(p.nota) +
+             " (chave " + p.chave + "): uma venda tem uma só NF-e. Cancele a nota antes de emitir outra.";
+  return {};
+}
+
 std::string fiscalDeletionRefusal(db::Transaction& tr, std::span<const OrderTitle> titles) {
   const std::vector<std::pair<PendingNfe, std::int64_t>> invoices = invoicesOf(tr, titles);
   for (const auto& [p, pedido] : invoices)

@@ -105,6 +105,10 @@ std::string fiscalHoldRefusal(db::Transaction& tr, std::string_view terminal, st
 // answer is not written yet. Empty when they may; a denied NF-e is no
 // document of the sale.
 std::string fiscalDeletionRefusal(db::Transaction& tr, std::span<const OrderTitle> titles);
+// Why an NF-e is not issued for these titles: a sale of theirs already has
+// an NF-e that stands (one marked beside another sale's would get a second
+// document). Empty when none stands.
+std::string standingInvoiceRefusal(db::Transaction& tr, std::span<const OrderTitle> titles);
 
 // Why sale pedido keeps its number and its titles: its fiscal document (a
 // coupon or an invoice, issued, awaiting the state or in a SAT device's

@@ -200,6 +200,26 @@ TEST_F(FiscalHoldTest, ASaleWhoseNfeWasDeniedStillTakesItsCoupon) {
   }
 }
 
+// A sale whose NF-e stands on one title takes no second NF-e on another of
+// its titles (marked beside another sale's); one whose NF-e was denied or
+// cancelled does.
+TEST_F(FiscalHoldTest, ASaleWithAStandingNfeTakesNoSecondOne) {
+  const struct {
+    Fate fate;
+    bool refused;
+  } cases[] = {{Fate::Authorised, true}, {Fate::Denied, false}, {Fate::Cancelled, false}};
+  std::int64_t pedido = 70;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fate));
+    const std::int64_t covered = title(++pedido), other = title(pedido);
+    invoice(pedido, c.fate, {covered});
+    const OrderTitle marked{other, pedido};
+    const std::string refused = standingInvoiceRefusal(*tr, {&marked, 1});
+    EXPECT_EQ(!refused.empty(), c.refused) << refused;
+    if (c.refused) EXPECT_NE(refused.find("uma venda tem uma só NF-e"), std::string::npos) << refused;
+  }
+}
+
 // The settling roads release a terminal's marks: every title's, and every
 // line's but those of a sale whose NF-e is not written back yet.
 TEST_F(FiscalHoldTest, ReleasingATerminalsMarksSparesTheLinesOfAWaitingSale) {
