@@ -134,8 +134,8 @@ std::string titleTermsRefusal(db::Transaction& tr, db::DataSet& title) {
   if (title.state() != db::DataSetState::Edit) return {};
   const std::int64_t codigo = number(title.findField("CODIGO"));
   db::Query q(tr, "storedterms");
-  q.setSql("select valor,desconto,pedido,chavenfe,cupom,chavesat,quitacomissao,iif(" + std::string(kOpenTitle) +
-           ",0,1) baixado from contarec where codigo=:c");
+  q.setSql("select valor,desconto,pedido,chavenfe,cupom,chavesat,quitacomissao,emissao,iif(" +
+           std::string(kOpenTitle) + ",0,1) baixado from contarec where codigo=:c");
   q.setParam("c", codigo);
   q.open();
   if (q.isEmpty()) return {};
@@ -145,6 +145,7 @@ std::string titleTermsRefusal(db::Transaction& tr, db::DataSet& title) {
   const std::string chavenfe = text(q.findField("CHAVENFE")), chavesat = text(q.findField("CHAVESAT"));
   const bool commissionPaid = text(q.findField("QUITACOMISSAO")) == "Q";
   const bool settled = number(q.findField("BAIXADO")) != 0;
+  const db::Value emissao = q.findField("EMISSAO")->value();
   q.close();
   const auto money = [](const db::Value& v) { return (db::isNull(v) ? Decimal() : db::toDecimal(v, 2)).rescaled(2); };
   const auto typedMoney = [&](const char* column) {
@@ -158,6 +159,13 @@ std::string titleTermsRefusal(db::Transaction& tr, db::DataSet& title) {
     if (db::Field* f = title.findField(column)) f->setValue(std::move(stored));
   };
   const std::string who = "O título " + std::to_string(codigo);
+  // A title with no issue date leaves the lists that search by it, while the
+  // terminal's marks on it still count: the cash desk would reverse a title
+  // the cashier does not see.
+  if (db::Field* f = title.findField("EMISSAO"); f && f->isNull() && !db::isNull(emissao)) {
+    putBack("EMISSAO", emissao);
+    return who + ": a data de cadastro (emissão) não fica vazia. Nada foi gravado.";
+  }
   // The fiscal document: the sale's, or the title's own when it has no sale.
   const auto documented = [&](std::int64_t sale) -> std::string {
     if (sale > kStockAdjustmentOrder) return documentedSaleRefusal(tr, sale);

@@ -345,6 +345,8 @@ TEST_F(DraftTest, TheDocumentPageKeepsADocumentedSalesTitlesAndAPaidTitlesTerms)
       {4, "VALOR", "170,00", "O título 4 está baixado", "update contarec set quitacomissao='P', baixa=current_date "
                                                          "where codigo=4"},
       {4, "DESCONTO", "5,00", "O título 4 está baixado"},
+      // An issue date left empty would take the title off the lists that search by it.
+      {4, "EMISSAO", "", "a data de cadastro (emissão) não fica vazia"},
   };
   open();
   for (const auto& c : cases) {
