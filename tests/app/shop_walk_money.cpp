@@ -50,6 +50,33 @@ void markPayables(Clerk& c, TFormcaixa& cx, const std::vector<ListRow>& rows, co
   }
 }
 
+// The titles this terminal marks now, as the table holds them: what "Baixar"
+// and "Estorno" take, which is not always what was clicked (a mark the desk
+// refused, such as a sale whose NF-e awaits the state).
+std::set<std::int64_t> markedNow(Clerk& c, bool receivables) {
+  std::set<std::int64_t> marked;
+  db::Query marks(c.w.tr(), "marcados");
+  if (receivables) {
+    marks.setSql("select codigo from contarec where selecionai=:t");
+    marks.setParam("t", std::int64_t{terminalNo(c)});
+  } else {
+    marks.setSql("select codigo from contapag where seleciona=:t");
+    marks.setParam("t", c.w.session().state.vterminal);
+  }
+  for (marks.open(); !marks.eof(); marks.next()) marked.insert(marks.fieldByName("CODIGO").asInt64());
+  return marked;
+}
+
+// Keeps the picked rows the terminal marks, and says which were left unmarked.
+void keepMarked(Clerk& c, std::vector<ListRow>& picked, bool receivables) {
+  const std::set<std::int64_t> marked = markedNow(c, receivables);
+  std::string unmarked;
+  for (const ListRow& r : picked)
+    if (!marked.contains(r.codigo)) unmarked += " " + std::to_string(r.codigo);
+  std::erase_if(picked, [&](const ListRow& r) { return !marked.contains(r.codigo); });
+  if (!unmarked.empty()) c.did("ficaram sem marca:" + unmarked);
+}
+
 bool open(const ListRow& r) {
   return db::isNull(r.values.at("BAIXA")) || db::toDate(r.values.at("BAIXA")) <= makeDate(1900, 1, 1);
 }
@@ -74,18 +101,7 @@ void receive(Clerk& c, int most, int parts) {
     }
     markReceivables(c, cx, rows, chosen);
     c.did("marcou os títulos " + which);
-    // "Baixar" takes what the list shows marked for this terminal, which is
-    // not always what was clicked (a mark the desk refused, another's).
-    std::set<std::int64_t> marked;
-    db::Query marks(c.w.tr(), "marcados");
-    marks.setSql("select codigo from contarec where selecionai=:t");
-    marks.setParam("t", std::int64_t{terminalNo(c)});
-    for (marks.open(); !marks.eof(); marks.next()) marked.insert(marks.fieldByName("CODIGO").asInt64());
-    std::string unmarked;
-    for (const ListRow& r : picked)
-      if (!marked.contains(r.codigo)) unmarked += " " + std::to_string(r.codigo);
-    std::erase_if(picked, [&](const ListRow& r) { return !marked.contains(r.codigo); });
-    if (!unmarked.empty()) c.did("ficaram sem marca:" + unmarked);
+    keepMarked(c, picked, true);
     Classified classified;
     whenOpened<finance::TFrmRecebeCx>(c, "TFrmRecebeCx",
                                       [&](finance::TFrmRecebeCx& d) { classify(c, d, parts, classified); });
@@ -188,7 +204,7 @@ void reverse(Clerk& c, bool receivables) {
     for (const ListRow& r : rows)
       if (!walk::open(r) || !c.heldFor({side, r.codigo}).isZero() || c.rng.chance(5)) candidates.push_back(r);
     if (candidates.empty()) return c.decline("nenhum título baixado");
-    const std::vector<ListRow> picked = someRows(c.rng, candidates, 3);
+    std::vector<ListRow> picked = someRows(c.rng, candidates, 3);
     std::set<std::int64_t> chosen;
     std::string which;
     for (const ListRow& r : picked) {
@@ -200,6 +216,7 @@ void reverse(Clerk& c, bool receivables) {
     else
       markPayables(c, cx, rows, chosen);
     c.did(std::string("marcou ") + (receivables ? "os títulos " : "as contas ") + which);
+    keepMarked(c, picked, receivables);
     if (!(receivables ? cx.btnestorno : cx.btnestornop).userClick()) return c.decline("Estorno não disponível");
     forms::DBLookupComboBox& reasons = receivables ? cx.dbmotivo : cx.dbmotivo2;
     if (!reasons.visibleInTree()) return;  // refused before the reasons (told why)

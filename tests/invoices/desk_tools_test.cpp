@@ -1,6 +1,7 @@
 // The desk's small tools: marking every listed receivable, invoice numbers
 // from the lines, coupon and company of an order, the sale values back, the
 // reset instalments and the draft's cleared dates.
+#include "finance/titles/sale_number.h"
 #include "invoices/desk_tools.h"
 #include "invoices/draft_invoice.h"
 #include "tests/invoices/order_tools_fixture.h"
@@ -98,6 +99,26 @@ TEST_F(OrderToolsTest, ASaleTakesNoSecondCouponNumber) {
   desk->dbcupomExit();
   EXPECT_EQ(count("select count(*) from itenspedido where pedido=700 and cupom=5"), 4);
   EXPECT_EQ(count("select cupom from contarec where codigo=70"), 5);
+  // Clearing a number adds no document; the stock adjustment order is no sale.
+  exec("update contarec set cupom=6 where codigo=71");
+  exec("update contarec set cupom=null where codigo=70");
+  title(90, finance::kStockAdjustmentOrder, 10, "1");
+  title(91, finance::kStockAdjustmentOrder, 10, "2");
+  exec("update contarec set cupom=8 where codigo=91");
+  conexao.IB_TVKTAB.commitRetaining();
+  listAll();
+  const struct {
+    std::int64_t title;
+    const char* typed;
+    std::int64_t stored;
+  } posted[] = {{70, "0", 0}, {90, "9", 9}};
+  for (const auto& c : posted) {
+    SCOPED_TRACE(c.title);
+    gotoTitle(c.title);
+    desk->dbcupom.setText(c.typed);
+    desk->dbcupomExit();
+    EXPECT_EQ(count("select coalesce(cupom, 0) from contarec where codigo=:c", {{"c", c.title}}), c.stored);
+  }
   dialogs.verifyAllConsumed();
 }
 

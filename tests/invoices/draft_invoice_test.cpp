@@ -347,6 +347,11 @@ TEST_F(DraftTest, TheDocumentPageKeepsADocumentedSalesTitlesAndAPaidTitlesTerms)
       {4, "DESCONTO", "5,00", "O título 4 está baixado"},
       // An issue date left empty would take the title off the lists that search by it.
       {4, "EMISSAO", "", "a data de cadastro (emissão) não fica vazia"},
+      // The stock adjustment order is no sale: a title of it keeps its own coupon's value.
+      {7, "VALOR", "150,00", "O título 7 tem documento fiscal",
+       "insert into contarec (codigo, pedido, codcli, parcela, valor, vendedor, condpagto, empresa, emissao, vencto, "
+       "nota, cupom, chavesat) values (7, 1, 10, '1', 100, 1, 1, 1, current_date, current_date + 30, 0, 4321, "
+       "'CFe35261211222333000181590000000010000043210')"},
   };
   open();
   for (const auto& c : cases) {
