@@ -57,6 +57,8 @@ TEST(CashShares, EachTitlesShareIsLaidOverTheEntriesInOrder) {
        {"-300.00", "-100.00"},
        {"-500.00", "100.00"},
        "0:0=-400.00 1:0=-100.00 0:1=100.00"},
+      {"a part of nothing among parts paid out carries nothing", {"-364.13", "0.00", "-0.01"}, {"-364.14"},
+       "0:0=-364.13 2:0=-0.01"},
       {"no title: nothing to lay", {"50.00"}, {}, ""},
       {"no entry: nothing to lay, a return among the titles", {}, {"-10.00", "20.00"}, ""},
   };

@@ -183,6 +183,25 @@ TEST_F(EmissionTest, RefusedBeforeAnyQuestion) {
   EXPECT_EQ(invoice("cancelada"), "X");
 }
 
+// A sale whose NF-e stands (one of its titles carries the authorised key)
+// takes no second normal NF-e: the draft stays, its number untaken.
+TEST_F(EmissionTest, ASaleWithAStandingNfeTakesNoSecondNormalOne) {
+  const std::string standing = "35240311222333000181550010000000091000000099";
+  exec("insert into notas (empresa, nota, chave, protocolo, cancelada) values (1, 9, :k, '135240000000009', '')",
+       {{"k", standing}});
+  title(9, 500, 10, "4");
+  exec("update contarec set chavenfe=:k, nota=9 where codigo=9", {{"k", standing}});
+  conexao.IB_TVKTAB.commitRetaining();
+  ASSERT_EQ(desk->topera.itemIndex(), 0) << "a normal NF-e";
+  dialogs.expectMessage();
+  desk->btnnfeClick();
+  ASSERT_FALSE(dialogs.shown().empty());
+  EXPECT_NE(dialogs.shown().back().text.find("uma venda tem uma só NF-e"), std::string::npos)
+      << dialogs.shown().back().text;
+  EXPECT_TRUE(nfeCalls.empty());
+  EXPECT_EQ(invoice("cancelada"), "X");
+}
+
 // The referenced keys and the consumer's CPF, one row per answer sequence.
 struct PromptCase {
   const char* name;
