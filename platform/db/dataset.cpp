@@ -169,7 +169,8 @@ void DataSet::postEdit(const std::vector<Value>& row) {
   std::string where = ident(key->column()) + (isNull(oldKey) ? " is null" : " = :OLDKEY");
   if (!isNull(oldKey)) params.emplace_back("OLDKEY", oldKey);
   if (execute(*tr_, "update " + ident(table_) + " set " + sets + " where " + where, params) == 0)
-    throw DbError(name_ + ": o registro foi excluído por outro terminal");
+    throw RecordGoneError(name_ +
+                          ": o registro foi excluído por outro terminal; o que foi digitado nele não foi gravado.");
 }
 
 void DataSet::post() {
@@ -177,10 +178,18 @@ void DataSet::post() {
   notify(DataEvent::UpdateRecord);
   if (beforePost) beforePost(*this);
   std::vector<Value>& row = decoded_;
-  if (state_ == DataSetState::Insert)
+  if (state_ == DataSetState::Insert) {
     postInsert(row);
-  else
-    postEdit(row);
+  } else {
+    try {
+      postEdit(row);
+    } catch (const RecordGoneError&) {
+      // Kept in edit, the row would be posted again by every window that
+      // posts before it closes, and such a window would never close.
+      cancel();
+      throw;
+    }
+  }
   releaseEditRow();
   storeRow(current_, row, false);
   forgetGeneratedKey();

@@ -59,6 +59,13 @@ class DatabaseInUseError : public DbError {
   std::string engineText_;
 };
 
+// An edit posted to a row another terminal deleted since it was read: the
+// data set drops the edit before throwing, since nothing is left to post it to.
+class RecordGoneError : public DbError {
+ public:
+  using DbError::DbError;
+};
+
 // A value that cannot be converted to the type asked for (text into a number...).
 class ConversionError : public DbError {
  public:

@@ -627,6 +627,30 @@ TEST_F(BancarioTest, StatementRefusesPendingBySettlementAndBindsThePeriod) {
 // A movement's clearing date is typed nowhere: "Baixa" clears it, and with it
 // the payable its cheque pays. Set, cleared or changed on the edit page, on a
 // cheque that pays a payable and on a plain deposit, nothing is written.
+// A movement another workstation deleted while this one edits it: the edit
+// is dropped with the reason, nothing is written, and the window closes.
+TEST_F(BancarioTest, AMovementDeletedElsewhereWhileEditedDoesNotHoldTheWindowOpen) {
+  TFormbancario& f = open();
+  wholeYear(f);
+  goTo(403);
+  ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kEditar));
+  ASSERT_TRUE(f.findControl("dbCHEQUE")->userType("7172"));
+  db::Database other("outro");
+  other.setDatabaseName(file.path());
+  other.open();
+  db::execute(other.defaultTransaction(), "delete from bancario where codigo=403");
+  other.defaultTransaction().commit();
+  dialogs.expectError();
+  ASSERT_TRUE(f.userClose());
+  ASSERT_FALSE(dialogs.shown().empty());
+  EXPECT_NE(dialogs.shown().back().text.find("foi excluído por outro terminal"), std::string::npos)
+      << dialogs.shown().back().text;
+  EXPECT_EQ(conexao.bancario.state(), db::DataSetState::Browse) << "the edit is dropped";
+  if (f.visible()) ASSERT_TRUE(f.userClose());
+  EXPECT_FALSE(f.visible());
+  EXPECT_EQ(count("select count(*) from bancario where codigo=403 or cheque='7172'"), 0);
+}
+
 TEST_F(BancarioTest, TheClearingDateIsNotTypedOnTheEditPage) {
   struct Case {
     const char* name;

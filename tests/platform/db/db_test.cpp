@@ -228,6 +228,27 @@ TEST_F(DbTest, LockConflictIsRaisedAtOnceAndLeavesRowUnchanged) {
   EXPECT_EQ(toText(selectValue(other.defaultTransaction(), "select nome from marca where codigo = 1")), "Original");
 }
 
+// A row another attachment deleted is no lock to wait out: the edit has
+// nowhere to go and is dropped, so a window that posts before closing closes.
+TEST_F(DbTest, AnEditOfARowDeletedElsewhereIsDroppedWithTheReason) {
+  execute(tr, "insert into marca (codigo, nome) values (1, 'Original')");
+  tr.commitRetaining();
+  DataSet m(tr, "marca", "MARCA", "CODIGO", "GEN_MARCA_ID");
+  m.setSql("select * from marca where codigo = 1");
+  m.open();
+  Database other;
+  openSecond(other);
+  execute(other.defaultTransaction(), "delete from marca where codigo = 1");
+  other.defaultTransaction().commit();
+  tr.commitRetaining();
+  m.edit();
+  m["NOME"].setAsString("Segundo");
+  EXPECT_THROW(m.post(), RecordGoneError);
+  EXPECT_EQ(m.state(), DataSetState::Browse);
+  EXPECT_NO_THROW(m.post()) << "nothing is left pending";
+  EXPECT_EQ(toInt64(selectValue(tr, "select count(*) from marca")), 0);
+}
+
 TEST_F(DbTest, UniqueViolationIsRecognised) {
   execute(tr, "insert into marca (codigo, nome) values (5, 'A')");
   try {
