@@ -110,6 +110,11 @@ std::string setOrderCoupon(db::Transaction& tr, std::int64_t pedido, std::int64_
     }
   }
   db::execute(tr, "update itenspedido set cupom=:c where pedido=:p", {{"c", cupom}, {"p", pedido}});
+  // A number cleared leaves the whole sale, as it leaves its lines: kept on
+  // another title, the coupon would still stand while the lines no longer
+  // say so, and the sale's lines could then be deleted under it.
+  if (cupom == 0 && pedido > finance::kStockAdjustmentOrder)
+    db::execute(tr, "update contarec set cupom=0 where pedido=:p and coalesce(cupom, 0)<>0", {{"p", pedido}});
   db::execute(tr, "update contarec set cupom=:c where codigo=:r", {{"c", cupom}, {"r", receivable}});
   tr.commitRetaining();
   sp.endedByCommit();

@@ -119,6 +119,11 @@ TEST_F(OrderToolsTest, ASaleTakesNoSecondCouponNumber) {
     desk->dbcupomExit();
     EXPECT_EQ(count("select coalesce(cupom, 0) from contarec where codigo=:c", {{"c", c.title}}), c.stored);
   }
+  // The cleared number left the whole sale, its other title as its lines:
+  // none keeps a coupon the lines no longer carry.
+  EXPECT_EQ(count("select count(*) from contarec where pedido=700 and coalesce(cupom, 0)<>0"), 0);
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=700 and coalesce(cupom, 0)<>0"), 0);
+  EXPECT_EQ(count("select cupom from contarec where codigo=91"), 8) << "the stock adjustment order is no sale";
   dialogs.verifyAllConsumed();
 }
 
