@@ -160,7 +160,7 @@ constexpr Road kRoads[] = {
     {"finance/receivables/title_operations.cpp", 10, "fiscalHoldRefusal", "finance/receivables/formctarec.cpp", "receivables marks; deletions ask fiscalDeletionRefusal"},
     {"finance/receivables/batch_edits.cpp", 4, "fiscalHoldRefusal", "finance/receivables/formctarec.cpp", "Sel.Geral"},
     {"invoices/order_marks.cpp", 5, "fiscalHoldRefusal", "", "the desk's marks, held for its own NF-e"},
-    {"invoices/desk_tools.cpp", 5, "couponSendsOf", "", "the desk's marks, typed coupon (never under a SAT send), N.F. copied"},
+    {"invoices/desk_tools.cpp", 6, "couponSendsOf", "", "the desk's marks, typed coupon (never under a SAT send; cleared from the whole sale), N.F. copied"},
     {"invoices/doc_invoice.cpp", 8, "heldByPendingNfe", "invoices/doc_invoice.cpp", "the desk's draft and its release"},
     {"invoices/invoice_lines.cpp", 3, "draftStillThere", "invoices/doc_lines.cpp", "the draft's lines: a draft is past N.F.'s hold"},
     {"invoices/doc_orders.cpp", 1, "markingTerminal", "", "the collection run's marks, held for its own NF-e"},
