@@ -111,7 +111,7 @@ TEST_F(OrderToolsTest, ASaleTakesNoSecondCouponNumber) {
     std::int64_t title;
     const char* typed;
     std::int64_t stored;
-  } posted[] = {{70, "0", 0}, {90, "9", 9}};
+  } posted[] = {{70, "0", 0}, {90, "9", 9}, {90, "0", 0}};
   for (const auto& c : posted) {
     SCOPED_TRACE(c.title);
     gotoTitle(c.title);
