@@ -15,10 +15,9 @@ namespace lumenar::sales {
 TFormbalcao::TFormbalcao(core::Session& s, SalesState& state, TFormvenda& v)
     : Form(s.app, "TFormbalcao"), session(s), sales(state), venda(v), stotal(s.conexao.IB_TVKTAB, "stotal") {
   stotal.setSql(
-      "select sum(case when itensorca.vd<>'D' then itensorca.unitario*itensorca.qtde end) vltotal, "
-      "sum(case itensorca.vd when 'D' then -itensorca.unitario*itensorca.qtde when 'V' then "
-      "itensorca.unitario*itensorca.qtde when 'O' then itensorca.unitario*itensorca.qtde else 0 end) vlpedido "
-      "from itensorca where itensorca.orcamento=:vorca");
+      "select sum(case when itensorca.vd<>'D' then itensorca.total end) vltotal, "
+      "sum(case itensorca.vd when 'D' then -itensorca.total when 'V' then itensorca.total when 'O' then "
+      "itensorca.total else 0 end) vlpedido from itensorca where itensorca.orcamento=:vorca");
   setCaption("Venda direta");
   setKeyPreview(true);
   layout();

@@ -26,8 +26,8 @@ Repriced repriceLine(const PassLine& l, const Decimal& orderDiscount, bool sprea
   return {total, total.divide(l.qtde, kWorkingPlaces)};
 }
 
-Decimal passLineValue(const PassLine& l, const Decimal& orderDiscount, bool spread) {
-  return lineValue(l.unitario, spread ? orderDiscount + l.desconto : l.desconto, l.qtde);
+Decimal passLineValue(const Repriced& priced, const Decimal& lineDiscount) {
+  return roundTo(withPercent(priced.total, lineDiscount), kWorkingPlaces);
 }
 
 Decimal lineMargin(const PassLine& l) { return roundTo(marginPercent(l.unitario, l.custo), kMarginPlaces); }

@@ -32,9 +32,11 @@ struct Repriced {
 };
 Repriced repriceLine(const PassLine& line, const Decimal& orderDiscount, bool spread);
 
-// The line's value in the order's sums: quantity x price with d (and D when
-// spread, the two percentages added), to four places.
-Decimal passLineValue(const PassLine& line, const Decimal& orderDiscount, bool spread);
+// The line's value in the order's sums: the total written on the line, with
+// d, to four places. The sums take the cents the lines carry, so the order is
+// worth what its lines add up to, and a second pass over lines the first one
+// re-priced finds the same total.
+Decimal passLineValue(const Repriced& priced, const Decimal& lineDiscount);
 
 // QT2: the price's margin over the cost in percent, (u / c - 1) x 100, taken
 // against a cost of 1 when the product has none; three places.

@@ -253,7 +253,7 @@ class TFormvenda::TotalsPass {
       const std::string costlessText = "Produto " + std::to_string(row.produto) + " " + row.nome;
       if (costless && !counter) dialogs.message(costlessText + "   Sem Custo");
       const Repriced priced = repriceLine(l, d, spread_);
-      const Decimal value = passLineValue(l, d, spread_);
+      const Decimal value = passLineValue(priced, l.desconto);
       ipi_ += row.ipi * value * Decimal::fromScaled(1, 2);
       if (costless && !counter) dialogs.message(costlessText + " Sem custo");
       std::optional<Decimal> stock;

@@ -100,6 +100,61 @@ TEST_F(BalcaoFinishTest, TwoInstalmentsOpenTheSplitWhichClosesOnlyWhenTheAmounts
   EXPECT_NE(conexao.orcamento.fieldByName("CODIGO").asInt64(), sale);
 }
 
+// A sale is worth what its lines carry in cents: a price of four places
+// gives each line its total rounded to the cent (and a price that total
+// gives back), so F5, pressed again, and F6 all find the value the screen
+// showed, which the titles and the cash book then take.
+TEST_F(BalcaoFinishTest, ASaleIsWorthWhatItsLinesCarryInCentsHoweverOftenItIsTotalled) {
+  struct Scan {
+    const char* typed;
+    bool returned = false;  // made a return with Ctrl+Q ("Corrigir item")
+  };
+  struct Case {
+    const char* price;  // VALOR1 of Cimento, Areia and Brita
+    std::vector<Scan> scans;
+    const char* worth;
+  } const cases[] = {
+      // Ctrl+Q totals the sale: the lines scanned after it are still at the
+      // price of four places when F5 comes.
+      {"1.2345", {{"2*101", true}, {"102"}, {"103"}}, "-0.01"},  // -2.47 + 1.23 + 1.23, not 0.0000
+      {"1.2355", {{"102"}, {"101"}}, "2.48"},                     // 1.24 + 1.24, not 2.4710
+      {"1.2345", {{"3*102"}, {"101"}}, "4.93"},                   // 3.70 + 1.23, not 4.9380
+      {"10.0000", {{"3*102"}, {"2*101", true}}, "10.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.price) + " " + c.worth);
+    exec("update produtos set valor1=" + std::string(c.price) + " where codigo in (101, 102, 103)");
+    conexao.IB_TVKTAB.commitRetaining();
+    newSale();
+    for (const Scan& line : c.scans) {
+      scan(line.typed);
+      if (!line.returned) continue;
+      ASSERT_TRUE(balcao->userKeyDown('Q', forms::kCtrl));
+      ASSERT_TRUE(balcao->Tpvda.userSelectText("Devolução"));
+      ASSERT_TRUE(balcao->BitBtn10.userClick());  // "SF3-Ok"
+    }
+    const Decimal worth = dec(c.worth);
+    for (int press = 1; press <= 2; ++press) {
+      SCOPED_TRACE(press);
+      ASSERT_TRUE(balcao->bttotal.userClick());  // "F5-Total"
+      EXPECT_EQ(headerAmount("TOTAL"), worth);
+      EXPECT_EQ(headerAmount("TOTALLIQ"), worth);
+      EXPECT_EQ(balcao->DBEdit4.text(), worth.formatBr(2, false));
+    }
+    const std::int64_t before = db::toInt64(value("select coalesce(max(codigo), 0) from contarec", {}));
+    dialogs.expectMessage(kPrintNotAvailable);
+    ASSERT_TRUE(balcao->userKeyDown(forms::VK_F6));
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(db::toDecimal(value("select sum(valor) from contarec where codigo > :b", {{"b", before}}), 2), worth);
+    EXPECT_EQ(db::toDecimal(value("select sum(total * iif(vd = 'D', -1, 1)) from itenspedido where pedido = "
+                                  "(select max(pedido) from contarec where codigo > :b)",
+                                  {{"b", before}}),
+                            2),
+              worth)
+        << "the lines posted add up to the sale";
+  }
+}
+
 TEST_F(BalcaoFinishTest, ACouponPrinterGetsTheSalesLinesReady) {
   setSwitch("O056", "S");
   // An earlier sale's line and an order-0 line, marked by this terminal.
