@@ -14,10 +14,16 @@ namespace lumenar::sales {
 
 TFormbalcao::TFormbalcao(core::Session& s, SalesState& state, TFormvenda& v)
     : Form(s.app, "TFormbalcao"), session(s), sales(state), venda(v), stotal(s.conexao.IB_TVKTAB, "stotal") {
+  // Each line counts with its price times quantity rounded to the cent, halves
+  // to the even cent, as the totals pass writes the line's total: the sale
+  // shows before F5 what F5 will make of it. The stored totals are not summed,
+  // since lines brought in from outside carry none until the pass.
   stotal.setSql(
-      "select sum(case when itensorca.vd<>'D' then itensorca.total end) vltotal, "
-      "sum(case itensorca.vd when 'D' then -itensorca.total when 'V' then itensorca.total when 'O' then "
-      "itensorca.total else 0 end) vlpedido from itensorca where itensorca.orcamento=:vorca");
+      "select sum(case when vd<>'D' then t end) vltotal, "
+      "sum(case vd when 'D' then -t when 'V' then t when 'O' then t else 0 end) vlpedido from "
+      "(select vd, s * iif(c - trunc(c) = 0.5 and mod(cast(trunc(c) as bigint), 2) = 0, trunc(c), round(c, 0)) / 100 t "
+      "from (select itensorca.vd, sign(itensorca.unitario*itensorca.qtde) s, "
+      "abs(itensorca.unitario*itensorca.qtde)*100 c from itensorca where itensorca.orcamento=:vorca) p) l");
   setCaption("Venda direta");
   setKeyPreview(true);
   layout();

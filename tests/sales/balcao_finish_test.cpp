@@ -101,9 +101,9 @@ TEST_F(BalcaoFinishTest, TwoInstalmentsOpenTheSplitWhichClosesOnlyWhenTheAmounts
 }
 
 // A sale is worth what its lines carry in cents: a price of four places
-// gives each line its total rounded to the cent (and a price that total
-// gives back), so F5, pressed again, and F6 all find the value the screen
-// showed, which the titles and the cash book then take.
+// gives each line its total rounded to the cent, halves to the even cent (and
+// a price that total gives back), so the screen before F5, F5 pressed twice,
+// and F6 all find one value, which the titles and the cash book then take.
 TEST_F(BalcaoFinishTest, ASaleIsWorthWhatItsLinesCarryInCentsHoweverOftenItIsTotalled) {
   struct Scan {
     const char* typed;
@@ -113,6 +113,7 @@ TEST_F(BalcaoFinishTest, ASaleIsWorthWhatItsLinesCarryInCentsHoweverOftenItIsTot
     const char* price;  // VALOR1 of Cimento, Areia and Brita
     std::vector<Scan> scans;
     const char* worth;
+    const char* brought = nullptr;  // a line of Brita as the app and palm imports write it, without a total
   } const cases[] = {
       // Ctrl+Q totals the sale: the lines scanned after it are still at the
       // price of four places when F5 comes.
@@ -120,12 +121,17 @@ TEST_F(BalcaoFinishTest, ASaleIsWorthWhatItsLinesCarryInCentsHoweverOftenItIsTot
       {"1.2355", {{"102"}, {"101"}}, "2.48"},                     // 1.24 + 1.24, not 2.4710
       {"1.2345", {{"3*102"}, {"101"}}, "4.93"},                   // 3.70 + 1.23, not 4.9380
       {"10.0000", {{"3*102"}, {"2*101", true}}, "10.00"},
+      {"1.2250", {{"102"}, {"101"}}, "2.44"},  // 1.22 + 1.22: halves go to the even cent
+      {"1.2345", {{"102"}}, "2.46", "103"},    // 1.23 + 1.23, the imported line counted before F5
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.price) + " " + c.worth);
     exec("update produtos set valor1=" + std::string(c.price) + " where codigo in (101, 102, 103)");
     conexao.IB_TVKTAB.commitRetaining();
-    newSale();
+    const std::int64_t sale = newSale();
+    if (c.brought)
+      exec("insert into itensorca (orcamento, produto, qtde, unitario, desconto, total, ree, vd, empresa) values (" +
+           std::to_string(sale) + ", " + c.brought + ", 1, " + c.price + ", 0, 0, 'R', 'V', 1)");
     for (const Scan& line : c.scans) {
       scan(line.typed);
       if (!line.returned) continue;
@@ -134,6 +140,7 @@ TEST_F(BalcaoFinishTest, ASaleIsWorthWhatItsLinesCarryInCentsHoweverOftenItIsTot
       ASSERT_TRUE(balcao->BitBtn10.userClick());  // "SF3-Ok"
     }
     const Decimal worth = dec(c.worth);
+    EXPECT_EQ(headerAmount("TOTALLIQ"), worth) << "before F5";
     for (int press = 1; press <= 2; ++press) {
       SCOPED_TRACE(press);
       ASSERT_TRUE(balcao->bttotal.userClick());  // "F5-Total"
