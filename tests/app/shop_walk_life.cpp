@@ -382,6 +382,7 @@ void counterQuote(Clerk& c) {
   Decimal net;
   bool finished = false;
   whenOpened<sales::TFormbalcao>(c, "TFormbalcao", [&](sales::TFormbalcao& b) {
+    const CounterStart start = counterStart(b);
     if (c.rng.chance(85)) b.tpoper.userSelect(0);  // "Vendas"
     std::string lines;
     if (c.rng.chance(30) && b.codbar.setFocus()) {
@@ -395,6 +396,7 @@ void counterQuote(Clerk& c) {
     c.did("orçamento " + std::to_string(quote) + " no balcão (" + (b.tpoper.itemIndex() == 0 ? "venda" : "orçamento") +
           ")" + lines + ", condição " + b.dbcondpagto.text());
     b.bttotal.userClick();  // "F5-Total"
+    noDiscountUntyped(c, b, start, "o orçamento " + b.norca.text());
     net = Decimal::parse(b.DBEdit4.text()).value_or(Decimal());
     finished = b.userKeyDown(forms::VK_F6);
     b.userKeyDown(forms::VK_F9);

@@ -70,6 +70,14 @@ void counterReceipt(Clerk& c, std::int64_t before, const Decimal& net, bool fini
   c.did("venda " + std::to_string(sale) + " de " + brMoney(net));
 }
 
+CounterStart counterStart(sales::TFormbalcao& b) { return {b.DBEdit3.text(), b.DBEdit4.text()}; }
+
+void noDiscountUntyped(Clerk& c, sales::TFormbalcao& b, const CounterStart& start, const std::string& sale) {
+  const auto zero = [](const std::string& box) { return Decimal::parse(box).value_or(Decimal()).isZero(); };
+  if (!zero(start.desconto) || !zero(start.totalliq) || zero(b.DBEdit3.text())) return;
+  c.fault(sale + " ganhou no F5 um desconto de " + b.DBEdit3.text() + " que ninguém digitou");
+}
+
 namespace {
 
 // "Vendas", "F5-Venda balcão", "F2-Novo": lines rung up (one now and then
@@ -81,6 +89,7 @@ void counterSale(Clerk& c) {
   Decimal net;
   bool finished = false;
   whenOpened<sales::TFormbalcao>(c, "TFormbalcao", [&](sales::TFormbalcao& b) {
+    const CounterStart start = counterStart(b);
     if (c.rng.chance(40)) pickAny(c.rng, b.dbcondpagto);
     std::string lines;
     for (int n = 1 + c.rng.below(3); n > 0; --n) {
@@ -109,6 +118,7 @@ void counterSale(Clerk& c) {
     }
     c.did("balcão:" + lines + ", condição " + b.dbcondpagto.text());
     b.bttotal.userClick();  // "F5-Total"
+    noDiscountUntyped(c, b, start, "a venda do balcão");
     net = Decimal::parse(b.DBEdit4.text()).value_or(Decimal());
     finished = b.userKeyDown(forms::VK_F6);
     b.userKeyDown(forms::VK_F9);

@@ -26,6 +26,7 @@ class TFormctarec;
 }
 namespace lumenar::sales {
 class TFrmpendentes;
+class TFormbalcao;
 }
 
 namespace lumenar::app::walk {
@@ -169,6 +170,14 @@ std::int64_t anyCode(Clerk& c, const std::string& table, const char* column = "c
 std::string ringUp(Clerk& c);
 void counterDialogs(Clerk& c);
 void counterReceipt(Clerk& c, std::int64_t before, const Decimal& net, bool finished);
+// The discount and net value boxes as the counter opened the sale; after
+// "F5-Total", a sale that came without either, on which the clerk typed
+// neither, carries no discount: a total that leaves lines out is not one.
+struct CounterStart {
+  std::string desconto, totalliq;
+};
+CounterStart counterStart(sales::TFormbalcao& b);
+void noDiscountUntyped(Clerk& c, sales::TFormbalcao& b, const CounterStart& start, const std::string& sale);
 // The pending hub's quotes of the kind it shows listed, one picked and opened
 // with "F3-Editar" (shop_walk_orders.cpp); 0, declined, when none is listed.
 std::int64_t editPendingQuote(Clerk& c, sales::TFrmpendentes& hub);
