@@ -15,6 +15,10 @@ struct CatalogueEntry {
   const char* name;   // how the walk's reports name it
   const char* menu;   // how a clerk reaches it
   const char* files;  // the program files whose roads it takes, separated by blanks
+  // The handlers the action takes ("WindowClass|control", separated by
+  // blanks): a click, key, exit, page action or edit-page field whose code
+  // writes a guarded table is named by some action here.
+  const char* controls = "";
 };
 
 // clang-format off

@@ -199,6 +199,7 @@ class Walk {
   std::vector<std::string> check(int step, WalkResult& r);
   using PaidRows = std::map<std::pair<char, std::int64_t>, test::PaidRow>;
   void afterStep(Clerk& c, std::int64_t lastEntry, const std::set<TitleRef>& settledBefore, const PaidRows& paidBefore);
+  WalkWorld world();
   std::string cardAt(int step);
 
   WalkOptions options_;
@@ -257,6 +258,7 @@ void Clerk::purges(const std::string& road) {
   moneyBeforePurge_.clear();
   for (const auto& [t, m] : test::titleMoney(w.tr(), walk_.book)) moneyBeforePurge_[t] = m.total();
 }
+test::ShopBook& Clerk::book() { return walk_.book; }
 void Clerk::answer(const std::string& start, bool yes) {
   w.dialogs.answer(start, yes ? forms::DialogResult::Yes : forms::DialogResult::No);
   answered_.push_back(start);
@@ -347,6 +349,13 @@ void Walk::start() {
   test::grantInterest(tr, book);
   for (const auto& [pedido, doc] : test::liveDocuments(tr)) book.liveSales[pedido] = test::snapshotSale(tr, pedido, doc);
   for (const auto& [t, m] : money) held[t] = m.cash;
+  WalkWorld world = this->world();
+  for (const BookKeeper& k : bookKeepers())
+    if (k.atStart) k.atStart(world);
+}
+
+WalkWorld Walk::world() {
+  return {book, checker_->defaultTransaction(), *shop_, other_.get(), fiscal_.get(), slipService_.get()};
 }
 
 std::vector<std::string> Walk::check(int step, WalkResult& r) {
@@ -420,6 +429,9 @@ void Walk::afterStep(Clerk& c, std::int64_t lastEntry, const std::set<TitleRef>&
       (title ? was.titles : was.lines) -= left;
     }
   }
+  WalkWorld world = this->world();
+  for (const BookKeeper& k : bookKeepers())
+    if (k.afterStep) k.afterStep(world, c);
 }
 
 WalkResult Walk::run() {

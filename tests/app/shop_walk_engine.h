@@ -144,6 +144,10 @@ class Clerk {
   // removes goes with it. Called before the road runs.
   void purges(const std::string& road);
 
+  // The walk's book, where an action writes what an outside party said (the
+  // bank's record of a remittance, a supplier's document handed over).
+  test::ShopBook& book();
+
   // A question answered for this step only (a walk answers "Não" otherwise).
   void answer(const std::string& start, bool yes);
   // The next input box with this prompt gets this text.
@@ -205,6 +209,26 @@ void endFiscal(FiscalState* state);
 struct SlipServiceState;
 std::shared_ptr<SlipServiceState> prepareSlipService(test_app::Workstation& w);
 void endSlipService(SlipServiceState* state);
+
+// What the outside parties' keepers work with: the book, a fresh view of
+// what the workstations committed, the workstations and the mock services.
+struct WalkWorld {
+  test::ShopBook& book;
+  db::Transaction& checker;
+  test_app::Workstation& shop;
+  test_app::Workstation* other;
+  FiscalState* fiscal;
+  SlipServiceState* slips;
+};
+// Each outside party's keeper: what it writes in its book when the walk
+// starts and after every step, from what the party and the screens said,
+// never from the program's tables.
+struct BookKeeper {
+  const char* party;
+  std::function<void(WalkWorld&)> atStart;
+  std::function<void(WalkWorld&, Clerk&)> afterStep;
+};
+const std::vector<BookKeeper>& bookKeepers();  // shop_walk_books.cpp
 
 struct StepRecord {
   int number = 0;  // the step's number in the walk (its generator's)

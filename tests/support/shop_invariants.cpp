@@ -44,12 +44,8 @@ std::string settledSql(const std::string& alias) {
   return s;
 }
 
-using Check = std::function<void(db::Transaction&, const ShopBook&, std::vector<std::string>&)>;
-
-struct Entry {
-  ShopInvariant info;
-  Check check;
-};
+using Check = InvariantFn;
+using Entry = InvariantCheck;
 
 // ---- Money ---------------------------------------------------------------
 
@@ -460,7 +456,14 @@ const std::vector<Entry>& entries() {
         "DOCENTRADA.CHAVE, PEDIDO; PRODUTOS, CLIENTES, FORNECEDOR.CODIGO"},
        linksToRowsThatExist},
   };
-  return table;
+  static const std::vector<Entry> all = [] {
+    std::vector<Entry> l = table;
+    for (const auto& party : {stateBookChecks(), deviceBookChecks(), bankBookChecks(), supplierBookChecks(),
+                              shelfBookChecks(), payoffBookChecks(), settlementBookChecks(), filesBookChecks()})
+      l.insert(l.end(), party.begin(), party.end());
+    return l;
+  }();
+  return all;
 }
 
 }  // namespace

@@ -20,6 +20,15 @@
 #include <vector>
 
 #include "platform/base/decimal.h"
+#include "tests/support/books/bank_book.h"
+#include "tests/support/books/book_check.h"
+#include "tests/support/books/device_book.h"
+#include "tests/support/books/files_book.h"
+#include "tests/support/books/payoff_book.h"
+#include "tests/support/books/settlement_book.h"
+#include "tests/support/books/shelf_book.h"
+#include "tests/support/books/state_book.h"
+#include "tests/support/books/supplier_book.h"
 
 namespace lumenar::db {
 class Transaction;
@@ -81,14 +90,21 @@ struct ShopBook {
   // The interest the cash desk could charge each receivable at some check so
   // far: what it charged then stays allowed when the due date is edited later.
   std::map<TitleRef, Decimal> interestGranted;
+
+  // What the outside parties hold of their dealings with the shop, each
+  // written from what the party and the screens said (books/*.h).
+  StateBook stateBook;
+  DeviceBook deviceBook;
+  BankBook bankRecord;
+  SupplierBook supplierBook;
+  ShelfBook shelfBook;
+  PayoffBook payoffBook;
+  SettlementBook settlementBook;
+  FilesBook filesBook;
 };
 
-// The invariants, each with the tables and columns it reads.
-struct ShopInvariant {
-  const char* name;
-  const char* rule;
-  const char* reads;
-};
+// The invariants, each with the tables and columns it reads: the shop's own
+// and, after them, those that compare it with each outside party's book.
 const std::vector<ShopInvariant>& shopInvariants();
 
 // Every violation of every invariant, in the order of shopInvariants().

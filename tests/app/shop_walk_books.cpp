@@ -1,0 +1,13 @@
+// The outside parties' keepers (shop_walk_engine.h): each writes its party's
+// book (tests/support/books) when the walk starts and after every step.
+#include "tests/app/shop_walk_engine.h"
+
+namespace lumenar::app::walk {
+
+const std::vector<BookKeeper>& bookKeepers() {
+  static const std::vector<BookKeeper> list = {
+  };
+  return list;
+}
+
+}  // namespace lumenar::app::walk
