@@ -190,6 +190,7 @@ class Walk {
   WalkResult run();
 
   Workstation* other() { return other_.get(); }
+  void passTime(std::chrono::seconds span) { now_ += span; }
   std::map<const Workstation*, std::string> passwords;
   std::map<TitleRef, Decimal> held;
   test::ShopBook book;
@@ -205,6 +206,8 @@ class Walk {
   WalkOptions options_;
   std::filesystem::path root_, previousRoot_;
   Rng drawn_{0};  // what the program draws as unpredictable
+  // The program's clock: it stands still but where a step lets time pass.
+  std::chrono::system_clock::time_point now_{};
   std::unique_ptr<lumenar::test::TestDatabase> file_;
   int argc_ = 1;
   char name_[10] = "shop_walk";
@@ -259,6 +262,10 @@ void Clerk::purges(const std::string& road) {
   for (const auto& [t, m] : test::titleMoney(w.tr(), walk_.book)) moneyBeforePurge_[t] = m.total();
 }
 test::ShopBook& Clerk::book() { return walk_.book; }
+void Clerk::passTime(std::chrono::seconds span) {
+  walk_.passTime(span);
+  did("passaram " + std::to_string(span.count() / 60) + " minutos");
+}
 void Clerk::answer(const std::string& start, bool yes) {
   w.dialogs.answer(start, yes ? forms::DialogResult::Yes : forms::DialogResult::No);
   answered_.push_back(start);
@@ -287,7 +294,8 @@ void Walk::start() {
   // the walk's day, its unpredictable numbers come from the seed (each step
   // reseeds them), and its folders are the walk's own, so an earlier walk of
   // the same process (a shrink, the long run) leaves nothing behind.
-  setWallClock([at = walkInstant(options_.day.ok() ? options_.day : today())] { return at; });
+  now_ = walkInstant(options_.day.ok() ? options_.day : today());
+  setWallClock([this] { return now_; });
   setRandomSource([this] { return static_cast<std::uint32_t>(drawn_.next()); });
   static int walks = 0;
   lumenar::test::prepareTestEnvironment();

@@ -23,6 +23,7 @@
 // checked; a violation, an engine error shown to the clerk, or a step the
 // walk itself could not take stops the walk, which then shrinks itself to
 // the shortest prefix that still fails and prints the command that replays it.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -147,6 +148,10 @@ class Clerk {
   // The walk's book, where an action writes what an outside party said (the
   // bank's record of a remittance, a supplier's document handed over).
   test::ShopBook& book();
+  // Time passes on the program's clock (which otherwise stands still at
+  // 10:00 of the walk's day): a wait past the state's or the device's
+  // time-out, the night that turns the day.
+  void passTime(std::chrono::seconds span);
 
   // A question answered for this step only (a walk answers "Não" otherwise).
   void answer(const std::string& start, bool yes);
@@ -261,7 +266,7 @@ struct WalkOptions {
   std::vector<int> only;          // replay: these step numbers only, in order
   bool twoWorkstations = false;   // a second workstation takes some steps
   bool quiet = false;
-  // The program's clock stands at 10:00 of this day for the whole walk
+  // The program's clock stands at 10:00 of this day, but where a step lets time pass
   // (today's date when not given): a replay names the day of its failure.
   Date day{};
 };
