@@ -168,6 +168,10 @@ void pendingOnSlipPage(Clerk& c, bool narrow,
   fromMenu<finance::TFormctarec>(c, &core::Tmenu1::btp3, "TFormctarec", [&](finance::TFormctarec& r) {
     r.framereceber.userSelectPage(r.tscontroles);
     if (r.tmotivo.visible()) r.btnconf.userClick();
+    // What an earlier search left on the filter page (a bank, a seller, the
+    // remittance file) the clerk clears first ("Filtro").
+    r.pgfiltro.userSelectPage(r.tsperiodo);
+    r.BitBtn7.userClick();
     const auto list = [&](const std::string& order, const std::string& client) {
       for (forms::Edit* e : {&r.editpesquisa, &r.edregistro}) e->clear();
       r.edpedido.setText(order);
