@@ -237,7 +237,55 @@ void reversePayableFromBank(Clerk& c) {
   });
 }
 
+// The shop's accounts at the walk's banks besides the demo's (Banco do
+// Brasil's FEBRABAN 240, Bradesco's and Itaú's CNAB 400): a portfolio in
+// every other layout the program writes, each at an account of its own, and
+// at Sicoob one where the bank numbers and issues the slips ("Config. 4").
+struct WalkAccount {
+  const char* bankName;
+  const char* number;
+  const char* counter;  // the bank's nosso-número counter (CONFIGURA 083 'N': one per bank)
+  const char* portfolio;
+  const char* agencia;
+  const char* conta;
+  const char* carteira;  // nullptr: the layout carries none
+  const char* cedente;
+  const char* cvt;
+  const char* config4;
+};
+constexpr WalkAccount kWalkAccounts[] = {
+    {"Banco Santander", "033", "0000100", "Cobrança Santander", "3392", "13000123-4", "101", "1234567/Casa Bela Vista",
+     "123456789012345", nullptr},
+    {"Caixa Econômica Federal", "104", "0000100", "Cobrança Caixa", "1234-5", "12345-6", nullptr, "123456/Casa Bela Vista",
+     nullptr, nullptr},
+    {nullptr, "237", nullptr, "Cobrança Bradesco 240", "1234-5", "0054321-0", "09", "4711/Casa Bela Vista", "4711",
+     nullptr},
+    {nullptr, "341", nullptr, "Cobrança Itaú 240", "0988", "54321-0", "109", "54321/Casa Bela Vista", nullptr, nullptr},
+    {"Sicredi", "748", "00099", "Cobrança Sicredi", "0710", "12345", nullptr, "02.12345/Casa Bela Vista", nullptr,
+     nullptr},
+    {"Sicoob", "756", "0000100", "Cobrança Sicoob", "3069", "123456-7", "1/01", "1234567/Casa Bela Vista", nullptr, "1"},
+};
+
 }  // namespace
+
+void walkBankAccounts(db::Transaction& tr) {
+  const auto text = [](const char* t) { return t ? db::Value{std::string(t)} : db::Value{}; };
+  for (const WalkAccount& a : kWalkAccounts) {
+    if (a.bankName)
+      db::execute(tr, "insert into banco (codigo, nome, codantes, nossonumerobco) values (gen_id(gen_banco_id, 1), :n, :b, :c)",
+                  {{"n", std::string(a.bankName)}, {"b", std::string(a.number)}, {"c", std::string(a.counter)}});
+    db::execute(
+        tr,
+        "insert into carteira (codigo, nome, banco, agencia, conta, carteira, cedente, cvt, cadempresa, conf04, especie, "
+        "aceite, registro, jurosdia, multa, protesto, opcao4, nossonumchr, nossonumero, seqdupl, remessa, arquivo, "
+        "tiporemessa, baixar, pgcomissao, opcao1, opcao2, opcao3) values (gen_id(gen_carteira_id, 1), :p, "
+        "(select max(codigo) from banco where codantes=:b), :ag, :co, :ca, :ce, :cvt, :cvt, :c4, 'DM', 'N', 'S', "
+        "0.0330, 2, 0, '3', '0000100', 0, 0, 0, '1', 'FEBRABAN240', 'N', 'N', 'S', 'N', 'N')",
+        {{"p", std::string(a.portfolio)}, {"ag", std::string(a.agencia)}, {"co", std::string(a.conta)},
+         {"ca", text(a.carteira)}, {"ce", std::string(a.cedente)}, {"cvt", text(a.cvt)}, {"c4", text(a.config4)},
+         {"b", std::string(a.number)}});
+  }
+}
 
 std::vector<ActionImpl> bankActions() {
   return {

@@ -307,7 +307,8 @@ void Walk::start() {
   file_ = std::make_unique<lumenar::test::TestDatabase>();
   // The demo shop, with what a shop's older data holds besides: ledger
   // entries still pending (no road of this version leaves one), which the
-  // ledger's "Baixar" settles.
+  // ledger's "Baixar" settles; and the accounts it holds at every bank whose
+  // slips the program issues.
   sales::test::demoDatabase(*file_, 20, [](db::Transaction& tr) {
     const std::string insert =
         "insert into caixa (codigo, credito, debito, descricao, cadastro, vencimento, motivo, pedinterno, empresa) "
@@ -318,6 +319,7 @@ void Walk::start() {
     db::execute(tr, insert,
                 {{"c", Decimal::fromInt(120)}, {"d", kZero}, {"t", std::string("Aluguel da sala dos fundos")},
                  {"from", addDays(today(), -2)}, {"due", addDays(today(), 2)}});
+    walkBankAccounts(tr);
   });
   gui_ = std::make_unique<qt::QtApplication>(argc_, argv_);
   // The program's installed files (the simulated SAT device among them); a

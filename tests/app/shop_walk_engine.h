@@ -210,6 +210,9 @@ struct FiscalState;
 std::shared_ptr<FiscalState> prepareFiscal(test_app::Workstation& w);
 void endFiscal(FiscalState* state);
 
+// The shop's accounts at the walk's banks, beyond the demo's (shop_walk_banks.cpp).
+void walkBankAccounts(db::Transaction& tr);
+
 // The mock slip service for the walk's slip window (shop_walk_slipservice.cpp).
 struct SlipServiceState;
 std::shared_ptr<SlipServiceState> prepareSlipService(test_app::Workstation& w);

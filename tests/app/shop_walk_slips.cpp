@@ -1,7 +1,8 @@
 // The walk's actions on bank slips and their files, and on the invoice
 // register: slips printed for the listed titles, a remittance written (and
-// cancelled), a bank's return file read as the bank writes it, the invoice
-// register's cancel, delete and edit page.
+// cancelled), the bank's return written by the walk's bank from its own
+// record (shop_walk_bank.h) and read, the invoice register's cancel, delete
+// and edit page.
 //
 // A return settles titles by compensation: the bank took the money and the
 // shop's books (the cash and the bank register) hold none of it until the
@@ -9,7 +10,9 @@
 // settles without money, and the books stay as they were.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <sstream>
 
 #include "finance/receivables/formctarec.h"
 #include "core/tables/tabela.h"
@@ -32,7 +35,7 @@
 #include "platform/base/paths.h"
 #include "platform/db/statement.h"
 #include "tests/app/shop_walk_screens.h"
-#include "tests/finance/slips/return_lines.h"
+#include "tests/app/shop_walk_bank.h"
 
 namespace lumenar::app::walk {
 namespace {
@@ -80,142 +83,90 @@ void writeRemittance(Clerk& c) {
   });
 }
 
-// A bank's return file as the bank writes it (CNAB 400, the bank's own
-// positions): its header with the shop's account, a line for some listed
-// titles with a number (paid in full, more, less, zero, a value or date no
-// bank writes, an entry confirmed), one for a number no title has.
-struct ReturnBank {
-  const char* number;
-  const char* name;
-  std::size_t column, width;  // the nosso número's first column and width in a detail
-};
-constexpr ReturnBank kReturnBanks[] = {{"237", "BRADESCO", 71, 11}, {"341", "BANCO ITAU SA", 63, 8}};
-
-std::string digitsOf(const std::string& text) {
-  std::string d;
-  for (char ch : text)
-    if (ch >= '0' && ch <= '9') d += ch;
-  return d;
-}
-std::string zeros(const std::string& digits, std::size_t width) {
-  return digits.size() >= width ? digits.substr(0, width) : std::string(width - digits.size(), '0') + digits;
-}
-
-std::string returnHeader(Clerk& c, const ReturnBank& b, std::int64_t portfolio) {
-  using finance::test::ReturnLine;
-  ReturnLine h('0');
-  h.at(2, "2RETORNO01COBRANCA").at(77, std::string(b.number) + b.name);
-  const auto column = [&](const char* name) {
-    return db::toText(db::selectValue(c.w.tr(), std::string("select ") + name + " from carteira where codigo=:c",
-                                      {{"c", portfolio}}));
-  };
-  if (std::string(b.number) == "237")
-    h.at(27, zeros(digitsOf(column("cvt")), 20));  // "Código da Empresa"
-  else
-    h.at(27, zeros(digitsOf(column("agencia")), 4)).at(33, zeros(digitsOf(column("conta")), 5));
-  return h.str();
+// Some listed titles sent to a collecting bank: a portfolio of one given to
+// the listed titles ("Banco"), a few of them marked and "Remessa", as the
+// shop does before any return arrives.
+void sendSome(Clerk& c, TFormctarec& r) {
+  db::Query q(c.w.tr(), "carteiras");
+  q.setSql("select codigo, banco from carteira where coalesce(tiporemessa, '')<>'' order by codigo");
+  q.open();
+  const std::vector<ListRow> collecting = rowsOf(q, {"BANCO"});
+  if (collecting.empty()) return;
+  const ListRow& to = c.rng.pick(collecting);
+  r.bcoboleto.setKeyValue(db::Value{to.number("BANCO")});
+  r.cartboleto.setKeyValue(db::Value{to.codigo});
+  c.answer("Deseja realmente definir o banco e carteira", true);
+  r.BitBtn27.userClick();
+  std::string which;
+  for (const ListRow& t : someRows(c.rng, rowsOf(r.qrecebe, {"CODCAIXA"}), 3)) {
+    if (t.number("CODCAIXA") != 0 || !r.qrecebe.locate("CODIGO", db::Value{t.codigo})) continue;
+    r.dbreceber.userSelectRow(r.qrecebe.recNo() - 1);
+    r.dbreceber.userDblClickRow(r.qrecebe.recNo() - 1);
+    which += " " + std::to_string(t.codigo);
+  }
+  c.did("carteira " + std::to_string(to.codigo) + " para os listados, remessa de" + which);
+  r.btnremessa.userClick();
 }
 
+// The run's report, read by the clerk and thrown away (the walk's folder
+// keeps no day's reports); empty when the run wrote none. Its lines not used
+// go in the step's record (every line with LUMENAR_WALK_REPORTS set).
+std::string takeReport(Clerk& c) {
+  std::string text;
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(mapPath(finance::kRemittanceFolder), ec)) {
+    if (e.path().filename().string().rfind("Ret-", 0) != 0) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    text += win1252ToUtf8(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    in.close();
+    fs::remove(e.path(), ec);
+  }
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("o usada") != std::string::npos || std::getenv("LUMENAR_WALK_REPORTS")) c.did("relatório: " + line.substr(0, 200));
+  return text;
+}
+
+// "Retorno": the bank's next return, written by the walk's bank from its
+// own record of what the shop's remittances registered (a first remittance
+// sent when the bank holds nothing yet), read over every pending title with
+// the file's bank chosen (now and then another), the date the file's or
+// typed. The shop's report then tells the bank which titles each line settled.
 void readReturn(Clerk& c) {
   pendingOnSlipPage(c, false, [&](TFormctarec& r, const std::vector<ListRow>& rows) {
-    // The bank of a listed title's portfolio, now and then another one.
-    // The titles the bank returns are those it numbered in its own portfolios:
-    // a bank whose return the walk writes (a title of another bank's portfolio,
-    // numbered by the slip windows, comes back from no bank here).
-    std::set<std::int64_t> returning;
-    {
-      db::Query q(c.w.tr(), "carteiras");
-      q.setSql("select c.codigo from carteira c join banco b on b.codigo=c.banco where b.codantes in ('237', '341')");
-      q.open();
-      for (const ListRow& p : rowsOf(q, {})) returning.insert(p.codigo);
+    test::BankBook& bank = c.book().bankRecord;
+    const fs::path folder = mapPath(finance::kRemittanceFolder);
+    std::optional<test::BankReturnFile> file = bankWritesReturn(bank, c.rng, today());
+    if (!file && !rows.empty() && c.rng.chance(70)) {
+      sendSome(c, r);
+      bankReadsRemittances(bank, folder);
+      // The remittance listed the terminal's selection: every pending title again.
+      r.pgfiltro.userSelectPage(r.tsperiodo);
+      if (!r.oppercta.checked()) r.oppercta.userClick();
+      if (!r.btnpesq.userClick()) c.broken("\"Pesquisar\" não pôde ser clicado");
+      r.pgfiltro.userSelectPage(r.tsboletos);
+      file = bankWritesReturn(bank, c.rng, today());
     }
-    const auto numberedIn = [&](const std::vector<ListRow>& listed) {
-      std::vector<ListRow> out;
-      for (const ListRow& t : listed)
-        if (!digitsOf(t.text("NOSSONUMERO")).empty() && returning.contains(t.number("CARTBANCO"))) out.push_back(t);
-      return out;
-    };
-    std::vector<ListRow> numbered = numberedIn(rows);
-    if (numbered.empty() && !rows.empty() && !returning.empty() && c.rng.chance(70)) {
-      // No listed title went to a bank whose return comes back yet: the clerk
-      // first hands some to one ("Banco") and sends them ("Remessa"), as the
-      // shop does before any return arrives.
-      const std::int64_t to = *std::next(returning.begin(), c.rng.below(static_cast<int>(returning.size())));
-      r.bcoboleto.setKeyValue(db::selectValue(c.w.tr(), "select banco from carteira where codigo=:c", {{"c", to}}));
-      r.cartboleto.setKeyValue(db::Value{to});
-      c.answer("Deseja realmente definir o banco e carteira", true);
-      r.BitBtn27.userClick();
-      std::string which;
-      for (const ListRow& t : someRows(c.rng, rowsOf(r.qrecebe, {"CODCAIXA"}), 3)) {
-        if (t.number("CODCAIXA") != 0 || !r.qrecebe.locate("CODIGO", db::Value{t.codigo})) continue;
-        r.dbreceber.userSelectRow(r.qrecebe.recNo() - 1);
-        r.dbreceber.userDblClickRow(r.qrecebe.recNo() - 1);
-        which += " " + std::to_string(t.codigo);
-      }
-      c.did("carteira " + std::to_string(to) + " para os listados, remessa de" + which);
-      r.btnremessa.userClick();
-      numbered = numberedIn(rowsOf(r.qrecebe, {"PEDIDO", "VALOR", "CODCLI", "CODCAIXA", "NOSSONUMERO", "CARTBANCO"}));
-    }
-    std::int64_t portfolio = numbered.empty() ? 0 : c.rng.pick(numbered).number("CARTBANCO");
-    if (portfolio == 0 || c.rng.chance(10))
-      portfolio = db::toInt64(db::selectValue(
-          c.w.tr(), "select first 1 skip " + std::to_string(c.rng.below(2)) +
-                        " c.codigo from carteira c join banco b on b.codigo=c.banco where b.codantes in ('237', '341') "
-                        "order by c.codigo"));
-    const std::string bankNo = db::toText(db::selectValue(
-        c.w.tr(), "select b.codantes from carteira c join banco b on b.codigo=c.banco where c.codigo=:c",
-        {{"c", portfolio}}));
-    const std::int64_t bank = db::toInt64(
-        db::selectValue(c.w.tr(), "select banco from carteira where codigo=:c", {{"c", portfolio}}));
-    const ReturnBank* b = nullptr;
-    for (const ReturnBank& k : kReturnBanks)
-      if (bankNo == k.number) b = &k;
-    if (!b) b = &kReturnBanks[c.rng.below(2)];
-    r.bcoboleto.setKeyValue(db::Value{bank});
-
-    std::string bytes = returnHeader(c, *b, portfolio) + "\r\n";
-    std::string what;
-    for (const ListRow& t : someRows(c.rng, numbered, 4)) {
-      if (t.number("CARTBANCO") != portfolio && c.rng.chance(80)) continue;
-      // A number longer than the bank's field (drawn in another bank's portfolio) never went to this bank.
-      if (digitsOf(t.text("NOSSONUMERO")).size() > b->width) continue;
-      const Decimal value = t.money("VALOR");
-      const int kind = c.rng.below(10);
-      std::string cents = zeros(std::to_string(value.rescaled(2).raw()), 13), occurrence = "06", day = "";
-      const char* said = "pago";
-      if (kind == 5) cents = zeros(std::to_string(value.rescaled(2).raw() + 1 + c.rng.below(500)), 13), said = "pago a mais";
-      if (kind == 6 && value.rescaled(2).raw() > 1)
-        cents = zeros(std::to_string(value.rescaled(2).raw() - 1 - c.rng.below(static_cast<int>(std::min<std::int64_t>(value.rescaled(2).raw() - 1, 500)))), 13),
-        said = "pago a menos";
-      if (kind == 7) cents = std::string(13, '0'), said = "valor zero";
-      if (kind == 8) cents = "00000000A0050", said = "valor com letras";
-      if (kind == 9) occurrence = "02", cents = std::string(13, '0'), said = "entrada confirmada";
-      const Date paid = addDays(today(), -c.rng.below(5));
-      day = c.rng.chance(8) ? "310299" : toBr(paid).substr(0, 2) + toBr(paid).substr(3, 2) + toBr(paid).substr(8, 2);
-      bytes += finance::test::detail400('1', b->column, zeros(digitsOf(t.text("NOSSONUMERO")), b->width), occurrence,
-                                        day, cents) +
-               "\r\n";
-      what += " " + std::to_string(t.codigo) + " " + said + " (" + cents + ", " + day + ")";
-    }
-    if (what.empty() || c.rng.chance(20)) {
-      bytes += finance::test::detail400('1', b->column, zeros("999" + std::to_string(c.rng.below(1000)), b->width),
-                                        "06", "010326", "0000000010000") +
-               "\r\n";
-      what += " um nosso número que nenhum título tem";
-    }
-    bytes += finance::test::trailer() + "\r\n";
-    const fs::path file = mapPath("c:\\retornos") / ("CB" + std::to_string(c.rng.below(100000)) + ".RET");
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
+    if (!file) return c.decline("o banco não tem retorno para a loja");
+    db::Value chosen = db::selectValue(c.w.tr(), "select first 1 codigo from banco where codantes=:b order by codigo",
+                                       {{"b", file->bank}});
+    if (c.rng.chance(8)) chosen = db::Value{anyCode(c, "banco")};
+    r.bcoboleto.setKeyValue(chosen);
+    const fs::path path = mapPath("c:\\retornos") / file->name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << file->bytes;
     static const char* const kDates[] = {"99/99/9999", "99/99/9999", "31/02/2026", "abc"};
-    const std::string date = c.rng.chance(70) ? kDates[c.rng.below(4)] : toBr(today());
-    c.w.dialogs.chooseFile(file.string());
+    const std::string date = c.rng.chance(80) ? kDates[c.rng.below(c.rng.chance(80) ? 2 : 4)] : toBr(today());
+    c.w.dialogs.chooseFile(path.string());
     c.type("Dt.Baixa", date);
-    c.did("retorno do banco " + std::string(b->number) + " da carteira " + std::to_string(portfolio) + ":" + what +
-          ", data \"" + date + "\"");
-    c.settlesWithoutMoney("retorno do banco: baixa por compensação");
-    const std::int64_t lastTitle = db::toInt64(db::selectValue(c.w.tr(), "select coalesce(max(codigo), 0) from contarec"));
+    c.did(file->said + ", banco escolhido " + db::toText(chosen) + ", data \"" + date + "\"");
+    c.settlesWithoutMoney(test::kBankReturnRoad);
+    const std::int64_t lastTitle = count(c, "select coalesce(max(codigo), 0) from contarec");
     r.BitBtn26.userClick();
+    std::error_code gone;
+    fs::remove(path, gone);
+    const std::string report = takeReport(c);
+    bankReadsReport(bank, *file, report, !report.empty());
     // A line paid over its title's value leaves the surplus as a new settled title of the sale.
     db::Query added(c.w.tr(), "diferencas");
     added.setSql("select codigo, pedido, valor, trim(coalesce(chavenfe, '')) chave from contarec where codigo > :t and "
@@ -226,18 +177,6 @@ void readReturn(Clerk& c) {
       // Titles of no sale are an NF-e's only by its key, which the surplus does not carry.
       if (d.number("PEDIDO") != 0 || d.text("CHAVE").size() == 44) c.bankSurplus(d.number("PEDIDO"), d.money("VALOR"));
       c.did("diferença de " + brMoney(d.money("VALOR")) + " no título " + std::to_string(d.codigo));
-    }
-    std::error_code gone;
-    fs::remove(file, gone);
-    // The run's report, read by the clerk and thrown away: the walk's folder keeps no day's reports.
-    std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator(mapPath(finance::kRemittanceFolder), ec)) {
-      if (e.path().filename().string().rfind("Ret-", 0) != 0) continue;
-      std::ifstream report(e.path(), std::ios::binary);
-      for (std::string line; std::getline(report, line);)
-        if (line = win1252ToUtf8(line); line.find("o usada") != std::string::npos) c.did("relatório: " + line.substr(0, 200));
-      report.close();
-      fs::remove(e.path(), ec);
     }
   });
 }

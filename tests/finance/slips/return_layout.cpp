@@ -37,9 +37,18 @@ std::string returnRecord(const ReturnLayout& layout, const std::string& record,
     std::string value;
     bool numeric = true;
     if (f.rule.rfind('@', 0) == 0) {
-      const auto v = values.find(f.rule.substr(1));
-      if (v == values.end()) throw std::runtime_error(record + ": no value for " + f.rule);
-      value = v->second;
+      // "@name", or "@name=N:default" / "@name=A:default" for a field a file
+      // may fill with a value of its own (an account, a title's data).
+      const std::size_t eq = f.rule.find('=');
+      const std::string fallback = eq == std::string::npos ? std::string() : f.rule.substr(eq + 1);
+      numeric = fallback.rfind("A:", 0) != 0;
+      const auto v = values.find(f.rule.substr(1, eq == std::string::npos ? std::string::npos : eq - 1));
+      if (v != values.end())
+        value = v->second;
+      else if (fallback.size() >= 2)
+        value = fallback.substr(2);
+      else
+        throw std::runtime_error(record + ": no value for " + f.rule);
     } else if (f.rule.rfind("N:", 0) == 0 || f.rule.rfind("A:", 0) == 0) {
       value = f.rule.substr(2);
       numeric = f.rule[0] == 'N';

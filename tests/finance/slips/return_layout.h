@@ -13,7 +13,9 @@ namespace lumenar::finance::test {
 
 struct ReturnField {
   int from = 0, to = 0;
-  std::string rule;  // "N:42" zero-filled, "A:TEXT" blank-filled, "@name" a value of the record
+  // "N:42" zero-filled, "A:TEXT" blank-filled, "@name" a value of the record,
+  // "@name=N:42" or "@name=A:TEXT" a value of the record when given, else that.
+  std::string rule;
 };
 
 struct ReturnLayout {
