@@ -1,5 +1,6 @@
 #include "invoices/collection_run.h"
 
+#include "finance/titles/bank_holds.h"
 #include "finance/titles/desk_receipt.h"
 #include "finance/titles/receivable_title.h"
 #include "invoices/desk_slips.h"
@@ -46,6 +47,13 @@ CollectionResult runCollection(db::Transaction& tr, const CollectionRequest& rq)
     if (rows.empty()) {
       unit.rollback();
       return {CollectionOutcome::NothingPending, kNothingPending, {}};
+    }
+    std::vector<std::int64_t> pending;
+    for (const CollectionRow& r : rows) pending.push_back(r.codigo);
+    if (std::string held = finance::portfolioMoveRefusal(finance::heldElsewhere(tr, pending, rq.carteira, rq.banco));
+        !held.empty()) {
+      unit.rollback();
+      return {CollectionOutcome::HeldByBank, std::move(held), {}};
     }
     db::execute(tr, "update clientes set etiq=null where etiq='S'");
     std::size_t i = 0;

@@ -40,7 +40,8 @@ struct CollectionRequest {
 // ReceivedAtDesk: a listed receivable a cash desk already received never
 // gets a collection number; nothing is written. Settled titles the desk
 // lists are left as they are; NothingPending: the list holds no other.
-enum class CollectionOutcome { Written, NoWallet, InUse, ReceivedAtDesk, NothingPending };
+// HeldByBank: a title a remittance registered at another bank or portfolio (finance/titles/bank_holds.h).
+enum class CollectionOutcome { Written, NoWallet, InUse, ReceivedAtDesk, NothingPending, HeldByBank };
 struct CollectionResult {
   CollectionOutcome outcome = CollectionOutcome::Written;
   std::string message;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "finance/receivables/title_operations.h"
+#include "finance/titles/bank_holds.h"
 #include "finance/titles/receivable_title.h"
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
@@ -71,10 +72,12 @@ void setClientsBlock(db::Transaction& tr, std::span<const std::int64_t> titles, 
                      titles, {{"vbloq", std::string(code)}});
 }
 
-void setBankAndPortfolio(db::Transaction& tr, std::span<const std::int64_t> titles, std::int64_t bank,
-                         std::int64_t portfolio) {
+std::string setBankAndPortfolio(db::Transaction& tr, std::span<const std::int64_t> titles, std::int64_t bank,
+                                std::int64_t portfolio) {
+  if (std::string held = portfolioMoveRefusal(heldElsewhere(tr, titles, portfolio, bank)); !held.empty()) return held;
   db::executeForKeys(tr, "update contarec set bancocart=:vbco,cartbanco=:vcart where contarec.codigo in (:keys)", titles,
                      {{"vbco", bank}, {"vcart", portfolio}});
+  return {};
 }
 
 void setCommissionStatus(db::Transaction& tr, std::span<const std::int64_t> titles, std::string_view letter) {

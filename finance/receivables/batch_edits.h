@@ -40,9 +40,11 @@ void moveDueDates(db::Transaction& tr, std::span<const std::int64_t> titles, Dat
 // "Restrição" ('R') and "Bloquear" ('N'): the block code of the titles' clients.
 void setClientsBlock(db::Transaction& tr, std::span<const std::int64_t> titles, std::string_view code);
 
-// "Banco": bank and portfolio of the titles.
-void setBankAndPortfolio(db::Transaction& tr, std::span<const std::int64_t> titles, std::int64_t bank,
-                         std::int64_t portfolio);
+// "Banco": bank and portfolio of the titles; none is written, and the
+// refusal is given, when it would move a title a remittance registered at
+// the bank (bank_holds.h).
+std::string setBankAndPortfolio(db::Transaction& tr, std::span<const std::int64_t> titles, std::int64_t bank,
+                                std::int64_t portfolio);
 
 // "Definir": the commission status letter of the titles and of their sales' lines.
 void setCommissionStatus(db::Transaction& tr, std::span<const std::int64_t> titles, std::string_view letter);

@@ -230,10 +230,15 @@ void TFormctarec::BitBtn27Click() {
   }
   const std::int64_t bank = db::toInt64(bcoboleto.keyValue());
   const std::int64_t portfolio = db::toInt64(cartboleto.keyValue());
+  std::string held;
   if (!overListed([&](const std::vector<std::int64_t>& titles) {
-        setBankAndPortfolio(dm().IB_TVKTAB, titles, bank, portfolio);
+        held = setBankAndPortfolio(dm().IB_TVKTAB, titles, bank, portfolio);
       }))
     return;
+  if (!held.empty()) {
+    dialogs.message(held);
+    return;
+  }
   state.slipBank = bank;
   state.slipPortfolio = portfolio;
   pesqcta();

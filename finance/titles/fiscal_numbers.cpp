@@ -1,5 +1,7 @@
 #include "finance/titles/fiscal_numbers.h"
 
+#include "finance/titles/bank_holds.h"
+
 #include "finance/titles/receivable_title.h"
 
 #include <stdexcept>
@@ -209,6 +211,8 @@ void guardFiscalNumbers(db::DataSet& titles) {
     std::string refused = titleNumbersRefusal(d.transaction(), d);
     if (const std::string terms = titleTermsRefusal(d.transaction(), d); !terms.empty())
       refused += (refused.empty() ? "" : "\n") + terms;
+    if (const std::string held = heldTitleEditRefusal(d.transaction(), d); !held.empty())
+      refused += (refused.empty() ? "" : "\n") + held;
     if (!refused.empty()) throw std::runtime_error(refused);
   };
 }

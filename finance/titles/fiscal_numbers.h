@@ -36,7 +36,8 @@ std::string titleNumbersRefusal(db::Transaction& tr, db::DataSet& title);
 std::string titleTermsRefusal(db::Transaction& tr, db::DataSet& title);
 
 // Makes a data set of whole receivables refuse such posts (the numbers and
-// the terms above): before anything is written it throws the refusal, which
+// the terms above, and the bank, portfolio and nosso número of a title a
+// remittance carries, bank_holds.h): before anything is written it throws the refusal, which
 // the window's box shows; the record stays open with the refused columns as
 // stored and its other changes, posted as the window posts it next.
 void guardFiscalNumbers(db::DataSet& titles);

@@ -224,7 +224,10 @@ std::string settleAtDesk(db::Transaction& tr, TitleSide side, std::span<const st
   db::NamedValues params;
   std::string sql;
   if (side == TitleSide::Receivable) {
-    sql = "update contarec set bancocart=:vbco, cartbanco=:vcart, codcaixa=:vuser";
+    // A title a remittance registered stays in the bank's portfolio (bank_holds.h):
+    // the cash entries name where the money went.
+    sql = "update contarec set bancocart=iif(coalesce(arqrem, '')<>'', bancocart, :vbco), "
+          "cartbanco=iif(coalesce(arqrem, '')<>'', cartbanco, :vcart), codcaixa=:vuser";
     params = {{"vbco", stamp.banco}, {"vcart", stamp.carteira}, {"vuser", stamp.user}};
     if (stamp.settlesOn) {
       sql += ", baixa=:vbx";
