@@ -80,7 +80,9 @@ std::vector<SlipTitles> slipTitles(const std::map<std::int64_t, TitleRow>& rows,
       if (row == rows.end()) continue;
       out[i].titles.push_back(&row->second);
       const auto road = book.settledWithoutMoney.find({'R', t});
-      if (!row->second.settled || road == book.settledWithoutMoney.end() || road->second != kBankReturnRoad ||
+      // A title whose money the cash desk took was compensated by the return, not paid by it.
+      if (!row->second.settled || row->second.atDesk || road == book.settledWithoutMoney.end() ||
+          road->second != kBankReturnRoad ||
           bank.titleSlip.find(t) == bank.titleSlip.end() || bank.titleSlip.at(t) != i)
         continue;
       out[i].booked += row->second.valor.rescaled(2);
