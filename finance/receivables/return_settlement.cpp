@@ -40,6 +40,37 @@ struct Run {
   std::string report;
 };
 
+// The titles of the same slip as the title: of its client and portfolio,
+// under its nosso número (the program's or the bank's); besides it.
+constexpr const char* kSameSlip =
+    "from contarec r join contarec t on t.codigo=:t where r.codigo<>t.codigo and r.codcli=t.codcli and "
+    "coalesce(r.cartbanco, 0)=coalesce(t.cartbanco, 0) and ((coalesce(t.nossonumero, '')<>'' and "
+    "r.nossonumero=t.nossonumero) or (coalesce(t.nossonumbanco, '')<>'' and r.nossonumbanco=t.nossonumbanco))";
+
+// The open rest of a slip an earlier payment settled in part: the title of
+// the same slip still open, with its value.
+std::optional<ReturnListed> openRestOf(db::Transaction& tr, std::int64_t title, std::int64_t& rest) {
+  db::Query q(tr, "saldo");
+  q.setSql(std::string("select first 1 r.codigo, r.valor ") + kSameSlip +
+           " and (r.baixa is null or r.baixa <= '1900-01-01') order by r.codigo");
+  q.setParam("t", title);
+  q.open();
+  if (q.isEmpty()) return std::nullopt;
+  rest = q.fieldByName("CODIGO").asInt64();
+  return ReturnListed{q.fieldByName("VALOR").asDecimal(), std::nullopt};
+}
+
+// A title of the same slip that this very payment settled already (the same
+// amount on the same day: a line or a file read again), which the line would
+// otherwise book a second time on the slip's rest.
+std::optional<std::int64_t> paidBefore(db::Transaction& tr, std::int64_t title, const Decimal& paid, Date date) {
+  const db::Value found = db::selectValue(
+      tr, std::string("select first 1 r.codigo ") + kSameSlip + " and r.baixa=:d and r.valor=:v order by r.codigo",
+      {{"t", title}, {"d", date}, {"v", paid.rescaled(2)}});
+  if (db::isNull(found)) return std::nullopt;
+  return db::toInt64(found);
+}
+
 std::string occurrenceOf(const slips::ReturnLine& l) {
   return l.occurrence.empty() ? std::string() : "ocorrência " + l.occurrence + " - " + l.meaning + ": ";
 }
@@ -79,20 +110,36 @@ void settleOnce(db::Transaction& tr, const std::vector<std::int64_t>& listed, co
       continue;
     }
     if (problem.empty()) {
-      const ReturnListed& t = titles.at(*l.title);
-      const std::string title = "título " + std::to_string(*l.title);
+      const Date date = typedDate.value_or(l.date);
+      std::int64_t target = *l.title;
+      Decimal valor = titles.at(*l.title).valor;
+      std::string title = "título " + std::to_string(target);
       if (const auto by = settledBy.find(*l.title); by != settledBy.end())
         problem = title + " já baixado pela linha " + std::to_string(by->second);
-      else if (isSettled(t.baixa))
-        problem = title + " já estava baixado em " + toBr(*t.baixa);
+      else if (isSettled(titles.at(*l.title).baixa))
+        problem = title + " já estava baixado em " + toBr(*titles.at(*l.title).baixa);
       else if (l.paid && l.paid->rescaled(2).isZero())
         problem = "valor pago zero";
+      // A slip paid in part left its rest open under the same number: the
+      // bank's later payment of it (its balance) settles the rest; a line
+      // repeating the payment that settled a part settles nothing.
+      if (!problem.empty() && l.paid && !l.paid->rescaled(2).isZero())
+        if (const std::optional<ReturnListed> rest = openRestOf(tr, *l.title, target)) {
+          problem.clear();
+          valor = rest->valor;
+          line += title + " já pago em parte: o saldo, ";
+          title = "título " + std::to_string(target);
+        }
+      if (problem.empty() && l.paid)
+        if (const std::optional<std::int64_t> earlier = paidBefore(tr, target, *l.paid, date))
+          problem = "o pagamento repete o que baixou o título " + std::to_string(*earlier) + " em " + toBr(date) +
+                    " (linha ou arquivo lido de novo)";
       if (problem.empty()) {
-        const Date date = typedDate.value_or(l.date);
-        const Decimal dif = l.paid ? l.paid->rescaled(2) - t.valor.rescaled(2) : Decimal::fromScaled(0, 2);
+        const Decimal dif = l.paid ? l.paid->rescaled(2) - valor.rescaled(2) : Decimal::fromScaled(0, 2);
         if (difference) *difference = dif;
-        const std::optional<std::int64_t> other = facabaixa(tr, *l.title, date, dif);
+        const std::optional<std::int64_t> other = facabaixa(tr, target, date, dif);
         settledBy[*l.title] = l.line;
+        settledBy[target] = l.line;
         ++run.out.settled;
         line += title + " baixado em " + toBr(date);
         if (l.paid) line += ", pago " + formatWithMask(kMoney, *l.paid);

@@ -6,6 +6,7 @@
 #include "finance/receivables/remittance_account.h"
 #include "finance/receivables/row_values.h"
 #include "finance/slips/file_number.h"
+#include "finance/titles/receivable_title.h"
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -97,10 +98,11 @@ ReturnIndex returnTitles(db::Transaction& tr, const std::vector<std::int64_t>& l
     bool here = false;  // a remittance of the file's account sent it: the bank's number is this account's
   };
   std::map<std::int64_t, Found> found;
+  std::map<std::int64_t, std::string> slipOf;  // the slip a title is of: its numbers and portfolio
   db::selectForKeys(
       tr,
-      "select t.codigo, t.nossonumero, t.nossonumbanco, t.valor, t.baixa, t.arqrem, c.agencia, c.conta, c.cedente, "
-      "c.carteira, rc.codigo rcodigo, rc.nome rnome, rc.conf04 rconf04, rb.codantes rbanco, rb.nome rbnome "
+      "select t.codigo, t.nossonumero, t.nossonumbanco, t.valor, t.baixa, t.arqrem, t.cartbanco, c.agencia, c.conta, "
+      "c.cedente, c.carteira, rc.codigo rcodigo, rc.nome rnome, rc.conf04 rconf04, rb.codantes rbanco, rb.nome rbnome "
       "from contarec t left join carteira c on c.codigo=t.cartbanco "
       "left join remessaarq r on r.arquivo=t.arqrem and (t.numrem is null or r.remessa=t.numrem) "
       "left join carteira rc on rc.codigo=r.carteira left join banco rb on rb.codigo=rc.banco "
@@ -139,10 +141,21 @@ ReturnIndex returnTitles(db::Transaction& tr, const std::vector<std::int64_t>& l
                                                    sent.otherAccount),
                                 sent.here});
         titles[codigo] = {rows::decOf(q, "VALOR"), rows::dateOf(q, "BAIXA")};
+        slipOf[codigo] = stored + "|" + trimmed(rows::textOf(q, "NOSSONUMBANCO")) + "|" +
+                         std::to_string(rows::intOf(q, "CARTBANCO"));
       });
+  // A slip paid in part has its settled title and its open rest under one
+  // number: the bank's lines are the rest's.
+  std::map<std::string, bool> slipOpen;
+  for (const auto& [codigo, slip] : slipOf)
+    if (!isSettled(titles.at(codigo).baixa)) slipOpen[slip] = true;
+  const auto superseded = [&](std::int64_t codigo) {
+    const std::string& slip = slipOf.at(codigo);
+    return slip.rfind("||", 0) != 0 && isSettled(titles.at(codigo).baixa) && slipOpen.count(slip);
+  };
   for (std::int64_t c : listed) {
     const auto f = found.find(c);
-    if (f == found.end()) continue;
+    if (f == found.end() || superseded(c)) continue;
     slips::ReturnTitle t = f->second.title;
     // The bank's number names the title only in the returns of the account
     // whose remittance it answered: another bank's numbers are its own.

@@ -20,11 +20,14 @@ constexpr std::size_t kSettledTitlesNamed = 10;
 // The columns a title paid in part gives the title that carries its rest. The
 // rest is of the same fiscal document as the title: its coupon, its keys, the
 // note's day and environment go with it, or the sale would read as covered by
-// a second document.
+// a second document. It is also the rest of the same slip: the bank holds one
+// slip under one number, and its later payment of the balance must find the
+// rest by that number, in the remittance that registered it.
 constexpr const char* kSplitColumns =
     "grupocta, ctagrupo, subctagpo, bancocart, cartbanco, vendedor, emissao, vencto, comissao, desconto, entrega, "
     "condpagto, empresa, nota, boleto, codcli, dupl, pedido, orcamento, quitacomissao, tabela, cupom, tipodesc, "
-    "pedinterno, confirmaentrega, parcela, chavenfe, chavesat, dtnota, tpambnota";
+    "pedinterno, confirmaentrega, parcela, chavenfe, chavesat, dtnota, tpambnota, nossonumero, nossonumbanco, "
+    "dtboleto, arqrem, numrem, arqmov, nummov";
 // The columns a difference title copies from the title settled.
 constexpr const char* kDifferenceColumns =
     "grupocta, ctagrupo, subctagpo, bancocart, cartbanco, vendedor, emissao, vencto, condpagto, empresa, codcli, "

@@ -1,6 +1,7 @@
 // The bank's nosso número of a title it numbers (NOSSONUMBANCO) names the
 // title in every later return: it is written by the return that first names
-// the title by its code (return_titles.cpp, once) and cleared with the slip
+// the title by its code (return_titles.cpp, once), copied to the rest of a
+// slip paid in part (title_settlement.cpp) and cleared with the slip
 // (batch_edits.cpp). Every road to the column in the program's sources is
 // listed here; a new statement, data set or bound control that writes it
 // fails this test until it goes through those two.
@@ -57,6 +58,8 @@ TEST(BankNumberRoads, OnlyTheReturnKeepsTheBanksNumberAndOnlyCancellingTheSlipCl
       "finance/titles/renegotiation_rule.cpp",   // read: a title the bank numbered is not renegotiated
       "finance/titles/receivable_title.h",       // read: the number the slip carries, listed and printed
       "finance/receivables/ctarec_design.cpp",   // read: shown in a read-only box of the edit page
+      "finance/titles/title_settlement.cpp",     // copied to the rest of a slip paid in part
+      "finance/receivables/return_settlement.cpp",  // read: the balance's line finds that rest by it
   };
   EXPECT_EQ(sourcesNaming({"nossonumbanco"}), roads);
 }
@@ -69,6 +72,7 @@ TEST(BankNumberRoads, OnlyAnInstructionRunStampsItsFileAndOnlyCancellingReadsIt)
       "core/schema/tables_finance.cpp",       // declared
       "core/data/migrations.cpp",             // added to older databases
       "finance/receivables/remittance.cpp",   // written by the instruction's run, read by "Cancelar Remessa"
+      "finance/titles/title_settlement.cpp",  // copied to the rest of a slip paid in part, which the bank holds alike
   };
   EXPECT_EQ(sourcesNaming({"arqmov", "nummov"}), roads);
 }

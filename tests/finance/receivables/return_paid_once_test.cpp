@@ -1,0 +1,69 @@
+// What the bank paid on a slip is booked once, and all of it: a payment in
+// part leaves the rest open under the slip's own number, and the bank's
+// later payment of the balance settles that rest, in the same file or a
+// later one; the same payment read again settles nothing more. One table of
+// rows over every layout the program reads (data/retorno, each from its
+// bank's manual).
+#include "tests/finance/receivables/return_layouts_fixture.h"
+
+namespace lumenar::finance::test {
+namespace {
+
+// Where a layout's bank tells a payment in part and the balance after it:
+// 001-bb-cnab400-retorno-convenio7.txt, "Comando" (l. 732-733): 07
+// "Liquidação por Conta/Parcial", 08 "Liquidação por Saldo"; 341-itau-
+// cnab400.txt, nota 17 (l. 1410): 07 "Liquidação parcial - cobrança
+// inteligente", the rest paid with 06; every other layout pays any amount
+// with its 06 (FEBRABAN 240 C044 "06 Liquidação").
+struct PartCodes {
+  const char* part;
+  const char* balance;
+};
+PartCodes partCodes(const std::string& layout) {
+  if (layout == "CNAB400-001") return {"07", "08"};
+  if (layout == "CNAB400-341") return {"07", "06"};
+  return {"06", "06"};
+}
+
+TEST_F(ReturnLayoutsTest, APaymentInPartThenTheBalanceSettleTheSlipOnce) {
+  open();
+  frm->pgfiltro.setActivePage(&frm->tsboletos);
+  for (const Layout& l : kLayouts) {
+    const PartCodes codes = partCodes(l.layout);
+    for (const bool oneFile : {false, true}) {
+      SCOPED_TRACE(std::string(l.layout) + (oneFile ? ", one file" : ", two files"));
+      exec("delete from contarec where codigo>1000");
+      exec("update contarec set valor=100 where codigo=57");
+      useLayout(l);
+      sent(57, 20);
+      const ReturnEvent part{l.number, "0", codes.part, 6000}, balance{l.number, "0", codes.balance, 4000};
+      const std::string first = returnFileByManual(l.layout, {part}).bytes;
+      if (oneFile) {
+        run(returnFileByManual(l.layout, {part, balance}).bytes);
+      } else {
+        run(first);
+        // Read again while its rest is open: the same payment, nothing settles.
+        run(first);
+        EXPECT_EQ(count("select count(*) from contarec where pedido=1203 and codigo>1000 and baixa is null and valor=40"),
+                  1)
+            << report();
+        run(returnFileByManual(l.layout, {balance}).bytes);
+      }
+      const std::string slip = "select count(*) from contarec where pedido=1203 and codcli=10 and (codigo=57 or codigo>1000)";
+      EXPECT_EQ(text("select valor from contarec where codigo=57"), "60") << report();
+      EXPECT_EQ(count(slip + " and baixa is null"), 0) << report();
+      EXPECT_EQ(count(slip + " and baixa='2026-03-10' and valor=40 and nossonumero=:n", {{"n", std::string(l.stored)}}),
+                1)
+          << report();
+      // The first payment read again is the same payment: nothing more.
+      run(first);
+      EXPECT_EQ(text("select sum(valor) from contarec where pedido=1203 and codcli=10 and (codigo=57 or codigo>1000) "
+                     "and baixa is not null"),
+                "100")
+          << report();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lumenar::finance::test
