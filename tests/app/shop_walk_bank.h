@@ -16,6 +16,7 @@
 
 namespace lumenar::app::walk {
 
+class Clerk;
 class Rng;
 
 // Reads every remittance file of the folder it has not read as it stands.
@@ -32,5 +33,10 @@ std::optional<test::BankReturnFile> bankWritesReturn(test::BankBook& book, Rng& 
 // for; a file the shop refused whole (accepted false) ties none.
 void bankReadsReport(test::BankBook& book, const test::BankReturnFile& file, const std::string& report,
                      bool accepted);
+
+// What the "Estorno" of a title of the sale said it took with the title's
+// settlement: the settled titles of what the bank paid over its value, gone
+// from the sale's titles (the book's surplus of the sale with them).
+void surplusesUndone(Clerk& c, std::int64_t pedido);
 
 }  // namespace lumenar::app::walk

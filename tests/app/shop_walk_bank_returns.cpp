@@ -306,6 +306,8 @@ std::optional<BankReturnFile> bankWritesReturn(BankBook& book, Rng& rng, Date to
 
 void bankReadsReport(BankBook& book, const BankReturnFile& file, const std::string& report, bool accepted) {
   book.paidInLastRead.clear();
+  book.settledInLastRead.clear();
+  book.addedToInLastRead.clear();
   book.readThisStep = true;
   book.lastReturnRead = accepted;
   if (!accepted) return;
@@ -318,6 +320,8 @@ void bankReadsReport(BankBook& book, const BankReturnFile& file, const std::stri
     if ((*m)[4].matched) titles.push_back(std::stoll((*m)[4]));
     if (const auto slip = file.lineSlip.find(line); slip != file.lineSlip.end()) {
       for (std::int64_t t : titles) book.titleSlip[t] = slip->second;
+      book.settledInLastRead.push_back(titles.front());
+      if (titles.size() > 1) book.addedToInLastRead.push_back(titles.front());
     } else {
       const auto stranger = file.strangerLines.find(line);
       const std::string why = "a linha " + std::to_string(line) + " do retorno " + file.name + ", " +
@@ -325,6 +329,16 @@ void bankReadsReport(BankBook& book, const BankReturnFile& file, const std::stri
       for (std::int64_t t : titles) book.settledByStrangers[t] = why;
     }
   }
+}
+
+void surplusesUndone(Clerk& c, std::int64_t pedido) {
+  static const std::regex gone(R"(título (\d+) \(([\d.,]+)\), da diferença que o banco pagou a mais)");
+  for (const std::string& m : c.told())
+    for (std::sregex_iterator g(m.begin(), m.end(), gone), end; g != end; ++g) {
+      c.deletes('R', std::stoll((*g)[1]));
+      if (const std::optional<Decimal> v = Decimal::parse((*g)[2].str())) c.bankSurplus(pedido, -*v);
+      c.did("a diferença " + (*g)[1].str() + " (" + (*g)[2].str() + ") saiu com a baixa");
+    }
 }
 
 }  // namespace lumenar::app::walk

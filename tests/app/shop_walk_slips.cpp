@@ -127,6 +127,42 @@ std::string takeReport(Clerk& c) {
   return text;
 }
 
+// "Estorno" of a title the last return read settled, and the same file read
+// again (the clerk thought the settlement wrong, or lost its report): the
+// bank paid once, and once is what the shop books. The list is every
+// pending title again afterwards. Nothing when the title is not settled by
+// the return alone (the desk took its money) or the reversal is refused.
+std::optional<test::BankReturnFile> undoOneAndReadAgain(Clerk& c, TFormctarec& r, test::BankBook& bank) {
+  // Mostly one whose payment added a title (a difference, a rest): what the
+  // undoing must take back with it.
+  const std::int64_t title = c.rng.pick(!bank.addedToInLastRead.empty() && c.rng.chance(80) ? bank.addedToInLastRead
+                                                                                           : bank.settledInLastRead);
+  const auto list = [&](forms::RadioButton& situation) {
+    r.pgfiltro.userSelectPage(r.tsperiodo);
+    for (forms::Edit* e : {&r.edpedido, &r.editpesquisa, &r.edregistro, &r.edcodcli}) e->clear();
+    if (!situation.checked()) situation.userClick();
+    r.btnpesq.userClick();
+  };
+  list(r.opsit3);
+  std::optional<test::BankReturnFile> again;
+  if (r.qrecebe.locate("CODIGO", db::Value{title}) && r.qrecebe.fieldByName("CODCAIXA").asInt64() == 0) {
+    const std::int64_t pedido = r.qrecebe.fieldByName("PEDIDO").asInt64();
+    r.dbreceber.userSelectRow(r.qrecebe.recNo() - 1);
+    c.did("estorno do título " + std::to_string(title) + ", que o retorno " + bank.lastReturn->name + " baixou");
+    r.btnestrec.userClick();
+    if (c.toldPart("Baixa cancelada")) {
+      surplusesUndone(c, pedido);
+      bank.settledInLastRead.clear();
+      bank.addedToInLastRead.clear();
+      again = *bank.lastReturn;
+      again->said = "o mesmo arquivo " + again->name + " de novo";
+    }
+  }
+  list(r.opsit1);
+  r.pgfiltro.userSelectPage(r.tsboletos);
+  return again;
+}
+
 // "Retorno": the bank's next return, written by the walk's bank from its
 // own record of what the shop's remittances registered (a first remittance
 // sent when the bank holds nothing yet), read over every pending title with
@@ -136,7 +172,10 @@ void readReturn(Clerk& c) {
   pendingOnSlipPage(c, false, [&](TFormctarec& r, const std::vector<ListRow>& rows) {
     test::BankBook& bank = c.book().bankRecord;
     const fs::path folder = mapPath(finance::kRemittanceFolder);
-    std::optional<test::BankReturnFile> file = bankWritesReturn(bank, c.rng, today());
+    std::optional<test::BankReturnFile> file;
+    if (bank.lastReturn && bank.lastReturnRead && !bank.settledInLastRead.empty() && c.rng.chance(30))
+      file = undoOneAndReadAgain(c, r, bank);
+    if (!file) file = bankWritesReturn(bank, c.rng, today());
     if (!file && !rows.empty() && c.rng.chance(70)) {
       sendSome(c, r);
       bankReadsRemittances(bank, folder);

@@ -8,6 +8,7 @@
 #include "finance/receivables/formctarec.h"
 #include "platform/base/datetime.h"
 #include "platform/db/statement.h"
+#include "tests/app/shop_walk_bank.h"
 #include "tests/app/shop_walk_screens.h"
 
 namespace lumenar::app::walk {
@@ -153,6 +154,7 @@ void reverseReceivable(Clerk& c) {
     c.did("estorno do título " + std::to_string(t.codigo));
     r.btnestrec.userClick();
     if (!c.toldPart("Baixa cancelada")) return;
+    surplusesUndone(c, t.number("PEDIDO"));
     const TitleRef title{'R', t.codigo};
     c.cashIn(-c.heldFor(title));
     c.entriesOf('R');

@@ -98,6 +98,10 @@ struct BankBook {
   // whole) paid; the keeper empties it after the step that read it.
   std::vector<std::size_t> paidInLastRead;
   bool readThisStep = false;
+  // The titles the shop's report of the last return it read says its lines
+  // of the shop's slips settled (not the differences or rests they added).
+  std::vector<std::int64_t> settledInLastRead;
+  std::vector<std::int64_t> addedToInLastRead;  // those of them whose line added a difference or a rest
 
   // The slip of the account with that number, if the bank holds one.
   BankSlip* slip(const BankAccount& account, const std::string& number);
