@@ -207,7 +207,8 @@ void TFormctarec::btnestrecClick() {
   }
   const int row = qrecebe.recNo();
   Reversal reversal = Reversal::Missing;
-  if (!inUnit([&] { reversal = reverseSettlement(dm().IB_TVKTAB, title, actor()); })) return;
+  std::string taken;
+  if (!inUnit([&] { reversal = reverseSettlement(dm().IB_TVKTAB, title, actor(), &taken); })) return;
   switch (reversal) {
     case Reversal::Missing:
       dialogs.message("Nenhum título escolhido para o estorno");
@@ -218,7 +219,7 @@ void TFormctarec::btnestrecClick() {
     case Reversal::Done:
       break;
   }
-  dialogs.message("Baixa cancelada");
+  dialogs.message("Baixa cancelada" + (taken.empty() ? std::string() : "." + taken));
   reopenList(row);
 }
 

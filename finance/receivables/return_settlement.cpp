@@ -8,6 +8,7 @@
 #include "finance/receivables/remittance.h"
 #include "finance/receivables/return_titles.h"
 #include "finance/titles/receivable_title.h"
+#include "finance/titles/slip_parts.h"
 #include "platform/base/capped_list.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file_write.h"
@@ -40,18 +41,11 @@ struct Run {
   std::string report;
 };
 
-// The titles of the same slip as the title: of its client and portfolio,
-// under its nosso número (the program's or the bank's); besides it.
-constexpr const char* kSameSlip =
-    "from contarec r join contarec t on t.codigo=:t where r.codigo<>t.codigo and r.codcli=t.codcli and "
-    "coalesce(r.cartbanco, 0)=coalesce(t.cartbanco, 0) and ((coalesce(t.nossonumero, '')<>'' and "
-    "r.nossonumero=t.nossonumero) or (coalesce(t.nossonumbanco, '')<>'' and r.nossonumbanco=t.nossonumbanco))";
-
 // The open rest of a slip an earlier payment settled in part: the title of
 // the same slip still open, with its value.
 std::optional<ReturnListed> openRestOf(db::Transaction& tr, std::int64_t title, std::int64_t& rest) {
   db::Query q(tr, "saldo");
-  q.setSql(std::string("select first 1 r.codigo, r.valor ") + kSameSlip +
+  q.setSql(std::string("select first 1 r.codigo, r.valor ") + sameSlipFrom() +
            " and (r.baixa is null or r.baixa <= '1900-01-01') order by r.codigo");
   q.setParam("t", title);
   q.open();
@@ -65,7 +59,7 @@ std::optional<ReturnListed> openRestOf(db::Transaction& tr, std::int64_t title, 
 // otherwise book a second time on the slip's rest.
 std::optional<std::int64_t> paidBefore(db::Transaction& tr, std::int64_t title, const Decimal& paid, Date date) {
   const db::Value found = db::selectValue(
-      tr, std::string("select first 1 r.codigo ") + kSameSlip + " and r.baixa=:d and r.valor=:v order by r.codigo",
+      tr, std::string("select first 1 r.codigo ") + sameSlipFrom() + " and r.baixa=:d and r.valor=:v order by r.codigo",
       {{"t", title}, {"d", date}, {"v", paid.rescaled(2)}});
   if (db::isNull(found)) return std::nullopt;
   return db::toInt64(found);

@@ -15,6 +15,7 @@
 #include "platform/db/statement.h"
 #include "finance/receivables/row_values.h"
 #include "finance/titles/fiscal_hold.h"
+#include "finance/titles/slip_parts.h"
 #include "finance/titles/title_settlement.h"
 
 namespace lumenar::finance {
@@ -189,7 +190,7 @@ CashEntry titleLogEntry(const TitleSnapshot& t, const Actor& who, std::int64_t r
   return e;
 }
 
-Reversal reverseSettlement(db::Transaction& tr, std::int64_t title, const Actor& who) {
+Reversal reverseSettlement(db::Transaction& tr, std::int64_t title, const Actor& who, std::string* taken) {
   const std::optional<TitleSnapshot> t = readTitle(tr, title);
   if (!t) return Reversal::Missing;
   const db::Value baixa = db::selectValue(tr, "select baixa from contarec where codigo=:vcod", {{"vcod", title}});
@@ -203,6 +204,10 @@ Reversal reverseSettlement(db::Transaction& tr, std::int64_t title, const Actor&
            timeText(who.now.time) + " ";
   by.day = who.now.date;
   by.terminal = who.terminal;
+  // What the bank's payment added to the slip goes with its settlement: read
+  // again, the payment adds it again.
+  const SlipPartsTaken parts = takeBackSlipParts(tr, title);
+  if (taken) *taken = parts.text();
   reopenTitle(tr, TitleSide::Receivable, title, by);
   return Reversal::Done;
 }

@@ -88,7 +88,9 @@ enum class Reversal { Done, Missing, Open };
 // gives back the entries its money went through, each once, as "Ped Esto"
 // debits (cash_giveback.h); a title settled without a cash entry gets none.
 // The title's earlier entries stay.
-Reversal reverseSettlement(db::Transaction& tr, std::int64_t title, const Actor& who);
+// What the title's slip held besides it from a bank's payment (a surplus
+// title, an open rest) is taken back first; `taken` gets the words for it.
+Reversal reverseSettlement(db::Transaction& tr, std::int64_t title, const Actor& who, std::string* taken = nullptr);
 
 // What "Excluir" does to a title.
 enum class DeletionPlan {

@@ -6,6 +6,7 @@
 #include "finance/titles/cash_giveback.h"
 #include "finance/titles/commission_rule.h"
 #include "finance/titles/desk_receipt.h"
+#include "finance/titles/slip_parts.h"
 #include "platform/base/capped_list.h"
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
@@ -175,8 +176,8 @@ std::int64_t addSettledDifference(db::Transaction& tr, std::int64_t title, const
       tr,
       std::string("insert into contarec (") + kDifferenceColumns + ", baixa, valor, obs, parcela) select " +
           kDifferenceColumns +
-          ", :b, :v, 'diferença de recebimento boleto', '01/01' from contarec where codigo=:c returning codigo",
-      {{"b", day}, {"v", difference}, {"c", title}}));
+          ", :b, :v, :o, '01/01' from contarec where codigo=:c returning codigo",
+      {{"b", day}, {"v", difference}, {"o", std::string(kSurplusObs)}, {"c", title}}));
 }
 
 SettlementUndone undoSettlement(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles,

@@ -60,7 +60,7 @@ inline constexpr CatalogueEntry kCatalogue[] = {
     {"receber: baixa geral", "Receber > cliente > Pesquisar > Baixa Geral > data > valor",
      "finance/receivables/ctarec_general.cpp finance/receivables/general_settlement.cpp"},
     {"receber: estorno", "Receber > Geral > Pesquisar > título > Estorno",
-     "finance/receivables/ctarec_settle.cpp finance/receivables/title_operations.cpp"},
+     "finance/receivables/ctarec_settle.cpp finance/receivables/title_operations.cpp finance/titles/slip_parts.cpp"},
     {"receber: excluir", "Receber > título > Excluir > (o pedido todo) > motivo > Confirma",
      "finance/receivables/ctarec_settle.cpp finance/receivables/order_operations.cpp "
      "finance/receivables/title_operations.cpp"},
@@ -191,9 +191,9 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "(ou Cancelar Remessa)",
      "finance/receivables/remittance.cpp finance/receivables/ctarec_remittance.cpp finance/receivables/slip_issue.cpp"},
     {"receber: retorno do banco", "Receber > Pendentes > (cliente) > Pesquisar > Boletos > banco > Retorno > arquivo "
-     "do banco > Dt.Baixa",
+     "do banco > Dt.Baixa (antes, às vezes, Geral > título baixado pelo último retorno > Estorno, e o mesmo arquivo)",
      "finance/receivables/return_settlement.cpp finance/receivables/return_titles.cpp "
-     "finance/receivables/ctarec_remittance.cpp"},
+     "finance/receivables/ctarec_remittance.cpp finance/receivables/title_operations.cpp finance/titles/slip_parts.cpp"},
     {"notas: cancelar, excluir ou editar", "Notas > período > Pesquisar > nota > Cancelar / Excluir / Consultar > "
      "campo > Salva alterações",
      "invoices/formnota.cpp invoices/formnota_design.cpp invoices/register_actions.cpp invoices/register_search.h"},

@@ -215,6 +215,12 @@ constexpr Road kRoads[] = {
     {"core/maintenance/bulk_corrections.cpp", 1, nullptr, nullptr, "the recipient's RG",
      "tests/core/maintenance/bulk_corrections_test.cpp BulkCorrectionsTest.EachUtilityChangesItsRowsAndSaysSo",
      "utilitários: acertos em massa"},
+    // What a bank's payment added to a slip, taken back by the title's "Estorno": the rest carries the
+    // title's own numbers back into it, the surplus none.
+    {"finance/titles/slip_parts.cpp", 1, nullptr, nullptr, "a slip's surplus deleted, its open rest folded back",
+     "tests/finance/receivables/return_paid_once_test.cpp "
+     "ReturnLayoutsTest.AnEstornoTakesBackWhatThePaymentAddedAndTheFileReadAgainBooksItOnce",
+     "receber: estorno"},
     // Bound controls.
     {"finance/receivables/ctarec_design.cpp", 3, "guardFiscalNumbers", "finance/receivables/formctarec.cpp", "N. Nota, Chave NF-e, Chave SAT"},
     {"invoices/doc_design.cpp", 1, "guardFiscalNumbers", "invoices/formdoc.cpp", "the Documento page's Nota"},

@@ -59,7 +59,7 @@ TEST(BankNumberRoads, OnlyTheReturnKeepsTheBanksNumberAndOnlyCancellingTheSlipCl
       "finance/titles/receivable_title.h",       // read: the number the slip carries, listed and printed
       "finance/receivables/ctarec_design.cpp",   // read: shown in a read-only box of the edit page
       "finance/titles/title_settlement.cpp",     // copied to the rest of a slip paid in part
-      "finance/receivables/return_settlement.cpp",  // read: the balance's line finds that rest by it
+      "finance/titles/slip_parts.cpp",           // read: the titles of one slip, found by it
   };
   EXPECT_EQ(sourcesNaming({"nossonumbanco"}), roads);
 }

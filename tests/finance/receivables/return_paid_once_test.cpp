@@ -1,9 +1,10 @@
 // What the bank paid on a slip is booked once, and all of it: a payment in
 // part leaves the rest open under the slip's own number, and the bank's
 // later payment of the balance settles that rest, in the same file or a
-// later one; the same payment read again settles nothing more. One table of
-// rows over every layout the program reads (data/retorno, each from its
-// bank's manual).
+// later one; the same payment read again settles nothing more, and after
+// the title's "Estorno" (which takes back what the payment added) once. One
+// table of rows over every layout the program reads (data/retorno, each
+// from its bank's manual).
 #include "tests/finance/receivables/return_layouts_fixture.h"
 
 namespace lumenar::finance::test {
@@ -63,6 +64,56 @@ TEST_F(ReturnLayoutsTest, APaymentInPartThenTheBalanceSettleTheSlipOnce) {
           << report();
     }
   }
+}
+
+// "Estorno" of a title the bank's payment settled takes back what that
+// payment added to its slip: the settled title of what the bank paid over
+// the value (deleted) or the open rest of a payment in part (folded back
+// into the title). The same file read again then books the payment once:
+// one difference, one rest, the bank's money and no more.
+TEST_F(ReturnLayoutsTest, AnEstornoTakesBackWhatThePaymentAddedAndTheFileReadAgainBooksItOnce) {
+  open();
+  frm->pgfiltro.setActivePage(&frm->tsboletos);
+  struct Case {
+    const char* what;
+    bool inPart;
+    std::int64_t cents;
+    const char* taken;  // the words "Baixa cancelada" adds
+    const char* left;   // the open value the slip keeps after the file read again
+  } const cases[] = {
+      {"pago a mais", false, 10200, "(2,00), da diferença que o banco pagou a mais, foi excluído.", "0"},
+      {"pago em parte", true, 6000, "(40,00), do saldo em aberto do mesmo boleto, voltou para este título.", "40"},
+  };
+  for (const Layout& l : kLayouts)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(l.layout) + ", " + c.what);
+      exec("delete from contarec where codigo>1000");
+      exec("update contarec set valor=100, nota=987654 where codigo=57");
+      useLayout(l);
+      sent(57, 20);
+      const std::string file =
+          returnFileByManual(l.layout, {{l.number, "0", c.inPart ? partCodes(l.layout).part : "06", c.cents}}).bytes;
+      run(file);
+      const std::string slip = "from contarec where pedido=1203 and codcli=10 and (codigo=57 or codigo>1000)";
+      ASSERT_EQ(count("select count(*) " + slip), 2) << report();
+      listAll();
+      go(57);
+      dialogs.expectMessage();
+      frm->btnestrec.userClick();
+      const std::string said = dialogs.shown().back().text;
+      EXPECT_EQ(said.rfind("Baixa cancelada. O título ", 0), 0u) << said;
+      EXPECT_NE(said.find(c.taken), std::string::npos) << said;
+      EXPECT_EQ(count("select count(*) " + slip), 1);
+      // The sale's invoice stays on its one title: the rest carried the title's own numbers.
+      EXPECT_EQ(count("select count(*) from contarec where nota=987654"), 1);
+      EXPECT_EQ(text("select valor from contarec where codigo=57"), "100");
+      EXPECT_EQ(baixa(57), "");
+      // The same payment read again: booked once.
+      run(file);
+      EXPECT_EQ(count("select count(*) " + slip), 2) << report();
+      EXPECT_EQ(text("select sum(valor) " + slip + " and baixa is not null"), c.inPart ? "60" : "102") << report();
+      EXPECT_EQ(text("select coalesce(sum(valor), 0) " + slip + " and baixa is null"), c.left) << report();
+    }
 }
 
 }  // namespace
