@@ -60,15 +60,61 @@ void printSlips(Clerk& c) {
   });
 }
 
+// "Cancelar Remessa", on the page "Reneg" that holds it, for the listed titles.
+void cancelListed(TFormctarec& r) {
+  const int page = r.pgfiltro.activePageIndex();
+  r.pgfiltro.userSelectPage(r.tsreneg);
+  r.BitBtn41.userClick();
+  r.pgfiltro.setActivePageIndex(page);
+}
+
+// "Cancelar Remessa" of a slip a bank's return confirmed under a number of
+// the bank's own, and its "Remessa" again: the bank, which holds the slip,
+// registers the new entry as another slip. False when the bank confirmed
+// no such slip.
+bool cancelConfirmedAndSendAgain(Clerk& c, TFormctarec& r, test::BankBook& bank) {
+  std::vector<std::size_t> confirmed;
+  for (std::size_t i = 0; i < bank.slips.size(); ++i) {
+    const test::BankSlip& s = bank.slips[i];
+    if (s.bankNumbered && s.told && s.control != 0 && s.state == test::BankSlip::State::Registered && s.paid.isZero())
+      confirmed.push_back(i);
+  }
+  if (confirmed.empty()) return false;
+  const test::BankSlip& s = bank.slips[c.rng.pick(confirmed)];
+  r.pgfiltro.userSelectPage(r.tsperiodo);
+  for (forms::Edit* e : {&r.edpedido, &r.editpesquisa, &r.edcodcli}) e->clear();
+  r.edregistro.setText(std::to_string(s.control));
+  if (!r.opsit1.checked()) r.opsit1.userClick();
+  r.btnpesq.userClick();
+  r.pgfiltro.userSelectPage(r.tsboletos);
+  if (r.qrecebe.locate("CODIGO", db::Value{s.control})) {
+    c.answer("Deseja realmente cancelar a Remessa", true);
+    c.did("cancelar a remessa do título " + std::to_string(s.control) + ", que o banco confirmou com o nosso número " +
+          s.number);
+    cancelListed(r);
+    if (!c.toldPart("A remessa não foi cancelada") && r.qrecebe.locate("CODIGO", db::Value{s.control})) {
+      r.dbreceber.userSelectRow(r.qrecebe.recNo() - 1);
+      r.dbreceber.userDblClickRow(r.qrecebe.recNo() - 1);
+      c.did("e a remessa dele de novo");
+      r.btnremessa.userClick();
+      bankReadsRemittances(bank, mapPath(finance::kRemittanceFolder));
+    }
+  }
+  r.edregistro.clear();
+  return true;
+}
+
 // Titles marked with a double click (a sale's instalments together), "Remessa";
 // now and then the listed titles' remittance cancelled ("Cancelar Remessa").
 void writeRemittance(Clerk& c) {
   pendingOnSlipPage(c, true, [&](TFormctarec& r, const std::vector<ListRow>& rows) {
     if (c.rng.chance(25)) {
+      // Mostly a slip the bank confirmed, when it did: cancelled and sent again.
+      if (c.rng.chance(60) && cancelConfirmedAndSendAgain(c, r, c.book().bankRecord)) return;
       const bool yes = c.rng.chance(80);
       c.answer("Deseja realmente cancelar a Remessa", yes);
       c.did(std::string("cancelar a remessa dos títulos ") + codes(rows) + (yes ? "" : ", e responde Não"));
-      r.BitBtn41.userClick();
+      cancelListed(r);
       return;
     }
     std::string which;
@@ -206,6 +252,7 @@ void readReturn(Clerk& c) {
     fs::remove(path, gone);
     const std::string report = takeReport(c);
     bankReadsReport(bank, *file, report, !report.empty());
+    if (!report.empty() && c.rng.chance(50)) cancelConfirmedAndSendAgain(c, r, bank);
     // A line paid over its title's value leaves the surplus as a new settled title of the sale.
     db::Query added(c.w.tr(), "diferencas");
     added.setSql("select codigo, pedido, valor, trim(coalesce(chavenfe, '')) chave from contarec where codigo > :t and "
