@@ -133,6 +133,23 @@ std::map<std::int64_t, Sent> sentTitles(db::Transaction& tr, const std::vector<s
   return sent;
 }
 
+// The titles among those given whose entry the bank confirmed and numbered
+// (the bank's nosso número kept from its return): the bank holds the slip,
+// and the entry sent again, by a cancelled remittance or a file written
+// again, would be another slip under another number. Empty when none.
+std::string confirmedEntries(db::Transaction& tr, const std::vector<std::int64_t>& titles) {
+  std::vector<std::int64_t> confirmed;
+  db::selectForKeys(tr,
+                    "select codigo from contarec where codigo in (:keys) and coalesce(arqrem, '')<>'' and "
+                    "coalesce(nossonumbanco, '')<>'' order by codigo",
+                    titles, [&](db::Query& q) { confirmed.push_back(rows::intOf(q, "CODIGO")); });
+  if (confirmed.empty()) return {};
+  const bool one = confirmed.size() == 1;
+  return "o banco confirmou a entrada d" + titlesText(confirmed) + " e deu a " + (one ? "ele" : "eles") +
+         " o nosso número dele: o banco tem " + (one ? "esse boleto" : "esses boletos") +
+         ". Peça a baixa ao banco (\"Carteira\": pedido de baixa).";
+}
+
 // The remittance the run's titles already went in. Titles of different
 // files, or sent and never sent, cannot share one file: either name would be
 // wrong for some of them. An earlier file is written again whole, from its
@@ -169,6 +186,10 @@ Earlier earlierRemittance(db::Transaction& tr, const std::vector<std::int64_t>& 
   if (sent.file.empty()) return out;
   const std::string& name = sent.file;
   const std::string refused = "O arquivo remessa " + name + " não pode ser refeito: ";
+  if (const std::string confirmed = confirmedEntries(tr, titles); !confirmed.empty()) {
+    out.refusal = refused + confirmed;
+    return out;
+  }
   const std::vector<std::int64_t> numbers = recordedNumbers(tr, name);
   if (!sent.number && numbers.size() > 1) {
     out.refusal = refused + "esse nome foi dado às remessas " + numbersText(numbers) +
@@ -470,6 +491,8 @@ std::string cancelRemittanceRefusal(db::Transaction& tr, const std::vector<std::
     return "A remessa não foi cancelada: " + groups +
            ". Uma entrada cancelada iria de novo ao banco na próxima \"Remessa\".";
   }
+  if (const std::string confirmed = confirmedEntries(tr, titles); !confirmed.empty())
+    return "A remessa não foi cancelada: " + confirmed;
   for (const std::filesystem::path& w : recoverRemittanceFiles(tr)) {
     std::vector<std::int64_t> carried;
     db::selectForKeys(tr, "select codigo from contarec where codigo in (:keys) and arqrem=:f", titles,

@@ -60,6 +60,7 @@ TEST(BankNumberRoads, OnlyTheReturnKeepsTheBanksNumberAndOnlyCancellingTheSlipCl
       "finance/receivables/ctarec_design.cpp",   // read: shown in a read-only box of the edit page
       "finance/titles/title_settlement.cpp",     // copied to the rest of a slip paid in part
       "finance/titles/slip_parts.cpp",           // read: the titles of one slip, found by it
+      "finance/receivables/remittance.cpp",      // read: an entry the bank confirmed is not cancelled
   };
   EXPECT_EQ(sourcesNaming({"nossonumbanco"}), roads);
 }
