@@ -34,9 +34,9 @@ std::optional<test::BankReturnFile> bankWritesReturn(test::BankBook& book, Rng& 
 void bankReadsReport(test::BankBook& book, const test::BankReturnFile& file, const std::string& report,
                      bool accepted);
 
-// What the "Estorno" of a title of the sale said it took with the title's
-// settlement: the settled titles of what the bank paid over its value, gone
-// from the sale's titles (the book's surplus of the sale with them).
-void surplusesUndone(Clerk& c, std::int64_t pedido);
+// What the "Estorno" of a title said it took with the title's settlement:
+// the settled titles of what the bank paid over its value, gone from the
+// sales' titles (the book's surplus of the sale each was booked to with them).
+void surplusesUndone(Clerk& c);
 
 }  // namespace lumenar::app::walk

@@ -331,12 +331,17 @@ void bankReadsReport(BankBook& book, const BankReturnFile& file, const std::stri
   }
 }
 
-void surplusesUndone(Clerk& c, std::int64_t pedido) {
+void surplusesUndone(Clerk& c) {
   static const std::regex gone(R"(título (\d+) \(([\d.,]+)\), da diferença que o banco pagou a mais)");
   for (const std::string& m : c.told())
     for (std::sregex_iterator g(m.begin(), m.end(), gone), end; g != end; ++g) {
-      c.deletes('R', std::stoll((*g)[1]));
-      if (const std::optional<Decimal> v = Decimal::parse((*g)[2].str())) c.bankSurplus(pedido, -*v);
+      const std::int64_t title = std::stoll((*g)[1]);
+      c.deletes('R', title);
+      // The sale the surplus was booked to, whatever the title's sale is now.
+      const auto booked = c.book().bankRecord.surplusSale.find(title);
+      const bool counted = booked != c.book().bankRecord.surplusSale.end();
+      if (const std::optional<Decimal> v = Decimal::parse((*g)[2].str()); v && counted)
+        c.bankSurplus(booked->second, -*v);
       c.did("a diferença " + (*g)[1].str() + " (" + (*g)[2].str() + ") saiu com a baixa");
     }
 }

@@ -192,12 +192,11 @@ std::optional<test::BankReturnFile> undoOneAndReadAgain(Clerk& c, TFormctarec& r
   list(r.opsit3);
   std::optional<test::BankReturnFile> again;
   if (r.qrecebe.locate("CODIGO", db::Value{title}) && r.qrecebe.fieldByName("CODCAIXA").asInt64() == 0) {
-    const std::int64_t pedido = r.qrecebe.fieldByName("PEDIDO").asInt64();
     r.dbreceber.userSelectRow(r.qrecebe.recNo() - 1);
     c.did("estorno do título " + std::to_string(title) + ", que o retorno " + bank.lastReturn->name + " baixou");
     r.btnestrec.userClick();
     if (c.toldPart("Baixa cancelada")) {
-      surplusesUndone(c, pedido);
+      surplusesUndone(c);
       bank.settledInLastRead.clear();
       bank.addedToInLastRead.clear();
       again = *bank.lastReturn;
@@ -261,7 +260,10 @@ void readReturn(Clerk& c) {
     added.open();
     for (const ListRow& d : rowsOf(added, {"PEDIDO", "VALOR", "CHAVE"})) {
       // Titles of no sale are an NF-e's only by its key, which the surplus does not carry.
-      if (d.number("PEDIDO") != 0 || d.text("CHAVE").size() == 44) c.bankSurplus(d.number("PEDIDO"), d.money("VALOR"));
+      if (d.number("PEDIDO") != 0 || d.text("CHAVE").size() == 44) {
+        c.bankSurplus(d.number("PEDIDO"), d.money("VALOR"));
+        bank.surplusSale[d.codigo] = d.number("PEDIDO");
+      }
       c.did("diferença de " + brMoney(d.money("VALOR")) + " no título " + std::to_string(d.codigo));
     }
   });

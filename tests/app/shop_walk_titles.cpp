@@ -154,7 +154,7 @@ void reverseReceivable(Clerk& c) {
     c.did("estorno do título " + std::to_string(t.codigo));
     r.btnestrec.userClick();
     if (!c.toldPart("Baixa cancelada")) return;
-    surplusesUndone(c, t.number("PEDIDO"));
+    surplusesUndone(c);
     const TitleRef title{'R', t.codigo};
     c.cashIn(-c.heldFor(title));
     c.entriesOf('R');

@@ -102,6 +102,8 @@ struct BankBook {
   // of the shop's slips settled (not the differences or rests they added).
   std::vector<std::int64_t> settledInLastRead;
   std::vector<std::int64_t> addedToInLastRead;  // those of them whose line added a difference or a rest
+  // The sale each surplus title a return added was booked to (its PEDIDO then).
+  std::map<std::int64_t, std::int64_t> surplusSale;
 
   // The slip of the account with that number, if the bank holds one.
   BankSlip* slip(const BankAccount& account, const std::string& number);
