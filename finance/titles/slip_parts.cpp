@@ -40,16 +40,17 @@ std::string SlipPartsTaken::text() const {
 
 SlipPartsTaken takeBackSlipParts(db::Transaction& tr, std::int64_t title) {
   SlipPartsTaken out;
-  // The surplus is born settled on the title's day with the title's sale,
-  // client, portfolio and due date (addSettledDifference), after the title.
+  // The surplus is born settled on the title's day, after it, with its
+  // client, portfolio and due date (addSettledDifference), one for each
+  // payment; the sale it copied may have been edited since.
   out.surpluses = partsOf(
       tr,
-      std::string("select d.codigo, d.valor from contarec d join contarec t on t.codigo=:t where d.codigo>t.codigo "
-                  "and d.obs='") +
+      std::string("select first 1 d.codigo, d.valor from contarec d join contarec t on t.codigo=:t where "
+                  "d.codigo>t.codigo and d.obs='") +
           kSurplusObs +
           "' and d.baixa=t.baixa and t.baixa > '1900-01-01' and coalesce(d.codcaixa, 0)=0 and "
-          "d.codcli is not distinct from t.codcli and d.pedido is not distinct from t.pedido and "
-          "d.cartbanco is not distinct from t.cartbanco and d.vencto is not distinct from t.vencto order by d.codigo",
+          "d.codcli is not distinct from t.codcli and d.cartbanco is not distinct from t.cartbanco and "
+          "d.vencto is not distinct from t.vencto order by d.codigo",
       title);
   out.rests = partsOf(tr,
                       std::string("select r.codigo, r.valor ") + sameSlipFrom() +

@@ -80,22 +80,27 @@ TEST_F(ReturnLayoutsTest, AnEstornoTakesBackWhatThePaymentAddedAndTheFileReadAga
     std::int64_t cents;
     const char* taken;  // the words "Baixa cancelada" adds
     const char* left;   // the open value the slip keeps after the file read again
+    bool saleEdited;    // the title's sale changed on the edit page after the payment
   } const cases[] = {
-      {"pago a mais", false, 10200, "(2,00), da diferença que o banco pagou a mais, foi excluído.", "0"},
-      {"pago em parte", true, 6000, "(40,00), do saldo em aberto do mesmo boleto, voltou para este título.", "40"},
+      {"pago a mais", false, 10200, "(2,00), da diferença que o banco pagou a mais, foi excluído.", "0", false},
+      {"pago a mais, pedido alterado", false, 10200, "(2,00), da diferença que o banco pagou a mais, foi excluído.",
+       "0", true},
+      {"pago em parte", true, 6000, "(40,00), do saldo em aberto do mesmo boleto, voltou para este título.", "40",
+       false},
   };
   for (const Layout& l : kLayouts)
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(l.layout) + ", " + c.what);
       exec("delete from contarec where codigo>1000");
-      exec("update contarec set valor=100, nota=987654 where codigo=57");
+      exec("update contarec set valor=100, nota=987654, pedido=1203 where codigo=57");
       useLayout(l);
       sent(57, 20);
       const std::string file =
           returnFileByManual(l.layout, {{l.number, "0", c.inPart ? partCodes(l.layout).part : "06", c.cents}}).bytes;
       run(file);
-      const std::string slip = "from contarec where pedido=1203 and codcli=10 and (codigo=57 or codigo>1000)";
+      const std::string slip = "from contarec where codcli=10 and (codigo=57 or codigo>1000)";
       ASSERT_EQ(count("select count(*) " + slip), 2) << report();
+      if (c.saleEdited) exec("update contarec set pedido=null where codigo=57");
       listAll();
       go(57);
       dialogs.expectMessage();
