@@ -69,6 +69,9 @@ void newCheque(Clerk& c) {
     retype(q.dbvencimento, toBr(addDays(today(), c.rng.below(60))));
     const Decimal offered = Decimal::parse(q.dbvalor.text()).value_or(Decimal::fromScaled(10000, 2));
     const Typed value = typeAmount(c.rng, offered, 20);
+    c.typedInto("chequerec.VALOR", value,
+                storedBy("select first 1 valor from chequerec where codigo > :m order by codigo desc",
+                         {{"m", count(c, "select coalesce(max(codigo), 0) from chequerec")}}));
     retype(q.dbvalor, value.text);
     c.did("cheque " + number + " de " + value.kind + " \"" + value.text + "\" (pedido " + q.dbpedido.text() + ")");
     q.BitBtn13.userClick();  // "F3-Salvar"

@@ -35,8 +35,8 @@ void listedReceivables(Clerk& c, const std::function<void(TFormctarec&, const st
   });
 }
 
-// A field of the page typed as a clerk would, bad input now and then.
-std::string typeField(Clerk& c, forms::Form& page, const char* column) {
+// A field of the page (of the row `code` of `table`) typed as a clerk would, bad input now and then.
+std::string typeField(Clerk& c, forms::Form& page, const char* column, const char* table, std::int64_t code) {
   forms::Control* box = page.findControl(std::string("db") + column);
   // A box named apart from its column (the receivables' "Valor") is found by the column it shows.
   for (forms::Component* c : page.components()) {
@@ -52,8 +52,12 @@ std::string typeField(Clerk& c, forms::Form& page, const char* column) {
   const std::string name = column;
   if (name == "VENCTO" || name == "EMISSAO")
     typed = c.rng.chance(80) ? toBr(addDays(today(), c.rng.below(90) - 30)) : "31/02/2026";
-  else if (name == "VALOR" || name == "DESCONTO")
-    typed = typeAmount(c.rng, Decimal::fromScaled(100 + c.rng.below(60000), 2)).text;
+  else if (name == "VALOR" || name == "DESCONTO") {
+    const Typed amount = typeAmount(c.rng, Decimal::fromScaled(100 + c.rng.below(60000), 2));
+    c.typedInto(std::string(table) + "." + name, amount,
+                storedBy("select " + name + " from " + table + " where codigo=:c", {{"c", code}}), name == "DESCONTO" ? "zero" : "");
+    typed = amount.text;
+  }
   else if (name == "PEDIDO")  // a sale the clerk moves the title to: one that exists
     typed = db::toText(db::selectValue(c.w.tr(), "select first 1 skip " + std::to_string(c.rng.below(4)) +
                                                      " distinct pedido from contarec order by pedido desc"));
@@ -81,7 +85,7 @@ void editReceivable(Clerk& c) {
       what = "status da comissão = " + r.statuscomi.text();
       c.setsCommission();
     } else {
-      what = typeField(c, r, kFields[c.rng.below(10)]);
+      what = typeField(c, r, kFields[c.rng.below(10)], "contarec", t.codigo);
       r.userKeyDown(forms::VK_TAB);
     }
     c.did("editar o título " + std::to_string(t.codigo) + " (" + brMoney(t.money("VALOR")) + "): " + what);
@@ -118,10 +122,12 @@ void editPayable(Clerk& c) {
     if (std::string_view(column) == "VALOR" && paid && paidValue) column = "VENCTO";
     std::string what;
     if (std::string_view(column) == "VALOR") {
-      retype(p.dbvalor, typeAmount(c.rng, t.money("VALOR")).text);
+      const Typed value = typeAmount(c.rng, t.money("VALOR"));
+      c.typedInto("contapag.VALOR", value, storedBy("select valor from contapag where codigo=:c", {{"c", t.codigo}}));
+      retype(p.dbvalor, value.text);
       what = "VALOR = \"" + p.dbvalor.text() + "\"";
     } else {
-      what = typeField(c, p, column);
+      what = typeField(c, p, column, "contapag", t.codigo);
     }
     p.userKeyDown(forms::VK_TAB);
     c.did("editar a conta " + std::to_string(t.codigo) + " (" + brMoney(t.money("VALOR")) + "): " + what);

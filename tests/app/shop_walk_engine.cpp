@@ -154,6 +154,36 @@ Typed typeQuantity(Rng& rng, const Decimal& sound, int decimals, int badPercent)
   return typeNumber(rng, sound, decimals, badPercent);
 }
 
+namespace {
+
+std::optional<Decimal> numberOf(const db::Value& v) {
+  if (const auto* d = std::get_if<Decimal>(&v)) return *d;
+  if (const auto* i = std::get_if<std::int64_t>(&v)) return Decimal::fromInt(*i);
+  if (const auto* f = std::get_if<double>(&v)) return Decimal::fromDouble(*f, 6);
+  if (const auto* t = std::get_if<std::string>(&v)) return Decimal::parse(*t);
+  return std::nullopt;
+}
+
+}  // namespace
+
+StoredValue storedBy(std::string sql, db::NamedValues params) {
+  return [sql = std::move(sql), params = std::move(params)](db::Transaction& tr) {
+    return numberOf(db::selectValue(tr, sql, params));
+  };
+}
+
+bool tookBadValue(const Typed& typed, const std::optional<Decimal>& before, const std::optional<Decimal>& after) {
+  if (typed.value || !after || (before && *before == *after)) return false;
+  const std::optional<Decimal> read = Decimal::parse(typed.text);
+  if (!read) return true;  // letters or nothing, and the field changed all the same
+  if (*after == *read) return true;
+  // Money typed in more places than cents is taken in cents, as the windows
+  // round it; a quantity carries no more places than its product's, and one
+  // rounded to the field's places was taken all the same.
+  return std::string_view(typed.kind) == "cinco casas" && after->scale() < read->scale() &&
+         *after == read->rescaled(after->scale());
+}
+
 const char* outcomeName(Outcome o) {
   switch (o) {
     case Outcome::Changed: return "mudou";
@@ -190,6 +220,12 @@ class Walk {
   WalkResult run();
 
   Workstation* other() { return other_.get(); }
+  // A fresh view of what the workstations committed.
+  db::Transaction& view() {
+    db::Transaction& tr = checker_->defaultTransaction();
+    tr.commit();
+    return tr;
+  }
   void passTime(std::chrono::seconds span) { now_ += span; }
   std::map<const Workstation*, std::string> passwords;
   std::map<TitleRef, Decimal> held;
@@ -262,6 +298,16 @@ void Clerk::purges(const std::string& road) {
   for (const auto& [t, m] : test::titleMoney(w.tr(), walk_.book)) moneyBeforePurge_[t] = m.total();
 }
 test::ShopBook& Clerk::book() { return walk_.book; }
+void Clerk::typedInto(const std::string& field, const Typed& typed, StoredValue stored, std::string_view takes) {
+  if (typed.value) return;
+  for (std::size_t at = 0; at <= takes.size();) {
+    const std::size_t end = std::min(takes.find(',', at), takes.size());
+    if (takes.substr(at, end - at) == typed.kind) return;
+    at = end + 1;
+  }
+  std::optional<Decimal> before = stored(walk_.view());
+  typed_.push_back({field, typed, std::move(stored), std::move(before)});
+}
 void Clerk::passTime(std::chrono::seconds span) {
   walk_.passTime(span);
   did("passaram " + std::to_string(span.count() / 60) + " minutos");
@@ -528,6 +574,11 @@ WalkResult Walk::run() {
           if (r.failure.empty()) r.failure = "um erro do motor chegou ao usuário: " + box;
         }
       if (clerk.isBroken() && r.failure.empty()) r.failure = "o passo não pôde ser dado: " + clerk.broken_;
+      // A bad value the clerk typed and the program stored fails the step.
+      for (const Clerk::TypedField& f : clerk.typed_)
+        if (const std::optional<Decimal> after = f.stored(view()); tookBadValue(f.typed, f.before, after))
+          clerk.fault("o campo " + f.field + " guardou " + after->toString() + " do valor digitado " + f.typed.kind +
+                      " \"" + f.typed.text + "\"");
       if (!clerk.fault_.empty() && r.failure.empty()) r.failure = "a tela se contradiz: " + clerk.fault_;
       afterStep(clerk, lastEntry, settledBefore, paidBefore);
       // A look at the tables after each step, for whoever hunts a fault

@@ -47,9 +47,9 @@ bool entryExists(Clerk& c, std::int64_t entry) {
   return db::toInt64(db::selectValue(c.w.tr(), "select count(*) from caixa where codigo=:e", {{"e", entry}})) != 0;
 }
 
-// One field of the entry page, as the cashier types it.
-std::string typeEntryField(Clerk& c, TFormcaixa& cx, bool fresh, bool ofTitle = false, bool titleGone = false,
-                           bool zero = false) {
+// One field of the entry page (of the entry `entry`), as the cashier types it.
+std::string typeEntryField(Clerk& c, TFormcaixa& cx, std::int64_t entry, bool fresh, bool ofTitle = false,
+                           bool titleGone = false, bool zero = false) {
   int which = fresh ? c.rng.below(2) : c.rng.below(5);
   if (which == 2 && ofTitle && awaited("caixa: editar a descrição de um lançamento de título")) which = 3;
   if (which < 2 && titleGone && awaited("caixa: editar o valor de um lançamento de um título excluído")) which = 3;
@@ -59,6 +59,8 @@ std::string typeEntryField(Clerk& c, TFormcaixa& cx, bool fresh, bool ofTitle = 
     case 1: {
       forms::DBEdit& box = which == 0 ? cx.dbcredito : cx.dbdebito;
       const Typed typed = typeAmount(c.rng, Decimal::fromScaled(100 + c.rng.below(50000), 2));
+      const std::string column = which == 0 ? "credito" : "debito";
+      c.typedInto("caixa." + column, typed, storedBy("select " + column + " from caixa where codigo=:e", {{"e", entry}}));
       retype(box, typed.text);
       if (fresh) retype(cx.dbdesccx, c.rng.chance(80) ? "Lançamento " + std::to_string(c.rng.below(1000)) : "");
       return std::string(which == 0 ? "crédito " : "débito ") + typed.kind + " \"" + typed.text + "\"";
@@ -96,7 +98,7 @@ void newEntry(Clerk& c) {
     if (!cx.BitBtn26.userClick()) return c.decline("Novo não disponível");  // "Novo"
     if (ledger(c).state() == db::DataSetState::Browse) return;
     const std::int64_t entry = ledger(c).fieldByName("CODIGO").asInt64();
-    c.did("novo lançamento " + std::to_string(entry) + ": " + typeEntryField(c, cx, true));
+    c.did("novo lançamento " + std::to_string(entry) + ": " + typeEntryField(c, cx, entry, true));
     if (c.rng.chance(60)) pickAny(c.rng, cx.DBLookupComboBox4);
     post(c, cx);
     if (entryExists(c, entry)) c.cashIn(entryNet(c, entry));
@@ -129,7 +131,7 @@ void editEntry(Clerk& c) {
     const Decimal before = entryNet(c, entry);
     cx.BitBtn29.userClick();  // "Editar"
     c.did("editar o lançamento " + std::to_string(entry) + (ofTitle ? " (de um título)" : "") + ": " +
-          typeEntryField(c, cx, false, ofTitle, titleGone, before.isZero()));
+          typeEntryField(c, cx, entry, false, ofTitle, titleGone, before.isZero()));
     post(c, cx);
     // The cashier's own entry is his to correct; a title's keeps its money.
     if (!ofTitle && entryExists(c, entry)) c.cashIn(entryNet(c, entry) - before);

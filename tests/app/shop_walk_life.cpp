@@ -181,6 +181,18 @@ void pickProduct(Clerk& c) {
   });
 }
 
+// Money typed in a column of the service order on the screen (one new, the
+// first saved in the step).
+void serviceOrderTyped(Clerk& c, const char* column, const Typed& typed, std::string_view takes = {}) {
+  const db::NamedValues order = {{"c", c.w.session().conexao.assistenciatec.fieldByName("CODIGO").asInt64()},
+                                 {"m", count(c, "select coalesce(max(codigo), 0) from assistencia")}};
+  c.typedInto(std::string("assistencia.") + column, typed,
+              storedBy(std::string("select first 1 ") + column +
+                           " from assistencia where codigo=:c or (:c=0 and codigo > :m) order by codigo",
+                       order),
+              takes);
+}
+
 // A box of the order typed over, then left (the box's exit takes it).
 void typeInto(Clerk& c, forms::Control& box, const std::string& text, forms::Control& next) {
   retype(box, text);
@@ -207,6 +219,8 @@ void fillServiceOrder(Clerk& c, sales::TFormos& w, bool fresh) {
   if (fresh || c.rng.chance(60)) {
     const Typed mo = typeAmount(c.rng, Decimal::fromInt(20 + c.rng.below(300)), 25);
     const Typed pc = typeAmount(c.rng, Decimal::fromInt(c.rng.below(200)), 25);
+    serviceOrderTyped(c, "VALORMO", mo);
+    serviceOrderTyped(c, "VALORPECA", pc, "zero");  // labour alone uses no parts
     typeInto(c, *w.valormo, mo.text, *w.valorpeca);
     typeInto(c, *w.valorpeca, pc.text, w.dbpagto);
     c.did(std::string("mão de obra ") + mo.kind + " \"" + mo.text + "\", peças " + pc.kind + " \"" + pc.text + "\"");
@@ -220,6 +234,7 @@ void fillServiceOrder(Clerk& c, sales::TFormos& w, bool fresh) {
     forms::Control* v01 = w.findControl("dbV01");
     if (v01) {
       const Typed v = typeAmount(c.rng, Decimal::fromInt(10 + c.rng.below(100)), 40);
+      serviceOrderTyped(c, "V01", v);
       typeInto(c, *v01, v.text, w.dbobs);
       c.did(std::string("parcela 1 à mão ") + v.kind + " \"" + v.text + "\"");
     }
@@ -278,6 +293,8 @@ void serviceOrder(Clerk& c) {
 // twice.
 struct PalmFiles {
   std::vector<std::string> clients, orders, items, notes;
+  // The price and quantity each line carries, by product.
+  std::map<std::int64_t, std::vector<std::pair<Typed, Typed>>> typed;
   std::vector<std::pair<std::int64_t, std::string>> newClients;  // as the device's clerk typed them
   std::string what;
 };
@@ -313,6 +330,7 @@ PalmFiles palmFiles(Clerk& c, std::int64_t seller) {
       const Typed price = typeAmount(c.rng, Decimal::fromInt(1 + c.rng.below(60)), bad == 3 ? 100 : 0);
       const Typed qty = typeQuantity(c.rng, Decimal::fromInt(1 + c.rng.below(5)), 0, bad == 4 ? 100 : 0);
       if (price.value && qty.value) total += (*price.value * *qty.value).rescaled(2);
+      f.typed[product].emplace_back(price, qty);
       items.push_back(placed({{1, number}, {10, std::to_string(product)}, {26, rightAligned(price.text, 8)},
                               {35, rightAligned(qty.text, 8)}}));
       f.what += " " + number + ":" + std::to_string(product) + " preço " + price.kind + " qtde " + qty.kind;
@@ -347,6 +365,16 @@ void palmImport(Clerk& c) {
   writeLines(folder / "arqipe.txt", f.items);
   writeLines(folder / "arqrec.txt", f.notes);
   writeLines(folder / "arqcli.txt", f.clients);
+  // A product the files name once: its line, if the import took it, is the one new in the step.
+  const std::int64_t lastLine = count(c, "select coalesce(max(codigo), 0) from itensorca");
+  for (const auto& [product, lines] : f.typed) {
+    if (lines.size() != 1) continue;
+    const db::NamedValues added = {{"m", lastLine}, {"p", product}};
+    c.typedInto("preço do item do palm (itensorca.UNITARIO)", lines.front().first,
+                storedBy("select first 1 unitario from itensorca where codigo > :m and produto=:p order by codigo", added));
+    c.typedInto("quantidade do item do palm (itensorca.QTDE)", lines.front().second,
+                storedBy("select first 1 qtde from itensorca where codigo > :m and produto=:p order by codigo", added));
+  }
   bool synced = false;
   fromTables<sales::TFormlocacao>(c, "Importar1", sales::TFormlocacao::kFormName, [&](sales::TFormlocacao& w) {
     retype(w.local, "c:\\palm");

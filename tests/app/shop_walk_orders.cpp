@@ -311,6 +311,8 @@ void appImport(Clerk& c) {
   const std::string today = toBr(lumenar::today()), file = "c:\\Vend" + digits(seller, 5) + ".txt";
   std::vector<std::string> lines;
   std::string what;
+  // The quantities the file carries, by product: one the app never writes is letters.
+  std::map<std::int64_t, std::vector<Typed>> quantities;
   for (int n = 1 + c.rng.below(2); n > 0; --n) {
     const std::string id = "W" + std::to_string(c.rng.chance(20) ? 1 : 2 + c.rng.below(1000000));
     std::int64_t client = anyCode(c, "clientes");
@@ -329,8 +331,16 @@ void appImport(Clerk& c) {
       lines.push_back(placed({{1, "ITE"}, {5, id}, {21, digits(100 + c.rng.below(9000), 9)}, {30, "5000"},
                               {35, qtde}, {49, digits(product, 10)}, {60, kKinds[c.rng.below(7)]}, {62, "app"}}));
       what += " " + id + ":" + std::to_string(product) + "x" + q.kind;
+      quantities[product].push_back(q.value && *q.value > Decimal() ? q : Typed{qtde, std::nullopt, "letras"});
     }
   }
+  // A product the file names once: its line, if the import took it, is the one new in the step.
+  const std::int64_t lastLine = count(c, "select coalesce(max(codigo), 0) from itensorca");
+  for (const auto& [product, typed] : quantities)
+    if (typed.size() == 1)
+      c.typedInto("QTDE do item do app (itensorca.QTDE)", typed.front(),
+                  storedBy("select first 1 qtde from itensorca where codigo > :m and produto=:p order by codigo",
+                           {{"m", lastLine}, {"p", product}}));
   if (c.rng.chance(95)) {
     std::string bytes;
     for (const std::string& l : lines) bytes += l + "\r\n";

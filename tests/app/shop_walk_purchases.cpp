@@ -6,6 +6,7 @@
 // balance, and the supplier's pending print. A purchase's payables hold no
 // money: the walk's book takes nothing from them; the "caixa: pagar" actions
 // pay them later. Stock is the invariant's own recount (core::stockDrifts).
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -97,6 +98,21 @@ void totalAndEnter(Clerk& c, registrations::TFrmcompras& p) {
     if (t.rfind("Entrada da NF/Pedido", 0) == 0) c.did(t);
 }
 
+// The quantity typed for a product keyed into a purchase: its line, new in
+// the step, on the purchase being typed or, entered, among the purchases' items.
+void purchaseQuantityTyped(Clerk& c, const Keyed& k, const Typed& q) {
+  const std::int64_t product = std::atoll(k.code.c_str());
+  if (product <= 0 || std::to_string(product) != k.code) return;  // a bar code or no product: no line of its code
+  const std::int64_t line = count(c, "select coalesce(max(codigo), 0) from itensorca");
+  const std::int64_t item = count(c, "select coalesce(max(codigo), 0) from itenscompra");
+  const db::NamedValues typing = {{"l", line}, {"p", product}}, entered = {{"l", item}, {"p", product}};
+  c.typedInto("Qtde do produto " + k.code, q, [=](db::Transaction& tr) {
+    if (auto v = storedBy("select first 1 qtde from itensorca where codigo > :l and produto=:p order by codigo", typing)(tr))
+      return v;
+    return storedBy("select first 1 qtde from itenscompra where codigo > :l and produto=:p order by codigo", entered)(tr);
+  });
+}
+
 // A line of the purchase opened on "Editar item" and its unit cost retyped;
 // now and then a line double-clicked away instead ("Deseja realmente excluir").
 void retypeCost(Clerk& c, registrations::TFrmcompras& p) {
@@ -113,6 +129,10 @@ void retypeCost(Clerk& c, registrations::TFrmcompras& p) {
   if (!p.pgitens.userSelectPage(p.tseditar)) return;
   const Decimal sound = Decimal::fromScaled(100 + c.rng.below(9900), 2);
   const Typed cost = typeAmount(c.rng, sound);
+  c.typedInto("Unitário (itensorca.UNITARIO)", cost,
+              storedBy("select unitario from itensorca where codigo=:l",
+                       {{"l", c.w.session().conexao.itensorcamento.fieldByName("CODIGO").asInt64()}}),
+              "quatro casas");
   retype(p.tunitario, cost.text);
   p.tqtde.userClick();  // leaving the cost works the line's total out
   c.did(std::string("custo ") + cost.kind + " \"" + cost.text + "\"");
@@ -140,6 +160,7 @@ void enterPurchase(Clerk& c) {
     for (int n = 1 + c.rng.below(3); n > 0; --n) {
       const Keyed k = productKeyed(c);
       const Typed q = typeQuantity(c.rng, Decimal::fromInt(1 + c.rng.below(30)), 3, 20);
+      purchaseQuantityTyped(c, k, q);
       if (!k.name.empty()) c.type(k.name, q.text);
       c.type("Qtde", q.text);
       if (p.pgitens.activePage() != &p.tsitens) p.pgitens.userSelectPage(p.tsitens);
@@ -312,6 +333,9 @@ void newPurchaseItem(Clerk& c, registrations::TFormitenscpa& w) {
   const std::string pedido = purchaseNumber(c);
   const Keyed k = productKeyed(c);
   const Typed q = typeQuantity(c.rng, Decimal::fromInt(1 + c.rng.below(20)), 3);
+  c.typedInto("Qtde (itenscompra.QTDE)", q,
+              storedBy("select first 1 qtde from itenscompra where codigo > :m order by codigo",
+                       {{"m", count(c, "select coalesce(max(codigo), 0) from itenscompra")}}));
   retype(*w.editors[6], pedido);
   retype(*w.editors[1], k.code);
   retype(*w.editors[2], q.text);
@@ -345,9 +369,19 @@ void editPurchaseItem(Clerk& c) {
         typed = k.code;
         break;
       }
-      case 2: typed = typeQuantity(c.rng, Decimal::fromInt(1 + c.rng.below(40)), 3).text; break;
+      case 2:
       case 3:
-      case 5: typed = typeAmount(c.rng, Decimal::fromScaled(100 + c.rng.below(20000), 2)).text; break;
+      case 5: {
+        const bool qtde = f.editor == 2;
+        const Typed t = qtde ? typeQuantity(c.rng, Decimal::fromInt(1 + c.rng.below(40)), 3)
+                             : typeAmount(c.rng, Decimal::fromScaled(100 + c.rng.below(20000), 2));
+        const std::string column = qtde ? "qtde" : f.editor == 3 ? "unitario" : "total";
+        c.typedInto(std::string(f.name) + " (itenscompra." + column + ")", t,
+                    storedBy("select " + column + " from itenscompra where codigo=:c", {{"c", row.codigo}}),
+                    qtde ? "" : "quatro casas");
+        typed = t.text;
+        break;
+      }
       case 6: typed = purchaseNumber(c); break;
       case 7:
       case 12: {
@@ -452,8 +486,18 @@ void recountStock(Clerk& c) {
     Typed q = typeQuantity(c.rng, counted < Decimal() ? Decimal() : counted, 3, 25);
     if (c.rng.chance(8)) q = {"0", Decimal(), "zerar"};
     c.answer("Deseja zerar o estoque", c.rng.chance(50));
+    const db::NamedValues product = {{"p", std::atoll(r.Edit4.text().c_str())}};
+    // Counted over every company by the sale date, the stock is what was counted.
+    if (!r.acentrega.checked() && !r.cheumaemp.checked())
+      c.typedInto("Recontagem (produtos.ESTOQUE)", q, storedBy("select estoque from produtos where codigo=:p", product),
+                  "zero");
     retype(r.Edit5, q.text);
-    if (c.rng.chance(20)) retype(r.Edit1, typeQuantity(c.rng, Decimal::fromInt(c.rng.below(10)), 3).text);
+    if (c.rng.chance(20)) {
+      const Typed minimum = typeQuantity(c.rng, Decimal::fromInt(c.rng.below(10)), 3);
+      c.typedInto("Qtd.Mínima (produtos.QTMINIMA)", minimum,
+                  storedBy("select qtminima from produtos where codigo=:p", product), "zero");
+      retype(r.Edit1, minimum.text);
+    }
     c.did(std::string("recontagem ") + q.kind + " \"" + q.text + "\" (saldo " + r.edestoqueat.text() + ", " +
           (r.acentrega.checked() ? "entrega" : "atual") + (r.cheumaemp.checked() ? ", só a empresa " : ", empresa ") +
           r.nempresa.text() + ")");

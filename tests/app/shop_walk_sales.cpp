@@ -5,6 +5,7 @@
 #include "platform/db/statement.h"
 #include "sales/balcao/formbalcao.h"
 #include "sales/balcao/frmpcp.h"
+#include "sales/venda/formvenda.h"
 #include "sales/pendentes/frmpendentes.h"
 #include "tests/app/shop_walk_screens.h"
 
@@ -80,6 +81,19 @@ void noDiscountUntyped(Clerk& c, sales::TFormbalcao& b, const CounterStart& star
 
 namespace {
 
+// The quantity typed over the line "Corrigir item" opened: the quote's
+// line, or, once F6 posted the quote, its product's line in the sale.
+void quantityCorrected(Clerk& c, db::Query& line, const Typed& q) {
+  const db::NamedValues quote = {{"l", line.fieldByName("CODIGO").asInt64()},
+                                 {"o", line.fieldByName("ORCAMENTO").asInt64()},
+                                 {"p", line.fieldByName("PRODUTO").asInt64()}};
+  c.typedInto("Qtde do item corrigido", q, [=](db::Transaction& tr) {
+    if (auto v = storedBy("select qtde from itensorca where codigo=:l", quote)(tr)) return v;
+    return storedBy("select first 1 abs(qtde) from itenspedido where orcamento=:o and produto=:p order by codigo desc",
+                    quote)(tr);
+  });
+}
+
 // "Vendas", "F5-Venda balcão", "F2-Novo": lines rung up (one now and then
 // turned into a return, an exchange or a gift with Ctrl+Q), a condition
 // chosen, F6; the payment split of several instalments confirmed ("OK-F2").
@@ -107,6 +121,7 @@ void counterSale(Clerk& c) {
           b.Tpvda.userSelectText(kind);
           if (c.rng.chance(20)) {
             const Typed q = typeQuantity(c.rng, Decimal::fromInt(1 + c.rng.below(3)), 3, 50);
+            quantityCorrected(c, b.venda.qitensorca, q);
             retype(b.edqtdepdv, q.text);
             lines += std::string(" qtde ") + q.kind + " \"" + q.text + "\"";
           }

@@ -105,6 +105,38 @@ TEST(ShopWalkCatalogue, EveryRoadLeftAsideNamesItsIssueFaultAndSeed) {
   }
 }
 
+// A bad value counts as taken only when the field changed to what its text
+// reads as (letters or nothing: to anything); a sound one never does.
+TEST(ShopWalkEngine, ABadValueIsTakenWhenTheFieldHoldsIt) {
+  const auto d = [](const char* text) { return Decimal::parse(text); };
+  const std::optional<Decimal> none;
+  struct Case {
+    Typed typed;
+    std::optional<Decimal> before, after;
+    bool taken;
+  };
+  const Case cases[] = {
+      {{"-3,001", none, "negativo"}, none, d("-3.001"), true},
+      {{"-3,001", none, "negativo"}, d("2.000"), d("2.000"), false},  // refused: the field kept its value
+      {{"-3,001", none, "negativo"}, none, none, false},              // refused: no row was written
+      {{"-3,001", none, "negativo"}, none, d("3.001"), false},
+      {{"0,00", none, "zero"}, d("10.00"), d("0.00"), true},
+      {{"0,00", none, "zero"}, d("0.00"), d("0.00"), false},
+      {{"2,00005", none, "cinco casas"}, none, d("2.000"), true},  // a quantity rounded to the field's places
+      {{"2,00005", none, "cinco casas"}, none, d("2.00005"), true},
+      {{"12,3456", none, "quatro casas"}, none, d("12.35"), false},  // money rounded to cents
+      {{"12,3456", none, "quatro casas"}, none, d("12.3456"), true},
+      {{"abc", none, "letras"}, d("5.00"), d("0.00"), true},
+      {{"", none, "vazio"}, none, d("0.00"), true},
+      {{"", none, "vazio"}, d("5.00"), d("5.00"), false},
+      {{"12,34", d("12.34"), "certo"}, none, d("12.34"), false},
+      {{"12,35", d("12.35"), "um centavo a mais"}, none, d("12.35"), false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(tookBadValue(c.typed, c.before, c.after), c.taken)
+        << c.typed.kind << " \"" << c.typed.text << "\" -> " << (c.after ? c.after->toString() : "nada");
+}
+
 // One seed of the suite (LUMENAR_WALK_SEED, steps LUMENAR_WALK_STEPS).
 TEST(ShopWalk, Seed) {
   WalkOptions o;

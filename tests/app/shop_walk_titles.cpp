@@ -98,6 +98,9 @@ void generalSettlement(Clerk& c, bool fromDesk) {
     if (c.rng.chance(40) && open > Decimal::fromScaled(100, 2))
       sound = Decimal::fromScaled(100 + c.rng.below(static_cast<int>(open.rescaled(2).raw() - 100)), 2);
     const Typed typed = typeAmount(c.rng, sound, 25);
+    c.typedInto("Valor da baixa geral (caixa.credito)", typed,
+                storedBy("select first 1 credito from caixa where codigo > :m order by codigo desc",
+                         {{"m", count(c, "select coalesce(max(codigo), 0) from caixa")}}));
     const std::string date = typeDate(c.rng);
     c.answer("Deseja realmente baixar todos os lançamentos listados ?", true);
     c.type("Data", date);
