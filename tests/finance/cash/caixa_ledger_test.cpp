@@ -105,6 +105,33 @@ TEST_F(CashTest, AnAmountThatIsNoNumberKeepsTheEntryOnScreenAndTheDeskOpensAgain
   dialogs.verifyAllConsumed();
 }
 
+// A negative amount typed in "Crédito" or "Débito" is no entry: money out is
+// a debit. Leaving the entry says so and keeps the cashier on it; nothing
+// negative is stored. (The random walk met it with seeds 5, 37 and 45.)
+TEST_F(CashTest, ANegativeAmountKeepsTheEntryOnScreen) {
+  const std::string refused = "O crédito e o débito de um lançamento não podem ser negativos: lance a saída como débito.";
+  for (forms::DBEdit TFormcaixa::*box : {&TFormcaixa::dbcredito, &TFormcaixa::dbdebito}) {
+    TFormcaixa& w = *caixa;
+    w.show();
+    ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
+    ASSERT_TRUE(w.BitBtn26.userClick());
+    const std::int64_t code = conexao.caixa.fieldByName("CODIGO").asInt64();
+    ASSERT_TRUE(w.DBLookupComboBox4.userSelectText("À vista"));
+    ASSERT_TRUE((w.*box).userType("-25,50"));
+    dialogs.expectMessage(refused);
+    w.userClose();
+    EXPECT_TRUE(w.visible());
+    EXPECT_EQ(w.PageCaixa.activePageIndex(), 3);
+    EXPECT_EQ(text("select count(*) from caixa where codigo=:c and (credito < 0 or debito < 0)", {{"c", code}}), "0");
+    ASSERT_TRUE((w.*box).userSetText("25,50"));
+    w.userClose();
+    EXPECT_FALSE(w.visible());
+    EXPECT_EQ(text("select credito || ' ' || debito from caixa where codigo=:c", {{"c", code}}),
+              box == &TFormcaixa::dbcredito ? "25.50 0.00" : "0.00 25.50");
+    dialogs.verifyAllConsumed();
+  }
+}
+
 TEST_F(CashTest, DeleteTable) {
   struct Case {
     std::int64_t entry;
