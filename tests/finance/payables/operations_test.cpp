@@ -298,6 +298,28 @@ TEST_F(CtapagTest, EditingKeepsACondition) {
   EXPECT_EQ(column("nome", 205), "Promoção 50% Ltda");
 }
 
+// A payable owes the supplier: a value typed negative (or a discount) is a
+// slip, refused with the edit kept. (The random walk met it with seed 41.)
+TEST_F(CtapagTest, ANegativeValueOrDiscountIsRefused) {
+  TFormctapag& f = open();
+  listAll();
+  const std::string before = column("valor", 205) + " " + column("desconto", 205);
+  for (const char* field : {"VALOR", "DESCONTO"}) {
+    f.framepagar.userSelectPage(TFormctapag::kControles);
+    go(205);
+    f.btneditar.userClick();
+    db::DataSet& t = conexao.contapag;
+    ASSERT_EQ(t.state(), db::DataSetState::Edit);
+    t.fieldByName(field).setAsDecimal(Decimal::fromScaled(-2500, 2));
+    dialogs.expectMessage("O valor e o desconto de uma conta a pagar não podem ser negativos.");
+    f.btnsairClick();
+    EXPECT_EQ(t.state(), db::DataSetState::Edit) << field << ": the edit is kept and the window stays";
+    EXPECT_TRUE(f.visible()) << field;
+    t.cancel();
+    EXPECT_EQ(column("valor", 205) + " " + column("desconto", 205), before) << field;
+  }
+}
+
 TEST_F(CtapagTest, TotalComparesItemsWithPayables) {
   TFormctapag& f = open();
   listAll();
