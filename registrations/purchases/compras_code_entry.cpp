@@ -28,6 +28,7 @@ namespace {
 constexpr const char* kNotFound = "Código não localizado. Tentar novamente !!";
 constexpr const char* kAlreadyChosen = "Produto já escolhido, adicionar a quantidade ?";
 constexpr const char* kBadNumber = "Quantidade inválida: digite um número maior que zero.";
+constexpr const char* kTooManyPlaces = "Quantidade inválida: digite no máximo 3 casas decimais.";
 constexpr std::size_t kLongestCode = 60;
 
 constexpr const char* kLookup =
@@ -113,6 +114,11 @@ bool TFrmcompras::enterCode(const std::string& code) {
   const std::optional<Decimal> quantity = Decimal::parse(trimmed(answer));
   if (!quantity || *quantity <= Decimal()) {
     dialogs.message(kBadNumber);
+    return false;
+  }
+  // A line keeps three places: more would be rounded away unseen.
+  if (quantity->scale() > 3 && quantity->rescaled(3) != *quantity) {
+    dialogs.message(kTooManyPlaces);
     return false;
   }
   const Decimal qtde = quantity->rescaled(3);
