@@ -192,6 +192,39 @@ TEST_F(ItenscpaTest, TrocarSwapsTheListedItemsOfTheCurrentProduct) {
   EXPECT_EQ(productOf(3), 202);
 }
 
+// What the item says was bought: a quantity above zero, money not negative,
+// as the purchase's own entry asks. Each refusal keeps the edit on its page
+// and writes nothing. (The random walk met a unit of -195,79 stored with
+// seed 37.)
+TEST_F(ItenscpaTest, AQuantityOrMoneyThatNoPurchaseHoldsIsRefused) {
+  const std::string was = text("select qtde || ' ' || coalesce(unitario, 0) || ' ' || coalesce(total, 0) from itenscompra where codigo=2");
+  struct Case {
+    const char* column;
+    const char* value;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"QTDE", "-2", "A quantidade do item deve ser maior que zero."},
+      {"QTDE", "0", "A quantidade do item deve ser maior que zero."},
+      {"UNITARIO", "-195.79", "O unitário, o desconto e o total do item não podem ser negativos."},
+      {"DESCONTO", "-1", "O unitário, o desconto e o total do item não podem ser negativos."},
+      {"TOTAL", "-10", "O unitário, o desconto e o total do item não podem ser negativos."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column + std::string(" ") + c.value);
+    ASSERT_TRUE(w->itens.locate("CODIGO", db::Value{std::int64_t{2}}));
+    w->bteditarClick();
+    conexao.itenscompra.edit();
+    conexao.itenscompra.fieldByName(c.column).setAsDecimal(dec(c.value));
+    dialogs.expectMessage(c.message);
+    w->btokClick();
+    EXPECT_EQ(w->frameitenscpa.activePage(), &w->tsitens);
+    conexao.itenscompra.cancel();
+    EXPECT_EQ(text("select qtde || ' ' || coalesce(unitario, 0) || ' ' || coalesce(total, 0) from itenscompra where codigo=2"), was);
+    w->frameitenscpa.setActivePage(&w->tscontroles);
+  }
+}
+
 TEST_F(ItenscpaTest, ExcluirRecountsTheStockAndEditarTakesTheChosenRow) {
   exec("update produtos set estoque=500 where codigo=201");
   ASSERT_TRUE(w->itens.locate("CODIGO", db::Value{std::int64_t{2}}));
