@@ -5,13 +5,15 @@
 // replays a failure and runs the long walks:
 //   LUMENAR_WALK_SEED=N [LUMENAR_WALK_STEPS=S] ... --gtest_filter=ShopWalk.Seed
 //   LUMENAR_WALK_REPLAY='seed:3,8,12' ...        --gtest_filter=ShopWalk.Replay
-//   LUMENAR_WALK_HOURS=H [LUMENAR_WALK_FIRST_SEED=N] [LUMENAR_WALK_TWO=0] ... --gtest_filter=ShopWalk.Long
+//   LUMENAR_WALK_HOURS=H [LUMENAR_WALK_FIRST_SEED=N] [LUMENAR_WALK_SEED_STRIDE=K] [LUMENAR_WALK_TWO=0] ...
+//                                                 --gtest_filter=ShopWalk.Long
 // LUMENAR_WALK_TWO=1 puts a second workstation on the seed's walk;
 // LUMENAR_WALK_DAY=yyyy-mm-dd the program's clock on that day (a replay
 // command names the day of its failure; today otherwise).
 // (scripts/shop_walk.sh starts the long one; docs/benchmarks.md says how).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -243,7 +245,9 @@ TEST(ShopWalk, Long) {
   const auto until = std::chrono::steady_clock::now() +
                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                          std::chrono::duration<double, std::ratio<3600>>(std::stod(hours)));
+  // Processes side by side each take every stride-th seed from their first.
   const std::uint64_t first = std::stoull(env("LUMENAR_WALK_FIRST_SEED", "1000"));
+  const std::uint64_t stride = std::max<std::uint64_t>(1, std::stoull(env("LUMENAR_WALK_SEED_STRIDE", "1")));
   const int steps = std::stoi(env("LUMENAR_WALK_STEPS", std::to_string(6 * kCatalogueSize)));
   std::map<std::string, Tally> total;
   long taken = 0, checks = 0, seeds = 0, refusals = 0, changes = 0;
@@ -252,7 +256,7 @@ TEST(ShopWalk, Long) {
   const auto elapsed = [&] {
     return std::chrono::duration<double, std::ratio<3600>>(std::chrono::steady_clock::now() - started).count();
   };
-  for (std::uint64_t seed = first; std::chrono::steady_clock::now() < until; ++seed) {
+  for (std::uint64_t seed = first; std::chrono::steady_clock::now() < until; seed += stride) {
     WalkOptions o;
     o.seed = seed;
     o.steps = steps;
