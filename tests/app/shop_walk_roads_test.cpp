@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <iostream>
@@ -181,6 +182,16 @@ const Writers& writers() {
   return found;
 }
 
+// The program's files that write a guarded table: through a statement or a
+// data set, or through a control bound to a guarded column's field that is
+// that column.
+std::set<std::string> writerFiles(const Writers& w) {
+  std::set<std::string> found = w.files;
+  for (const auto& [file, tables] : w.byControl)
+    if (!kNoGuardedControl.contains(file)) found.insert(file);
+  return found;
+}
+
 std::set<std::string> named() {
   std::set<std::string> files;
   for (const CatalogueEntry& e : kCatalogue) {
@@ -197,9 +208,7 @@ TEST(ShopWalkCatalogue, EveryWriterOfAGuardedTableIsAnActionsRoad) {
   if (!fs::exists(ROADS_TO)) GTEST_SKIP() << "no road finder at " << ROADS_TO << ": the writers were not listed";
   const Writers& w = writers();
   ASSERT_TRUE(w.problems.empty()) << "the road finder could not list the writers:" << w.problems;
-  std::set<std::string> found = w.files;
-  for (const auto& [file, tables] : w.byControl)
-    if (!kNoGuardedControl.contains(file)) found.insert(file);
+  const std::set<std::string> found = writerFiles(w);
   const std::set<std::string> roads = named();
   ASSERT_GT(found.size(), 40u) << "the finder reads the program's sources";
   std::string missing;
@@ -254,6 +263,17 @@ static_assert(!walks("no such action", "finance/cash/settle_receipt.cpp"));
 static_assert(excuseNamesItsAction("finance/cash/caixa_estorno.cpp", "caixa: estorno de recebimento"));
 static_assert(!excuseNamesItsAction("finance/cash/caixa_estorno.cpp", nullptr));
 static_assert(excuseNamesItsAction("core/data/invoice_environments.cpp", nullptr));
+
+// The list the reach command measures (scripts/walk_coverage.sh): with
+// LUMENAR_WALK_WRITERS set, every file that writes a guarded table, one a
+// line after "writer: ".
+TEST(ShopWalkReach, WritersOfTheGuardedTables) {
+  if (!std::getenv("LUMENAR_WALK_WRITERS")) GTEST_SKIP() << "LUMENAR_WALK_WRITERS=1 lists the writers";
+  ASSERT_TRUE(fs::exists(ROADS_TO)) << "no road finder at " << ROADS_TO;
+  const Writers& w = writers();
+  ASSERT_TRUE(w.problems.empty()) << "the road finder could not list the writers:" << w.problems;
+  for (const std::string& file : writerFiles(w)) std::cout << "writer: " << file << "\n";
+}
 
 TEST(ShopWalkCatalogue, EveryFileAnActionNamesExists) {
   const fs::path root(LUMENAR_SOURCE_ROOT);
