@@ -215,6 +215,16 @@ void TFormos::valoresExit() {
   if (finalized()) return;
   db::DataSet& os = session.conexao.assistenciatec;
   if (os.state() == db::DataSetState::Browse) os.edit();
+  // Labour and parts are what the client is charged for: one typed negative
+  // goes back to what the order held, so no order is saved holding it.
+  for (const auto& [column, what] : {std::pair{"VALORMO", "da mão de obra"}, std::pair{"VALORPECA", "das peças"}}) {
+    db::Field& f = os.fieldByName(column);
+    if (f.isNull() || !(f.asDecimal() < Decimal())) continue;
+    session.app.dialogs().message(std::string("O valor ") + what + " da OS é negativo: informe um valor de zero ou mais.");
+    f.setValue(db::selectValue(session.conexao.IB_TVKTAB,
+                               std::string("select ") + column + " from assistencia where codigo=:c",
+                               {{"c", os.fieldByName("CODIGO").value()}}));
+  }
   const Decimal before = os.fieldByName("VALORTOTAL").asDecimal();
   const Decimal total = os.fieldByName("VALORMO").asDecimal() + os.fieldByName("VALORPECA").asDecimal();
   os.fieldByName("VALORTOTAL").setAsDecimal(total);
