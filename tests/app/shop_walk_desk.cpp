@@ -44,10 +44,12 @@ std::int64_t someTitle(Clerk& c) {
                       kind + " order by t.codigo");
 }
 
-// Money typed in the title's field: what the program stores there is read back.
+// Money typed in the title's field: what the program stores there is read
+// back. A title may be brought to nothing (an instalment given up keeps its
+// row), so a zero is taken.
 std::string typedMoney(Clerk& c, const std::string& column, std::int64_t title, const Typed& typed) {
   c.typedInto("contarec." + column, typed, storedBy("select " + column + " from contarec where codigo=:c", {{"c", title}}),
-              column == "VALOR" ? "" : "zero");
+              "zero");
   return typed.text;
 }
 

@@ -55,7 +55,8 @@ std::string typeField(Clerk& c, forms::Form& page, const char* column, const cha
   else if (name == "VALOR" || name == "DESCONTO") {
     const Typed amount = typeAmount(c.rng, Decimal::fromScaled(100 + c.rng.below(60000), 2));
     c.typedInto(std::string(table) + "." + name, amount,
-                storedBy("select " + name + " from " + table + " where codigo=:c", {{"c", code}}), name == "DESCONTO" ? "zero" : "");
+                storedBy("select " + name + " from " + table + " where codigo=:c", {{"c", code}}),
+                std::string_view(table) == "contarec" || name == "DESCONTO" ? "zero" : "");
     typed = amount.text;
   }
   else if (name == "PEDIDO")  // a sale the clerk moves the title to: one that exists
