@@ -264,6 +264,12 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "Documentos > Cód.Cli > Pesquisar > título > Documento > Valor, Vencimento, Nota, Pedido, Desconto, Frete, "
      "Emissão, Parcela, Nosso número ou Obs > Pedidos de venda",
      "invoices/doc_design.cpp invoices/formdoc.cpp"},
+    // The pending hub's own handlers.
+    {"pendentes: liberar ou bloquear e confirmar", "Vendas > Pedido > orçamento > Liberar/Bl. > aprovador, senha > "
+     "Liberar / Bloqueia (> F3-Editar > (F6) > F5 > F6)",
+     "sales/pendentes/pendentes_release.cpp sales/pendentes/pendentes_panels.cpp sales/venda/confirm_sale.cpp "
+     "sales/venda/totals_pass.cpp",
+     "TFrmpendentes|btnliberar TFrmpendentes|btnbloqueia"},
     {"relatórios: controle de produção",
      "Relatórios > Controle de produção > período > Produção / Etiquetas > volume, itens por etiqueta, pedido",
      "reports/panels/production.cpp"},

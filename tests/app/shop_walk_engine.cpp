@@ -629,7 +629,7 @@ std::vector<ActionImpl> allActions() {
   for (const auto& list : {moneyActions(), ledgerActions(), titleActions(), bankActions(), salesActions(),
                            itemActions(), editActions(), chequeActions(), fiscalActions(), purchaseActions(),
                            orderActions(), slipActions(), toolActions(), slipServiceActions(), lifeActions(),
-                           deskActions()})
+                           deskActions(), hubActions()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

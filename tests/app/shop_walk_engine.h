@@ -233,6 +233,7 @@ std::vector<ActionImpl> toolActions();
 std::vector<ActionImpl> slipServiceActions();
 std::vector<ActionImpl> lifeActions();
 std::vector<ActionImpl> deskActions();
+std::vector<ActionImpl> hubActions();
 std::vector<ActionImpl> allActions();
 
 // The mock state's services for a walk's NF-e (shop_walk_fiscal.cpp): the

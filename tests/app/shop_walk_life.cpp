@@ -219,8 +219,9 @@ void fillServiceOrder(Clerk& c, sales::TFormos& w, bool fresh) {
   if (fresh || c.rng.chance(60)) {
     const Typed mo = typeAmount(c.rng, Decimal::fromInt(20 + c.rng.below(300)), 25);
     const Typed pc = typeAmount(c.rng, Decimal::fromInt(c.rng.below(200)), 25);
-    serviceOrderTyped(c, "VALORMO", mo);
-    serviceOrderTyped(c, "VALORPECA", pc, "zero");  // labour alone uses no parts
+    // Zero or more, as the order says: parts alone need no labour, labour alone no parts.
+    serviceOrderTyped(c, "VALORMO", mo, "zero");
+    serviceOrderTyped(c, "VALORPECA", pc, "zero");
     typeInto(c, *w.valormo, mo.text, *w.valorpeca);
     typeInto(c, *w.valorpeca, pc.text, w.dbpagto);
     c.did(std::string("mão de obra ") + mo.kind + " \"" + mo.text + "\", peças " + pc.kind + " \"" + pc.text + "\"");

@@ -132,7 +132,9 @@ void retypeCost(Clerk& c, registrations::TFrmcompras& p) {
   c.typedInto("Unitário (itensorca.UNITARIO)", cost,
               storedBy("select unitario from itensorca where codigo=:l",
                        {{"l", c.w.session().conexao.itensorcamento.fieldByName("CODIGO").asInt64()}}),
-              "quatro casas");
+              // A cost of nothing is a bonus item's; "Total" and "Entrada" later in the step
+              // may price the line again, so a text that is no number is left to them.
+              "zero,quatro casas,letras,vazio");
   retype(p.tunitario, cost.text);
   p.tqtde.userClick();  // leaving the cost works the line's total out
   c.did(std::string("custo ") + cost.kind + " \"" + cost.text + "\"");
