@@ -27,8 +27,10 @@ class ConfirmChecksTest : public ConfirmTest {
       ASSERT_TRUE((typed ? box.confirmar : box.cancelar).userClick());
     });
   }
+  // Every refusal marks the order "Bloqueado" but the stale-totals notice,
+  // which leaves it as it was (an approver's release stands).
   void refusedWith(const std::string& message) {
-    EXPECT_EQ(shown("LIBERADO", kQuote), "Bloqueado") << message;
+    EXPECT_EQ(shown("LIBERADO", kQuote), message == kTotalsStale ? "" : "Bloqueado") << message;
     EXPECT_EQ(count("select count(*) from itenspedido"), 0) << message;
     EXPECT_EQ(count("select count(*) from contarec where orcamento=700"), 0) << message;
     EXPECT_EQ(count("select count(*) from orcamento where codigo=700"), 1) << message;
