@@ -641,7 +641,23 @@ WalkResult runWalk(const WalkOptions& options) {
 
 namespace {
 
-std::string failureKind(const std::string& failure) { return failure.substr(0, failure.find(':')); }
+// The same failure on fewer steps: its words, with the numbers and the
+// quoted values a shorter walk may name differently left out (a bad value
+// stored in another field, or another invariant, is another failure).
+std::string failureKind(const std::string& failure) {
+  std::string kind;
+  bool quoted = false;
+  for (const char ch : failure) {
+    if (ch == '"') quoted = !quoted;
+    else if (quoted) continue;
+    else if (ch >= '0' && ch <= '9') {
+      if (kind.empty() || kind.back() != '#') kind += '#';
+    } else if (!(ch == '.' || ch == ',' || ch == '-') || kind.empty() || kind.back() != '#') {
+      kind += ch;
+    }
+  }
+  return kind;
+}
 
 }  // namespace
 

@@ -74,9 +74,14 @@ void releaseAndConfirm(Clerk& c) {
   if (count(c, "select count(*) from contarec where codigo > :b", {{"b", before}}) > 0)
     c.settlesWithoutMoney("a venda confirmada na janela de pedidos, baixada na emissão");
   if (!released) return;
+  // Another refusal marks the order blocked, and the release goes with it;
+  // the notice of stale totals only asks for F5 and another F6.
   const std::vector<std::string> told = c.told();
   for (std::size_t i = afterRelease; i < told.size(); ++i)
-    if (creditRefusal(told[i]))
+    if (told[i] != "Os itens ou o total do pedido mudaram depois do último total. Tecle F5 e confirme novamente." &&
+        !creditRefusal(told[i]))
+      return;
+    else if (creditRefusal(told[i]))
       return c.fault("o orçamento " + std::to_string(quote) + ", liberado neste passo, foi recusado de novo: \"" +
                      told[i] + "\" (LIBERADO = \"" +
                      db::toText(db::selectValue(c.w.tr(), "select coalesce(liberado, '') from orcamento where codigo=:c",
