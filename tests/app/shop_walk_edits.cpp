@@ -124,7 +124,9 @@ void editPayable(Clerk& c) {
     std::string what;
     if (std::string_view(column) == "VALOR") {
       const Typed value = typeAmount(c.rng, t.money("VALOR"));
-      c.typedInto("contapag.VALOR", value, storedBy("select valor from contapag where codigo=:c", {{"c", t.codigo}}));
+      // A bill brought to nothing keeps its row, as a title does.
+      c.typedInto("contapag.VALOR", value, storedBy("select valor from contapag where codigo=:c", {{"c", t.codigo}}),
+                  "zero");
       retype(p.dbvalor, value.text);
       what = "VALOR = \"" + p.dbvalor.text() + "\"";
     } else {

@@ -235,7 +235,7 @@ void fillServiceOrder(Clerk& c, sales::TFormos& w, bool fresh) {
     forms::Control* v01 = w.findControl("dbV01");
     if (v01) {
       const Typed v = typeAmount(c.rng, Decimal::fromInt(10 + c.rng.below(100)), 40);
-      serviceOrderTyped(c, "V01", v);
+      serviceOrderTyped(c, "V01", v, "zero");  // a plan may leave an instalment at zero: "Finalizar" refuses it
       typeInto(c, *v01, v.text, w.dbobs);
       c.did(std::string("parcela 1 à mão ") + v.kind + " \"" + v.text + "\"");
     }

@@ -106,6 +106,9 @@ void purchaseQuantityTyped(Clerk& c, const Keyed& k, const Typed& q) {
   const std::int64_t line = count(c, "select coalesce(max(codigo), 0) from itensorca");
   const std::int64_t item = count(c, "select coalesce(max(codigo), 0) from itenscompra");
   const db::NamedValues typing = {{"l", line}, {"p", product}}, entered = {{"l", item}, {"p", product}};
+  // The same product keyed again in the step adds to its line: a text that
+  // is no number is left aside, the numbers read back as typed.
+  if (!Decimal::parse(q.text)) return;
   c.typedInto("Qtde do produto " + k.code, q, [=](db::Transaction& tr) {
     if (auto v = storedBy("select first 1 qtde from itensorca where codigo > :l and produto=:p order by codigo", typing)(tr))
       return v;
