@@ -341,6 +341,30 @@ TEST_F(MigrationTest, AnOlderDatabaseGetsEachNfesEnvironmentAndEachHeldKeysFate)
   std::filesystem::remove_all(folder);
 }
 
+// Looking for the files kept of an older database's keys makes no folder:
+// the companies whose NF-e this workstation never kept get none from the
+// start, and their keys the environment and fate they had (production's,
+// none).
+TEST_F(MigrationTest, LookingForTheKeptFilesOfTheKeysMakesNoFolder) {
+  for (int company : {2, 3}) std::filesystem::remove_all(storedXmlFolderPath(company));
+  {
+    db::Transaction ddl(db);
+    db::execute(ddl, "alter table notas drop tpamb");
+    ddl.commit();
+    db::execute(ddl, "insert into notas (codigo, nota, empresa, chave) values (1, 1, 2, :c)", {{"c", std::string(44, '2')}});
+    db::execute(ddl,
+                "insert into nfenumeros (empresa, serie, nnfini, nnffin, chave, motivo) values (3, '1', 7, 7, :c, "
+                "'Quebra de sequência')",
+                {{"c", std::string(44, '3')}});
+    ddl.commit();
+  }
+  migrateDatabase(db, kFast);
+  for (int company : {2, 3}) EXPECT_FALSE(std::filesystem::exists(storedXmlFolderPath(company))) << company;
+  db::Transaction tr(db);
+  EXPECT_EQ(db::toText(db::selectValue(tr, "select tpamb from notas where codigo=1")), "1");
+  EXPECT_TRUE(db::isNull(db::selectValue(tr, "select cstat from nfenumeros")));
+}
+
 // A database made before sale lines and titles kept the environment of the
 // invoice they belong to, where homologation NF-e 1 and production NF-e 1 of
 // company 1 shared them: a title the homologation key names, a line of an
