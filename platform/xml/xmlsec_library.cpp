@@ -10,61 +10,71 @@ namespace lumenar::xml::detail {
 namespace {
 
 // The OpenSSL back end; the library itself comes with it, as its dependency.
-constexpr const char* kLibrary = "libxmlsec1-openssl.so.1";
+constexpr const char* kSoname = "libxmlsec1-openssl.so.1";
 
-class Loader {
- public:
-  Loader() : handle_(::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL)) {
-    if (!handle_) throw XmlError(std::string("A biblioteca de assinatura digital não pôde ser aberta: ") + ::dlerror());
-  }
-  template <typename F>
-  void find(F& function, const char* name) {
-    function = reinterpret_cast<F>(::dlsym(handle_, name));
-    if (!function)
-      throw XmlError(std::string("A biblioteca de assinatura digital ") + kLibrary + " não tem a função " + name);
-  }
-
- private:
-  void* handle_;  // kept open for the rest of the run
+struct Loaded {
+  XmlSecLibrary functions{};
+  std::string failure;
 };
 
-XmlSecLibrary load() {
-  Loader l;
-  XmlSecLibrary s{};
-  l.find(s.init, "xmlSecInit");
-  l.find(s.appInit, "xmlSecOpenSSLAppInit");
-  l.find(s.cryptoInit, "xmlSecOpenSSLInit");
-  l.find(s.errorsOutput, "xmlSecErrorsDefaultCallbackEnableOutput");
-  l.find(s.inclC14N, "xmlSecTransformInclC14NGetKlass");
-  l.find(s.enveloped, "xmlSecTransformEnvelopedGetKlass");
-  l.find(s.sha1, "xmlSecOpenSSLTransformSha1GetKlass");
-  l.find(s.rsaSha1, "xmlSecOpenSSLTransformRsaSha1GetKlass");
-  l.find(s.x509Data, "xmlSecOpenSSLKeyDataX509GetKlass");
-  l.find(s.signatureCreate, "xmlSecTmplSignatureCreate");
-  l.find(s.addReference, "xmlSecTmplSignatureAddReference");
-  l.find(s.ensureKeyInfo, "xmlSecTmplSignatureEnsureKeyInfo");
-  l.find(s.addX509Data, "xmlSecTmplKeyInfoAddX509Data");
-  l.find(s.addTransform, "xmlSecTmplReferenceAddTransform");
-  l.find(s.addCertificate, "xmlSecTmplX509DataAddCertificate");
-  l.find(s.keyCreate, "xmlSecKeyCreate");
-  l.find(s.keyDestroy, "xmlSecKeyDestroy");
-  l.find(s.keySetValue, "xmlSecKeySetValue");
-  l.find(s.keyEnsureData, "xmlSecKeyEnsureData");
-  l.find(s.keyDataDestroy, "xmlSecKeyDataDestroy");
-  l.find(s.evpKeyAdopt, "xmlSecOpenSSLEvpKeyAdopt");
-  l.find(s.adoptKeyCert, "xmlSecOpenSSLKeyDataX509AdoptKeyCert");
-  l.find(s.adoptCert, "xmlSecOpenSSLKeyDataX509AdoptCert");
-  l.find(s.dsigCreate, "xmlSecDSigCtxCreate");
-  l.find(s.dsigDestroy, "xmlSecDSigCtxDestroy");
-  l.find(s.dsigSign, "xmlSecDSigCtxSign");
-  return s;
+template <typename F>
+void resolve(void* handle, const char* soname, const char* name, F& into, std::string& failure) {
+  into = reinterpret_cast<F>(dlsym(handle, name));
+  if (into == nullptr && failure.empty())
+    failure = std::string("A biblioteca de assinatura digital ") + soname + " não tem a função " + name +
+              "; atualize a instalação da libxmlsec1-openssl";
+}
+
+Loaded load(const char* soname) {
+  Loaded l;
+  // Kept open for the rest of the run: the library keeps global state.
+  void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = dlerror();
+    l.failure = std::string("A biblioteca de assinatura digital ") + soname +
+                " não foi encontrada; instale a libxmlsec1-openssl (pacote libxmlsec1-openssl)" +
+                (why != nullptr ? std::string(" (") + why + ")" : std::string());
+    return l;
+  }
+  XmlSecLibrary& s = l.functions;
+  std::string& e = l.failure;
+  resolve(handle, soname, "xmlSecInit", s.init, e);
+  resolve(handle, soname, "xmlSecOpenSSLAppInit", s.appInit, e);
+  resolve(handle, soname, "xmlSecOpenSSLInit", s.cryptoInit, e);
+  resolve(handle, soname, "xmlSecErrorsDefaultCallbackEnableOutput", s.errorsOutput, e);
+  resolve(handle, soname, "xmlSecTransformInclC14NGetKlass", s.inclC14N, e);
+  resolve(handle, soname, "xmlSecTransformEnvelopedGetKlass", s.enveloped, e);
+  resolve(handle, soname, "xmlSecOpenSSLTransformSha1GetKlass", s.sha1, e);
+  resolve(handle, soname, "xmlSecOpenSSLTransformRsaSha1GetKlass", s.rsaSha1, e);
+  resolve(handle, soname, "xmlSecOpenSSLKeyDataX509GetKlass", s.x509Data, e);
+  resolve(handle, soname, "xmlSecTmplSignatureCreate", s.signatureCreate, e);
+  resolve(handle, soname, "xmlSecTmplSignatureAddReference", s.addReference, e);
+  resolve(handle, soname, "xmlSecTmplSignatureEnsureKeyInfo", s.ensureKeyInfo, e);
+  resolve(handle, soname, "xmlSecTmplKeyInfoAddX509Data", s.addX509Data, e);
+  resolve(handle, soname, "xmlSecTmplReferenceAddTransform", s.addTransform, e);
+  resolve(handle, soname, "xmlSecTmplX509DataAddCertificate", s.addCertificate, e);
+  resolve(handle, soname, "xmlSecKeyCreate", s.keyCreate, e);
+  resolve(handle, soname, "xmlSecKeyDestroy", s.keyDestroy, e);
+  resolve(handle, soname, "xmlSecKeySetValue", s.keySetValue, e);
+  resolve(handle, soname, "xmlSecKeyEnsureData", s.keyEnsureData, e);
+  resolve(handle, soname, "xmlSecKeyDataDestroy", s.keyDataDestroy, e);
+  resolve(handle, soname, "xmlSecOpenSSLEvpKeyAdopt", s.evpKeyAdopt, e);
+  resolve(handle, soname, "xmlSecOpenSSLKeyDataX509AdoptKeyCert", s.adoptKeyCert, e);
+  resolve(handle, soname, "xmlSecOpenSSLKeyDataX509AdoptCert", s.adoptCert, e);
+  resolve(handle, soname, "xmlSecDSigCtxCreate", s.dsigCreate, e);
+  resolve(handle, soname, "xmlSecDSigCtxDestroy", s.dsigDestroy, e);
+  resolve(handle, soname, "xmlSecDSigCtxSign", s.dsigSign, e);
+  return l;
 }
 
 }  // namespace
 
+std::string xmlsecLoadFailure(const char* soname) { return load(soname).failure; }
+
 const XmlSecLibrary& xmlsec() {
-  static const XmlSecLibrary library = load();
-  return library;
+  static const Loaded loaded = load(kSoname);
+  if (!loaded.failure.empty()) throw XmlError(loaded.failure);
+  return loaded.functions;
 }
 
 }  // namespace lumenar::xml::detail

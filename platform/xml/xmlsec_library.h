@@ -16,6 +16,8 @@
 #include <xmlsec/xmldsig.h>
 #include <xmlsec/xmlsec.h>
 
+#include "platform/xml/xmlsec_load.h"
+
 namespace lumenar::xml::detail {
 
 struct XmlSecLibrary {
@@ -48,7 +50,8 @@ struct XmlSecLibrary {
 };
 
 // Opened at the first call, for the rest of the run. Throws XmlError naming
-// the library when it cannot be opened or lacks one of the functions.
+// the library, with what to install, when it is missing or lacks a function
+// this program calls.
 const XmlSecLibrary& xmlsec();
 
 }  // namespace lumenar::xml::detail
