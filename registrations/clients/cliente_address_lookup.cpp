@@ -147,8 +147,7 @@ void lookUpCep(TFormcliente& form, const std::string& address) {
   }
   editing(c);
   if (ensureCodeRow(dm, "Cid", city)) form.cidades.reopen();
-  if (ensureCodeRow(dm, "Est", state)) form.dUF.reopen();
-  c.fieldByName(a.state).setAsString(state);
+  setAddressState(form, a.state, state);
   c.fieldByName(a.kind).setAsString(streetKind(trimmed(reply["TIPO_LOGRADOURO"])));
   // What the record's columns cannot hold whole is kept as far as it goes,
   // and the clerk is told what was cut.
@@ -171,6 +170,18 @@ void lookUpCep(TFormcliente& form, const std::string& address) {
 }
 
 }  // namespace
+
+std::string stateOfCityCode(std::string_view ibge) {
+  if (ibge.size() < 2) return {};
+  for (const nfe::CodigoUF& uf : nfe::CarregarCodigosUF())
+    if (uf.codigo == ibge.substr(0, 2) && nfe::isBrazilianState(uf.uf)) return std::string(uf.uf);
+  return {};
+}
+
+void setAddressState(TFormcliente& form, const std::string& column, const std::string& state) {
+  if (ensureCodeRow(form.session.conexao, "Est", state)) form.dUF.reopen();
+  form.session.conexao.cliente.fieldByName(column).setAsString(state);
+}
 
 std::map<std::string, std::string> readCepReply(std::string_view body) {
   std::map<std::string, std::string> values;
