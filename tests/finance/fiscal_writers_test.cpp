@@ -204,7 +204,7 @@ constexpr Road kRoads[] = {
      "tests/core/maintenance/purges_test.cpp PurgesTest.APurgeLeavesNoSaleWithoutItsLinesAndNoLinkToAGoneRow",
      "utilitários: organizar tabelas"},
     // The environment an NF-e went to the state in: no number, key or mark.
-    {"core/data/invoice_environments.cpp", 1, nullptr, nullptr, "an older invoice's environment, never a typed one's",
+    {"core/data/invoice_environments.cpp", 2, nullptr, nullptr, "an older invoice's environment, never a typed one's",
      "tests/invoices/nfe_key_roads_test.cpp NfeKeyRoads.ANumberTypedOnSoldItemsKeepsTheEnvironmentItWasTypedIn"},
     {"invoices/issue_environment.cpp", 1, nullptr, nullptr, "the environment an NF-e is issued in",
      "tests/invoices/nfe_environment_test.cpp NfeEnvironmentTest.AnInvoiceNumberedInOneEnvironmentIsSentOnlyInIt",
