@@ -55,6 +55,21 @@ class ReturnRoad : public ::testing::Test {
     });
     ASSERT_TRUE(s.menu1->bt1.userClick());
   }
+  // On the hub: the administrator releases `order` ("Liberar/Bl." → "Liberar"), then "F3-Editar" opens it.
+  void releaseOnHubAndEdit(std::int64_t order) {
+    onHub([&](TFrmpendentes& hub) {
+      hub.cpopesos.setText(std::to_string(order));
+      ASSERT_TRUE(hub.btnpesquisa.userClick());
+      ASSERT_TRUE(hub.qorcamento.locate("CODIGO", db::Value{order}));
+      ASSERT_TRUE(hub.btnlibera.userClick());
+      if (hub.gsenha.visible()) {
+        ASSERT_TRUE(hub.gsenha.userSetText("admin"));
+      }
+      p.dialogs.expectMessage("Liberação efetuada com sucesso");
+      ASSERT_TRUE(hub.btnliberar.userClick());
+      ASSERT_TRUE(hub.BitBtn4.userClick());  // "F3-Editar"
+    });
+  }
   TFormvenda& venda() { return *p.application.findForm<TFormvenda>("TFormvenda"); }
   std::string value(const std::string& sql, const db::NamedValues& params = {}) {
     return db::toText(db::selectValue(tr, sql, params));
@@ -122,18 +137,7 @@ TEST_F(ReturnRoad, AClerksReturnIsReleasedOnTheHubAndConfirmedByTheAdministrator
     ASSERT_TRUE(w.userKeyDown(forms::VK_F6));
     if (w.visible()) w.close();
   });
-  onHub([&](TFrmpendentes& hub) {
-    hub.cpopesos.setText(std::to_string(order));
-    ASSERT_TRUE(hub.btnpesquisa.userClick());
-    ASSERT_TRUE(hub.qorcamento.locate("CODIGO", db::Value{order}));
-    ASSERT_TRUE(hub.btnlibera.userClick());
-    if (hub.gsenha.visible()) {
-      ASSERT_TRUE(hub.gsenha.userSetText("admin"));
-    }
-    p.dialogs.expectMessage("Liberação efetuada com sucesso");
-    ASSERT_TRUE(hub.btnliberar.userClick());
-    ASSERT_TRUE(hub.BitBtn4.userClick());  // "F3-Editar"
-  });
+  releaseOnHubAndEdit(order);
   EXPECT_TRUE(opened);
   EXPECT_EQ(asked, "Senha do Vendedor Carlos Eduardo Souza");
   const std::vector<std::string> refusals = p.dialogs.texts(forms::DialogKind::Message);
@@ -211,18 +215,7 @@ TEST_F(ReturnRoad, AnApproversReleaseOutlivesTheStaleTotalsNotice) {
     ASSERT_TRUE(w.userKeyDown(forms::VK_F6));
     if (w.visible()) w.close();
   });
-  onHub([&](TFrmpendentes& hub) {
-    hub.cpopesos.setText(std::to_string(order));
-    ASSERT_TRUE(hub.btnpesquisa.userClick());
-    ASSERT_TRUE(hub.qorcamento.locate("CODIGO", db::Value{order}));
-    ASSERT_TRUE(hub.btnlibera.userClick());
-    if (hub.gsenha.visible()) {
-      ASSERT_TRUE(hub.gsenha.userSetText("admin"));
-    }
-    p.dialogs.expectMessage("Liberação efetuada com sucesso");
-    ASSERT_TRUE(hub.btnliberar.userClick());
-    ASSERT_TRUE(hub.BitBtn4.userClick());  // "F3-Editar"
-  });
+  releaseOnHubAndEdit(order);
   EXPECT_EQ(told("Os itens ou o total do pedido mudaram depois do último total. Tecle F5 e confirme novamente."), 1);
   EXPECT_EQ(told(arrears), refusedBefore) << "released, the client's arrears are not told again";
   EXPECT_GT(db::toInt64(db::selectValue(tr, "select count(*) from itenspedido where orcamento=:o", key)), 0)

@@ -17,6 +17,15 @@ constexpr const char* kUnclassified =
     "Este lançamento não tem condição de pagamento, portador ou carteira e não aparecerá no fechamento do caixa. "
     "Deseja gravá-lo assim mesmo ?";
 
+// "Novo" on the desk's ledger page, paid "À vista"; the new entry's code.
+std::int64_t newCashEntry(TFormcaixa& w, core::Tconexao& conexao) {
+  w.show();
+  EXPECT_TRUE(w.PageCaixa.userSelectPage(2));
+  EXPECT_TRUE(w.BitBtn26.userClick());
+  EXPECT_TRUE(w.DBLookupComboBox4.userSelectText("À vista"));
+  return conexao.caixa.fieldByName("CODIGO").asInt64();
+}
+
 void findEntry(TFormcaixa& w, std::int64_t code) {
   w.vpedidoc.setText(std::to_string(code));
   ASSERT_TRUE(w.BitBtn2.userClick());
@@ -80,11 +89,7 @@ TEST_F(CashTest, TheCloseBoxWarnsOfAnUnclassifiedEntryToo) {
 // seed 3: the desk then refused every later showing with the same error.)
 TEST_F(CashTest, AnAmountThatIsNoNumberKeepsTheEntryOnScreenAndTheDeskOpensAgain) {
   TFormcaixa& w = *caixa;
-  w.show();
-  ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
-  ASSERT_TRUE(w.BitBtn26.userClick());
-  const std::int64_t code = conexao.caixa.fieldByName("CODIGO").asInt64();
-  ASSERT_TRUE(w.DBLookupComboBox4.userSelectText("À vista"));
+  const std::int64_t code = newCashEntry(w, conexao);
   ASSERT_TRUE(w.dbcredito.userType("12a,3"));
   // The close box posts the entry; the tab leaves the box first, which
   // refuses the text as a field does.
@@ -112,11 +117,7 @@ TEST_F(CashTest, ANegativeAmountKeepsTheEntryOnScreen) {
   const std::string refused = "O crédito e o débito de um lançamento não podem ser negativos: lance a saída como débito.";
   for (forms::DBEdit TFormcaixa::*box : {&TFormcaixa::dbcredito, &TFormcaixa::dbdebito}) {
     TFormcaixa& w = *caixa;
-    w.show();
-    ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
-    ASSERT_TRUE(w.BitBtn26.userClick());
-    const std::int64_t code = conexao.caixa.fieldByName("CODIGO").asInt64();
-    ASSERT_TRUE(w.DBLookupComboBox4.userSelectText("À vista"));
+    const std::int64_t code = newCashEntry(w, conexao);
     ASSERT_TRUE((w.*box).userType("-25,50"));
     dialogs.expectMessage(refused);
     w.userClose();
