@@ -8,6 +8,7 @@
 #include "nfe_model/enums.h"
 #include "platform/base/ascii.h"
 #include "platform/base/codepage.h"
+#include "platform/base/control_text.h"
 #include "platform/base/settings.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
@@ -182,7 +183,8 @@ std::map<std::string, std::string> readCepReply(std::string_view body) {
     if (eq != std::string_view::npos) {
       std::string value = percentDecoded(pair.substr(eq + 1));
       if (!isValidUtf8(value)) value = win1252ToUtf8(value);
-      values[toUpperAscii(trimmed(percentDecoded(pair.substr(0, eq))))] = value;
+      // Each value is one line of an address: a "%0D%0A" the service sent is a blank.
+      values[toUpperAscii(trimmed(percentDecoded(pair.substr(0, eq))))] = oneLine(value);
     }
     at = end + 1;
   }

@@ -10,6 +10,7 @@
 #include "platform/base/capped_list.h"
 #include "platform/base/check_digits.h"
 #include "platform/base/codepage.h"
+#include "platform/base/control_text.h"
 #include "platform/base/datetime.h"
 #include "platform/base/file_read.h"
 #include "platform/base/file_write.h"
@@ -402,7 +403,9 @@ void ClienteBulk::importar() {
     ++number;
     if (number == 1) continue;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    ImportedClient c = readImportLine(raw);
+    // A CR or a tab inside a line is a blank: every column is one line of a
+    // name or an address (in its place, as each is one character).
+    ImportedClient c = readImportLine(oneLine(raw));
     if (c.name.empty()) continue;
     std::string name = core::RemoveAccents(c.name);
     const auto refuse = [&](const std::string& field, const std::string& text) {
