@@ -40,10 +40,12 @@ struct Shown {
   double top = 0;
   double bottom = 0;
   std::string text;
+  bool following = false;  // a later line of a value wrapped to fit
 };
 
 // The lines a page shows: texts whose glyphs overlap by more than half the
-// smaller one's height stand on one line.
+// smaller one's height stand on one line; a later line of a wrapped value,
+// spaced by its own font, stands on it only if its middle is that close too.
 std::vector<std::vector<std::string>> pageLines(const Page& page) {
   std::vector<Shown> texts;
   for (const PageItem& item : PageItems(page)) {
@@ -54,7 +56,7 @@ std::vector<std::vector<std::string>> pageLines(const Page& page) {
                        : t->valign == VAlign::Bottom ? t->rect.bottom() - h
                                                      : t->rect.y + (t->rect.h - h) / 2;
     if (top + h / 2 < 0 || top + h / 2 >= page.height) continue;
-    texts.push_back({top, top + h, squeezed(t->text)});
+    texts.push_back({top, top + h, squeezed(t->text), t->part == TextPart::Following});
   }
   std::stable_sort(texts.begin(), texts.end(),
                    [](const Shown& a, const Shown& b) { return a.top + a.bottom < b.top + b.bottom; });
@@ -62,7 +64,9 @@ std::vector<std::vector<std::string>> pageLines(const Page& page) {
   const Shown* anchor = nullptr;
   for (const Shown& t : texts) {
     const double overlap = std::min(t.bottom, anchor ? anchor->bottom : 0) - std::max(t.top, anchor ? anchor->top : 0);
-    if (!anchor || overlap <= std::min(t.bottom - t.top, anchor->bottom - anchor->top) / 2) {
+    const double half = std::min(t.bottom - t.top, anchor ? anchor->bottom - anchor->top : 0) / 2;
+    const double apart = anchor ? std::abs((t.top + t.bottom) - (anchor->top + anchor->bottom)) / 2 : 0;
+    if (!anchor || overlap <= half || (t.following && apart > half)) {
       lines.emplace_back();
       anchor = &t;
     }
