@@ -129,12 +129,13 @@ std::vector<std::string> csvFaults(const PageModel& m, const std::string& csv) {
   for (int p = 0; p < m.pageCount(); ++p)
     for (const PageItem& item : m.itemsOf(p)) {
       const auto* t = std::get_if<TextItem>(&item.shape);
-      if (!t || item.bandPrint < 0 || squeezed(t->text).empty() || t->text.find('"') != std::string::npos ||
-          m.pageCounters.contains(item.element))
+      if (!t || item.bandPrint < 0 || t->part == TextPart::Following || squeezed(t->value()).empty() ||
+          t->value().find('"') != std::string::npos || m.pageCounters.contains(item.element))
         continue;
+      // The spreadsheet holds each value whole, shortened or wrapped on the page.
       const BandKind kind = m.bands[static_cast<std::size_t>(item.bandPrint)].kind;
-      if ((kind == BandKind::PageHeader || kind == BandKind::PageFooter) && csv.find(t->text) == std::string::npos)
-        faults.push_back("page " + std::to_string(p + 1) + " [" + t->text + "]");
+      if ((kind == BandKind::PageHeader || kind == BandKind::PageFooter) && csv.find(t->value()) == std::string::npos)
+        faults.push_back("page " + std::to_string(p + 1) + " [" + t->value() + "]");
     }
   return faults;
 }

@@ -235,7 +235,7 @@ TEST_F(ClientListTest, TitleNamesTheSellerCompanyAndPeriod) {
 
 // A title naming a long seller and company keeps every word, its period
 // last, however the page fits it (wrapped below itself, the page header
-// growing); the text save says it too.
+// growing); the spreadsheet, HTML and text saves say it whole too.
 TEST_F(ClientListTest, ATitleTooLongForItsLineKeepsItsPeriodOnEveryWayOut) {
   exec("update vendedor set nome='Carlos Eduardo Souza de Albuquerque' where cod=4");
   exec("update empresa set nome='Casa Bela Vista Materiais de Construção Ltda' where codigo=2");
@@ -249,6 +249,8 @@ TEST_F(ClientListTest, ATitleTooLongForItsLineKeepsItsPeriodOnEveryWayOut) {
   std::string joined;
   for (const std::string& line : pageTexts(m, "titulo")) joined += (joined.empty() ? "" : " ") + line;
   EXPECT_EQ(joined, title);
+  EXPECT_NE(report::toCsv(m).find(title), std::string::npos);
+  EXPECT_NE(report::toHtml(m).find("01/11/2026 a 30/11/2026"), std::string::npos);
   EXPECT_NE(report::toPlainText(m).find("01/11/2026 a 30/11/2026"), std::string::npos);
 }
 
