@@ -76,6 +76,9 @@ constexpr const char* kFingerprint[] = {
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(qtde, 0)), 1000000007)), 0) from "
     "itensorca",
     "select count(*) from ocorrencias",
+    // The names and addresses the files the shop hands over carry.
+    "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(nome, '') || '|' || "
+    "coalesce(endereco, '')), 1000000007)), 0) from clientes",
 };
 
 std::string fingerprint(db::Transaction& tr) {
