@@ -8,6 +8,7 @@
 #include "nfe_model/enums.h"
 #include "platform/base/ascii.h"
 #include "platform/base/codepage.h"
+#include "platform/base/control_text.h"
 #include "platform/base/settings.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
@@ -22,28 +23,6 @@ namespace lumenar::registrations {
 namespace {
 
 constexpr const char* kMapService = "https://www.google.com/maps";
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string percentDecoded(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '+') {
-      out += ' ';
-    } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 std::string percentEncoded(std::string_view text) {
   static const char* hex = "0123456789ABCDEF";
@@ -181,23 +160,6 @@ std::string stateOfCityCode(std::string_view ibge) {
 void setAddressState(TFormcliente& form, const std::string& column, const std::string& state) {
   if (ensureCodeRow(form.session.conexao, "Est", state)) form.dUF.reopen();
   form.session.conexao.cliente.fieldByName(column).setAsString(state);
-}
-
-std::map<std::string, std::string> readCepReply(std::string_view body) {
-  std::map<std::string, std::string> values;
-  std::size_t at = 0;
-  while (at <= body.size()) {
-    const std::size_t end = std::min(body.find('&', at), body.size());
-    const std::string_view pair = body.substr(at, end - at);
-    const std::size_t eq = pair.find('=');
-    if (eq != std::string_view::npos) {
-      std::string value = percentDecoded(pair.substr(eq + 1));
-      if (!isValidUtf8(value)) value = win1252ToUtf8(value);
-      values[toUpperAscii(trimmed(percentDecoded(pair.substr(0, eq))))] = value;
-    }
-    at = end + 1;
-  }
-  return values;
 }
 
 std::string streetKind(std::string_view kind) {

@@ -8,15 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "registrations/clients/cep_reply.h"
+
 namespace lumenar::registrations {
 
 class TFormcliente;
 
 inline constexpr const char* kCepServiceSetting = "cep_service_url";
 
-// The service's query-string reply as key = value, percent escapes and "+"
-// decoded (a reply that is not UTF-8 is read as the shop's code page).
-std::map<std::string, std::string> readCepReply(std::string_view body);
 // "Av." for "Avenida", "Tr." for "Travessa", "Rod" for "Rodovia", "Pca" for
 // "Praça"; any other kind as given, cut to the 3 characters the column holds.
 std::string streetKind(std::string_view kind);

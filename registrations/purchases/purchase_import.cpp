@@ -13,12 +13,6 @@
 namespace lumenar::registrations {
 namespace {
 
-// The text as the WIN1252 database can hold it, cut to the column.
-db::Value storable(const std::string& text, std::size_t width) {
-  if (text.empty()) return db::Value{};
-  return utf8Substr(win1252ToUtf8(utf8ToWin1252(text)), 0, width);
-}
-
 std::string maskedDocument(const std::string& s) {
   if (s.size() == 14)
     return s.substr(0, 2) + "." + s.substr(2, 3) + "." + s.substr(5, 3) + "/" + s.substr(8, 4) + "-" + s.substr(12, 2);
@@ -102,16 +96,16 @@ std::int64_t registerIssuer(db::Transaction& tr, const InvoiceIssuer& e) {
       "insert into fornecedor (nome, endereco, bairro, cidade, estado, cep, fone, cnpj, logra, numero, cadastro) "
       "values (:nome, :endereco, :bairro, :cidade, :estado, :cep, :fone, :cnpj, :logra, :numero, :cadastro) "
       "returning codigo",
-      {{"nome", storable(e.name, 50)},
-       {"endereco", storable(e.street, 50)},
-       {"bairro", storable(e.district, 30)},
-       {"cidade", storable(e.city, 30)},
-       {"estado", storable(e.uf, 2)},
-       {"cep", storable(e.cep, 10)},
-       {"fone", storable(e.phone, 50)},
+      {{"nome", db::storedLine(e.name, 50)},
+       {"endereco", db::storedLine(e.street, 50)},
+       {"bairro", db::storedLine(e.district, 30)},
+       {"cidade", db::storedLine(e.city, 30)},
+       {"estado", db::storedLine(e.uf, 2)},
+       {"cep", db::storedLine(e.cep, 10)},
+       {"fone", db::storedLine(e.phone, 50)},
        {"cnpj", maskedDocument(e.taxId)},
-       {"logra", storable(e.street, 3)},
-       {"numero", storable(e.number, 5)},
+       {"logra", db::storedLine(e.street, 3)},
+       {"numero", db::storedLine(e.number, 5)},
        {"cadastro", today()}}));
 }
 

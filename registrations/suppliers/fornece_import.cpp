@@ -10,6 +10,7 @@
 #include "platform/base/file_read.h"
 #include "platform/base/datetime.h"
 #include "platform/base/paths.h"
+#include "platform/base/control_text.h"
 #include "platform/db/error.h"
 #include "platform/db/generator.h"
 #include "platform/db/savepoint.h"
@@ -64,6 +65,9 @@ void TFormfornece::btadmClick() {
     while (std::getline(in, line)) {
       ++number;
       if (!line.empty() && line.back() == '\r') line.pop_back();
+      // A CR or a tab inside the line is a blank (one character, so every
+      // column keeps its place): no name or address holds a control character.
+      line = oneLine(line);
       if (piece(line, 9, 40).empty()) continue;
       code = piece(line, 1, 8);
       const std::optional<std::int64_t> value = core::wholeNumber(code);

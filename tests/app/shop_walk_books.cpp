@@ -1,11 +1,19 @@
 // The outside parties' keepers (shop_walk_engine.h): each writes its party's
 // book (tests/support/books) when the walk starts and after every step.
 #include "tests/app/shop_walk_engine.h"
+#include "tests/app/shop_walk_files.h"
 
 namespace lumenar::app::walk {
 
 const std::vector<BookKeeper>& bookKeepers() {
   static const std::vector<BookKeeper> list = {
+      // The files: the texts the shop's older rows brought, then each file a
+      // step wrote, its bytes as the step left them.
+      {"os arquivos",
+       [](WalkWorld& w) {
+         for (const OlderText& o : olderTexts()) w.book.filesBook.olderTexts.push_back({o.table, o.column, o.text});
+       },
+       [](WalkWorld& w, Clerk&) { keepWrittenFiles(w.book); }},
   };
   return list;
 }

@@ -375,6 +375,20 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "Relatórios > Controle de produção > período > Produção / Etiquetas > volume, itens por etiqueta, pedido",
      "reports/panels/production.cpp",
      "ProductionPanel|BitBtn56 ProductionPanel|BitBtn62"},
+    // The files the shop hands to others (the state's program, the accountant)
+    // and the names they carry, as a clerk pastes them.
+    {"notas: arquivos NFPaulista e contábil", "Notas > Configurações: empresa > Notas: período > Pesquisar > "
+     "NFPaulista / Contábil",
+     "invoices/invoice_file.cpp invoices/accounting_file.cpp invoices/formnota.cpp",
+     "TFormnota|BitBtn7 TFormnota|BitBtn11"},
+    {"relatórios: EFD do mês", "Relatórios > Nota Eletrônica (EFD) > empresa > Gerar Aquivo",
+     "reports/panels/efd.cpp reports/fiscal_files/efd.cpp reports/fiscal_files/efd_item_line.cpp "
+     "reports/fiscal_files/efd_block0.cpp reports/fiscal_files/record_file.cpp",
+     "TFormrelatorios|BitBtn85"},
+    {"clientes: colar nome e endereço", "Clientes > nome > Pesquisar > Dados Cliente > Editar > Nome, Endereço "
+     "(colados) > sair",
+     "registrations/clients/formcliente.cpp registrations/clients/cliente_record.cpp",
+     "TFormcliente|edcli01 TFormcliente|field:NOME TFormcliente|field:ENDERECO"},
 
 };
 // clang-format on

@@ -1,6 +1,7 @@
 // The walk's engine (shop_walk_engine.h): the deck of actions, the steps,
 // the book, the checks after every step, the shrink and the report.
 #include "tests/app/shop_walk_engine.h"
+#include "tests/app/shop_walk_files.h"
 
 #include <stdlib.h>
 
@@ -75,6 +76,9 @@ constexpr const char* kFingerprint[] = {
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(qtde, 0)), 1000000007)), 0) from "
     "itensorca",
     "select count(*) from ocorrencias",
+    // The names and addresses the files the shop hands over carry.
+    "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(nome, '') || '|' || "
+    "coalesce(endereco, '')), 1000000007)), 0) from clientes",
 };
 
 std::string fingerprint(db::Transaction& tr) {
@@ -364,6 +368,7 @@ void Walk::start() {
     db::execute(tr, insert,
                 {{"c", Decimal::fromInt(120)}, {"d", kZero}, {"t", std::string("Aluguel da sala dos fundos")},
                  {"from", addDays(today(), -2)}, {"due", addDays(today(), 2)}});
+    plantOlderTexts(tr);
   });
   gui_ = std::make_unique<qt::QtApplication>(argc_, argv_);
   // The program's installed files (the simulated SAT device among them); a
@@ -629,7 +634,7 @@ std::vector<ActionImpl> allActions() {
   for (const auto& list : {moneyActions(), ledgerActions(), titleActions(), bankActions(), salesActions(),
                            itemActions(), editActions(), chequeActions(), fiscalActions(), purchaseActions(),
                            orderActions(), slipActions(), toolActions(), slipServiceActions(), lifeActions(),
-                           deskActions(), hubActions()})
+                           deskActions(), hubActions(), fileActions()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

@@ -262,6 +262,13 @@ SupplierFile supplierFile(Clerk& c, std::int64_t empresa) {
       text = text.substr(0, text.size() / 2);
       what += " cortada ao meio";
       break;
+    case 3:
+      // The issuer's own system wrote a line break into its name and a tab
+      // into its street, as XML character references.
+      text = replacedAll(text, "<xNome>Fornecedor Norte Ltda</xNome>", "<xNome>Fornecedor Norte&#13;&#10;Ltda</xNome>");
+      text = replacedAll(text, "<xLgr>", "<xLgr>Rua&#9;");
+      what += " com quebra de linha no nome";
+      break;
     default: break;
   }
   const fs::path folder = dataRoot() / "walk-xml";

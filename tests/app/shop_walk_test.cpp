@@ -207,7 +207,10 @@ TEST(ShopWalk, EveryActionReached) {
   std::cout << seeds << " sementes\n" << tallyTable(total);
   // Actions the suite's seeds reach but that change nothing yet, each with
   // why: printed on every run, to be emptied.
-  const std::map<std::string, std::string> unchangedYet = {};
+  const std::map<std::string, std::string> unchangedYet = {
+      {"notas: arquivos NFPaulista e contábil", "escreve arquivos, não o banco: o livro dos arquivos os lê"},
+      {"relatórios: EFD do mês", "escreve o arquivo do mês, não o banco: o livro dos arquivos o lê"},
+  };
   for (const auto& [action, why] : unchangedYet) std::cout << "[walk] " << action << " muda nada ainda: " << why << "\n";
   for (const CatalogueEntry& e : kCatalogue) {
     EXPECT_GT(total[e.name].ran, 0) << e.name << ": never reached on the suite's seeds";

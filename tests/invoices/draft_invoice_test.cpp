@@ -47,6 +47,18 @@ TEST_F(DraftTest, FirstInvoiceOfACompanyIsOne) {
   EXPECT_EQ(session.conexao.nota.fieldByName("CODIGO").asInt64(), invoices.draftKey);
 }
 
+// A client registered by an older version with a line break in its name and
+// a tab in its street: the invoice takes each on one line, as every file
+// that names it must.
+TEST_F(DraftTest, AnOlderClientsLineBreakIsABlankOnTheInvoice) {
+  exec("update clientes set nome='D''Ávila' || ascii_char(13) || ascii_char(10) || 'Comércio', endereco='Rua' || "
+       "ascii_char(9) || 'Um' where codigo=10");
+  draftOf(1);
+  ASSERT_NE(invoices.draftKey, 0);
+  EXPECT_EQ(notaText("nome"), "D'Ávila Comércio");
+  EXPECT_EQ(notaText("endereco"), "Rua Um");
+}
+
 // On a workstation whose own zone is far from the state's, the goods leave
 // on the state's legal clock, the one the NF-e states its issue on.
 TEST_F(DraftTest, TheExitTimeIsOnTheStatesLegalClock) {

@@ -137,6 +137,20 @@ TEST_F(CteTest, AnUnknownCarrierGoesToTheCatchAllOrIsRegistered) {
   import(f, kData / "cte_unknown.xml");
 }
 
+// A carrier whose system wrote a line break or a tab into its name or street
+// (as XML character references) is registered with each as a blank.
+TEST_F(CteTest, ACarriersLineBreakOrTabIsABlankInTheSupplierRegistered) {
+  TFormctapag& f = classified();
+  std::string xml = replaced(slurp(kData / "cte_unknown.xml"), "<xNome>Expresso Serra Azul Transportes e Logística de Cargas Ltda</xNome>",
+                             "<xNome>Expresso&#13;&#10;Serra Azul</xNome>");
+  xml = replaced(xml, "<xLgr>Avenida dos Transportadores</xLgr>", "<xLgr>Avenida&#9;dos Transportadores</xLgr>");
+  dialogs.expectQuestion(kRegister, DialogResult::Yes).expectMessage("Lançamento efetuado pedido n.5001");
+  import(f, write("quebra.xml", xml));
+  EXPECT_EQ(text("select f.nome || '|' || f.endereco || '|' || c.nome from contapag c join fornecedor f on "
+                 "f.codigo=c.codcli where c.nota=77"),
+            "Expresso Serra Azul|Avenida dos Transportadores|Expresso Serra Azul");
+}
+
 // A CT-e is entered once by its access key: sent first to the catch-all
 // supplier, it is refused when imported again to register its carrier, and
 // under another number alike; another CT-e (another key) is its own.
