@@ -370,7 +370,18 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "Liberar / Bloqueia (> F3-Editar > (F6) > F5 > F6)",
      "sales/pendentes/pendentes_release.cpp sales/pendentes/pendentes_panels.cpp sales/venda/confirm_sale.cpp "
      "sales/venda/totals_pass.cpp",
-     "TFormvenda|F6 TFormvenda|OnClose TFrmpendentes|BitBtn4 TFrmpendentes|btnbloqueia TFrmpendentes|btnliberar"},
+     "TFormvenda|F6 TFormvenda|OnClose TFrmpendentes|BitBtn4 TFrmpendentes|F3 TFrmpendentes|btnbloqueia "
+     "TFrmpendentes|btnliberar"},
+    {"pendentes: cuidar da lista", "Vendas / Compras > Pesquisar > documento > Excluir (> motivo > Exc Reg / Exc Geral), "
+     "Seleciona, Data Fat., Transportadora > Aplicar, Geral > número / Excluir / duplo clique, Copiar, Restaura, "
+     "duplo clique na lista ou nos itens",
+     "sales/pendentes/pendentes_deletion.cpp sales/pendentes/pendentes_selection.cpp sales/pendentes/pendentes_search.cpp "
+     "sales/pendentes/pendentes_tabs.cpp sales/pendentes/pendentes_copies.cpp sales/pendentes/pendentes_restore.cpp "
+     "sales/pendentes/pendentes_print.cpp",
+     "TFrmpendentes|btnexcluir TFrmpendentes|btnexcreg TFrmpendentes|btnexcgeral TFrmpendentes|btnseleciona "
+     "TFrmpendentes|cliigual2 TFrmpendentes|btndtfatura TFrmpendentes|btnaplicar TFrmpendentes|pgorcamentos "
+     "TFrmpendentes|gcodigo TFrmpendentes|btncopiar TFrmpendentes|btnrestaura TFrmpendentes|orcpend "
+     "TFrmpendentes|DBGrid4 TFrmpendentes|DBGrid1"},
     {"relatórios: controle de produção",
      "Relatórios > Controle de produção > período > Produção / Etiquetas > volume, itens por etiqueta, pedido",
      "reports/panels/production.cpp",

@@ -426,21 +426,6 @@ const std::map<std::string, std::string> kPending = {
     {"TFrmitemvda|BitBtn7", "reach"},
     {"TFrmitemvda|DBGrid1", "reach"},
     {"TFrmitemvda|OnKeyDown", "reach"},
-    {"TFrmpendentes|DBGrid1", "reach"},
-    {"TFrmpendentes|DBGrid4", "reach"},
-    {"TFrmpendentes|F3", "reach"},
-    {"TFrmpendentes|btnaplicar", "reach"},
-    {"TFrmpendentes|btncopiar", "reach"},
-    {"TFrmpendentes|btndtfatura", "reach"},
-    {"TFrmpendentes|btnexcgeral", "reach"},
-    {"TFrmpendentes|btnexcluir", "reach"},
-    {"TFrmpendentes|btnexcreg", "reach"},
-    {"TFrmpendentes|btnrestaura", "reach"},
-    {"TFrmpendentes|btnseleciona", "reach"},
-    {"TFrmpendentes|cliigual2", "reach"},
-    {"TFrmpendentes|gcodigo", "reach"},
-    {"TFrmpendentes|orcpend", "reach"},
-    {"TFrmpendentes|pgorcamentos", "reach"},
 };
 
 // The events a clerk raises, as the census script lists them: the same
