@@ -134,13 +134,13 @@ std::string titleTermsRefusal(db::Transaction& tr, db::DataSet& title) {
   if (title.state() != db::DataSetState::Edit) return {};
   const std::int64_t codigo = number(title.findField("CODIGO"));
   db::Query q(tr, "storedterms");
-  q.setSql("select valor,desconto,pedido,chavenfe,cupom,chavesat,quitacomissao,emissao,iif(" +
+  q.setSql("select valor,desconto,vlfrete,pedido,chavenfe,cupom,chavesat,quitacomissao,emissao,iif(" +
            std::string(kOpenTitle) + ",0,1) baixado from contarec where codigo=:c");
   q.setParam("c", codigo);
   q.open();
   if (q.isEmpty()) return {};
   const db::Value valor = q.findField("VALOR")->value(), desconto = q.findField("DESCONTO")->value(),
-                  storedSale = q.findField("PEDIDO")->value();
+                  frete = q.findField("VLFRETE")->value(), storedSale = q.findField("PEDIDO")->value();
   const std::int64_t pedido = number(q.findField("PEDIDO")), cupom = number(q.findField("CUPOM"));
   const std::string chavenfe = text(q.findField("CHAVENFE")), chavesat = text(q.findField("CHAVESAT"));
   const bool commissionPaid = text(q.findField("QUITACOMISSAO")) == "Q";
@@ -159,6 +159,15 @@ std::string titleTermsRefusal(db::Transaction& tr, db::DataSet& title) {
     if (db::Field* f = title.findField(column)) f->setValue(std::move(stored));
   };
   const std::string who = "O título " + std::to_string(codigo);
+  // What the client owes and was granted: a value, discount or freight typed
+  // negative would count the other way (an older row's own is left as it is).
+  for (const auto& [column, stored] : {std::pair{"VALOR", &valor}, {"DESCONTO", &desconto}, {"VLFRETE", &frete}})
+    if (typedMoney(column) < Decimal() && typedMoney(column) != money(*stored)) {
+      putBack("VALOR", valor);
+      putBack("DESCONTO", desconto);
+      putBack("VLFRETE", frete);
+      return who + ": o valor, o desconto e o frete não podem ser negativos. Nada foi gravado.";
+    }
   // A title with no issue date leaves the lists that search by it, while the
   // terminal's marks on it still count: the cash desk would reverse a title
   // the cashier does not see.
