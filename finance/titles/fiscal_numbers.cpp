@@ -123,10 +123,25 @@ std::string invoiceNumbersRefusal(db::Transaction& tr, db::DataSet& invoice) {
          ": o número, a chave, a situação e o protocolo só mudam com o cancelamento da nota.";
 }
 
+std::string invoiceValueRefusal(db::Transaction& tr, db::DataSet& invoice) {
+  db::Field* typed = invoice.findField("VALORNOTA");
+  if (!typed || typed->isNull() || !(typed->asDecimal() < Decimal())) return {};
+  // An older row's own value is left as it is; only a value typed now is refused.
+  if (invoice.state() == db::DataSetState::Edit) {
+    const db::Value stored = db::selectValue(tr, "select valornota from notas where codigo=:c",
+                                             {{"c", number(invoice.findField("CODIGO"))}});
+    if (!db::isNull(stored) && db::toDecimal(stored, 2).rescaled(2) == typed->asDecimal().rescaled(2)) return {};
+    typed->setValue(stored);
+  }
+  return "O valor da nota não pode ser negativo. Nada foi gravado.";
+}
+
 void guardInvoiceNumbers(db::DataSet& invoices) {
   invoices.beforePost = [](db::DataSet& d) {
-    if (const std::string refused = invoiceNumbersRefusal(d.transaction(), d); !refused.empty())
-      throw std::runtime_error(refused);
+    std::string refused = invoiceNumbersRefusal(d.transaction(), d);
+    if (const std::string value = invoiceValueRefusal(d.transaction(), d); !value.empty())
+      refused += (refused.empty() ? "" : "\n") + value;
+    if (!refused.empty()) throw std::runtime_error(refused);
   };
 }
 

@@ -281,6 +281,44 @@ TEST_F(RegisterTest, TheEditPageKeepsTheStatusAndProtocolOfAnAuthorisedNfe) {
   EXPECT_EQ(text("select cancelada from notas where codigo=12"), "S");
 }
 
+// An invoice's total typed negative on "Editar" is refused with the value
+// put back; a sound one is saved.
+TEST_F(RegisterTest, TheEditPageRefusesANegativeInvoiceValue) {
+  open();
+  reg->ordem.setText("Notas.Codigo");
+  search();
+  const auto stored = [&] { return db::toDecimal(value("select valornota from notas where codigo=12"), 2).rescaled(2); };
+  const Decimal before = stored();
+  const struct {
+    const char* typed;
+    const char* refused;  // empty: saved
+    const char* stored;
+  } cases[] = {{"-10,00", "O valor da nota não pode ser negativo. Nada foi gravado.", nullptr},
+               {"-0,01", "O valor da nota não pode ser negativo. Nada foi gravado.", nullptr},
+               {"0,00", "", "0.00"},
+               {"25,40", "", "25.40"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    gotoInvoice(12);
+    ASSERT_TRUE(reg->framenota.userSelectPage(TFormnota::kEditar));
+    auto* box = dynamic_cast<forms::TextControl*>(reg->findControl("dbVALORNOTA"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->userClick());
+    ASSERT_TRUE(box->userSetText(c.typed));
+    reg->userKeyDown(forms::VK_TAB);
+    if (*c.refused) dialogs.expectError(c.refused);
+    ASSERT_TRUE(reg->BitBtn16.userClick());
+    dialogs.verifyAllConsumed();
+    if (*c.refused) {
+      EXPECT_EQ(stored(), before);
+      reg->nota.cancel();
+    } else {
+      EXPECT_EQ(stored(), Decimal::parse(c.stored));
+    }
+    ASSERT_TRUE(reg->framenota.userSelectPage(TFormnota::kNotas));
+  }
+}
+
 TEST_F(RegisterTest, ADraftIsNeverCancelledAndItsDeleteLeavesTheIssuedInvoiceOfItsNumber) {
   open();
   reg->situacao.setItemIndex(0);
