@@ -116,18 +116,20 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "TFormbancario|OnCloseQuery TFormbancario|btestornopag TFormbancario|paginas TFormcaixa|OnCloseQuery "
      "TFormcaixa|PageCaixa"},
     // Sales and stock.
-    {"balcão: venda", "Vendas > F5-Venda balcão > F2-Novo > códigos (Ctrl+Q: Devolução, Troca, Brinde) > F5 > F6",
+    {"balcão: venda", "Vendas > F5-Venda balcão > F2-Novo > códigos (Ctrl+Q: Devolução, Troca, Brinde) > F5 > F6 / "
+     "Imprimir / Cancelar / Shift+F7",
      "sales/balcao/balcao_sale.cpp sales/balcao/balcao_items.cpp sales/balcao/balcao_finish.cpp sales/balcao/frmpcp.cpp "
      "sales/confirm/sale_posting.cpp sales/confirm/posting_lines.cpp sales/confirm/posting_titles.cpp "
      "sales/confirm/posting_rules.cpp core/funcoes/line_stock.cpp",
-     "TFormbalcao|F6 TFormbalcao|OnClose TFrmpendentes|F2"},
+     "TFormbalcao|F6 TFormbalcao|OnClose TFrmpendentes|F2 TFormbalcao|btimprimir TFormbalcao|btcancelar "
+     "TFormbalcao|ShiftF7"},
     // A posted sale's lines.
     {"caixa: itens — incluir pedido", "Caixa > A Receber > F2-Selec. > Itens > Inc.Pedido > código, qtde, valor > OK-F6",
      "finance/cash/caixa_comanda.cpp finance/cash/comanda.cpp",
-     "TFormcaixa|BitBtn18 TFormcaixa|OnCloseQuery TFormcaixa|PageCaixa TFormcaixa|btnokcx"},
+     "TFormcaixa|BitBtn18 TFormcaixa|OnCloseQuery TFormcaixa|PageCaixa TFormcaixa|btnokcx TFormcaixa|F6"},
     {"caixa: itens — editar item", "Caixa > A Receber > F2-Selec. > Itens > item > Editar > qtde, valor > OK-F6",
      "finance/cash/caixa_comanda.cpp finance/cash/comanda.cpp core/funcoes/line_stock.cpp",
-     "TFormcaixa|BitBtn18 TFormcaixa|OnCloseQuery TFormcaixa|PageCaixa TFormcaixa|btnokcx"},
+     "TFormcaixa|BitBtn18 TFormcaixa|OnCloseQuery TFormcaixa|PageCaixa TFormcaixa|btnokcx TFormcaixa|F6"},
     {"caixa: itens — excluir item", "Caixa > A Receber > F2-Selec. > Itens > item > Excluir",
      "finance/cash/caixa_comanda.cpp finance/cash/comanda.cpp core/funcoes/line_stock.cpp",
      "TFormcaixa|BitBtn18 TFormcaixa|BitBtn31 TFormcaixa|OnCloseQuery TFormcaixa|PageCaixa"},
@@ -246,9 +248,10 @@ inline constexpr CatalogueEntry kCatalogue[] = {
     {"colaboradores: atualizar comissão", "Tabelas > Colaboradores > colaborador > Atualizar comissão > Sim",
      "core/staff/colabora_commission.cpp",
      "TFormcolabora|btatcomis"},
-    {"vendas: confirmar orçamento na janela de pedidos", "Vendas > Pedido > nº > Pesquisar > F3-Editar > condição (e de "
-     "volta) > F5 > F6", "sales/venda/venda_activate.cpp sales/pendentes/pendentes_documents.cpp",
-     "TFormvenda|F6 TFormvenda|OnClose TFrmpendentes|BitBtn4"},
+    {"vendas: confirmar orçamento na janela de pedidos", "Vendas > Pedido > nº > Pesquisar > F3-Editar (ou F2-Novo) > "
+     "condição (e de volta) > F5 > F6, ou Ctrl+F3", "sales/venda/venda_activate.cpp "
+     "sales/pendentes/pendentes_documents.cpp sales/venda/venda_abandon.cpp",
+     "TFormvenda|F6 TFormvenda|OnClose TFrmpendentes|BitBtn4 TFrmpendentes|BitBtn3 TFormvenda|CtrlF3"},
     {"venda externa: exportar e importar do app", "Tabelas > Exportar dados > Zuvexor > (Exportar > vendedor > "
      "Exportar) > Importar > arquivo do vendedor > Importar",
      "sales/locacao/app_export.cpp sales/locacao/import_support.cpp sales/locacao/app_import.cpp "

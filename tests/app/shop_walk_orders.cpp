@@ -257,6 +257,13 @@ void confirmQuote(Clerk& c) {
   c.opened("PasswordInputBox");
   c.answer("", true);
   whenOpened<sales::TFormvenda>(c, "TFormvenda", [&](sales::TFormvenda& v) {
+    // Ctrl+F3 closes the order: one without a client or seller is deleted
+    // (the program asks first), any other keeps what was typed.
+    if (c.rng.chance(10)) {
+      c.did("Ctrl+F3");
+      v.userKeyDown(forms::VK_F3, forms::kCtrl);
+      return;
+    }
     if (c.rng.chance(90)) {  // the price table, as the order asks
       retype(v.listatabela, c.rng.chance(90) ? "1" : "x");
       v.pesqpro.setFocus();
@@ -275,6 +282,15 @@ void confirmQuote(Clerk& c) {
   });
   fromMenu<sales::TFrmpendentes>(c, &core::Tmenu1::bt1, "TFrmpendentes", [&](sales::TFrmpendentes& hub) {
     if (!hub.vpedido.checked()) hub.vpedido.userClick();
+    if (c.rng.chance(10)) {
+      // "F2-Novo" shows the order window without waiting: Ctrl+F3 there
+      // closes it, deleting the order that has no client yet.
+      c.did("F2-Novo, Ctrl+F3");
+      hub.BitBtn3.userClick();
+      if (auto* v = dynamic_cast<sales::TFormvenda*>(c.w.application.findForm("TFormvenda")); v && v->visible())
+        v->userKeyDown(forms::VK_F3, forms::kCtrl);
+      return;
+    }
     if (const std::int64_t picked = editPendingQuote(c, hub)) quote = picked;
   });
   const std::int64_t sale =

@@ -94,6 +94,32 @@ void quantityCorrected(Clerk& c, db::Query& line, const Typed& q) {
   });
 }
 
+// The sale ended as the clerk ends it: F6, or "Imprimir" (which asks for a
+// seller and a client first); now and then given up instead ("Cancelar" or
+// Shift+F7). A sale the clerk gave up, with nothing said against it, leaves
+// no quote behind.
+void finishOrGiveUp(Clerk& c, sales::TFormbalcao& b, bool& finished) {
+  const int roll = c.rng.below(100);
+  if (roll >= 15) {
+    c.did(roll < 30 ? "Imprimir" : "F6");
+    finished = roll < 30 ? b.btimprimir.userClick() : b.userKeyDown(forms::VK_F6);
+    return;
+  }
+  const std::string quote = b.norca.text();
+  const bool yes = c.rng.chance(80);
+  c.answer("Deseja realmente cancelar esta venda", yes);
+  const std::size_t said = c.told().size();
+  c.did(std::string(roll < 8 ? "Cancelar" : "Shift+F7") + (yes ? "" : ", não"));
+  if (roll < 8)
+    b.btcancelar.userClick();
+  else
+    b.userKeyDown(forms::VK_F7, forms::kShift);
+  const std::int64_t code = std::atoll(quote.c_str());
+  if (yes && code > 0 && c.told().size() == said &&
+      count(c, "select count(*) from orcamento where codigo=:c", {{"c", code}}) > 0)
+    c.fault("a venda do balcão " + quote + ", cancelada, ficou no orçamento");
+}
+
 // "Vendas", "F5-Venda balcão", "F2-Novo": lines rung up (one now and then
 // turned into a return, an exchange or a gift with Ctrl+Q), a condition
 // chosen, F6; the payment split of several instalments confirmed ("OK-F2").
@@ -135,7 +161,7 @@ void counterSale(Clerk& c) {
     b.bttotal.userClick();  // "F5-Total"
     noDiscountUntyped(c, b, start, "a venda do balcão");
     net = Decimal::parse(b.DBEdit4.text()).value_or(Decimal());
-    finished = b.userKeyDown(forms::VK_F6);
+    finishOrGiveUp(c, b, finished);
     b.userKeyDown(forms::VK_F9);
   });
   fromMenu<sales::TFrmpendentes>(c, &core::Tmenu1::bt1, "TFrmpendentes", [&](sales::TFrmpendentes& hub) {
