@@ -120,10 +120,13 @@ void finishOrGiveUp(Clerk& c, sales::TFormbalcao& b, bool& finished) {
     c.fault("a venda do balcão " + quote + ", cancelada, ficou no orçamento");
 }
 
-// "Vendas", "F5-Venda balcão", "F2-Novo": lines rung up (one now and then
-// turned into a return, an exchange or a gift with Ctrl+Q), a condition
-// chosen, F6; the payment split of several instalments confirmed ("OK-F2").
+// "Vendas", "F5-Venda balcão", "F2-Novo" (hours later now and then, or the
+// next morning): lines rung up (one now and then turned into a return, an
+// exchange or a gift with Ctrl+Q), a condition chosen, F6; the payment split
+// of several instalments confirmed ("OK-F2").
 void counterSale(Clerk& c) {
+  // Now and then the client comes hours later, or the next morning.
+  if (c.rng.chance(12)) c.passTime(c.rng.chance(50) ? std::chrono::hours(1 + c.rng.below(5)) : std::chrono::hours(22));
   counterDialogs(c);
   const std::int64_t before = lastTitle(c);
   Decimal net;
