@@ -364,6 +364,17 @@ void Walk::start() {
     db::execute(tr, insert,
                 {{"c", Decimal::fromInt(120)}, {"d", kZero}, {"t", std::string("Aluguel da sala dos fundos")},
                  {"from", addDays(today(), -2)}, {"due", addDays(today(), 2)}});
+    // Titles as an older version left them: an empty date stored as
+    // 30/12/1899 (the settlement of an open title too) or 01/01/1900, the
+    // sale, condition, seller and company not filled in.
+    using namespace std::chrono;
+    constexpr Date kZeroDate{year{1899}, December, day{30}}, kFirstDay{year{1900}, January, day{1}};
+    const std::string old =
+        "insert into contarec (codcli, valor, parcela, vencto, emissao, baixa) values (:cli, :v, '1', :due, :from, :paid)";
+    db::execute(tr, old, {{"cli", std::int64_t{1}}, {"v", Decimal::fromScaled(8540, 2)}, {"due", kZeroDate},
+                          {"from", kFirstDay}, {"paid", kZeroDate}});
+    db::execute(tr, old, {{"cli", std::int64_t{2}}, {"v", Decimal::fromScaled(31000, 2)}, {"due", kFirstDay},
+                          {"from", kZeroDate}, {"paid", db::Value{}}});
   });
   gui_ = std::make_unique<qt::QtApplication>(argc_, argv_);
   // The program's installed files (the simulated SAT device among them); a
