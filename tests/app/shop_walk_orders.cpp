@@ -128,7 +128,8 @@ void orderTools(Clerk& c) {
   onDesk(c, [&](invoices::TFormdoc& d) {
     if (!listOrder(c, d, pedido)) return;
     const std::string sale = "venda " + std::to_string(pedido);
-    switch (c.rng.below(5)) {
+    // The coupon typed comes twice as often: it is the tool that changes a sale's titles.
+    switch (const int tool = c.rng.below(6); tool == 5 ? 2 : tool) {
       case 0:
         c.answer("", c.rng.chance(80));
         c.did("Selec.Geral na " + sale);
@@ -145,7 +146,7 @@ void orderTools(Clerk& c) {
         d.DBGrid1.userSelectRow(c.rng.below(d.qcontarec.recordCount()));
         const std::int64_t other = count(c, "select coalesce(max(cupom), 0) from contarec where pedido<>:p", {{"p", pedido}});
         static const char* const kKinds[] = {"um número", "nenhum", "letras", "o de outra venda"};
-        const int kind = c.rng.below(4);
+        const int kind = c.rng.chance(40) ? 0 : c.rng.below(4);
         const std::string typed = kind == 0   ? std::to_string(100000 + c.rng.below(900000))
                                   : kind == 1 ? "0"
                                   : kind == 2 ? "12a"
