@@ -123,6 +123,10 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "sales/confirm/posting_rules.cpp core/funcoes/line_stock.cpp",
      "TFormbalcao|F6 TFormbalcao|OnClose TFrmpendentes|F2 TFormbalcao|btimprimir TFormbalcao|btcancelar "
      "TFormbalcao|ShiftF7"},
+    {"balcão: venda por outro usuário", "Sair > login: vendedor, caixa ou administrador, senha, empresa > Vendas > "
+     "F5-Venda balcão > F2-Novo > códigos > F5 > F6 > Sair > login do administrador",
+     "core/login/formlogin.cpp sales/balcao/balcao_sale.cpp sales/balcao/balcao_finish.cpp",
+     "TFormbalcao|F6 TFormbalcao|OnClose TFrmpendentes|F2"},
     // A posted sale's lines.
     {"caixa: itens — incluir pedido", "Caixa > A Receber > F2-Selec. > Itens > Inc.Pedido > código, qtde, valor > OK-F6",
      "finance/cash/caixa_comanda.cpp finance/cash/comanda.cpp",

@@ -11,6 +11,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "core/login/formlogin.h"
+#include "core/state.h"
+#include "core/menu/menu.h"
 #include "platform/base/datetime.h"
 #include "platform/base/paths.h"
 #include "platform/base/random_source.h"
@@ -259,6 +262,19 @@ class Walk {
 };
 
 Workstation* Clerk::other() const { return walk_.other(); }
+bool Clerk::logInAs(const std::string& user, const std::string& password, const std::string& company) {
+  core::Session& s = w.session();
+  const std::string terminal = s.state.vterminal;
+  if (s.menu1->visible() && !s.menu1->btp8.userClick()) return false;
+  core::TFormlogin& l = *s.Formlogin;
+  if (!l.visible()) l.show();
+  const bool in = l.vnterminallogin.userSetText(terminal) && l.vnusuario.userSelectText(user) &&
+                  l.vsenhausuario.setFocus() && l.vsenhausuario.userSetText(password) &&
+                  l.vempresa.userSelectText(company) && l.btnok.userClick() && s.menu1->visible();
+  if (in) walk_.passwords[&w] = password;
+  return in;
+}
+
 std::string Clerk::password() const {
   const auto found = walk_.passwords.find(&w);
   return found == walk_.passwords.end() ? std::string() : found->second;

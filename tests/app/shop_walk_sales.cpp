@@ -174,11 +174,36 @@ void counterSale(Clerk& c) {
   counterReceipt(c, before, net, finished);
 }
 
+// Another of the shop's people at the login window: the seller or the
+// cashier with the demo's rights (or the administrator), at either of the
+// shop's companies, rings up a counter sale (a right they lack is a
+// refusal); then the administrator logs in again at the main company.
+void counterSaleAs(Clerk& c) {
+  struct Person {
+    const char* login;
+    const char* password;
+  };
+  static const Person kPeople[] = {{"2 - Carlos Eduardo Souza", "venda"},
+                                   {"3 - Ana Paula Ribeiro", "caixa"},
+                                   {"1 - Administrador", "admin"}};
+  static const char* const kCompanies[] = {test_app::kDemoCompany, "Bela Vista Tintas e Ferragens Ltda"};
+  const Person& p = kPeople[c.rng.below(3)];
+  const char* company = kCompanies[c.rng.chance(60) ? 1 : 0];
+  c.did(std::string("login de ") + p.login + " em " + company);
+  if (c.logInAs(p.login, p.password, company))
+    counterSale(c);
+  else if (!c.toldPart("não tem permissão"))
+    return c.broken(std::string("o login de ") + p.login + " recusou sem dizer por quê");
+  if (!c.logInAs("1 - Administrador", "admin", test_app::kDemoCompany))
+    c.broken("o administrador não entrou de novo");
+}
+
 }  // namespace
 
 std::vector<ActionImpl> salesActions() {
   return {
       {"balcão: venda", counterSale},
+      {"balcão: venda por outro usuário", counterSaleAs},
   };
 }
 
