@@ -4,6 +4,7 @@
 
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
+#include "core/layout/record_save.h"
 #include "core/window_place.h"
 #include "finance/titles/entered_documents.h"
 #include "platform/db/dataset.h"
@@ -25,7 +26,6 @@ constexpr const char* kNoProduct = "Não existe esse produto ";
 // today would hold stock the recount of its own post takes out again.
 constexpr const char* kNoQuantity = "A quantidade do item deve ser maior que zero.";
 constexpr const char* kNegativeMoney = "O unitário, o desconto e o total do item não podem ser negativos.";
-constexpr const char* kTooManyPlaces = "Quantidade inválida: digite no máximo 3 casas decimais.";
 constexpr const char* kFutureDate = "A data de emissão não pode ser posterior a hoje: informe o dia da compra.";
 
 std::string trimmed(const std::string& s) {
@@ -192,11 +192,10 @@ bool TFormitenscpa::postInHand() {
     session.app.dialogs().message(kNoQuantity);
     return false;
   }
-  // The item keeps three places: a quantity typed with more would be rounded away unseen.
+  // The field rounds what is typed: the box still shows the text.
   if (const auto* box = dynamic_cast<const forms::TextControl*>(editors[2]))
-    if (const std::optional<Decimal> typed = Decimal::parse(box->text());
-        typed && typed->scale() > 3 && typed->rescaled(3) != *typed) {
-      session.app.dialogs().message(kTooManyPlaces);
+    if (const std::optional<Decimal> typed = Decimal::parse(box->text()); typed && core::moreThanThreePlaces(*typed)) {
+      session.app.dialogs().message(core::kQuantityTooManyPlaces);
       return false;
     }
   for (const char* column : {"UNITARIO", "DESCONTO", "TOTAL"})
