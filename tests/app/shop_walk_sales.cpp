@@ -1,6 +1,8 @@
 // The walk's actions on sales and stock: the counter sale with its line
 // kinds (sale, return, exchange, gift), as the clerk rings it up from the
 // hub ("Vendas", "F5-Venda balcão", "F2-Novo").
+#include <set>
+
 #include "core/funcoes/password_box.h"
 #include "platform/db/statement.h"
 #include "sales/balcao/formbalcao.h"
@@ -135,6 +137,7 @@ void counterSale(Clerk& c) {
     const CounterStart start = counterStart(b);
     if (c.rng.chance(40)) pickAny(c.rng, b.dbcondpagto);
     std::string lines;
+    std::set<std::int64_t> corrected;
     for (int n = 1 + c.rng.below(3); n > 0; --n) {
       const std::string code = ringUp(c);
       if (!b.codbar.setFocus()) break;
@@ -148,7 +151,11 @@ void counterSale(Clerk& c) {
         b.userKeyDown('Q', forms::kCtrl);  // "Corrigir item" on the line just rung up
         if (b.tcoritem.visibleInTree()) {
           b.Tpvda.userSelectText(kind);
-          if (c.rng.chance(20)) {
+          // A line typed over once in the step is not typed over again (a code
+          // no product has leaves the panel on the line before): what it
+          // keeps answers for the one typing.
+          const std::int64_t line = b.venda.qitensorca.active() ? b.venda.qitensorca.fieldByName("CODIGO").asInt64() : 0;
+          if (c.rng.chance(20) && corrected.insert(line).second) {
             const Typed q = typeQuantity(c.rng, Decimal::fromInt(1 + c.rng.below(3)), 3, 50);
             quantityCorrected(c, b.venda.qitensorca, q);
             retype(b.edqtdepdv, q.text);
@@ -190,6 +197,8 @@ void counterSaleAs(Clerk& c) {
   const Person& p = kPeople[c.rng.below(3)];
   const char* company = kCompanies[c.rng.chance(60) ? 1 : 0];
   c.did(std::string("login de ") + p.login + " em " + company);
+  // The same user on the other workstation: the login warns and goes on.
+  c.answer("Usuário ativo", true);
   if (c.logInAs(p.login, p.password, company))
     counterSale(c);
   else if (!c.toldPart("não tem permissão"))
