@@ -122,7 +122,7 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "sales/confirm/sale_posting.cpp sales/confirm/posting_lines.cpp sales/confirm/posting_titles.cpp "
      "sales/confirm/posting_rules.cpp core/funcoes/line_stock.cpp",
      "TFormbalcao|F6 TFormbalcao|OnClose TFrmpendentes|F2 TFormbalcao|btimprimir TFormbalcao|btcancelar "
-     "TFormbalcao|ShiftF7"},
+     "TFormbalcao|ShiftF7 TFormbalcao|F2 TFormbalcao|btnovo"},
     {"balcão: venda por outro usuário", "Sair > login: vendedor, caixa ou administrador, senha, empresa > Vendas > "
      "F5-Venda balcão > F2-Novo > códigos > F5 > F6 > Sair > login do administrador",
      "core/login/formlogin.cpp sales/balcao/balcao_sale.cpp sales/balcao/balcao_finish.cpp",
@@ -255,7 +255,7 @@ inline constexpr CatalogueEntry kCatalogue[] = {
     {"vendas: confirmar orçamento na janela de pedidos", "Vendas > Pedido > nº > Pesquisar > F3-Editar (ou F2-Novo) > "
      "condição (e de volta) > F5 > F6, ou Ctrl+F3", "sales/venda/venda_activate.cpp "
      "sales/pendentes/pendentes_documents.cpp sales/venda/venda_abandon.cpp",
-     "TFormvenda|F6 TFormvenda|OnClose TFrmpendentes|BitBtn4 TFrmpendentes|BitBtn3 TFormvenda|CtrlF3"},
+     "TFormvenda|F6 TFormvenda|OnClose TFrmpendentes|BitBtn4 TFrmpendentes|BitBtn3 TFormvenda|CtrlF3 TFormvenda|btf6"},
     {"venda externa: exportar e importar do app", "Tabelas > Exportar dados > Zuvexor > (Exportar > vendedor > "
      "Exportar) > Importar > arquivo do vendedor > Importar",
      "sales/locacao/app_export.cpp sales/locacao/import_support.cpp sales/locacao/app_import.cpp "

@@ -278,8 +278,12 @@ void confirmQuote(Clerk& c) {
       }
     }
     v.userKeyDown(forms::VK_F5);
-    c.did("F6 no orçamento " + std::to_string(quote));
-    v.userKeyDown(forms::VK_F6);
+    const bool button = c.rng.chance(30);  // the "F6" button or its key
+    c.did(std::string(button ? "botão F6" : "F6") + " no orçamento " + std::to_string(quote));
+    if (button)
+      v.btf6.userClick();
+    else
+      v.userKeyDown(forms::VK_F6);
   });
   fromMenu<sales::TFrmpendentes>(c, &core::Tmenu1::bt1, "TFrmpendentes", [&](sales::TFrmpendentes& hub) {
     if (!hub.vpedido.checked()) hub.vpedido.userClick();
@@ -292,7 +296,7 @@ void confirmQuote(Clerk& c) {
         v->userKeyDown(forms::VK_F3, forms::kCtrl);
       return;
     }
-    if (const std::int64_t picked = editPendingQuote(c, hub)) quote = picked;
+    if (const std::int64_t picked = editPendingQuote(c, hub, true)) quote = picked;
   });
   const std::int64_t sale =
       count(c, "select coalesce(max(pedido), 0) from contarec where codigo > :b", {{"b", before}});
@@ -425,15 +429,21 @@ void uniSatRecord(Clerk& c) {
 
 }  // namespace
 
-std::int64_t editPendingQuote(Clerk& c, sales::TFrmpendentes& hub) {
+std::int64_t editPendingQuote(Clerk& c, sales::TFrmpendentes& hub, bool releasedFirst) {
   retype(hub.cpopesos, "");
   hub.btnpesquisa.userClick();
-  const std::vector<ListRow> listed = hub.qorcamento.active() ? rowsOf(hub.qorcamento, {}) : std::vector<ListRow>{};
+  const std::vector<ListRow> listed =
+      hub.qorcamento.active() ? rowsOf(hub.qorcamento, {"LIBERADO"}) : std::vector<ListRow>{};
   if (listed.empty()) {
     c.decline("nenhum orçamento na lista");
     return 0;
   }
-  const std::int64_t quote = c.rng.pick(listed).codigo;
+  // An approver's release lets the credit checks pass: the clerk mostly
+  // confirms a released quote when there is one.
+  std::vector<ListRow> released;
+  for (const ListRow& r : listed)
+    if (r.text("LIBERADO").starts_with("Lib.")) released.push_back(r);
+  const std::int64_t quote = c.rng.pick(releasedFirst && !released.empty() && c.rng.chance(60) ? released : listed).codigo;
   hub.qorcamento.locate("CODIGO", db::Value{quote});
   hub.BitBtn4.userClick();  // "F3-Editar"
   return quote;

@@ -134,6 +134,16 @@ void counterSale(Clerk& c) {
   Decimal net;
   bool finished = false;
   whenOpened<sales::TFormbalcao>(c, "TFormbalcao", [&](sales::TFormbalcao& b) {
+    // Now and then the clerk starts over on a new sale in the window
+    // ("F2-Novo" or its key), leaving the first one empty.
+    if (c.rng.chance(12)) {
+      const bool key = c.rng.chance(50);
+      c.did(key ? "F2 no balcão" : "Novo no balcão");
+      if (key)
+        b.userKeyDown(forms::VK_F2);
+      else
+        b.btnovo.userClick();
+    }
     const CounterStart start = counterStart(b);
     if (c.rng.chance(40)) pickAny(c.rng, b.dbcondpagto);
     std::string lines;
