@@ -124,16 +124,20 @@ std::string invoiceNumbersRefusal(db::Transaction& tr, db::DataSet& invoice) {
 }
 
 std::string invoiceValueRefusal(db::Transaction& tr, db::DataSet& invoice) {
-  db::Field* typed = invoice.findField("VALORNOTA");
-  if (!typed || typed->isNull() || !(typed->asDecimal() < Decimal())) return {};
-  // An older row's own value is left as it is; only a value typed now is refused.
-  if (invoice.state() == db::DataSetState::Edit) {
-    const db::Value stored = db::selectValue(tr, "select valornota from notas where codigo=:c",
-                                             {{"c", number(invoice.findField("CODIGO"))}});
-    if (!db::isNull(stored) && db::toDecimal(stored, 2).rescaled(2) == typed->asDecimal().rescaled(2)) return {};
-    typed->setValue(stored);
+  for (const char* column : {"VALORNOTA", "DESCONTO"}) {
+    db::Field* typed = invoice.findField(column);
+    if (!typed || typed->isNull() || !(typed->asDecimal() < Decimal())) continue;
+    // An older row's own value is left as it is (the files read a discount
+    // by its size); only a value typed now is refused.
+    if (invoice.state() == db::DataSetState::Edit) {
+      const db::Value stored = db::selectValue(tr, std::string("select ") + column + " from notas where codigo=:c",
+                                               {{"c", number(invoice.findField("CODIGO"))}});
+      if (!db::isNull(stored) && db::toDecimal(stored, 2).rescaled(2) == typed->asDecimal().rescaled(2)) continue;
+      typed->setValue(stored);
+    }
+    return "O valor e o desconto da nota não podem ser negativos. Nada foi gravado.";
   }
-  return "O valor da nota não pode ser negativo. Nada foi gravado.";
+  return {};
 }
 
 void guardInvoiceNumbers(db::DataSet& invoices) {

@@ -281,27 +281,32 @@ TEST_F(RegisterTest, TheEditPageKeepsTheStatusAndProtocolOfAnAuthorisedNfe) {
   EXPECT_EQ(text("select cancelada from notas where codigo=12"), "S");
 }
 
-// An invoice's total typed negative on "Editar" is refused with the value
-// put back; a sound one is saved.
+// An invoice's total or discount typed negative on "Editar" is refused with
+// the value put back; a sound one is saved. (The walk met a discount of
+// -130,61 stored with seed 3014.)
 TEST_F(RegisterTest, TheEditPageRefusesANegativeInvoiceValue) {
   open();
   reg->ordem.setText("Notas.Codigo");
   search();
-  const auto stored = [&] { return db::toDecimal(value("select valornota from notas where codigo=12"), 2).rescaled(2); };
-  const Decimal before = stored();
+  constexpr const char* kRefused = "O valor e o desconto da nota não podem ser negativos. Nada foi gravado.";
   const struct {
+    const char* column;
     const char* typed;
     const char* refused;  // empty: saved
     const char* stored;
-  } cases[] = {{"-10,00", "O valor da nota não pode ser negativo. Nada foi gravado.", nullptr},
-               {"-0,01", "O valor da nota não pode ser negativo. Nada foi gravado.", nullptr},
-               {"0,00", "", "0.00"},
-               {"25,40", "", "25.40"}};
+  } cases[] = {{"VALORNOTA", "-10,00", kRefused, nullptr}, {"VALORNOTA", "-0,01", kRefused, nullptr},
+               {"VALORNOTA", "0,00", "", "0.00"},         {"VALORNOTA", "25,40", "", "25.40"},
+               {"DESCONTO", "-130,61", kRefused, nullptr}, {"DESCONTO", "3,50", "", "3.50"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
+    SCOPED_TRACE(std::string(c.column) + " " + c.typed);
+    const auto stored = [&] {
+      return db::toDecimal(value(std::string("select coalesce(") + c.column + ", 0) from notas where codigo=12"), 2)
+          .rescaled(2);
+    };
+    const Decimal before = stored();
     gotoInvoice(12);
     ASSERT_TRUE(reg->framenota.userSelectPage(TFormnota::kEditar));
-    auto* box = dynamic_cast<forms::TextControl*>(reg->findControl("dbVALORNOTA"));
+    auto* box = dynamic_cast<forms::TextControl*>(reg->findControl(std::string("db") + c.column));
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->userClick());
     ASSERT_TRUE(box->userSetText(c.typed));
