@@ -22,6 +22,16 @@ class ComprasWindowTest : public ComprasTest {
     return codes;
   }
   bool standOnLine(std::int64_t code) { return compras->qitensorca.locate("CODIGO", db::Value{code}); }
+  // On "Editar item" of line 7001 (two of them): a sound price of 4,50 typed,
+  // the box left, the window closed; the line takes it.
+  void soundPriceTaken() {
+    ASSERT_TRUE(compras->tunitario.userClick());
+    ASSERT_TRUE(compras->tunitario.userSetText("4,50"));
+    compras->tqtde.userClick();
+    compras->close();
+    EXPECT_EQ(lineValue("UNITARIO", 7001), dec("4.50"));
+    EXPECT_EQ(lineValue("TOTAL", 7001), dec("9.00"));
+  }
 };
 
 TEST_F(ComprasWindowTest, SairWithoutBuyerDeletesThisPurchaseOnly) {
@@ -196,12 +206,7 @@ TEST_F(ComprasWindowTest, AUnitPriceTheLineCannotTakeDoesNotOutliveTheShowing) {
   ASSERT_TRUE(standOnLine(7001));
   ASSERT_TRUE(compras->pgitens.userSelectPage(compras->tseditar));
   EXPECT_NE(compras->tunitario.text(), "abc");
-  ASSERT_TRUE(compras->tunitario.userClick());
-  ASSERT_TRUE(compras->tunitario.userSetText("4,50"));
-  compras->tqtde.userClick();
-  compras->close();
-  EXPECT_EQ(lineValue("UNITARIO", 7001), dec("4.50"));
-  EXPECT_EQ(lineValue("TOTAL", 7001), dec("9.00"));
+  soundPriceTaken();
   EXPECT_EQ(dialogs.texts(forms::DialogKind::Error).size(), 2u) << "nothing of the old text on the next showing";
 }
 
@@ -232,12 +237,7 @@ TEST_F(ComprasWindowTest, ANegativeCostIsRefusedAndTheLineKeepsItsPrice) {
     EXPECT_EQ(lineValue("TOTAL", 7001), dec("6.00"));
     ASSERT_TRUE(standOnLine(7001));
     ASSERT_TRUE(compras->pgitens.userSelectPage(compras->tseditar));
-    ASSERT_TRUE(compras->tunitario.userClick());
-    ASSERT_TRUE(compras->tunitario.userSetText("4,50"));
-    compras->tqtde.userClick();
-    compras->close();
-    EXPECT_EQ(lineValue("UNITARIO", 7001), dec("4.50"));
-    EXPECT_EQ(lineValue("TOTAL", 7001), dec("9.00"));
+    soundPriceTaken();
   }
 }
 
