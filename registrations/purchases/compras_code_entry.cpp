@@ -28,7 +28,6 @@ namespace {
 constexpr const char* kNotFound = "Código não localizado. Tentar novamente !!";
 constexpr const char* kAlreadyChosen = "Produto já escolhido, adicionar a quantidade ?";
 constexpr const char* kBadNumber = "Quantidade inválida: digite um número maior que zero.";
-constexpr const char* kTooManyPlaces = "Quantidade inválida: digite no máximo 3 casas decimais.";
 constexpr std::size_t kLongestCode = 60;
 
 constexpr const char* kLookup =
@@ -116,9 +115,8 @@ bool TFrmcompras::enterCode(const std::string& code) {
     dialogs.message(kBadNumber);
     return false;
   }
-  // A line keeps three places: more would be rounded away unseen.
-  if (quantity->scale() > 3 && quantity->rescaled(3) != *quantity) {
-    dialogs.message(kTooManyPlaces);
+  if (core::moreThanThreePlaces(*quantity)) {
+    dialogs.message(core::kQuantityTooManyPlaces);
     return false;
   }
   const Decimal qtde = quantity->rescaled(3);

@@ -4,6 +4,7 @@
 
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
+#include "core/layout/record_save.h"
 #include "core/window_place.h"
 #include "finance/titles/entered_documents.h"
 #include "platform/db/dataset.h"
@@ -191,6 +192,12 @@ bool TFormitenscpa::postInHand() {
     session.app.dialogs().message(kNoQuantity);
     return false;
   }
+  // The field rounds what is typed: the box still shows the text.
+  if (const auto* box = dynamic_cast<const forms::TextControl*>(editors[2]))
+    if (const std::optional<Decimal> typed = Decimal::parse(box->text()); typed && core::moreThanThreePlaces(*typed)) {
+      session.app.dialogs().message(core::kQuantityTooManyPlaces);
+      return false;
+    }
   for (const char* column : {"UNITARIO", "DESCONTO", "TOTAL"})
     if (const db::Field& f = item.fieldByName(column); !f.isNull() && f.asDecimal() < Decimal()) {
       session.app.dialogs().message(kNegativeMoney);

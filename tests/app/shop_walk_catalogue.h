@@ -116,18 +116,24 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "TFormbancario|OnCloseQuery TFormbancario|btestornopag TFormbancario|paginas TFormcaixa|OnCloseQuery "
      "TFormcaixa|PageCaixa"},
     // Sales and stock.
-    {"balcão: venda", "Vendas > F5-Venda balcão > F2-Novo > códigos (Ctrl+Q: Devolução, Troca, Brinde) > F5 > F6",
+    {"balcão: venda", "Vendas > F5-Venda balcão > F2-Novo > códigos (Ctrl+Q: Devolução, Troca, Brinde) > F5 > F6 / "
+     "Imprimir / Cancelar / Shift+F7",
      "sales/balcao/balcao_sale.cpp sales/balcao/balcao_items.cpp sales/balcao/balcao_finish.cpp sales/balcao/frmpcp.cpp "
      "sales/confirm/sale_posting.cpp sales/confirm/posting_lines.cpp sales/confirm/posting_titles.cpp "
      "sales/confirm/posting_rules.cpp core/funcoes/line_stock.cpp",
+     "TFormbalcao|F6 TFormbalcao|OnClose TFrmpendentes|F2 TFormbalcao|btimprimir TFormbalcao|btcancelar "
+     "TFormbalcao|ShiftF7 TFormbalcao|F2 TFormbalcao|btnovo"},
+    {"balcão: venda por outro usuário", "Sair > login: vendedor, caixa ou administrador, senha, empresa > Vendas > "
+     "F5-Venda balcão > F2-Novo > códigos > F5 > F6 > Sair > login do administrador",
+     "core/login/formlogin.cpp sales/balcao/balcao_sale.cpp sales/balcao/balcao_finish.cpp",
      "TFormbalcao|F6 TFormbalcao|OnClose TFrmpendentes|F2"},
     // A posted sale's lines.
     {"caixa: itens — incluir pedido", "Caixa > A Receber > F2-Selec. > Itens > Inc.Pedido > código, qtde, valor > OK-F6",
      "finance/cash/caixa_comanda.cpp finance/cash/comanda.cpp",
-     "TFormcaixa|BitBtn18 TFormcaixa|OnCloseQuery TFormcaixa|PageCaixa TFormcaixa|btnokcx"},
+     "TFormcaixa|BitBtn18 TFormcaixa|OnCloseQuery TFormcaixa|PageCaixa TFormcaixa|btnokcx TFormcaixa|F6"},
     {"caixa: itens — editar item", "Caixa > A Receber > F2-Selec. > Itens > item > Editar > qtde, valor > OK-F6",
      "finance/cash/caixa_comanda.cpp finance/cash/comanda.cpp core/funcoes/line_stock.cpp",
-     "TFormcaixa|BitBtn18 TFormcaixa|OnCloseQuery TFormcaixa|PageCaixa TFormcaixa|btnokcx"},
+     "TFormcaixa|BitBtn18 TFormcaixa|OnCloseQuery TFormcaixa|PageCaixa TFormcaixa|btnokcx TFormcaixa|F6"},
     {"caixa: itens — excluir item", "Caixa > A Receber > F2-Selec. > Itens > item > Excluir",
      "finance/cash/caixa_comanda.cpp finance/cash/comanda.cpp core/funcoes/line_stock.cpp",
      "TFormcaixa|BitBtn18 TFormcaixa|BitBtn31 TFormcaixa|OnCloseQuery TFormcaixa|PageCaixa"},
@@ -246,9 +252,10 @@ inline constexpr CatalogueEntry kCatalogue[] = {
     {"colaboradores: atualizar comissão", "Tabelas > Colaboradores > colaborador > Atualizar comissão > Sim",
      "core/staff/colabora_commission.cpp",
      "TFormcolabora|btatcomis"},
-    {"vendas: confirmar orçamento na janela de pedidos", "Vendas > Pedido > nº > Pesquisar > F3-Editar > condição (e de "
-     "volta) > F5 > F6", "sales/venda/venda_activate.cpp sales/pendentes/pendentes_documents.cpp",
-     "TFormvenda|F6 TFormvenda|OnClose TFrmpendentes|BitBtn4"},
+    {"vendas: confirmar orçamento na janela de pedidos", "Vendas > Pedido > nº > Pesquisar > F3-Editar (ou F2-Novo) > "
+     "condição (e de volta) > F5 > F6, ou Ctrl+F3", "sales/venda/venda_activate.cpp "
+     "sales/pendentes/pendentes_documents.cpp sales/venda/venda_abandon.cpp",
+     "TFormvenda|F6 TFormvenda|OnClose TFrmpendentes|BitBtn4 TFrmpendentes|BitBtn3 TFormvenda|CtrlF3 TFormvenda|btf6"},
     {"venda externa: exportar e importar do app", "Tabelas > Exportar dados > Zuvexor > (Exportar > vendedor > "
      "Exportar) > Importar > arquivo do vendedor > Importar",
      "sales/locacao/app_export.cpp sales/locacao/import_support.cpp sales/locacao/app_import.cpp "
@@ -370,7 +377,18 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "Liberar / Bloqueia (> F3-Editar > (F6) > F5 > F6)",
      "sales/pendentes/pendentes_release.cpp sales/pendentes/pendentes_panels.cpp sales/venda/confirm_sale.cpp "
      "sales/venda/totals_pass.cpp",
-     "TFormvenda|F6 TFormvenda|OnClose TFrmpendentes|BitBtn4 TFrmpendentes|btnbloqueia TFrmpendentes|btnliberar"},
+     "TFormvenda|F6 TFormvenda|OnClose TFrmpendentes|BitBtn4 TFrmpendentes|F3 TFrmpendentes|btnbloqueia "
+     "TFrmpendentes|btnliberar"},
+    {"pendentes: cuidar da lista", "Vendas / Compras > Pesquisar > documento > Excluir (> motivo > Exc Reg / Exc Geral), "
+     "Seleciona, Data Fat., Transportadora > Aplicar, Geral > número / Excluir / duplo clique, Copiar, Restaura, "
+     "duplo clique na lista ou nos itens",
+     "sales/pendentes/pendentes_deletion.cpp sales/pendentes/pendentes_selection.cpp sales/pendentes/pendentes_search.cpp "
+     "sales/pendentes/pendentes_tabs.cpp sales/pendentes/pendentes_copies.cpp sales/pendentes/pendentes_restore.cpp "
+     "sales/pendentes/pendentes_print.cpp",
+     "TFrmpendentes|btnexcluir TFrmpendentes|btnexcreg TFrmpendentes|btnexcgeral TFrmpendentes|btnseleciona "
+     "TFrmpendentes|cliigual2 TFrmpendentes|btndtfatura TFrmpendentes|btnaplicar TFrmpendentes|pgorcamentos "
+     "TFrmpendentes|gcodigo TFrmpendentes|btncopiar TFrmpendentes|btnrestaura TFrmpendentes|orcpend "
+     "TFrmpendentes|DBGrid4 TFrmpendentes|DBGrid1"},
     {"relatórios: controle de produção",
      "Relatórios > Controle de produção > período > Produção / Etiquetas > volume, itens por etiqueta, pedido",
      "reports/panels/production.cpp",

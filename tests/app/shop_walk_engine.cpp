@@ -12,6 +12,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "core/login/formlogin.h"
+#include "core/state.h"
+#include "core/menu/menu.h"
 #include "platform/base/datetime.h"
 #include "platform/base/paths.h"
 #include "platform/base/random_source.h"
@@ -263,6 +266,19 @@ class Walk {
 };
 
 Workstation* Clerk::other() const { return walk_.other(); }
+bool Clerk::logInAs(const std::string& user, const std::string& password, const std::string& company) {
+  core::Session& s = w.session();
+  const std::string terminal = s.state.vterminal;
+  if (s.menu1->visible() && !s.menu1->btp8.userClick()) return false;
+  core::TFormlogin& l = *s.Formlogin;
+  if (!l.visible()) l.show();
+  const bool in = l.vnterminallogin.userSetText(terminal) && l.vnusuario.userSelectText(user) &&
+                  l.vsenhausuario.setFocus() && l.vsenhausuario.userSetText(password) &&
+                  l.vempresa.userSelectText(company) && l.btnok.userClick() && s.menu1->visible();
+  if (in) walk_.passwords[&w] = password;
+  return in;
+}
+
 std::string Clerk::password() const {
   const auto found = walk_.passwords.find(&w);
   return found == walk_.passwords.end() ? std::string() : found->second;
@@ -369,6 +385,17 @@ void Walk::start() {
                 {{"c", Decimal::fromInt(120)}, {"d", kZero}, {"t", std::string("Aluguel da sala dos fundos")},
                  {"from", addDays(today(), -2)}, {"due", addDays(today(), 2)}});
     plantOlderTexts(tr);
+    // Titles as an older version left them: an empty date stored as
+    // 30/12/1899 (the settlement of an open title too) or 01/01/1900, the
+    // sale, condition, seller and company not filled in.
+    using namespace std::chrono;
+    constexpr Date kZeroDate{year{1899}, December, day{30}}, kFirstDay{year{1900}, January, day{1}};
+    const std::string old =
+        "insert into contarec (codcli, valor, parcela, vencto, emissao, baixa) values (:cli, :v, '1', :due, :from, :paid)";
+    db::execute(tr, old, {{"cli", std::int64_t{1}}, {"v", Decimal::fromScaled(8540, 2)}, {"due", kZeroDate},
+                          {"from", kFirstDay}, {"paid", kZeroDate}});
+    db::execute(tr, old, {{"cli", std::int64_t{2}}, {"v", Decimal::fromScaled(31000, 2)}, {"due", kFirstDay},
+                          {"from", kZeroDate}, {"paid", db::Value{}}});
   });
   gui_ = std::make_unique<qt::QtApplication>(argc_, argv_);
   // The program's installed files (the simulated SAT device among them); a

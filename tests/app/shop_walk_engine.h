@@ -108,6 +108,11 @@ class Clerk {
   Rng& rng;
   // The password of the user logged in on this workstation.
   std::string password() const;
+  // Logs this workstation out and in again from the login window, as this
+  // user (as the login lists it, "2 - ...") with his password, at this
+  // company; the terminal stays. False, with the workstation as it was left,
+  // when the login refused.
+  bool logInAs(const std::string& user, const std::string& password, const std::string& company);
   // The other workstation on the same database, when the walk has two.
   test_app::Workstation* other() const;
 

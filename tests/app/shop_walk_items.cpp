@@ -86,7 +86,7 @@ void includeComanda(Clerk& c) {
                 "zero,quatro casas");
     c.did("comanda para o cliente do título " + std::to_string(title.codigo) + ": produto " + product + ", qtde " +
           qtde.kind + " \"" + qtde.text + "\", valor " + unit.kind + " \"" + unit.text + "\"");
-    cx.btnokcx.userClick();
+    if (c.rng.chance(50)) cx.btnokcx.userClick(); else cx.userKeyDown(forms::VK_F6);  // "OK" or its key
     if (cx.panelitem.visible()) cx.BitBtn47.userClick();  // "Sair" of the item panel
   });
 }
@@ -132,7 +132,7 @@ void changeItem(Clerk& c) {
     }
     c.did("item " + std::to_string(item.line) + " do pedido " + std::to_string(item.pedido) + " (" + item.vd + ", " +
           brMoney(item.total) + "): qtde " + qtde.kind + " \"" + qtde.text + "\"");
-    cx.btnokcx.userClick();
+    if (c.rng.chance(50)) cx.btnokcx.userClick(); else cx.userKeyDown(forms::VK_F6);
     if (cx.panelitem.visible()) cx.BitBtn47.userClick();
   });
 }

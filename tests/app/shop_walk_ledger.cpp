@@ -60,7 +60,9 @@ std::string typeEntryField(Clerk& c, TFormcaixa& cx, std::int64_t entry, bool fr
       forms::DBEdit& box = which == 0 ? cx.dbcredito : cx.dbdebito;
       const Typed typed = typeAmount(c.rng, Decimal::fromScaled(100 + c.rng.below(50000), 2));
       const std::string column = which == 0 ? "credito" : "debito";
-      c.typedInto("caixa." + column, typed, storedBy("select " + column + " from caixa where codigo=:e", {{"e", entry}}));
+      // An entry is a credit or a debit: the other side stays at zero.
+      c.typedInto("caixa." + column, typed, storedBy("select " + column + " from caixa where codigo=:e", {{"e", entry}}),
+                  "zero");
       retype(box, typed.text);
       if (fresh) retype(cx.dbdesccx, c.rng.chance(80) ? "Lançamento " + std::to_string(c.rng.below(1000)) : "");
       return std::string(which == 0 ? "crédito " : "débito ") + typed.kind + " \"" + typed.text + "\"";

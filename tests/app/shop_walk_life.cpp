@@ -371,8 +371,10 @@ void palmImport(Clerk& c) {
   for (const auto& [product, lines] : f.typed) {
     if (lines.size() != 1) continue;
     const db::NamedValues added = {{"m", lastLine}, {"p", product}};
+    // A unit price keeps four places, as every price of a line does.
     c.typedInto("preço do item do palm (itensorca.UNITARIO)", lines.front().first,
-                storedBy("select first 1 unitario from itensorca where codigo > :m and produto=:p order by codigo", added));
+                storedBy("select first 1 unitario from itensorca where codigo > :m and produto=:p order by codigo", added),
+                "quatro casas");
     c.typedInto("quantidade do item do palm (itensorca.QTDE)", lines.front().second,
                 storedBy("select first 1 qtde from itensorca where codigo > :m and produto=:p order by codigo", added));
   }

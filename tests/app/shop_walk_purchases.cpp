@@ -390,7 +390,7 @@ void editPurchaseItem(Clerk& c) {
         const std::string column = qtde ? "qtde" : f.editor == 3 ? "unitario" : "total";
         c.typedInto(std::string(f.name) + " (itenscompra." + column + ")", t,
                     storedBy("select " + column + " from itenscompra where codigo=:c", {{"c", row.codigo}}),
-                    qtde ? "" : "quatro casas");
+                    qtde ? "" : "zero,quatro casas");  // a bonus item costs nothing
         typed = t.text;
         break;
       }

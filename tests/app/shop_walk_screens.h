@@ -178,8 +178,9 @@ struct CounterStart {
 };
 CounterStart counterStart(sales::TFormbalcao& b);
 void noDiscountUntyped(Clerk& c, sales::TFormbalcao& b, const CounterStart& start, const std::string& sale);
-// The pending hub's quotes of the kind it shows listed, one picked and opened
-// with "F3-Editar" (shop_walk_orders.cpp); 0, declined, when none is listed.
-std::int64_t editPendingQuote(Clerk& c, sales::TFrmpendentes& hub);
+// The pending hub's quotes of the kind it shows listed, one picked (mostly a
+// released one, when asked and there is one) and opened with "F3-Editar"
+// (shop_walk_orders.cpp); 0, declined, when none is listed.
+std::int64_t editPendingQuote(Clerk& c, sales::TFrmpendentes& hub, bool releasedFirst = false);
 
 }  // namespace lumenar::app::walk

@@ -349,6 +349,11 @@ TEST_F(DraftTest, TheDocumentPageKeepsADocumentedSalesTitlesAndAPaidTitlesTerms)
       {5, "DESCONTO", "5,00", "O título 5 já tem 100,00 recebidos"},
       {4, "VALOR", "150,00", ""},
       {5, "VENCTO", "10/01/2030", ""},
+      // What the client owes and was granted never counts the other way.
+      {4, "VLFRETE", "-4,46", "o valor, o desconto e o frete não podem ser negativos"},
+      {4, "VALOR", "-150,00", "o valor, o desconto e o frete não podem ser negativos"},
+      {4, "DESCONTO", "-5,00", "o valor, o desconto e o frete não podem ser negativos"},
+      {4, "VLFRETE", "4,46", ""},
       // The seller was paid on the title as it stood.
       {4, "VALOR", "160,00", "O título 4 tem a comissão paga", "update contarec set quitacomissao='Q' where codigo=4"},
       {4, "DESCONTO", "5,00", "O título 4 tem a comissão paga"},

@@ -284,6 +284,49 @@ TEST_F(RegisterTest, TheEditPageKeepsTheStatusAndProtocolOfAnAuthorisedNfe) {
   EXPECT_EQ(text("select cancelada from notas where codigo=12"), "S");
 }
 
+// An invoice's total or discount typed negative on "Editar" is refused with
+// the value put back; a sound one is saved. (The walk met a discount of
+// -130,61 stored with seed 3014.)
+TEST_F(RegisterTest, TheEditPageRefusesANegativeInvoiceValue) {
+  open();
+  reg->ordem.setText("Notas.Codigo");
+  search();
+  constexpr const char* kRefused = "O valor e o desconto da nota não podem ser negativos. Nada foi gravado.";
+  const struct {
+    const char* column;
+    const char* typed;
+    const char* refused;  // empty: saved
+    const char* stored;
+  } cases[] = {{"VALORNOTA", "-10,00", kRefused, nullptr}, {"VALORNOTA", "-0,01", kRefused, nullptr},
+               {"VALORNOTA", "0,00", "", "0.00"},         {"VALORNOTA", "25,40", "", "25.40"},
+               {"DESCONTO", "-130,61", kRefused, nullptr}, {"DESCONTO", "3,50", "", "3.50"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + c.typed);
+    const auto stored = [&] {
+      return db::toDecimal(value(std::string("select coalesce(") + c.column + ", 0) from notas where codigo=12"), 2)
+          .rescaled(2);
+    };
+    const Decimal before = stored();
+    gotoInvoice(12);
+    ASSERT_TRUE(reg->framenota.userSelectPage(TFormnota::kEditar));
+    auto* box = dynamic_cast<forms::TextControl*>(reg->findControl(std::string("db") + c.column));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->userClick());
+    ASSERT_TRUE(box->userSetText(c.typed));
+    reg->userKeyDown(forms::VK_TAB);
+    if (*c.refused) dialogs.expectError(c.refused);
+    ASSERT_TRUE(reg->BitBtn16.userClick());
+    dialogs.verifyAllConsumed();
+    if (*c.refused) {
+      EXPECT_EQ(stored(), before);
+      reg->nota.cancel();
+    } else {
+      EXPECT_EQ(stored(), Decimal::parse(c.stored));
+    }
+    ASSERT_TRUE(reg->framenota.userSelectPage(TFormnota::kNotas));
+  }
+}
+
 TEST_F(RegisterTest, ADraftIsNeverCancelledAndItsDeleteLeavesTheIssuedInvoiceOfItsNumber) {
   open();
   reg->situacao.setItemIndex(0);
