@@ -4,8 +4,11 @@
 
 namespace lumenar::app::walk {
 
+BookKeeper shelfKeeper();  // shop_walk_shelf.cpp
+
 const std::vector<BookKeeper>& bookKeepers() {
   static const std::vector<BookKeeper> list = {
+      shelfKeeper(),
   };
   return list;
 }

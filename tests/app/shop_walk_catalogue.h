@@ -99,6 +99,15 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "sales/itensvda/formitensvda.cpp sales/itensvda/itensvda_actions.cpp"},
     {"itens da venda: informa NF", "Tabelas > Lançamentos > Itens da venda > pedido > Consultar > InformaNF > número",
      "sales/itensvda/itensvda_actions.cpp"},
+    {"receber: transferir o pedido para outra empresa", "Receber > título do pedido > Exibir Itens do pedido > "
+     "Transfere > empresa > OK (ou, transferido: Cancelar)",
+     "finance/receivables/ctarec_orders.cpp finance/receivables/order_operations.cpp",
+     "TFormctarec|bt10 TFormctarec|BitBtn35 TFormctarec|BitBtn36"},
+    {"receber: excluir ou renumerar um pedido transferido", "Receber > título de um pedido transferido > Excluir > o "
+     "pedido todo > motivo > Confirma / Reneg > Pedidos iguais > Exibir Itens do pedido > Transfere > OK",
+     "finance/receivables/ctarec_orders.cpp finance/receivables/order_operations.cpp "
+     "finance/receivables/title_operations.cpp",
+     "TFormctarec|BitBtn47 TFormctarec|btnexcrec TFormctarec|bt10 TFormctarec|BitBtn35"},
     {"receber: exibir itens — excluir linha", "Receber > pedido > Pesquisar > Exibir Itens do pedido > item > Excluir",
      "finance/receivables/ctarec_items.cpp finance/receivables/sale_line_operations.cpp"},
     // What a title is: edit pages, renegotiations, commissions.
@@ -151,7 +160,28 @@ inline constexpr CatalogueEntry kCatalogue[] = {
     {"compras: importar XML da NF-e", "Compras > F2-Novo > Imp.XML > arquivo (> cadastrar fornecedor) > "
      "datas, Cond. Pagto > Total > Entrada",
      "registrations/purchases/compras_import.cpp registrations/purchases/purchase_import.cpp "
-     "registrations/purchases/purchase_entry.cpp"},
+     "registrations/purchases/purchase_entry.cpp finance/titles/entered_documents.cpp",
+     "TFrmcompras|btimpxml TFrmcompras|cance"},
+    {"compras: importar o XML de uma nota digitada", "Compras > F2-Novo > Imp.XML > o XML de uma nota em papel "
+     "digitada antes > datas, Cond. Pagto > Total > Entrada",
+     "registrations/purchases/compras_import.cpp registrations/purchases/purchase_import.cpp "
+     "registrations/purchases/purchase_entry.cpp registrations/purchases/compras_entry.cpp",
+     "TFrmcompras|btimpxml TFrmcompras|cance"},
+    {"compras: importar de novo um XML", "Compras > F2-Novo > Imp.XML > um arquivo lido antes (lançado ou não) > "
+     "datas, Cond. Pagto > Total > Entrada",
+     "registrations/purchases/compras_import.cpp registrations/purchases/purchase_import.cpp "
+     "registrations/purchases/purchase_entry.cpp finance/titles/entered_documents.cpp",
+     "TFrmcompras|btimpxml TFrmcompras|cance"},
+    {"compras: dois XML na mesma compra", "Compras > F2-Novo > Imp.XML > arquivo > Imp.XML > outro arquivo > Sim > "
+     "datas, Cond. Pagto > Total > Entrada",
+     "registrations/purchases/compras_import.cpp registrations/purchases/purchase_import.cpp "
+     "registrations/purchases/purchase_entry.cpp",
+     "TFrmcompras|btimpxml TFrmcompras|cance"},
+    {"compras: importar XML e mudar a empresa", "Compras > F2-Novo > Imp.XML > arquivo > Empresa (outra, sair do "
+     "campo) > datas, Cond. Pagto > Total > Entrada",
+     "registrations/purchases/compras_import.cpp registrations/purchases/compras_lines.cpp "
+     "registrations/purchases/purchase_entry.cpp",
+     "TFrmcompras|btimpxml TFrmcompras|lempresa TFrmcompras|cance"},
     {"itens da compra: editar", "Tabelas > Lançamentos > Itens da compra > (Pedido) > Consultar > item > Editar > "
      "campo (Produto, Qtde, Unitário, Total, Pedido, Emissão, Tipo, Entrega, Empresa, Nota) (ou Novo: Pedido, "
      "Produto, Qtde) > OK",
@@ -159,6 +189,15 @@ inline constexpr CatalogueEntry kCatalogue[] = {
     {"itens da compra: excluir ou trocar", "Tabelas > Lançamentos > Itens da compra > Consultar > item > Excluir / "
      "Trocar > código",
      "registrations/purchases/formitenscpa.cpp core/funcoes/stock_balance.cpp"},
+    {"pagar: importar CT-e", "Pagar > Grupo/Conta, Banco/Carteira/Empresa/Cond.Pagto, Comprador > XML CTE > Buscar "
+     "arquivo (ou o nome) > Importar (> cadastrar a transportadora)",
+     "finance/payables/ctapag_cte.cpp finance/payables/cte_reader.cpp finance/payables/cte_import.cpp "
+     "finance/titles/entered_documents.cpp",
+     "TFormctapag|btnbuscaxml TFormctapag|btnimportaxml"},
+    {"pagar: fornecedor, condição e entrega da compra", "Pagar > conta de uma compra > Editar > Fornecedor (escolher) "
+     "/ Cond.Pagto (sair do campo) / Itens do pedido > item (ou Todos) > data > Entrega",
+     "finance/payables/ctapag_operations.cpp finance/payables/payable_operations.cpp finance/payables/ctapag_items.cpp",
+     "TFormctapag|lcodcli TFormctapag|cp TFormctapag|btnentrega"},
     {"pagar: ativar entrada pendente", "Pagar > Entrada pendente > item (ou Pedido) > data > Ativar",
      "finance/payables/ctapag_items.cpp finance/payables/payable_operations.cpp core/funcoes/stock_balance.cpp"},
     {"produtos: acerto de estoque", "Produtos > Consultar > produto > (Estoque) > Acerto > Atual/Entrega, empresa, "

@@ -481,6 +481,7 @@ WalkResult Walk::run() {
       const std::set<TitleRef> settledBefore = test::settledTitles(tr);
       const PaidRows paidBefore = test::paidCommissionRows(tr);
       Clerk clerk(*this, *w, rng);
+      clerk.action_ = action;
       clerk.firstBox_ = w->dialogs.shown.size();
       try {
         impls_[action](clerk);
@@ -578,7 +579,7 @@ std::vector<ActionImpl> allActions() {
   for (const auto& list : {moneyActions(), ledgerActions(), titleActions(), bankActions(), salesActions(),
                            itemActions(), editActions(), chequeActions(), fiscalActions(), purchaseActions(),
                            orderActions(), slipActions(), toolActions(), slipServiceActions(), lifeActions(),
-                           deskActions()})
+                           deskActions(), payableActions(), transferActions()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }
