@@ -14,6 +14,7 @@
 #include "platform/forms/dialogs.h"
 #include "registrations/purchases/frmcompras.h"
 #include "registrations/purchases/purchase_entry.h"
+#include "registrations/purchases/purchase_import.h"
 #include "registrations/state.h"
 #include "sales/totals/instalment_split.h"
 
@@ -154,6 +155,9 @@ void TFrmcompras::canceClick() {
   else if (!db::isNull(missingProduct))
     refusal = "O produto " + std::to_string(db::toInt64(missingProduct)) +
               " de um item não está cadastrado. Exclua o item antes da entrada.";
+  else if (const std::string key = h.fieldByName("CHAVENFE").asString(), to = h.fieldByName("DESTNFE").asString();
+           !key.empty() && !to.empty())
+    refusal = addressedCompanyRefusal(tr, code, session.state.vterminal, empresa, key, to);
   if (!refusal.empty()) {
     dialogs.message(refusal);
     return;

@@ -148,6 +148,7 @@ bool TFrmcompras::importInvoice(const SupplierInvoice& invoice, std::int64_t sup
     h.fieldByName("CODCLI").setAsInteger(supplier);
     h.fieldByName("NF").setAsInteger(invoice.number);
     h.fieldByName("CHAVENFE").setAsString(invoice.key);
+    h.fieldByName("DESTNFE").setAsString(invoice.recipientTaxId);
     h.post();
     writeImport(tr, target, plan);
     unit.release();

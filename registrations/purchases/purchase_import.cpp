@@ -217,6 +217,30 @@ std::string invoiceRefusal(db::Transaction& tr, const SupplierInvoice& invoice, 
   return {};
 }
 
+std::string addressedCompanyRefusal(db::Transaction& tr, std::int64_t purchase, const std::string& terminal,
+                                    std::int64_t empresa, const std::string& key, const std::string& recipient) {
+  db::Query q(tr, "empresasdacompra");
+  q.setSql(
+      "select e.codigo, e.nome, e.cnpj from empresa e where e.codigo=:vemp or e.codigo in (select coalesce(nullif("
+      "i.empresa, 0), :vemp) from itensorca i where (i.orcamento=:vorca or i.obs=:vobs) and i.vd='C') order by "
+      "e.codigo");
+  q.setParam("vemp", empresa);
+  q.setParam("vorca", purchase);
+  q.setParam("vobs", terminal);
+  for (q.open(); !q.eof(); q.next()) {
+    std::string digits;
+    for (char c : q.fieldByName("CNPJ").asString())
+      if (c >= '0' && c <= '9') digits += c;
+    if (digits == recipient) continue;
+    return "Entrada não feita: a NF-e de chave " + key + " é destinada a " + maskedDocument(recipient) +
+           ", não à empresa " + std::to_string(q.fieldByName("CODIGO").asInt64()) + " (" +
+           q.fieldByName("NOME").asString() + "), CNPJ " +
+           (digits.empty() ? std::string("não cadastrado") : maskedDocument(digits)) +
+           ". Reveja a empresa da compra e a dos itens.";
+  }
+  return {};
+}
+
 void writeImport(db::Transaction& tr, const ImportTarget& target, const ImportPlan& plan) {
   for (const ImportPlan::Change& c : plan.changes)
     db::execute(tr, std::string("update produtos set ") + c.column + "=:v where codigo=:c",

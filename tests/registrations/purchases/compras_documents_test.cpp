@@ -1,0 +1,147 @@
+// A supplier's document enters the shop once, for the company it was
+// addressed to, with the goods it carried, whatever road the purchase window
+// takes: its XML read ("Imp.XML") and entered ("Entrada"), or its paper NF
+// keyed in. Rows of ITENSCOMPRA, CONTAPAG, DOCENTRADA and PRODUTOS.ESTOQUE
+// before and after each road.
+//   supplier 7  Fornecedor Norte, CNPJ 12.345.678/0001-95 (the NF-e's issuer)
+//   companies   1 Matriz, CNPJ 98.765.432/0001-10 (the NF-e's recipient); 2 Filial, CNPJ 11.222.333/0001-81
+//   products    201 Parafuso (packages of 12, GTIN 7890000000011), 202 Porca (GTIN 7890000000028)
+#include <filesystem>
+#include <fstream>
+
+#include "tests/registrations/purchases/compras_fixture.h"
+#include "tests/registrations/purchases/supplier_nfe_text.h"
+#include "tests/support/test_db.h"
+
+namespace lumenar::registrations::test {
+namespace {
+
+namespace fs = std::filesystem;
+using supplier_nfe::Item;
+
+constexpr const char* kReviewCompanies = "Há empresas diferentes defininas nos itens. Deseja rever a entrada ?";
+
+// The same NF-e under another number and key.
+std::string renumberedNfe(const std::vector<Item>& items, int number) {
+  std::string key = supplier_nfe::kKey, text = supplier_nfe::nfe(items);
+  const std::string n = std::to_string(number);
+  key.replace(25, 9, std::string(9 - n.size(), '0') + n);
+  for (std::size_t at = text.find(supplier_nfe::kKey); at != std::string::npos; at = text.find(supplier_nfe::kKey, at))
+    text.replace(at, key.size(), key);
+  const std::string tag = "<nNF>1234</nNF>";
+  text.replace(text.find(tag), tag.size(), "<nNF>" + n + "</nNF>");
+  return text;
+}
+std::string renumberedKey(int number) {
+  std::string key = supplier_nfe::kKey;
+  const std::string n = std::to_string(number);
+  return key.replace(25, 9, std::string(9 - n.size(), '0') + n);
+}
+
+class ComprasDocumentsTest : public ComprasTest {
+ protected:
+  void SetUp() override {
+    ComprasTest::SetUp();
+    exec("insert into fornecedor (codigo, nome, cnpj) values (7, 'Fornecedor Norte', '12.345.678/0001-95')");
+    exec("update empresa set cnpj='98.765.432/0001-10' where codigo=1");
+    exec("update empresa set cnpj='11.222.333/0001-81' where codigo=2");
+    exec("update produtos set codbarra1='7890000000028' where codigo=202");
+    exec("update produtos set estoque=0");
+    exec("insert into condpagto (codigo, nome, bloqueado, movestoque) values (1, 'Boleto', 'C', 'S')");
+    exec("delete from itensorca where codigo=9001");
+    conexao.IB_TVKTAB.commitRetaining();
+  }
+
+  // A new open purchase of company 1, dated and classified, without supplier or invoice.
+  void newPurchase(std::int64_t code) {
+    exec(
+        "insert into orcamento (codigo, tipo, vo, rcp, vendedor, empresa, emissao, entrada, grupo, conta, subgrupo, "
+        "codpagto) values (:c, 'C', 'C', 'R', 1, 1, '2025-03-01', '2025-03-02', 1, 2, 3, 1)",
+        {{"c", code}});
+    conexao.IB_TVKTAB.commitRetaining();
+  }
+  fs::path file(const std::string& xml) {
+    const fs::path p = lumenar::test::scratchFile("compras-documentos-" + std::to_string(::getpid()) + ".xml");
+    std::ofstream(p, std::ios::binary) << xml;
+    return p;
+  }
+  // "Imp.XML" of the text on the purchase shown; the boxes the script expects.
+  void read(const std::string& xml, const std::function<void()>& expect = {}) {
+    dialogs.expectOpenFile(file(xml).string());
+    if (expect) expect();
+    compras->btimpxmlClick();
+  }
+  // "Total" with one instalment, then "Entrada", expecting its message.
+  void enter(const std::string& message, const std::function<void()>& before = {}) {
+    compras->vecalcula.setChecked(true);
+    compras->veparcela.setText("01");
+    compras->veintervalo.setText("30");
+    compras->BitBtn5Click();
+    if (before) before();
+    dialogs.expectMessage(message);
+    compras->canceClick();
+    if (compras->visible()) compras->close();
+    conexao.IB_TVKTAB.commitRetaining();
+  }
+  std::int64_t nextNumber() { return count("select gen_id(seqcompra, 0) + 1 from rdb$database"); }
+  std::string entered(int nf) { return "Entrada da NF/Pedido " + std::to_string(nf) + " Lançamento " + std::to_string(nextNumber()); }
+
+  // What the entries wrote: purchase items, payables, entered keys, stock.
+  std::string rows() {
+    return text(
+        "select (select coalesce(list(pedido || ':' || produto || 'x' || qtde || '@' || empresa || '#' || nota, ' '), "
+        "'-') from (select * from itenscompra order by codigo)) || ' | ' || (select coalesce(list(pedido || ':' || "
+        "valor || '@' || empresa || '#' || nota, ' '), '-') from (select * from contapag order by codigo)) || ' | ' || "
+        "(select coalesce(list(substring(chave from 26 for 9) || ':' || pedido, ' '), '-') from docentrada) || ' | ' "
+        "|| (select list(codigo || '=' || coalesce(estoque, 0), ' ') from (select * from produtos where codigo in "
+        "(201, 202) order by codigo)) from rdb$database");
+  }
+};
+
+// The NF-e addressed to company 1 is read into a purchase of company 1;
+// then the buyer changes the purchase's company, or one line's: "Entrada"
+// checks again whom the NF-e is addressed to and writes nothing.
+TEST_F(ComprasDocumentsTest, AnNFeEntersOnlyTheCompanyItIsAddressedTo) {
+  const std::string xml = supplier_nfe::nfe({{"1", "7890000000011", "2", "60.00"}, {"2", "7890000000028", "3", "4.00"}});
+  const std::string refused = "Entrada não feita: a NF-e de chave " + std::string(supplier_nfe::kKey) +
+                              " é destinada a 98.765.432/0001-10, não à empresa 2 (Filial), CNPJ 11.222.333/0001-81. "
+                              "Reveja a empresa da compra e a dos itens.";
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    const char* question;  // the company question, answered No
+  } const cases[] = {
+      {"the purchase's company",
+       [&] {
+         conexao.orcamento.edit();
+         headerField("EMPRESA").setAsInteger(2);
+         compras->lempresaExit();
+       },
+       nullptr},
+      {"a line's company", [&] { exec("update itensorca set empresa=2 where produto=202"); }, kReviewCompanies},
+  };
+  std::int64_t purchase = 720;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    newPurchase(++purchase);
+    open(purchase);
+    read(xml);
+    const std::string before = rows();
+    c.change();
+    enter(refused, [&] {
+      if (c.question) dialogs.expectQuestion(c.question, forms::DialogResult::No);
+    });
+    EXPECT_EQ(rows(), before);
+    exec("delete from itensorca where orcamento=:o", {{"o", purchase}});
+    exec("delete from orcamento where codigo=:o", {{"o", purchase}});
+  }
+  // Left with company 1, it enters.
+  newPurchase(++purchase);
+  open(purchase);
+  read(xml);
+  enter(entered(1234));
+  EXPECT_EQ(rows(), "1:201x24.000@1#1234 1:202x3.000@1#1234 | 1:132.00@1#1234 | 000001234:1 | 201=24.000 202=3.000");
+}
+
+}  // namespace
+}  // namespace lumenar::registrations::test
