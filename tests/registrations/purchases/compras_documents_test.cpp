@@ -143,5 +143,45 @@ TEST_F(ComprasDocumentsTest, AnNFeEntersOnlyTheCompanyItIsAddressedTo) {
   EXPECT_EQ(rows(), "1:201x24.000@1#1234 1:202x3.000@1#1234 | 1:132.00@1#1234 | 000001234:1 | 201=24.000 202=3.000");
 }
 
+// Two files of the supplier read into one purchase: NF-e 4567 (2 packages
+// of 201), then NF-e 4568 (3 of 202), "Sim" to the swap: the purchase holds
+// NF-e 4568 with its own lines, enters them alone; 4567, read into a new
+// purchase afterwards, enters its own. "Não" keeps the purchase as it was.
+TEST_F(ComprasDocumentsTest, ASecondFileReplacesTheFirstFilesLinesWhole) {
+  const std::string first = renumberedNfe({{"1", "7890000000011", "2", "60.00"}}, 4567);
+  const std::string second = renumberedNfe({{"2", "7890000000028", "3", "4.00"}}, 4568);
+  const std::string swap =
+      "Esta compra já tem a nota fiscal 4567. Trocar pelo fornecedor 7 e pela nota 4568 do XML? Os itens da compra "
+      "serão substituídos pelos do XML.";
+  const auto lines = [&](std::int64_t purchase) {
+    return text("select coalesce(list(produto || 'x' || qtde, ' '), '-') from (select * from itensorca where "
+                "orcamento=:o order by produto)",
+                {{"o", purchase}});
+  };
+  newPurchase(730);
+  open(730);
+  read(first);
+  read(second, [&] { dialogs.expectQuestion(swap, forms::DialogResult::No); });
+  EXPECT_EQ(lines(730), "201x24.000");
+  EXPECT_EQ(text("select nf || ' ' || chavenfe from orcamento where codigo=730"), "4567 " + renumberedKey(4567));
+
+  read(second, [&] { dialogs.expectQuestion(swap, forms::DialogResult::Yes); });
+  EXPECT_EQ(lines(730), "202x3.000");
+  EXPECT_EQ(text("select nf || ' ' || chavenfe from orcamento where codigo=730"), "4568 " + renumberedKey(4568));
+  const std::string before = rows();
+  const std::int64_t a = nextNumber();
+  enter(entered(4568));
+  EXPECT_EQ(rows(), std::string("1:202x3.000@1#4568 | 1:12.00@1#4568 | 000004568:1 | 201=0.000 202=3.000"));
+  EXPECT_NE(rows(), before);
+
+  newPurchase(731);
+  open(731);
+  read(first);
+  enter(entered(4567));
+  EXPECT_EQ(rows(), "1:202x3.000@1#4568 2:201x24.000@1#4567 | 1:12.00@1#4568 2:120.00@1#4567 | 000004568:1 "
+                    "000004567:2 | 201=24.000 202=3.000");
+  EXPECT_EQ(a, 1);
+}
+
 }  // namespace
 }  // namespace lumenar::registrations::test
