@@ -30,13 +30,26 @@ struct Holding {
   std::vector<Item> items;
   std::vector<Payable> payables;
 
-  // Each entry counted once: the open purchase it came from (its later
-  // deliveries are the same entry), or its own number where it had none.
+  // Each entry counted once: its purchase number, with the later deliveries
+  // of the same open purchase (which enter under numbers of their own) as
+  // one entry; each named by its lowest purchase number.
   std::set<std::int64_t> entries() const {
+    std::map<std::int64_t, std::int64_t> entryOf;  // pedido -> the entry's lowest pedido
+    std::map<std::int64_t, std::int64_t> byPurchase;  // orcamento -> the entry's lowest pedido
+    for (const Item& i : items) entryOf.emplace(i.pedido, i.pedido);
+    for (const Payable& p : payables) entryOf.emplace(p.pedido, p.pedido);
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (const Item& i : items) {
+        if (i.orcamento == 0) continue;
+        auto [at, fresh] = byPurchase.emplace(i.orcamento, entryOf[i.pedido]);
+        const std::int64_t lowest = std::min(at->second, entryOf[i.pedido]);
+        if (at->second != lowest || entryOf[i.pedido] != lowest) changed = true;
+        at->second = entryOf[i.pedido] = lowest;
+      }
+    }
     std::set<std::int64_t> out;
-    for (const Item& i : items) out.insert(i.orcamento != 0 ? i.orcamento : -i.pedido);
-    if (items.empty())
-      for (const Payable& p : payables) out.insert(-p.pedido);
+    for (const auto& [pedido, entry] : entryOf) out.insert(entry);
     return out;
   }
   std::set<std::int64_t> pedidos() const {
@@ -109,12 +122,7 @@ void enteredOnce(db::Transaction& tr, const ShopBook& book, std::vector<std::str
     const Holding h = holding(tr, d);
     const std::set<std::int64_t> entries = h.entries();
     if (entries.size() < 2) continue;
-    std::string purchases;
-    for (std::int64_t e : entries)
-      purchases += (purchases.empty() ? "" : ", ") +
-                   (e > 0 ? "compra " + std::to_string(e) : "lançamento " + std::to_string(-e));
-    out.push_back(d.name() + " is entered " + std::to_string(entries.size()) + " times (" + purchases + "; " +
-                  entriesText(h) + ")");
+    out.push_back(d.name() + " is entered " + std::to_string(entries.size()) + " times (" + entriesText(h) + ")");
   }
 }
 
