@@ -199,6 +199,12 @@ void TFrmcompras::canceClick() {
                     finance::entryName({entry.pedido, {}}) + ").");
     return;
   }
+  if (entry.outcome == PurchaseEntry::Outcome::DocumentEntered) {
+    dialogs.message("Entrada não feita: a nota fiscal " + std::to_string(h.fieldByName("NF").asInt64()) +
+                    " do fornecedor " + std::to_string(codcli) + " já foi lançada (" +
+                    finance::entryName({entry.pedido, {}}) + ").");
+    return;
+  }
   dialogs.message("Entrada da NF/Pedido " + std::to_string(h.fieldByName("NF").asInt64()) + " Lançamento " +
                   std::to_string(entry.pedido));
   state.purchases.totalledPurchase = 0;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "finance/titles/entered_documents.h"
+#include "registrations/purchases/purchase_entry.h"
 #include "platform/base/codepage.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_text.h"
@@ -208,6 +209,10 @@ std::string invoiceRefusal(db::Transaction& tr, const SupplierInvoice& invoice, 
   if (const std::optional<finance::EnteredDocument> entered = finance::enteredDocument(tr, invoice.key))
     return refused + "a NF-e de chave " + invoice.key + " já foi lançada (" + finance::entryName(*entered) + ")" +
            nothing;
+  // The same document entered by another road (its paper NF keyed in).
+  if (const std::optional<std::int64_t> entered = supplierDocumentEntry(tr, invoice.issuer.taxId, invoice.number, purchase))
+    return refused + "a nota fiscal " + std::to_string(invoice.number) + " do fornecedor " +
+           maskedDocument(invoice.issuer.taxId) + " já foi lançada (" + finance::entryName({*entered, {}}) + ")" + nothing;
   const db::Value other = db::selectValue(
       tr, "select first 1 codigo from orcamento where chavenfe=:vchave and codigo<>:vcod order by codigo",
       {{"vchave", invoice.key}, {"vcod", purchase}});

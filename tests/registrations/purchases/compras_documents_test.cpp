@@ -183,5 +183,60 @@ TEST_F(ComprasDocumentsTest, ASecondFileReplacesTheFirstFilesLinesWhole) {
   EXPECT_EQ(a, 1);
 }
 
+// NF-e 1234 of supplier 7 is one document whichever road brings it: keyed
+// in from its paper and entered, its XML read later is refused naming the
+// entry; read and entered first, its paper keyed into another purchase is
+// refused at "Entrada"; and so is the paper keyed twice. Nothing is written.
+TEST_F(ComprasDocumentsTest, ASuppliersDocumentIsEnteredOnceWhicheverRoadBroughtIt) {
+  const std::string xml = supplier_nfe::nfe({{"1", "7890000000011", "2", "60.00"}});
+  const auto keyed = [&](std::int64_t purchase) {
+    newPurchase(purchase);
+    exec("update orcamento set codcli=7, nf=1234 where codigo=:o", {{"o", purchase}});
+    exec("insert into itensorca (orcamento, produto, qtde, unitario, total, vd, empresa) values (:o, 201, 24, 5, 120, "
+         "'C', 1)",
+         {{"o", purchase}});
+    conexao.IB_TVKTAB.commitRetaining();
+    open(purchase);
+  };
+  const auto paperEntered = [&](std::int64_t pedido) {
+    return "Entrada não feita: a nota fiscal 1234 do fornecedor 7 já foi lançada (Lançamento " +
+           std::to_string(pedido) + ").";
+  };
+
+  // The paper first, then its XML.
+  keyed(740);
+  enter(entered(1234));
+  const std::string paperFirst = rows();
+  EXPECT_EQ(paperFirst, "1:201x24.000@1#1234 | 1:120.00@1#1234 | - | 201=24.000 202=0.000");
+  newPurchase(741);
+  open(741);
+  read(xml, [&] {
+    dialogs.expectMessage("NF-e não importada: a nota fiscal 1234 do fornecedor 12.345.678/0001-95 já foi lançada "
+                          "(Lançamento 1). Nada foi gravado.");
+  });
+  EXPECT_EQ(count("select count(*) from itensorca where orcamento=741"), 0);
+  compras->close();
+  // The same paper keyed again.
+  keyed(742);
+  enter(paperEntered(1));
+  EXPECT_EQ(rows(), paperFirst);
+
+  // The XML first, then its paper.
+  exec("delete from itenscompra");
+  exec("delete from contapag");
+  exec("update produtos set estoque=0");
+  exec("delete from orcamento where codigo in (741, 742)");
+  exec("delete from itensorca where orcamento in (741, 742)");
+  newPurchase(743);
+  open(743);
+  read(xml);
+  enter(entered(1234));
+  const std::string xmlFirst = rows();
+  EXPECT_EQ(xmlFirst, "2:201x24.000@1#1234 | 2:120.00@1#1234 | 000001234:2 | 201=24.000 202=0.000");
+  keyed(744);
+  enter(paperEntered(2));
+  EXPECT_EQ(rows(), xmlFirst);
+}
+
 }  // namespace
 }  // namespace lumenar::registrations::test
