@@ -29,14 +29,24 @@ bool onSale(Clerk& c, TFormctarec& r, std::int64_t& pedido, bool transferredOnly
   r.PeriodoF.userSetDate(addDays(today(), 800));
   if (!r.opsit3.checked()) r.opsit3.userClick();
   r.btnpesq.userClick();
-  std::vector<ListRow> sales, transferred;
+  std::vector<ListRow> sales, transferred, plain;
   const auto& transfers = c.book().shelfBook.transfers;
+  // Sales with no fiscal document, which a shop may still delete, are the
+  // ones it mostly transfers.
+  const auto documented = [&](std::int64_t pedido) {
+    return count(c, "select count(*) from contarec where pedido=:p and (coalesce(cupom, 0) <> 0 or chavenfe is not "
+                    "null)", {{"p", pedido}}) +
+               count(c, "select count(*) from itenspedido where pedido=:p and coalesce(nota, 0) <> 0", {{"p", pedido}}) >
+           0;
+  };
   for (const ListRow& t : rowsOf(r.qrecebe, {"PEDIDO"}))
     if (t.number("PEDIDO") > 1 && count(c, "select count(*) from itenspedido where pedido=:p", {{"p", t.number("PEDIDO")}}) > 0) {
       sales.push_back(t);
       if (transfers.contains(t.number("PEDIDO"))) transferred.push_back(t);
+      if (!documented(t.number("PEDIDO"))) plain.push_back(t);
     }
   if (transferredOnly) sales = transferred;
+  else if (!plain.empty() && c.rng.chance(80)) sales = plain;
   if (sales.empty()) {
     c.decline(transferredOnly ? "nenhum pedido transferido listado" : "nenhuma venda com itens");
     return false;
@@ -55,7 +65,12 @@ bool showLines(TFormctarec& r) { return r.framereceber.userSelectPage(r.tsitens)
 void transfer(Clerk& c, TFormctarec& r, std::int64_t pedido) {
   const std::map<std::int64_t, Decimal> goods = listedSaleGoods(r);
   if (!r.bt10.userClick() || !r.pntransfere.visible()) return c.decline("Transfere não disponível");
-  pickAny(c.rng, r.dbtransemp);
+  // Mostly another company than the sale's.
+  const std::int64_t own = r.qitens.active() && !r.qitens.isEmpty() && !r.qitens.fieldByName("EMPRESA").isNull()
+                               ? r.qitens.fieldByName("EMPRESA").asInt64()
+                               : 0;
+  for (int tries = 0; tries < 4 && pickAny(c.rng, r.dbtransemp); ++tries)
+    if (db::isNull(r.dbtransemp.keyValue()) || db::toInt64(r.dbtransemp.keyValue()) != own || c.rng.chance(15)) break;
   c.did("transferir o pedido " + std::to_string(pedido) + " para " + r.dbtransemp.text());
   const std::size_t before = c.w.dialogs.shown.size();
   r.BitBtn35.userClick();  // "OK"
