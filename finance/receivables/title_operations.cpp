@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/funcoes/line_stock.h"
+#include "core/funcoes/sale_transfer.h"
 #include "finance/receivables/batch_edits.h"
 #include "finance/titles/cash_entry.h"
 #include "finance/titles/cash_giveback.h"
@@ -270,6 +271,8 @@ std::vector<std::int64_t> deleteWholeSale(db::Transaction& tr, const TitleSnapsh
     return by;
   });
   db::execute(tr, "delete from contarec where pedido=:vped", {{"vped", t.pedido}});
+  // Its transfer to another company goes with it, the stock it moved too.
+  core::dropSaleTransfer(tr, t.pedido);
   db::execute(tr, "delete from itenspedido where pedido=:vped", {{"vped", t.pedido}});
   for (std::int64_t p : products)
     if (recalc) recalc(p);

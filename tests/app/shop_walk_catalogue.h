@@ -101,12 +101,12 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "sales/itensvda/itensvda_actions.cpp"},
     {"receber: transferir o pedido para outra empresa", "Receber > título do pedido > Exibir Itens do pedido > "
      "Transfere > empresa > OK (ou, transferido: Cancelar)",
-     "finance/receivables/ctarec_orders.cpp finance/receivables/order_operations.cpp",
+     "finance/receivables/ctarec_orders.cpp finance/receivables/order_operations.cpp core/funcoes/sale_transfer.cpp",
      "TFormctarec|bt10 TFormctarec|BitBtn35 TFormctarec|BitBtn36"},
     {"receber: excluir ou renumerar um pedido transferido", "Receber > título de um pedido transferido > Excluir > o "
      "pedido todo > motivo > Confirma / Reneg > Pedidos iguais > Exibir Itens do pedido > Transfere > OK",
      "finance/receivables/ctarec_orders.cpp finance/receivables/order_operations.cpp "
-     "finance/receivables/title_operations.cpp",
+     "finance/receivables/title_operations.cpp core/funcoes/sale_transfer.cpp",
      "TFormctarec|BitBtn47 TFormctarec|btnexcrec TFormctarec|bt10 TFormctarec|BitBtn35"},
     {"receber: exibir itens — excluir linha", "Receber > pedido > Pesquisar > Exibir Itens do pedido > item > Excluir",
      "finance/receivables/ctarec_items.cpp finance/receivables/sale_line_operations.cpp"},

@@ -127,7 +127,7 @@ void deleteSale(Clerk& c, TFormctarec& r, std::int64_t pedido) {
 std::int64_t renumber(Clerk& c, TFormctarec& r, std::int64_t pedido) {
   r.framereceber.userSelectPage(r.tscontroles);
   r.dbreceber.userDblClickRow(r.qrecebe.recNo() - 1);
-  if (!r.framereceber.userSelectPage(r.tsreneg)) return 0;
+  if (!r.pgfiltro.userSelectPage(r.tsreneg)) return 0;
   c.did("Pedidos iguais no pedido " + std::to_string(pedido));
   const std::size_t before = c.w.dialogs.shown.size();
   r.BitBtn47.userClick();
