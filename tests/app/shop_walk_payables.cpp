@@ -5,6 +5,7 @@
 // "Itens do pedido": the items' delivery date). The carriers' CT-e are kept
 // in the suppliers' book as they sent them, with the entry the screen named.
 #include <filesystem>
+#include <set>
 
 #include "core/state.h"
 #include "finance/payables/formctapag.h"
@@ -86,14 +87,21 @@ void correctPayable(Clerk& c) {
     if (p.dtaper.checked()) p.dtaper.userClick();
     p.editpesquisa.clear();
     p.btnpesq.userClick();
-    std::vector<ListRow> rows;
+    std::vector<ListRow> rows, ofDocuments;
+    std::set<std::int64_t> entries;  // the entries of documents the suppliers sent
+    for (const test::SupplierDocument& d : c.book().supplierBook.sent)
+      if (d.kind != test::SupplierDocument::Kind::CTe) entries.insert(d.entries.begin(), d.entries.end());
     for (const ListRow& r : rowsOf(p.qpagar, {"PEDIDO", "CODCLI"}))
-      if (r.number("PEDIDO") != 0) rows.push_back(r);
+      if (r.number("PEDIDO") != 0) {
+        rows.push_back(r);
+        if (entries.contains(r.number("PEDIDO"))) ofDocuments.push_back(r);
+      }
     if (rows.empty()) return c.decline("nenhuma conta de uma compra");
-    const ListRow& t = c.rng.pick(rows);
+    // Mostly a purchase a supplier's document entered: the buyer corrects its supplier.
+    const ListRow& t = c.rng.pick(!ofDocuments.empty() && c.rng.chance(70) ? ofDocuments : rows);
     p.qpagar.locate("CODIGO", db::Value{t.codigo});
     p.dbpagar.userSelectRow(p.qpagar.recNo() - 1);
-    const int roll = c.rng.below(3);
+    const int roll = c.rng.chance(50) ? 0 : 1 + c.rng.below(2);
     if (roll == 2) {
       if (!p.framepagar.userSelectPage(p.tsitens)) return c.decline("a página de itens não abre");
       if (p.dbitens.rowCount() == 0) return c.decline("a compra não tem itens");

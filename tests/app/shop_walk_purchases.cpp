@@ -319,13 +319,19 @@ void readInvoice(Clerk& c, XmlRoad road) {
     c.answer("Fornecedor não encontrado", careful || c.rng.chance(80));
     c.answer("Esta compra já tem", true);
     std::optional<std::size_t> held;
-    // Entered documents are sent again more often than the others.
-    std::vector<std::size_t> entries;
-    for (std::size_t i : before)
-      if (!c.book().supplierBook.sent[i].entries.empty()) entries.push_back(i);
-    const std::size_t doc = before.empty() ? freshDocument(c, purchaseCompany(c))
-                            : !entries.empty() && c.rng.chance(75) ? c.rng.pick(entries)
-                                                                    : c.rng.pick(before);
+    // Entered documents are sent again more often than the others, those
+    // whose entry the buyer corrected by hand most.
+    std::vector<std::size_t> entries, corrected;
+    for (std::size_t i : before) {
+      const test::SupplierDocument& d = c.book().supplierBook.sent[i];
+      if (d.entries.empty()) continue;
+      entries.push_back(i);
+      if (d.correctedByHand) corrected.push_back(i);
+    }
+    const std::size_t doc = before.empty()                               ? freshDocument(c, purchaseCompany(c))
+                            : !corrected.empty() && c.rng.chance(60)     ? c.rng.pick(corrected)
+                            : !entries.empty() && c.rng.chance(75)       ? c.rng.pick(entries)
+                                                                          : c.rng.pick(before);
     if (readFile(c, p, doc)) held = doc;
     if (held && road == XmlRoad::TwoFiles) {
       // Another file of the same supplier, or of another.
