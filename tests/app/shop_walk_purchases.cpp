@@ -8,6 +8,7 @@
 // money: the walk's book takes nothing from them; the "caixa: pagar" actions
 // pay them later. The suppliers' book keeps the documents they sent and the
 // entries the screens announced; the shelf takes what each entry brought in.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -94,7 +95,12 @@ struct Entered {
 
 // "Total" with the instalments worked out (bad counts now and then), then "Entrada".
 std::optional<Entered> totalAndEnter(Clerk& c, registrations::TFrmcompras& p, bool careful = false) {
-  if (careful || c.rng.chance(85)) {
+  // A careful buyer now and then enters a purchase paid on delivery: its
+  // whole value in the first instalment, with no due date (no payable).
+  const bool onDelivery = careful && c.rng.chance(15);
+  if (onDelivery) {
+    if (p.vecalcula.checked()) p.vecalcula.userClick();
+  } else if (careful || c.rng.chance(85)) {
     if (!p.vecalcula.checked()) p.vecalcula.userClick();
     static const char* const kCounts[] = {"01", "02", "03", "04", "06", "0", "abc", "20"};
     const char* n = kCounts[careful || c.rng.chance(85) ? c.rng.below(5) : 5 + c.rng.below(3)];
@@ -103,6 +109,14 @@ std::optional<Entered> totalAndEnter(Clerk& c, registrations::TFrmcompras& p, bo
     c.did(std::string("parcelas \"") + n + "\"");
   }
   p.BitBtn5.userClick();  // "Total"
+  if (onDelivery) {
+    const db::Field& net = c.w.session().conexao.orcamento.fieldByName("TOTALLIQ");
+    p.pgvencto.userSelectPage(p.tsvencto1);
+    retype(*p.vencimentos[0], "");
+    retype(*p.valores[0], net.isNull() ? std::string() : net.asDecimal().rescaled(2).formatBr(2, false));
+    p.pgvencto.userSelectPage(p.tsvencto2);  // leaving the box takes the value
+    c.did("pago na entrega: " + p.valores[0]->text() + " sem vencimento");
+  }
   if (!careful && c.rng.chance(10)) {
     c.did("entrada sem totalizar de novo após mudar um item");
     p.pgitens.userSelectPage(p.tseditar);
@@ -419,12 +433,31 @@ void itemsChangedByHand(Clerk& c, const std::map<std::int64_t, BoughtItem>& befo
 
 // "Tabelas", "Lançamentos", "Itens da compra": the items listed (all, or
 // one purchase's), one of them in hand.
-void purchaseItems(Clerk& c, const std::function<void(registrations::TFormitenscpa&, const ListRow&)>& steps) {
+// The entries the suppliers' documents made that hold no payable (bought on
+// delivery, or their payables deleted since): their items are all that
+// keeps the document entered.
+std::vector<std::int64_t> documentEntriesWithoutPayables(Clerk& c) {
+  std::vector<std::int64_t> out;
+  for (const test::SupplierDocument& d : c.book().supplierBook.sent)
+    for (std::int64_t e : d.entries)
+      if (d.kind != test::SupplierDocument::Kind::CTe &&
+          count(c, "select count(*) from contapag where pedido=:p", {{"p", e}}) == 0 &&
+          count(c, "select count(*) from itenscompra where pedido=:p", {{"p", e}}) > 0)
+        out.push_back(e);
+  return out;
+}
+
+void purchaseItems(Clerk& c, const std::function<void(registrations::TFormitenscpa&, const ListRow&)>& steps,
+                   int documentPercent = 0) {
   if (count(c, "select count(*) from itenscompra") == 0) return c.decline("nenhum item de compra");
+  const std::vector<std::int64_t> bare = documentEntriesWithoutPayables(c);
   whenOpened<registrations::TFormitenscpa>(c, registrations::TFormitenscpa::kFormName,
                                            [&](registrations::TFormitenscpa& w) {
     if (w.chper.checked()) w.chper.userClick();
-    if (c.rng.chance(40)) {
+    if (!bare.empty() && c.rng.chance(documentPercent)) {
+      // The purchase of a document entered without payables.
+      retype(w.edpedido, std::to_string(c.rng.pick(bare)));
+    } else if (c.rng.chance(40)) {
       const std::int64_t pedido = count(c, "select first 1 skip " + std::to_string(c.rng.below(5)) +
                                                " pedido from itenscompra group by pedido order by pedido desc");
       retype(w.edpedido, pedido == 0 ? std::string() : std::to_string(pedido));
@@ -542,10 +575,23 @@ void deletePurchaseItem(Clerk& c) {
       w.bttrocar.userClick();
       return;
     }
+    // The items of a purchase a document entered without payables: now and
+    // then the buyer deletes them all, one after another.
+    const std::vector<std::int64_t> bare = documentEntriesWithoutPayables(c);
+    if (std::find(bare.begin(), bare.end(), row.number("PEDIDO")) != bare.end() && c.rng.chance(60)) {
+      c.answer("Deseja realmente excluir esse item", true);
+      c.did("excluir todos os itens da compra " + std::to_string(row.number("PEDIDO")));
+      for (const ListRow& item : rowsOf(w.itens, {"PEDIDO"}))
+        if (item.number("PEDIDO") == row.number("PEDIDO") && w.itens.locate("CODIGO", db::Value{item.codigo})) {
+          w.dbitens.userSelectRow(w.itens.recNo() - 1);
+          w.btexcluir.userClick();
+        }
+      return;
+    }
     c.answer("Deseja realmente excluir esse item", c.rng.chance(85));
     c.did("excluir o item " + std::to_string(row.codigo) + " da compra " + std::to_string(row.number("PEDIDO")));
     w.btexcluir.userClick();
-  });
+  }, 50);
   itemsChangedByHand(c, before);
 }
 
