@@ -108,6 +108,11 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "finance/receivables/ctarec_orders.cpp finance/receivables/order_operations.cpp "
      "finance/receivables/title_operations.cpp core/funcoes/sale_transfer.cpp",
      "TFormctarec|BitBtn47 TFormctarec|btnexcrec TFormctarec|bt10 TFormctarec|BitBtn35"},
+    {"receber: condição, carga e transporte do pedido", "Receber > título de uma venda > Editar contas a receber > "
+     "Condição de pagamento (uma que não movimenta estoque, ou de volta) / Carga / Transporte > sair do campo",
+     "finance/receivables/ctarec_titles.cpp finance/receivables/ctarec_design.cpp "
+     "finance/receivables/title_operations.cpp core/funcoes/line_stock.cpp",
+     "TFormctarec|field:CONDPAGTO TFormctarec|field:Carga(CARGA) TFormctarec|field:Transporte(ENTREGA)"},
     {"receber: exibir itens — excluir linha", "Receber > pedido > Pesquisar > Exibir Itens do pedido > item > Excluir",
      "finance/receivables/ctarec_items.cpp finance/receivables/sale_line_operations.cpp"},
     // What a title is: edit pages, renegotiations, commissions.

@@ -4,6 +4,7 @@
 // the program wrote.
 #include "tests/app/shop_walk_shelf.h"
 
+#include "core/data/demo_rows.h"
 #include "finance/receivables/formctarec.h"
 #include "tests/app/shop_walk_screens.h"
 
@@ -35,6 +36,27 @@ std::map<std::int64_t, Decimal> listedSaleGoods(finance::TFormctarec& r) {
     goods[l.number("PRODUTO")] += shelfEffect(l.text("VD"), l.text("MOVESTOQUE"),
                                               db::isNull(l.values.at("QTDE")) ? Decimal() : db::toDecimal(l.values.at("QTDE"), 3));
   return goods;
+}
+
+void conditionsWithoutStock(db::Transaction& tr) {
+  // Each a copy of a demo condition of its kind, its name and MOVESTOQUE changed.
+  const std::pair<const char*, const char*> copies[] = {{"Venda à vista", "Consignado"},
+                                                        {"Venda 30 dias", "Venda para entrega futura"},
+                                                        {"Compra 30/60/90 dias", "Compra em consignação"}};
+  for (const auto& [from, name] : copies) {
+    db::Query q(tr, "condicao");
+    q.setSql("select first 1 * from condpagto where nome starting with :n order by codigo");
+    q.setParam("n", std::string(from));
+    q.open();
+    if (q.isEmpty()) continue;
+    core::demo::Row row;
+    for (const auto& f : q.fields())
+      if (f->fieldName() != "CODIGO") row.emplace_back(f->fieldName(), f->value());
+    q.close();
+    core::demo::set(row, "NOME", std::string(name));
+    core::demo::set(row, "MOVESTOQUE", std::string("N"));
+    core::demo::insertNew(tr, "CONDPAGTO", row);
+  }
 }
 
 void shelve(Clerk& c, const std::map<std::int64_t, Decimal>& goods, int sign, const std::string& why) {

@@ -27,6 +27,12 @@ Decimal shelfEffect(std::string_view vd, std::string_view movestoque, const Deci
 // lists (the page shown): product -> what its lines took from the shelf.
 std::map<std::int64_t, Decimal> listedSaleGoods(finance::TFormctarec& r);
 
+// The shop's payment conditions that move no stock, as shops have them
+// beside the demo's (every one of which moves it): a sale on consignment, a
+// sale delivered later, a purchase on consignment. Written into the walk's
+// database before the program starts.
+void conditionsWithoutStock(db::Transaction& tr);
+
 // The shelf takes back (sign -1) or out (+1) the goods of a map.
 void shelve(Clerk& c, const std::map<std::int64_t, Decimal>& goods, int sign, const std::string& why);
 

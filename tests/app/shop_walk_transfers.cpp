@@ -60,10 +60,23 @@ bool onSale(Clerk& c, TFormctarec& r, std::int64_t& pedido, bool transferredOnly
 
 bool showLines(TFormctarec& r) { return r.framereceber.userSelectPage(r.tsitens); }
 
+// What a transfer moves, line by line of the sale as listed: a sale's goods
+// come back to this company's shelf and a return's leave it; an exchange's
+// and a gift's stay where they are.
+std::map<std::int64_t, Decimal> transferredGoods(TFormctarec& r) {
+  std::map<std::int64_t, Decimal> goods;
+  for (const ListRow& l : rowsOf(r.qitens, {"PRODUTO", "QTDE", "VD"})) {
+    const Decimal qtde = db::isNull(l.values.at("QTDE")) ? Decimal() : db::toDecimal(l.values.at("QTDE"), 3);
+    if (l.text("VD") == "V") goods[l.number("PRODUTO")] += qtde;
+    if (l.text("VD") == "D") goods[l.number("PRODUTO")] -= qtde;
+  }
+  return goods;
+}
+
 // "Transfere", a company (mostly another than the sale's), "OK". The shelf
-// takes what the transfer said it moved: the sale's goods back, its returns out.
+// takes what the transfer said it moved.
 void transfer(Clerk& c, TFormctarec& r, std::int64_t pedido) {
-  const std::map<std::int64_t, Decimal> goods = listedSaleGoods(r);
+  const std::map<std::int64_t, Decimal> moved = transferredGoods(r);
   if (!r.bt10.userClick() || !r.pntransfere.visible()) return c.decline("Transfere não disponível");
   // Mostly another company than the sale's.
   const std::int64_t own = r.qitens.active() && !r.qitens.isEmpty() && !r.qitens.fieldByName("EMPRESA").isNull()
@@ -78,8 +91,6 @@ void transfer(Clerk& c, TFormctarec& r, std::int64_t pedido) {
   auto& transfers = c.book().shelfBook.transfers;
   if (const auto was = transfers.find(pedido); was != transfers.end())
     return c.fault("o pedido " + std::to_string(pedido) + ", já transferido, foi transferido de novo");
-  std::map<std::int64_t, Decimal> moved;
-  for (const auto& [produto, units] : goods) moved[produto] = -units;
   transfers[pedido] = moved;
   shelve(c, moved, 1, "transferência do pedido " + std::to_string(pedido));
 }
