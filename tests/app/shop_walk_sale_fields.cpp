@@ -43,6 +43,15 @@ std::map<std::int64_t, Decimal> goodsOfKinds(TFormctarec& r) {
   return goods;
 }
 
+// Each line's kind as the items page lists it.
+std::map<std::int64_t, std::string> listedKinds(TFormctarec& r) {
+  std::map<std::int64_t, std::string> kinds;
+  for (const ListRow& l : rowsOf(r.qitens, {"VD"})) kinds[l.codigo] = l.text("VD");
+  return kinds;
+}
+
+bool isSale(const std::string& vd) { return vd == "V" || vd == "M"; }
+
 void saleFields(Clerk& c) {
   c.book().shelfBook.follow();
   fromMenu<TFormctarec>(c, &core::Tmenu1::btp3, "TFormctarec", [&](TFormctarec& r) {
@@ -59,12 +68,18 @@ void saleFields(Clerk& c) {
     for (const ListRow& t : rowsOf(r.qrecebe, {"PEDIDO", "CONDPAGTO"}))
       if (t.number("PEDIDO") > 1) sales.push_back(t);
     if (sales.empty()) return c.decline("nenhum título de venda");
-    const ListRow& t = c.rng.pick(sales);
+    // Now and then a sale that holds a return: the condition must leave it one.
+    std::vector<ListRow> withReturns;
+    for (const ListRow& t : sales)
+      if (count(c, "select count(*) from itenspedido where pedido=:p and vd='D'", {{"p", t.number("PEDIDO")}}) > 0)
+        withReturns.push_back(t);
+    const ListRow& t = c.rng.pick(!withReturns.empty() && c.rng.chance(50) ? withReturns : sales);
     const std::int64_t pedido = t.number("PEDIDO");
     r.qrecebe.locate("CODIGO", db::Value{t.codigo});
     r.dbreceber.userSelectRow(r.qrecebe.recNo() - 1);
     if (!r.framereceber.userSelectPage(r.tsitens)) return c.decline("a página de itens não abre");
     const std::map<std::int64_t, Decimal> before = listedSaleGoods(r), full = goodsOfKinds(r);
+    const std::map<std::int64_t, std::string> kinds = listedKinds(r);
     r.framereceber.userSelectPage(r.tscontroles);
     if (!r.framereceber.userSelectPage(r.tseditar)) return c.decline("a página de edição não abre");
     const int roll = c.rng.below(10);
@@ -99,6 +114,18 @@ void saleFields(Clerk& c) {
     // The condition the title now holds decides where the sale's goods are.
     const std::int64_t now = count(c, "select coalesce(condpagto, 0) from contarec where codigo=:c", {{"c", t.codigo}});
     if (now == t.number("CONDPAGTO")) return;
+    // The lines as the items page lists them now: a return, an exchange and
+    // a gift keep their kind; only a sale goes into consignment or back.
+    if (r.qrecebe.locate("CODIGO", db::Value{t.codigo})) {
+      r.dbreceber.userSelectRow(r.qrecebe.recNo() - 1);
+      if (r.framereceber.userSelectPage(r.tsitens))
+        for (const auto& [line, kind] : listedKinds(r))
+          if (const auto was = kinds.find(line);
+              was != kinds.end() && was->second != kind && !(isSale(was->second) && isSale(kind)))
+            return c.fault("a linha " + std::to_string(line) + " do pedido " + std::to_string(pedido) + ", '" +
+                           was->second + "', passou a '" + kind + "' na condição " + std::to_string(now));
+      r.framereceber.userSelectPage(r.tscontroles);
+    }
     std::map<std::int64_t, Decimal> moves;
     for (const auto& [produto, units] : before) moves[produto] -= units;
     if (movesStock(c, now))
