@@ -97,6 +97,16 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "finance/cash/caixa_comanda.cpp finance/cash/comanda.cpp core/funcoes/line_stock.cpp"},
     {"itens da venda: excluir", "Tabelas > Lançamentos > Itens da venda > pedido > Consultar > item > Excluir",
      "sales/itensvda/formitensvda.cpp sales/itensvda/itensvda_actions.cpp"},
+    {"itens da venda: registro do item", "Tabelas > Lançamentos > Itens da venda > pedido > Consultar > item > "
+     "Registro > Qtde (ou X do entregador) > Sair",
+     "sales/itensvda/formitensvda.cpp core/funcoes/stock_balance.cpp",
+     "TFormitensvda|frameitensvda TFormitensvda|BitBtn7 TFormitensvda|BitBtn12"},
+    {"itens da venda: trocar o produto", "Tabelas > Lançamentos > Itens da venda > pedido > Consultar > item > Trocar > "
+     "código > todos os itens ou só este",
+     "sales/itensvda/itensvda_actions.cpp core/funcoes/stock_balance.cpp", "TFormitensvda|btntrocaitem"},
+    {"itens da venda: custos e indicação", "Tabelas > Lançamentos > Itens da venda > pedido > Consultar > "
+     "Ajuste custo, ou Indicação (Pontos) > cliente",
+     "sales/itensvda/itensvda_actions.cpp", "TFormitensvda|btcusto TFormitensvda|Label44"},
     {"itens da venda: informa NF", "Tabelas > Lançamentos > Itens da venda > pedido > Consultar > InformaNF > número",
      "sales/itensvda/itensvda_actions.cpp"},
     {"receber: transferir o pedido para outra empresa", "Receber > título do pedido > Exibir Itens do pedido > "

@@ -581,7 +581,8 @@ std::vector<ActionImpl> allActions() {
   for (const auto& list : {moneyActions(), ledgerActions(), titleActions(), bankActions(), salesActions(),
                            itemActions(), editActions(), chequeActions(), fiscalActions(), purchaseActions(),
                            orderActions(), slipActions(), toolActions(), slipServiceActions(), lifeActions(),
-                           deskActions(), payableActions(), transferActions(), saleFieldActions()})
+                           deskActions(), payableActions(), transferActions(), saleFieldActions(),
+                           soldLineActions()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

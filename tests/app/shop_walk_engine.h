@@ -208,6 +208,7 @@ std::vector<ActionImpl> deskActions();
 std::vector<ActionImpl> payableActions();
 std::vector<ActionImpl> transferActions();
 std::vector<ActionImpl> saleFieldActions();
+std::vector<ActionImpl> soldLineActions();
 std::vector<ActionImpl> allActions();
 
 // The mock state's services for a walk's NF-e (shop_walk_fiscal.cpp): the

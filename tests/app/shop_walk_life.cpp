@@ -203,8 +203,8 @@ void serviceOrdersOn(Clerk& c) {
   });
 }
 
-// The client's window opened to pick one: a part of a client's name
-// searched, a row of the list double-clicked (or none: the window left).
+}  // namespace
+
 void pickClient(Clerk& c) {
   whenOpened<registrations::TFormcliente>(c, "TFormcliente", [&](registrations::TFormcliente& f) {
     const std::string name = clientName(c, anyCode(c, "clientes"));
@@ -215,6 +215,8 @@ void pickClient(Clerk& c) {
     f.dbcliente.userDblClickRow(c.rng.below(static_cast<int>(listed)));
   });
 }
+
+namespace {
 
 void pickProduct(Clerk& c) {
   whenOpened<registrations::TFormproduto>(c, "TFormproduto", [&](registrations::TFormproduto& f) {

@@ -27,6 +27,7 @@ class TFormctarec;
 namespace lumenar::sales {
 class TFrmpendentes;
 class TFormbalcao;
+class TFormitensvda;
 }
 
 namespace lumenar::app::walk {
@@ -181,5 +182,11 @@ void noDiscountUntyped(Clerk& c, sales::TFormbalcao& b, const CounterStart& star
 // The pending hub's quotes of the kind it shows listed, one picked and opened
 // with "F3-Editar" (shop_walk_orders.cpp); 0, declined, when none is listed.
 std::int64_t editPendingQuote(Clerk& c, sales::TFrmpendentes& hub);
+// The tables hub's "Lançamentos > Itens da venda" with the lines of one sale
+// at random listed ("Consultar"), shop_walk_items.cpp.
+void soldItems(Clerk& c, const std::function<void(sales::TFormitensvda&, std::int64_t)>& steps);
+// The clients' window opened to pick one (shop_walk_life.cpp): part of a
+// client's name searched, a listed row double-clicked, or none now and then.
+void pickClient(Clerk& c);
 
 }  // namespace lumenar::app::walk
