@@ -62,7 +62,14 @@ void record(Clerk& c) {
       const int decimals = static_cast<int>(count(
           c, "select coalesce(decimais, 0) from produtos where codigo=:p", {{"p", l.number("PRODUTO")}}));
       const Decimal sound = was.isZero() ? Decimal::fromInt(1) : was.abs();
-      typed = typeQuantity(c.rng, sound + Decimal::fromInt(c.rng.below(3)), std::clamp(decimals, 0, 3), 40);
+      const int places = std::clamp(decimals, 0, 3);
+      typed = typeQuantity(c.rng, sound + Decimal::fromInt(c.rng.below(3)), places, 40);
+      // Every record box rounds a number to its column's places (three for a
+      // quantity) as it takes it: five places typed for a product sold in
+      // three reach the window already rounded, so the walk types them only
+      // where the rounded value still has too many.
+      while (places == 3 && std::string_view(typed->kind) == "cinco casas")
+        typed = typeQuantity(c.rng, sound, places, 40);
       retype(*box, typed->text);
       c.did("Registro do " + item + ": qtde " + typed->kind + " \"" + typed->text + "\"");
     }
