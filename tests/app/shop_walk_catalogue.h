@@ -167,11 +167,12 @@ inline constexpr CatalogueEntry kCatalogue[] = {
 
     // Purchases and stock.
     {"compras: entrada de uma compra", "Compras > F2-Novo > Fornecedores > códigos, qtde > Editar item: custo > "
-     "Nota fiscal, datas, Cond. Pagto > Total (parcelas) > Entrada (> Fornecedor > Pendência)",
+     "Nota fiscal, datas, Cond. Pagto > Total (parcelas) > Entrada (> Fornecedor > Pendência) (> Sair)",
      "registrations/purchases/purchase_entry.cpp finance/titles/payable_writer.cpp "
      "registrations/purchases/compras_entry.cpp registrations/purchases/compras_total.cpp "
      "registrations/purchases/compras_code_entry.cpp registrations/purchases/compras_activate.cpp "
-     "registrations/suppliers/fornece_prints.cpp reports/financial/supplier_pending.cpp"},
+     "registrations/suppliers/fornece_prints.cpp reports/financial/supplier_pending.cpp",
+     "TFrmcompras|btsair"},
     {"compras: importar XML da NF-e", "Compras > F2-Novo > Imp.XML > arquivo (> cadastrar fornecedor) > "
      "datas, Cond. Pagto > Total > Entrada",
      "registrations/purchases/compras_import.cpp registrations/purchases/purchase_import.cpp "
@@ -199,8 +200,9 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "TFrmcompras|btimpxml TFrmcompras|lempresa TFrmcompras|cance"},
     {"itens da compra: editar", "Tabelas > Lançamentos > Itens da compra > (Pedido) > Consultar > item > Editar > "
      "campo (Produto, Qtde, Unitário, Total, Pedido, Emissão, Tipo, Entrega, Empresa, Nota) (ou Novo: Pedido, "
-     "Produto, Qtde) > OK",
-     "registrations/purchases/formitenscpa.cpp registrations/purchases/purchase_items.cpp core/funcoes/stock_balance.cpp"},
+     "Produto, Qtde) > OK (ou Sair)",
+     "registrations/purchases/formitenscpa.cpp registrations/purchases/purchase_items.cpp core/funcoes/stock_balance.cpp",
+     "TFormitenscpa|btsair"},
     {"itens da compra: excluir ou trocar", "Tabelas > Lançamentos > Itens da compra > Consultar > item > Excluir / "
      "Trocar > código",
      "registrations/purchases/formitenscpa.cpp core/funcoes/stock_balance.cpp"},
@@ -215,9 +217,10 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "TFormctapag|lcodcli TFormctapag|cp TFormctapag|btnentrega"},
     {"pagar: ativar entrada pendente", "Pagar > Entrada pendente > item (ou Pedido) > data > Ativar",
      "finance/payables/ctapag_items.cpp finance/payables/payable_operations.cpp core/funcoes/stock_balance.cpp"},
-    {"produtos: acerto de estoque", "Produtos > Consultar > produto > (Estoque) > Acerto > Atual/Entrega, empresa, "
-     "Recontagem, Qtd.Mínima > sair do campo",
-     "sales/reconta/stock_recount.cpp sales/reconta/frmreconta.cpp core/funcoes/stock_balance.cpp"},
+    {"produtos: acerto de estoque", "Produtos > Consultar > produto > (Estoque) > (página Fiscais e de volta) > "
+     "Acerto > Atual/Entrega, empresa, Recontagem, Qtd.Mínima > sair do campo",
+     "sales/reconta/stock_recount.cpp sales/reconta/frmreconta.cpp core/funcoes/stock_balance.cpp",
+     "TFormproduto|frameproduto"},
 
     // A sale's life: confirmation, payment condition, cancelling, deliveries, service orders, imports.
     {"documentos: cancelar pedido", "Documentos > Geral > Pedido nº > Pesquisar > duplo clique > Pedido > Cancelar > "

@@ -136,6 +136,11 @@ std::optional<Entered> totalAndEnter(Clerk& c, registrations::TFrmcompras& p, bo
     entered->lancamento = std::stoll(t.substr(t.rfind(' ') + 1));
   }
   if (entered && entered->lancamento == 0) entered.reset();
+  // Now and then the buyer leaves by "Sair", which keeps the entered purchase.
+  if (c.rng.chance(40)) {
+    c.did("Sair");
+    p.btsair.userClick();
+  }
   return entered;
 }
 
@@ -549,10 +554,15 @@ void editPurchaseItem(Clerk& c) {
       default: typed = std::to_string(c.rng.below(99999)); break;
     }
     if (f.editor != 13) retype(box, typed);
+    // "Sair" stores the item in hand as "OK" does, and closes the window.
+    const bool leaving = c.rng.chance(25);
     c.did("item " + std::to_string(row.codigo) + " da compra " + std::to_string(row.number("PEDIDO")) + ": " +
-          f.name + " \"" + typed + "\"");
-    w.btok.userClick();
-    if (w.frameitenscpa.activePage() != &w.tscontroles) {
+          f.name + " \"" + typed + "\"" + (leaving ? ", Sair" : ""));
+    if (leaving)
+      w.btsair.userClick();
+    else
+      w.btok.userClick();
+    if (leaving ? w.visible() : w.frameitenscpa.activePage() != &w.tscontroles) {
       // Refused: the buyer gives the edit up.
       w.session.conexao.itenscompra.cancel();
       w.frameitenscpa.setActivePage(&w.tscontroles);
@@ -665,6 +675,12 @@ void recountStock(Clerk& c) {
     if (c.rng.chance(40)) {
       c.did("Estoque");
       p.BitBtn9.userClick();  // "Estoque": the stock recounted from its movements first
+    }
+    if (c.rng.chance(30)) {
+      // The product's pages: leaving the list stores the record in hand.
+      c.did("página Fiscais e de volta");
+      p.frameproduto.userSelectPage(registrations::TFormproduto::kFiscais);
+      p.frameproduto.userSelectPage(registrations::TFormproduto::kControle);
     }
     p.BitBtn4.userClick();  // "Acerto"
   });
