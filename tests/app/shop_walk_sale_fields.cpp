@@ -55,15 +55,7 @@ bool isSale(const std::string& vd) { return vd == "V" || vd == "M"; }
 void saleFields(Clerk& c) {
   c.book().shelfBook.follow();
   fromMenu<TFormctarec>(c, &core::Tmenu1::btp3, "TFormctarec", [&](TFormctarec& r) {
-    r.framereceber.userSelectPage(r.tscontroles);
-    if (r.tmotivo.visible()) r.btnconf.userClick();
-    for (forms::Edit* e : {&r.edpedido, &r.editpesquisa, &r.edregistro, &r.edcodcli}) e->clear();
-    if (!r.oppercta.checked()) r.oppercta.userClick();
-    if (!r.opper1.checked()) r.opper1.userClick();
-    r.PeriodoI.userSetDate(addDays(today(), -800));
-    r.PeriodoF.userSetDate(addDays(today(), 800));
-    if (!r.opsit3.checked()) r.opsit3.userClick();
-    r.btnpesq.userClick();
+    listEveryTitle(r);
     std::vector<ListRow> sales;
     for (const ListRow& t : rowsOf(r.qrecebe, {"PEDIDO", "CONDPAGTO"}))
       if (t.number("PEDIDO") > 1) sales.push_back(t);

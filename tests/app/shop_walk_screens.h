@@ -116,6 +116,10 @@ void saleGone(Clerk& c, const SaleRows& was, const std::string& how);
 // typing over it).
 bool retype(forms::Control& box, const std::string& text);
 
+// "Receber" on its controls page with every title listed: no filter typed,
+// "Cadastro" over a wide period, "Geral", "Pesquisar".
+void listEveryTitle(finance::TFormctarec& r);
+
 // A lookup box's item at random; false when it offers none.
 bool pickAny(Rng& rng, forms::DBLookupComboBox& box);
 

@@ -20,15 +20,7 @@ using finance::TFormctarec;
 // "Receber", every title of every period; the title of the sale picked
 // selected and its lines shown. False (declined) when no sale with lines is listed.
 bool onSale(Clerk& c, TFormctarec& r, std::int64_t& pedido, bool transferredOnly) {
-  r.framereceber.userSelectPage(r.tscontroles);
-  if (r.tmotivo.visible()) r.btnconf.userClick();
-  for (forms::Edit* e : {&r.edpedido, &r.editpesquisa, &r.edregistro, &r.edcodcli}) e->clear();
-  if (!r.oppercta.checked()) r.oppercta.userClick();
-  if (!r.opper1.checked()) r.opper1.userClick();
-  r.PeriodoI.userSetDate(addDays(today(), -800));
-  r.PeriodoF.userSetDate(addDays(today(), 800));
-  if (!r.opsit3.checked()) r.opsit3.userClick();
-  r.btnpesq.userClick();
+  listEveryTitle(r);
   std::vector<ListRow> sales, transferred, plain;
   const auto& transfers = c.book().shelfBook.transfers;
   // Sales with no fiscal document, which a shop may still delete, are the
