@@ -56,7 +56,7 @@ constexpr const char* kFingerprint[] = {
     "coalesce(arqrem, '') || '|' || coalesce(boleto, 0) || '|' || coalesce(dupl, 0)), 1000000007)), 0) from contarec",
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(valor, 0) || '|' || coalesce(baixa, '') "
     "|| '|' || coalesce(codcaixa, 0) || '|' || coalesce(vencto, '') || '|' || coalesce(pedido, 0) || '|' || "
-    "coalesce(obs, '')), 1000000007)), 0) from contapag",
+    "coalesce(obs, '') || '|' || coalesce(codcli, 0) || '|' || coalesce(condpagto, 0)), 1000000007)), 0) from contapag",
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(valorcre, 0) || '|' || "
     "coalesce(valordeb, 0) || '|' || coalesce(baixa, '') || '|' || coalesce(pedido, 0) || '|' || coalesce(cheque, 0)), "
     "1000000007)), 0) from bancario",
@@ -65,9 +65,11 @@ constexpr const char* kFingerprint[] = {
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(pedido, 0) || '|' || coalesce(produto, "
     "0) || '|' || coalesce(qtde, 0) || '|' || coalesce(total, 0) || '|' || coalesce(vd, '') || '|' || "
     "coalesce(comissaostatus, '') || '|' || coalesce(nota, 0) || '|' || coalesce(cupom, 0) || '|' || coalesce(codcli, "
-    "0) || '|' || coalesce(baixa, '') || '|' || coalesce(status, 0)), 1000000007)), 0) from itenspedido",
+    "0) || '|' || coalesce(baixa, '') || '|' || coalesce(status, 0) || '|' || coalesce(custo, 0) || '|' || "
+    "coalesce(indicacao, 0)), 1000000007)), 0) from itenspedido",
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(pedido, 0) || '|' || coalesce(produto, "
-    "0) || '|' || coalesce(qtde, 0) || '|' || coalesce(vd, '')), 1000000007)), 0) from itenscompra",
+    "0) || '|' || coalesce(qtde, 0) || '|' || coalesce(vd, '') || '|' || coalesce(fornecedor, 0) || '|' || "
+    "coalesce(condpagto, 0) || '|' || coalesce(dtentrega, '')), 1000000007)), 0) from itenscompra",
     "select coalesce(sum(mod(hash(codigo || '|' || coalesce(estoque, 0)), "
     "1000000007)), 0) from produtos",
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(nota, 0) || '|' || coalesce(chave, '') "
