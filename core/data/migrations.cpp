@@ -110,6 +110,7 @@ constexpr AddedColumn kAddedColumns[] = {
     {"ITENSPEDIDO", "MOVESTOQUE"},  // a line's kind apart from whether it moves stock
     {"VENDAEXTERNA", "VENDEDOR"},   // a device order known by its seller too
     {"ORCAMENTO", "CHAVENFE"},      // the supplier NF-e an open purchase was read from
+    {"ORCAMENTO", "DESTNFE"},       // the CNPJ that NF-e is addressed to
 };
 
 // False when the column is still missing afterwards.

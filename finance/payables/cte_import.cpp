@@ -14,7 +14,34 @@ std::optional<std::int64_t> code(const db::Value& v) {
   return db::isNull(v) ? std::nullopt : std::optional<std::int64_t>(db::toInt64(v));
 }
 
+std::string digitsOf(const std::string& text) {
+  std::string d;
+  for (char c : text)
+    if (c >= '0' && c <= '9') d += c;
+  return d;
+}
+
 }  // namespace
+
+std::string cteRefusal(db::Transaction& tr, const CteDocument& cte, std::int64_t empresa) {
+  const std::string refused = "CT-e não importado: ", nothing = ". Nada foi gravado.";
+  if (cte.status && *cte.status != "100" && *cte.status != "150")
+    return refused + "o CT-e não está autorizado (situação " + *cte.status +
+           (cte.statusText ? " - " + *cte.statusText : std::string()) + ")" + nothing;
+  if (cte.takerTaxId.empty())
+    return refused + "o arquivo não diz quem é o tomador do serviço (toma3 ou toma4)" + nothing;
+  const db::Value name = db::selectValue(tr, "select nome from empresa where codigo=:vcod", {{"vcod", empresa}});
+  const std::string company =
+      std::to_string(empresa) + (db::isNull(name) ? std::string() : " (" + db::toText(name) + ")");
+  const std::string companyDigits =
+      digitsOf(db::toText(db::selectValue(tr, "select cnpj from empresa where codigo=:vcod", {{"vcod", empresa}})));
+  if (companyDigits.empty())
+    return refused + "a empresa " + company + " não tem CNPJ cadastrado para conferir o tomador do serviço" + nothing;
+  if (cte.takerTaxId != companyDigits)
+    return refused + "o tomador do serviço é o " + cte.takerRole + ", " + (cte.takerTaxId.size() == 11 ? "CPF " : "CNPJ ") +
+           maskedTaxId(cte.takerTaxId) + ", não a empresa " + company + ", CNPJ " + maskedTaxId(companyDigits) + nothing;
+  return {};
+}
 
 std::optional<std::int64_t> supplierByTaxId(db::Transaction& tr, const std::string& digits) {
   return code(db::selectValue(

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/funcoes/line_stock.h"
+#include "core/funcoes/sale_transfer.h"
 #include "finance/receivables/batch_edits.h"
 #include "finance/titles/cash_entry.h"
 #include "finance/titles/cash_giveback.h"
@@ -270,6 +271,8 @@ std::vector<std::int64_t> deleteWholeSale(db::Transaction& tr, const TitleSnapsh
     return by;
   });
   db::execute(tr, "delete from contarec where pedido=:vped", {{"vped", t.pedido}});
+  // Its transfer to another company goes with it, the stock it moved too.
+  core::dropSaleTransfer(tr, t.pedido);
   db::execute(tr, "delete from itenspedido where pedido=:vped", {{"vped", t.pedido}});
   for (std::int64_t p : products)
     if (recalc) recalc(p);
@@ -318,6 +321,22 @@ void propagateToLines(db::Transaction& tr, std::int64_t pedido, LineField field,
       return;
     }
   }
+}
+
+std::string conditionChangeRefusal(db::Transaction& tr, std::int64_t pedido, const db::Value& condition) {
+  if (!isRealSale(pedido) || db::isNull(condition)) return {};
+  db::Query q(tr, "condicaonova");
+  q.setSql("select nome, movestoque from condpagto where codigo=:vval");
+  q.setParam("vval", condition);
+  q.open();
+  if (q.isEmpty()) return {};
+  const std::string name = q.fieldByName("NOME").asString();
+  const bool moves = core::conditionMovesStock(q.fieldByName("MOVESTOQUE").asString());
+  q.close();
+  if (core::stockLetterChanges(tr, pedido, moves) == 0 || documentedSaleRefusal(tr, pedido).empty()) return {};
+  return "O pedido " + std::to_string(pedido) + " tem documento fiscal (cupom S@T ou nota): a condição " + name +
+         (moves ? ", que movimenta" : ", que não movimenta") +
+         " estoque, mudaria os seus itens. A condição de pagamento não foi alterada.";
 }
 
 void changeClient(db::Transaction& tr, std::int64_t title, std::int64_t client) {

@@ -135,6 +135,10 @@ enum class LineField {
 // Writes the value into every line of the sale; nothing for a stock
 // adjustment or transfer (sale numbers 1 and below).
 void propagateToLines(db::Transaction& tr, std::int64_t pedido, LineField field, const db::Value& value);
+// Why sale pedido does not take this payment condition: its fiscal document
+// (a coupon or an invoice) stands for its goods as sold, and the condition
+// would turn its lines into consignment or back. Empty when it may.
+std::string conditionChangeRefusal(db::Transaction& tr, std::int64_t pedido, const db::Value& condition);
 
 // Moves the title (a real sale: its lines and every title) to another client.
 void changeClient(db::Transaction& tr, std::int64_t title, std::int64_t client);

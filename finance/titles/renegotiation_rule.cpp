@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "core/funcoes/sale_transfer.h"
 #include "finance/titles/desk_receipt.h"
 #include "finance/titles/fiscal_hold.h"
 #include "finance/titles/receivable_title.h"
@@ -126,6 +127,9 @@ void moveRenegotiatedLines(db::Transaction& tr, std::int64_t from, std::int64_t 
               "update itenspedido set pedido=:vinto where pedido=:vfrom and coalesce(nota, 0) = 0 and "
               "coalesce(cupom, 0) = 0",
               {{"vinto", into}, {"vfrom", from}});
+  // A sale that moved whole takes its transfer to another company along.
+  if (db::isNull(db::selectValue(tr, "select first 1 1 from itenspedido where pedido=:vfrom", {{"vfrom", from}})))
+    core::moveSaleTransfer(tr, from, into);
 }
 
 }  // namespace lumenar::finance

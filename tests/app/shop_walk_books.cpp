@@ -5,6 +5,8 @@
 
 namespace lumenar::app::walk {
 
+BookKeeper shelfKeeper();  // shop_walk_shelf.cpp
+
 const std::vector<BookKeeper>& bookKeepers() {
   static const std::vector<BookKeeper> list = {
       // The files: the texts the shop's older rows brought, then each file a
@@ -14,6 +16,7 @@ const std::vector<BookKeeper>& bookKeepers() {
          for (const OlderText& o : olderTexts()) w.book.filesBook.olderTexts.push_back({o.table, o.column, o.text});
        },
        [](WalkWorld& w, Clerk&) { keepWrittenFiles(w.book); }},
+      shelfKeeper(),
   };
   return list;
 }

@@ -140,9 +140,32 @@ inline constexpr CatalogueEntry kCatalogue[] = {
     {"itens da venda: excluir", "Tabelas > Lançamentos > Itens da venda > pedido > Consultar > item > Excluir",
      "sales/itensvda/formitensvda.cpp sales/itensvda/itensvda_actions.cpp",
      "TFormitensvda|btndel"},
+    {"itens da venda: registro do item", "Tabelas > Lançamentos > Itens da venda > pedido > Consultar > item > "
+     "Registro > Qtde (ou X do entregador) > Sair",
+     "sales/itensvda/formitensvda.cpp core/funcoes/stock_balance.cpp",
+     "TFormitensvda|frameitensvda TFormitensvda|BitBtn7 TFormitensvda|BitBtn12"},
+    {"itens da venda: trocar o produto", "Tabelas > Lançamentos > Itens da venda > pedido > Consultar > item > Trocar > "
+     "código > todos os itens ou só este",
+     "sales/itensvda/itensvda_actions.cpp core/funcoes/stock_balance.cpp", "TFormitensvda|btntrocaitem"},
+    {"itens da venda: custos e indicação", "Tabelas > Lançamentos > Itens da venda > pedido > Consultar > "
+     "Ajuste custo, ou Indicação (Pontos) > cliente",
+     "sales/itensvda/itensvda_actions.cpp", "TFormitensvda|btcusto TFormitensvda|Label44"},
     {"itens da venda: informa NF", "Tabelas > Lançamentos > Itens da venda > pedido > Consultar > InformaNF > número",
-     "sales/itensvda/itensvda_actions.cpp",
-     "TFormitensvda|BitBtn13"},
+     "sales/itensvda/itensvda_actions.cpp", "TFormitensvda|BitBtn13"},
+    {"receber: transferir o pedido para outra empresa", "Receber > título do pedido > Exibir Itens do pedido > "
+     "Transfere > empresa > OK (ou, transferido: Cancelar)",
+     "finance/receivables/ctarec_orders.cpp finance/receivables/order_operations.cpp core/funcoes/sale_transfer.cpp",
+     "TFormctarec|bt10 TFormctarec|BitBtn35 TFormctarec|BitBtn36"},
+    {"receber: excluir ou renumerar um pedido transferido", "Receber > título de um pedido transferido > Excluir > o "
+     "pedido todo > motivo > Confirma / Reneg > Pedidos iguais > Exibir Itens do pedido > Transfere > OK",
+     "finance/receivables/ctarec_orders.cpp finance/receivables/order_operations.cpp "
+     "finance/receivables/title_operations.cpp core/funcoes/sale_transfer.cpp",
+     "TFormctarec|BitBtn47 TFormctarec|btnexcrec TFormctarec|bt10 TFormctarec|BitBtn35"},
+    {"receber: condição, carga e transporte do pedido", "Receber > título de uma venda > Editar contas a receber > "
+     "Condição de pagamento (uma que não movimenta estoque, ou de volta) / Carga / Transporte > sair do campo",
+     "finance/receivables/ctarec_titles.cpp finance/receivables/ctarec_design.cpp "
+     "finance/receivables/title_operations.cpp core/funcoes/line_stock.cpp",
+     "TFormctarec|field:CONDPAGTO TFormctarec|field:Carga(CARGA) TFormctarec|field:Transporte(ENTREGA)"},
     {"receber: exibir itens — excluir linha", "Receber > pedido > Pesquisar > Exibir Itens do pedido > item > Excluir",
      "finance/receivables/ctarec_items.cpp finance/receivables/sale_line_operations.cpp",
      "TFormctarec|btnexc TFormctarec|framereceber"},
@@ -208,33 +231,62 @@ inline constexpr CatalogueEntry kCatalogue[] = {
 
     // Purchases and stock.
     {"compras: entrada de uma compra", "Compras > F2-Novo > Fornecedores > códigos, qtde > Editar item: custo > "
-     "Nota fiscal, datas, Cond. Pagto > Total (parcelas) > Entrada (> Fornecedor > Pendência)",
+     "Nota fiscal, datas, Cond. Pagto > Total (parcelas) > Entrada (> Fornecedor > Pendência) (> Sair)",
      "registrations/purchases/purchase_entry.cpp finance/titles/payable_writer.cpp "
      "registrations/purchases/compras_entry.cpp registrations/purchases/compras_total.cpp "
      "registrations/purchases/compras_code_entry.cpp registrations/purchases/compras_activate.cpp "
      "registrations/suppliers/fornece_prints.cpp reports/financial/supplier_pending.cpp",
-     "TFormfornece|btpendencia TFrmcompras|OnClose TFrmcompras|cance TFrmpendentes|F2"},
+     "TFormfornece|btpendencia TFrmcompras|OnClose TFrmcompras|cance TFrmpendentes|F2 TFrmcompras|btsair"},
     {"compras: importar XML da NF-e", "Compras > F2-Novo > Imp.XML > arquivo (> cadastrar fornecedor) > "
      "datas, Cond. Pagto > Total > Entrada",
      "registrations/purchases/compras_import.cpp registrations/purchases/purchase_import.cpp "
+     "registrations/purchases/purchase_entry.cpp finance/titles/entered_documents.cpp",
+     "TFrmcompras|btimpxml TFrmcompras|cance TFrmcompras|OnClose TFrmpendentes|F2"},
+    {"compras: importar o XML de uma nota digitada", "Compras > F2-Novo > Imp.XML > o XML de uma nota em papel "
+     "digitada antes > datas, Cond. Pagto > Total > Entrada",
+     "registrations/purchases/compras_import.cpp registrations/purchases/purchase_import.cpp "
+     "registrations/purchases/purchase_entry.cpp registrations/purchases/compras_entry.cpp",
+     "TFrmcompras|btimpxml TFrmcompras|cance"},
+    {"compras: importar de novo um XML", "Compras > F2-Novo > Imp.XML > um arquivo lido antes (lançado ou não) > "
+     "datas, Cond. Pagto > Total > Entrada",
+     "registrations/purchases/compras_import.cpp registrations/purchases/purchase_import.cpp "
+     "registrations/purchases/purchase_entry.cpp finance/titles/entered_documents.cpp",
+     "TFrmcompras|btimpxml TFrmcompras|cance"},
+    {"compras: dois XML na mesma compra", "Compras > F2-Novo > Imp.XML > arquivo > Imp.XML > outro arquivo > Sim > "
+     "datas, Cond. Pagto > Total > Entrada",
+     "registrations/purchases/compras_import.cpp registrations/purchases/purchase_import.cpp "
      "registrations/purchases/purchase_entry.cpp",
-     "TFrmcompras|OnClose TFrmcompras|cance TFrmpendentes|F2"},
+     "TFrmcompras|btimpxml TFrmcompras|cance"},
+    {"compras: importar XML e mudar a empresa", "Compras > F2-Novo > Imp.XML > arquivo > Empresa (outra, sair do "
+     "campo) > datas, Cond. Pagto > Total > Entrada",
+     "registrations/purchases/compras_import.cpp registrations/purchases/compras_lines.cpp "
+     "registrations/purchases/purchase_entry.cpp",
+     "TFrmcompras|btimpxml TFrmcompras|lempresa TFrmcompras|cance"},
     {"itens da compra: editar", "Tabelas > Lançamentos > Itens da compra > (Pedido) > Consultar > item > Editar > "
      "campo (Produto, Qtde, Unitário, Total, Pedido, Emissão, Tipo, Entrega, Empresa, Nota) (ou Novo: Pedido, "
-     "Produto, Qtde) > OK",
+     "Produto, Qtde) > OK (ou Sair)",
      "registrations/purchases/formitenscpa.cpp registrations/purchases/purchase_items.cpp core/funcoes/stock_balance.cpp",
-     "TFormitenscpa|btok"},
+     "TFormitenscpa|btok TFormitenscpa|btsair"},
     {"itens da compra: excluir ou trocar", "Tabelas > Lançamentos > Itens da compra > Consultar > item > Excluir / "
      "Trocar > código",
      "registrations/purchases/formitenscpa.cpp core/funcoes/stock_balance.cpp",
      "TFormitenscpa|btexcluir TFormitenscpa|bttrocar"},
+    {"pagar: importar CT-e", "Pagar > Grupo/Conta, Banco/Carteira/Empresa/Cond.Pagto, Comprador > XML CTE > Buscar "
+     "arquivo (ou o nome) > Importar (> cadastrar a transportadora)",
+     "finance/payables/ctapag_cte.cpp finance/payables/cte_reader.cpp finance/payables/cte_import.cpp "
+     "finance/titles/entered_documents.cpp",
+     "TFormctapag|btnbuscaxml TFormctapag|btnimportaxml"},
+    {"pagar: fornecedor, condição e entrega da compra", "Pagar > conta de uma compra > Editar > Fornecedor (escolher) "
+     "/ Cond.Pagto (sair do campo) / Itens do pedido > item (ou Todos) > data > Entrega",
+     "finance/payables/ctapag_operations.cpp finance/payables/payable_operations.cpp finance/payables/ctapag_items.cpp",
+     "TFormctapag|lcodcli TFormctapag|cp TFormctapag|btnentrega"},
     {"pagar: ativar entrada pendente", "Pagar > Entrada pendente > item (ou Pedido) > data > Ativar",
      "finance/payables/ctapag_items.cpp finance/payables/payable_operations.cpp core/funcoes/stock_balance.cpp",
      "TFormctapag|OnClose TFormctapag|btnativar TFormctapag|framepagar"},
-    {"produtos: acerto de estoque", "Produtos > Consultar > produto > (Estoque) > Acerto > Atual/Entrega, empresa, "
-     "Recontagem, Qtd.Mínima > sair do campo",
+    {"produtos: acerto de estoque", "Produtos > Consultar > produto > (Estoque) > (página Fiscais e de volta) > "
+     "Acerto > Atual/Entrega, empresa, Recontagem, Qtd.Mínima > sair do campo",
      "sales/reconta/stock_recount.cpp sales/reconta/frmreconta.cpp core/funcoes/stock_balance.cpp",
-     "TFormproduto|BitBtn9 TFrmreconta|Edit1"},
+     "TFormproduto|BitBtn9 TFrmreconta|Edit1 TFormproduto|frameproduto"},
 
     // A sale's life: confirmation, payment condition, cancelling, deliveries, service orders, imports.
     {"documentos: cancelar pedido", "Documentos > Geral > Pedido nº > Pesquisar > duplo clique > Pedido > Cancelar > "

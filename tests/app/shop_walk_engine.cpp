@@ -24,6 +24,7 @@
 #include "platform/db/transaction.h"
 #include "tests/app/shop_walk.h"
 #include "tests/app/shop_walk_catalogue.h"
+#include "tests/app/shop_walk_shelf.h"
 #include "tests/support/test_db.h"
 
 namespace lumenar::app::walk {
@@ -59,7 +60,7 @@ constexpr const char* kFingerprint[] = {
     "coalesce(arqrem, '') || '|' || coalesce(boleto, 0) || '|' || coalesce(dupl, 0)), 1000000007)), 0) from contarec",
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(valor, 0) || '|' || coalesce(baixa, '') "
     "|| '|' || coalesce(codcaixa, 0) || '|' || coalesce(vencto, '') || '|' || coalesce(pedido, 0) || '|' || "
-    "coalesce(obs, '')), 1000000007)), 0) from contapag",
+    "coalesce(obs, '') || '|' || coalesce(codcli, 0) || '|' || coalesce(condpagto, 0)), 1000000007)), 0) from contapag",
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(valorcre, 0) || '|' || "
     "coalesce(valordeb, 0) || '|' || coalesce(baixa, '') || '|' || coalesce(pedido, 0) || '|' || coalesce(cheque, 0)), "
     "1000000007)), 0) from bancario",
@@ -68,9 +69,11 @@ constexpr const char* kFingerprint[] = {
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(pedido, 0) || '|' || coalesce(produto, "
     "0) || '|' || coalesce(qtde, 0) || '|' || coalesce(total, 0) || '|' || coalesce(vd, '') || '|' || "
     "coalesce(comissaostatus, '') || '|' || coalesce(nota, 0) || '|' || coalesce(cupom, 0) || '|' || coalesce(codcli, "
-    "0) || '|' || coalesce(baixa, '') || '|' || coalesce(status, 0)), 1000000007)), 0) from itenspedido",
+    "0) || '|' || coalesce(baixa, '') || '|' || coalesce(status, 0) || '|' || coalesce(custo, 0) || '|' || "
+    "coalesce(indicacao, 0)), 1000000007)), 0) from itenspedido",
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(pedido, 0) || '|' || coalesce(produto, "
-    "0) || '|' || coalesce(qtde, 0) || '|' || coalesce(vd, '')), 1000000007)), 0) from itenscompra",
+    "0) || '|' || coalesce(qtde, 0) || '|' || coalesce(vd, '') || '|' || coalesce(fornecedor, 0) || '|' || "
+    "coalesce(condpagto, 0) || '|' || coalesce(dtentrega, '')), 1000000007)), 0) from itenscompra",
     "select coalesce(sum(mod(hash(codigo || '|' || coalesce(estoque, 0)), "
     "1000000007)), 0) from produtos",
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(nota, 0) || '|' || coalesce(chave, '') "
@@ -396,6 +399,7 @@ void Walk::start() {
                           {"from", kFirstDay}, {"paid", kZeroDate}});
     db::execute(tr, old, {{"cli", std::int64_t{2}}, {"v", Decimal::fromScaled(31000, 2)}, {"due", kFirstDay},
                           {"from", kZeroDate}, {"paid", db::Value{}}});
+    conditionsWithoutStock(tr);
   });
   gui_ = std::make_unique<qt::QtApplication>(argc_, argv_);
   // The program's installed files (the simulated SAT device among them); a
@@ -559,6 +563,7 @@ WalkResult Walk::run() {
       const std::set<TitleRef> settledBefore = test::settledTitles(tr);
       const PaidRows paidBefore = test::paidCommissionRows(tr);
       Clerk clerk(*this, *w, rng);
+      clerk.action_ = action;
       clerk.firstBox_ = w->dialogs.shown.size();
       try {
         impls_[action](clerk);
@@ -661,7 +666,8 @@ std::vector<ActionImpl> allActions() {
   for (const auto& list : {moneyActions(), ledgerActions(), titleActions(), bankActions(), salesActions(),
                            itemActions(), editActions(), chequeActions(), fiscalActions(), purchaseActions(),
                            orderActions(), slipActions(), toolActions(), slipServiceActions(), lifeActions(),
-                           deskActions(), hubActions(), fileActions()})
+                           deskActions(), hubActions(), fileActions(),
+                           payableActions(), transferActions(), saleFieldActions(), soldLineActions()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

@@ -106,6 +106,8 @@ class Clerk {
 
   test_app::Workstation& w;  // the workstation taking the step
   Rng& rng;
+  // The catalogue's name of the step's action.
+  const std::string& action() const { return action_; }
   // The password of the user logged in on this workstation.
   std::string password() const;
   // Logs this workstation out and in again from the login window, as this
@@ -195,6 +197,7 @@ class Clerk {
  private:
   friend class Walk;
   Walk& walk_;
+  std::string action_;
   std::size_t firstBox_ = 0;
   bool declined_ = false;
   std::string broken_, fault_;
@@ -239,6 +242,10 @@ std::vector<ActionImpl> slipServiceActions();
 std::vector<ActionImpl> lifeActions();
 std::vector<ActionImpl> deskActions();
 std::vector<ActionImpl> hubActions();
+std::vector<ActionImpl> payableActions();
+std::vector<ActionImpl> transferActions();
+std::vector<ActionImpl> saleFieldActions();
+std::vector<ActionImpl> soldLineActions();
 std::vector<ActionImpl> allActions();
 
 // The mock state's services for a walk's NF-e (shop_walk_fiscal.cpp): the

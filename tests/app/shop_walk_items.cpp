@@ -156,7 +156,8 @@ void deleteItem(Clerk& c) {
   });
 }
 
-// The tables hub's "Lançamentos > Itens da venda", the lines of one sale.
+}  // namespace
+
 void soldItems(Clerk& c, const std::function<void(sales::TFormitensvda&, std::int64_t)>& steps) {
   const std::int64_t sales = db::toInt64(db::selectValue(c.w.tr(), "select count(distinct pedido) from itenspedido where pedido > 1"));
   if (sales == 0) return c.decline("nenhuma venda");
@@ -173,6 +174,8 @@ void soldItems(Clerk& c, const std::function<void(sales::TFormitensvda&, std::in
     if (forms::MenuItem* entry = h.entry("menuitensvda")) entry->userClick();
   });
 }
+
+namespace {
 
 void deleteSoldItem(Clerk& c) {
   soldItems(c, [&](sales::TFormitensvda& w, std::int64_t pedido) {

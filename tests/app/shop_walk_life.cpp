@@ -6,8 +6,11 @@
 // titles), the handheld's files brought back (orders, items, notes and
 // clients, as the device writes them), and a quote confirmed at the counter.
 #include <filesystem>
+#include <map>
+#include <optional>
 
 #include "core/settings/configura.h"
+#include "core/state.h"
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/db/statement.h"
@@ -81,6 +84,36 @@ std::int64_t someSaleOf(Clerk& c, std::int64_t client) {
   return anyOf(c, "select count(distinct r.pedido) " + of, "distinct r.pedido " + of + " order by 1", {{"c", client}});
 }
 
+// What "Recarrega" reloads, by the walk's own reading of the marked lines'
+// kinds: per product, the goods the loaded lines take out of the shop (a
+// sale, a quote's line, an exchange, a gift; a return comes back on the
+// truck and a suppressed line is not loaded) less those of the invoiced lines.
+std::map<std::int64_t, Decimal> goodsToReload(Clerk& c) {
+  const std::string terminal = c.w.session().state.vterminal;
+  std::map<std::int64_t, Decimal> goods;
+  for (const auto& [mark, sign] : {std::pair{"C-" + terminal, 1}, std::pair{"P-" + terminal, -1}})
+    for (const char* table : {"itenspedido", "itensorca"}) {
+      db::Query q(c.w.tr(), "walkcarga");
+      q.setSql(std::string("select produto, vd, qtde from ") + table + " where seleciona=:m and produto is not null");
+      q.setParam("m", mark);
+      for (q.open(); !q.eof(); q.next()) {
+        const std::string vd = q.fieldByName("VD").asString();
+        if (vd != "V" && vd != "O" && vd != "T" && vd != "B") continue;
+        const Decimal qtde = q.fieldByName("QTDE").isNull() ? Decimal() : q.fieldByName("QTDE").asDecimal();
+        goods[q.fieldByName("PRODUTO").asInt64()] += sign > 0 ? qtde : -qtde;
+      }
+    }
+  for (auto it = goods.begin(); it != goods.end();) it = it->second.isZero() ? goods.erase(it) : std::next(it);
+  return goods;
+}
+
+std::string goodsText(const std::map<std::int64_t, Decimal>& goods) {
+  std::string text;
+  for (const auto& [produto, qtde] : goods)
+    text += (text.empty() ? "" : " ") + std::to_string(produto) + "x" + qtde.rescaled(3).formatBr(3);
+  return text.empty() ? "nada" : text;
+}
+
 // "Controle de entrega": a quote (now and then a sale) loaded on the left,
 // the client's sale (or nothing, or "Selecionar" on all listed) invoiced on
 // the right, then "Listagem" of their conference or "Recarrega" of what
@@ -96,6 +129,7 @@ void deliveryReload(Clerk& c) {
             {{"p", load}});
   const std::int64_t invoice = c.rng.chance(75) ? someSaleOf(c, client) : 0;
   const std::int64_t quotesBefore = count(c, "select coalesce(max(codigo), 0) from orcamento");
+  std::optional<std::map<std::int64_t, Decimal>> expected;
   fromTables<sales::TFormentrega>(c, "Itensdeentrega1", sales::TFormentrega::kFormName, [&](sales::TFormentrega& w) {
     search(c, w.carrega, loadSale, load, clientName(c, client));
     mark(c, w.carrega, load);
@@ -112,13 +146,26 @@ void deliveryReload(Clerk& c) {
       c.did("Listagem");
       w.listagem.userClick();
     } else {
+      expected = goodsToReload(c);
       c.did("Recarrega");
       w.recarrega.userClick();
     }
   });
   const std::int64_t reloaded =
       count(c, "select coalesce(max(codigo), 0) from orcamento where codigo > :b", {{"b", quotesBefore}});
-  if (reloaded != 0) c.did("orçamento " + std::to_string(reloaded) + " recarregado");
+  if (reloaded != 0) {
+    c.did("orçamento " + std::to_string(reloaded) + " recarregado");
+    // The new quote holds what was loaded and not invoiced, each line by its kind.
+    std::map<std::int64_t, Decimal> quoted;
+    db::Query q(c.w.tr(), "walkrecarga");
+    q.setSql("select produto, qtde from itensorca where orcamento=:o");
+    q.setParam("o", reloaded);
+    for (q.open(); !q.eof(); q.next())
+      quoted[q.fieldByName("PRODUTO").asInt64()] += q.fieldByName("QTDE").isNull() ? Decimal() : q.fieldByName("QTDE").asDecimal();
+    if (expected && goodsText(quoted) != goodsText(*expected))
+      c.fault("o orçamento " + std::to_string(reloaded) + " recarregou " + goodsText(quoted) +
+              " onde a carga levou e não faturou " + goodsText(*expected));
+  }
   std::error_code ec;
   std::filesystem::remove(mapPath("c:\\erros1.txt"), ec);
 }
@@ -156,8 +203,8 @@ void serviceOrdersOn(Clerk& c) {
   });
 }
 
-// The client's window opened to pick one: a part of a client's name
-// searched, a row of the list double-clicked (or none: the window left).
+}  // namespace
+
 void pickClient(Clerk& c) {
   whenOpened<registrations::TFormcliente>(c, "TFormcliente", [&](registrations::TFormcliente& f) {
     const std::string name = clientName(c, anyCode(c, "clientes"));
@@ -168,6 +215,8 @@ void pickClient(Clerk& c) {
     f.dbcliente.userDblClickRow(c.rng.below(static_cast<int>(listed)));
   });
 }
+
+namespace {
 
 void pickProduct(Clerk& c) {
   whenOpened<registrations::TFormproduto>(c, "TFormproduto", [&](registrations::TFormproduto& f) {

@@ -91,6 +91,18 @@ void saleGone(Clerk& c, const SaleRows& was, const std::string& how) {
     if (count(c, "select count(*) from itenspedido where codigo=:c", {{"c", line}}) == 0) c.deletes('L', line);
 }
 
+void listEveryTitle(finance::TFormctarec& r) {
+  r.framereceber.userSelectPage(r.tscontroles);
+  if (r.tmotivo.visible()) r.btnconf.userClick();
+  for (forms::Edit* e : {&r.edpedido, &r.editpesquisa, &r.edregistro, &r.edcodcli}) e->clear();
+  if (!r.oppercta.checked()) r.oppercta.userClick();
+  if (!r.opper1.checked()) r.opper1.userClick();
+  r.PeriodoI.userSetDate(addDays(today(), -800));
+  r.PeriodoF.userSetDate(addDays(today(), 800));
+  if (!r.opsit3.checked()) r.opsit3.userClick();
+  r.btnpesq.userClick();
+}
+
 bool retype(forms::Control& box, const std::string& text) {
   auto* edit = dynamic_cast<forms::TextControl*>(&box);
   if (!edit) return box.userType(text);

@@ -289,7 +289,9 @@ TEST_F(ComprasImportTest, AVersion310FileAndAGtin14ThatOnlyStartsLikeAStoredBarc
   // Another supplier and invoice on the purchase: asked first, No writes nothing.
   setPurchase("codcli=1, nf=55");
   conexao.IB_TVKTAB.commitRetaining();
-  const char* replace = "Esta compra já tem o fornecedor 1 e a nota fiscal 55. Trocar pelo fornecedor 7 e pela nota 1234 do XML?";
+  const char* replace =
+      "Esta compra já tem o fornecedor 1 e a nota fiscal 55. Trocar pelo fornecedor 7 e pela nota 1234 do XML? Os itens "
+      "da compra serão substituídos pelos do XML.";
   open();
   import(xml, [&] { dialogs.expectQuestion(replace, forms::DialogResult::No); });
   EXPECT_EQ(lines(), "");
