@@ -3,9 +3,20 @@
 #include "tests/app/shop_walk_engine.h"
 
 namespace lumenar::app::walk {
+namespace {
+
+// A source's record holds while its title stays settled: a title reopened
+// (by its source's undoing or any other road) forgets what settled it.
+void forgetReopened(WalkWorld& w, Clerk&) {
+  const std::map<std::int64_t, Decimal> settled = test::settledReceivables(w.checker);
+  std::erase_if(w.book.settlementBook.sources, [&](const auto& s) { return !settled.contains(s.first); });
+}
+
+}  // namespace
 
 const std::vector<BookKeeper>& bookKeepers() {
   static const std::vector<BookKeeper> list = {
+      {"what settled a title", {}, forgetReopened},
   };
   return list;
 }

@@ -11,7 +11,9 @@
 #include "reports/formrelatorios.h"
 #include "reports/panels/collection.h"
 #include "reports/panels/commission.h"
+#include "platform/report/preview/preview.h"
 #include "tests/app/shop_walk_screens.h"
+#include "tests/app/shop_walk_titles.h"
 
 namespace lumenar::app::walk {
 namespace {
@@ -80,6 +82,7 @@ void editReceivable(Clerk& c) {
       r.userKeyDown(forms::VK_TAB);
       what = "status da comissão = " + r.statuscomi.text();
       c.setsCommission();
+      statusSet(c, {t.codigo}, r.statuscomi.text().substr(0, 1));
     } else {
       what = typeField(c, r, kFields[c.rng.below(10)]);
       r.userKeyDown(forms::VK_TAB);
@@ -167,7 +170,10 @@ void defineCommission(Clerk& c) {
     r.stad.userSelect(c.rng.below(r.stad.items().count()));
     c.did("definir a comissão dos títulos do cliente " + r.edcodcli.text() + " como " + r.stad.text());
     c.setsCommission();
+    std::vector<std::int64_t> titles;
+    for (const ListRow& t : rowsOf(r.qrecebe, {})) titles.push_back(t.codigo);
     r.BitBtn31.userClick();  // "Definir"
+    statusSet(c, titles, r.stad.text().substr(0, 1));
     r.pgfiltro.userSelectPage(r.tsperiodo);
   });
 }
@@ -200,22 +206,42 @@ void collectionRenegotiation(Clerk& c) {
 }
 
 // "Comissão por vendas" of a seller, by portfolio, with "Quitar": the
-// user's password, the question answered, the report previewed.
+// user's password, the question answered, the report previewed. What the
+// report printed released ("Ok") is what the pay-off paid: the walk books it
+// (the seller's sum, and each title the line names), unless the panel said
+// afterwards that nothing was paid. A line listed for a title an earlier
+// pay-off printed paid lists a commission paid twice.
 void payCommission(Clerk& c) {
+  std::vector<PayOffLine> lines;
+  bool printed = false;
+  c.w.application.setModalHandler(report::preview::ReportPreview::kFormName, [&](forms::Form& f) {
+    const report::PageModel& m = dynamic_cast<report::preview::ReportPreview&>(f).model();
+    if (!printed && !m.printsOf("bdcomissao").empty()) {
+      printed = true;
+      lines = payOffLines(m);
+    }
+    f.close();
+  });
+  c.opened(report::preview::ReportPreview::kFormName);
+  std::int64_t seller = 0;
+  std::string password;
   reportsPanel(c, "Comissoporvendas1", [&](reports::TFormrelatorios& rw) {
     reports::CommissionPanel& p = *rw.commission;
     pickAny(c.rng, p.nvendeco);
+    if (!db::isNull(p.nvendeco.keyValue())) seller = db::toInt64(p.nvendeco.keyValue());
     p.comini.setDate(addDays(today(), -400));
     p.comfim.setDate(addDays(today(), 400));
     if (!p.gpocart.checked()) p.gpocart.userClick();
+    if (!p.cop2.checked()) p.cop2.userClick();  // "Lançamentos": the lines printed
     if (!p.cop4.checked()) p.cop4.userClick();
-    const std::string password = c.rng.chance(10) ? "errada" : c.password();
+    password = c.rng.chance(10) ? "errada" : c.password();
     retype(p.ese, password);
     c.answer("Deseja realmente Quitar as comissões após a impressão ?", true);
-    c.setsCommission();
     c.did("quitar as comissões de " + p.nvendeco.text() + (password == "errada" ? " (senha errada)" : ""));
     p.BitBtn5.userClick();
   });
+  if (!printed || seller == 0) return;
+  bookPayOff(c, seller, lines, !c.toldPart("Nenhuma comissão foi quitada"));
 }
 
 }  // namespace
