@@ -107,6 +107,12 @@ std::string settledWithMoneyRefusal(TitleSide side, const std::vector<std::int64
          " no Contas a Pagar ou no Caixa, que devolve esse dinheiro. Nada foi estornado.";
 }
 
+// A receivable reopened is no longer settled by the cheques that stood
+// behind it: they may go.
+void forgetSettlingCheques(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles) {
+  if (side == TitleSide::Receivable) db::executeForKeys(tr, "delete from chequetitulo where titulo in (:keys)", titles);
+}
+
 }  // namespace
 
 TitleState titleState(db::Transaction& tr, TitleSide side, std::int64_t title) {
@@ -204,12 +210,15 @@ SettlementUndone undoSettlement(db::Transaction& tr, TitleSide side, std::span<c
   // portfolio: nobody may take that money again until its "Estorno".
   db::executeForKeys(tr, "update " + table + " set baixa=null where codigo in (:keys)", holding);
   db::executeForKeys(tr, "update " + table + " set baixa=null, codcaixa=null where codigo in (:keys)", free);
+  forgetSettlingCheques(tr, side, settled);
   out.reopened = settled;
   return out;
 }
 
 void clearSettlement(db::Transaction& tr, TitleSide side, std::int64_t title) {
   db::execute(tr, "update " + titleTable(side) + " set baixa=null, codcaixa=null where codigo=:c", {{"c", title}});
+  const std::int64_t one[] = {title};
+  forgetSettlingCheques(tr, side, one);
 }
 
 std::string settleAtDesk(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> entries,
