@@ -241,6 +241,11 @@ void payCommission(Clerk& c) {
     p.BitBtn5.userClick();
   });
   if (!printed || seller == 0) return;
+  // No other pay-off ran while this one printed: a line it says another
+  // terminal paid off meanwhile was paid before the list was read.
+  if (c.toldPart("Outro terminal quitou durante esta impressão"))
+    c.fault("a quitação de comissões do vendedor " + std::to_string(seller) +
+            " listou comissões já quitadas antes dela, sem outra quitação ao mesmo tempo");
   bookPayOff(c, seller, lines, !c.toldPart("Nenhuma comissão foi quitada"));
 }
 
