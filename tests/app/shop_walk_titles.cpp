@@ -185,6 +185,45 @@ void deleteReceivable(Clerk& c) {
   });
 }
 
+// "Cobrança" on a client's pending titles (mostly a client whose titles a
+// cash desk received, waiting for their portfolio, or whose sale has a
+// fiscal document): "Atualizar" (the portfolio's interest and fine on the
+// titles due), "Vencto" (a new due date for all), "Restrição" or "Bloquear".
+void collection(Clerk& c) {
+  receivables(c, false, [&](TFormctarec& r) {
+    const std::vector<ListRow> all = listReceivables(r, r.opsit1);
+    if (all.empty()) return c.decline("nenhum título em aberto");
+    std::vector<ListRow> risky;
+    for (const ListRow& t : all)
+      if (!c.heldFor({'R', t.codigo}).isZero() || t.number("CODCAIXA") != 0 ||
+          count(c, "select count(*) from contarec where pedido=:p and pedido>1 and (coalesce(nota, 0)>0 or "
+                   "coalesce(cupom, 0)>0 or char_length(trim(chavenfe))=44)",
+                {{"p", t.number("PEDIDO")}}) > 0)
+        risky.push_back(t);
+    const ListRow& chosen = c.rng.pick(!risky.empty() && c.rng.chance(75) ? risky : all);
+    const std::string client = std::to_string(chosen.number("CODCLI"));
+    listReceivables(r, r.opsit1, client);
+    r.pgfiltro.userSelectPage(r.tscobranca);
+    const int roll = c.rng.below(100);
+    if (roll < 60) {
+      c.did("cobrança do cliente " + client + ": Atualizar");
+      r.BitBtn46.userClick();  // "Atualizar"
+    } else if (roll < 85) {
+      const std::string date = c.rng.chance(85) ? toBr(addDays(today(), 1 + c.rng.below(30))) : "31/02/2027";
+      c.type("Novo Vencimento", date);
+      c.answer("Deseja realmente alterar o vencto para ", true);
+      c.did("cobrança do cliente " + client + ": Vencto \"" + date + "\"");
+      r.BitBtn42.userClick();  // "Vencto"
+    } else {
+      const bool block = c.rng.chance(50);
+      c.answer(block ? "Confirma bloqueio" : "Confirma restrição", true);
+      c.did("cobrança do cliente " + client + (block ? ": Bloquear" : ": Restrição"));
+      (block ? r.BitBtn45 : r.BitBtn44).userClick();
+    }
+    r.pgfiltro.userSelectPage(r.tsperiodo);
+  });
+}
+
 // "Pagar" from the menu, every payable ("Geral", no period).
 void payables(Clerk& c, const std::function<void(TFormctapag&, const std::vector<ListRow>&)>& steps) {
   fromMenu<TFormctapag>(c, &core::Tmenu1::btp4, "TFormctapag", [&](TFormctapag& p) {
@@ -309,6 +348,7 @@ std::vector<ActionImpl> titleActions() {
       {"receber: baixa geral", [](Clerk& c) { generalSettlement(c, false); }},
       {"receber: estorno", reverseReceivable},
       {"receber: excluir", deleteReceivable},
+      {"receber: cobrança — atualizar, vencto, restrição", collection},
       {"pagar: baixar", settlePayables},
       {"pagar: estorno", reversePayable},
       {"pagar: excluir", deletePayable},
