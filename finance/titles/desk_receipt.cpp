@@ -56,11 +56,13 @@ std::string titleValueRefusal(db::Transaction& tr, TitleSide side, std::int64_t 
 }
 
 std::string paidAwaitingSql(TitleSide side) {
-  if (side == TitleSide::Receivable) return "(contarec.codcaixa > 0 and " + openSql("contarec") + ")";
+  // Never unknown (an empty CODCAIXA or VALOR reads as 0), so the condition
+  // may be negated.
+  if (side == TitleSide::Receivable) return "(coalesce(contarec.codcaixa, 0) > 0 and " + openSql("contarec") + ")";
   // The desk pays what is left, so a payable it paid is paid in full.
   return "(" + openSql("contapag") +
-         " and (contapag.codcaixa > 0 or (select coalesce(sum(bancario.valordeb), 0) from bancario where "
-         "bancario.pedido=contapag.codigo) >= contapag.valor))";
+         " and (coalesce(contapag.codcaixa, 0) > 0 or (select coalesce(sum(bancario.valordeb), 0) from bancario where "
+         "bancario.pedido=contapag.codigo) >= coalesce(contapag.valor, 0)))";
 }
 
 std::vector<std::int64_t> paidAwaiting(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles) {

@@ -69,6 +69,25 @@ TEST_F(CollectionMailTest, OneNoticePerOpenTitleToTheClientsFirstAddressAndTheCl
     EXPECT_EQ(shown.find("segredo"), std::string::npos);
 }
 
+// A title a cash desk received is paid, though open until its portfolio's
+// compensation: no notice says it is still pending.
+TEST_F(CollectionMailTest, NoNoticeForATitleTheDeskReceived) {
+  exec("update contarec set codcaixa=1 where codigo=57");
+  exec("update contarec set baixa='2024-06-10' where codigo in (59, 60, 61)");
+  SmtpServerOptions options;
+  options.offerStartTls = true;
+  options.sessions = 1;
+  SmtpTestServer server(options);
+  open();
+  useServer(server.port());
+  listAll();
+  dialogs.expectMessage("Email enviado");
+  clickEmail();
+  const auto& sessions = server.sessions();
+  ASSERT_EQ(sessions.size(), 1u) << "58 alone: 57's money is at the desk";
+  EXPECT_NE(sessions[0].data.find("No valor de R$ 100,00"), std::string::npos);
+}
+
 TEST_F(CollectionMailTest, TheCompanysSecondAccountAndARefusedConnection) {
   exec(
       "update empresa set email=null, email2='cobranca@belavista.example', senha2='segredo2', smtp2='127.0.0.1' "
