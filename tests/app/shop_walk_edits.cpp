@@ -70,7 +70,13 @@ std::string typeField(Clerk& c, forms::Form& page, const char* column) {
 void editReceivable(Clerk& c) {
   listedReceivables(c, [&](TFormctarec& r, const std::vector<ListRow>& rows) {
     if (rows.empty()) return c.decline("nenhum título");
-    const ListRow& t = c.rng.pick(rows);
+    // Now and then a title of a sale whose fiscal document stands, whose
+    // condition or company the clerk changes.
+    std::vector<ListRow> documented;
+    for (const ListRow& t : rows)
+      if (c.book().liveSales.contains(t.number("PEDIDO")) && t.number("PEDIDO") > 1) documented.push_back(t);
+    const bool underDocument = !documented.empty() && c.rng.chance(30);
+    const ListRow& t = c.rng.pick(underDocument ? documented : rows);
     r.qrecebe.locate("CODIGO", db::Value{t.codigo});
     r.dbreceber.userSelectRow(r.qrecebe.recNo() - 1);
     if (!r.framereceber.userSelectPage(r.tseditar)) return c.decline("a página de edição não abre");
@@ -84,7 +90,9 @@ void editReceivable(Clerk& c) {
       c.setsCommission();
       statusSet(c, {t.codigo}, r.statuscomi.text().substr(0, 1));
     } else {
-      what = typeField(c, r, kFields[c.rng.below(10)]);
+      const char* field = underDocument && c.rng.chance(70) ? (c.rng.chance(50) ? "CONDPAGTO" : "EMPRESA")
+                                                            : kFields[c.rng.below(10)];
+      what = typeField(c, r, field);
       r.userKeyDown(forms::VK_TAB);
     }
     c.did("editar o título " + std::to_string(t.codigo) + " (" + brMoney(t.money("VALOR")) + "): " + what);
