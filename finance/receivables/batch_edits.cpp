@@ -161,6 +161,13 @@ InterestCharge chargeInterestAndFine(db::Transaction& tr, std::span<const std::i
   out.documented = documentedTitles(tr, listed);
   std::set<std::int64_t> leftOut(out.received.begin(), out.received.end());
   leftOut.insert(out.documented.begin(), out.documented.end());
+  db::selectForKeys(tr,
+                    "select codigo from contarec where codigo in (:keys) and contarec.quitacomissao='Q' and " + kOpen +
+                        " and contarec.vencto<=:vhoje",
+                    listed, [&](db::Query& q) { out.paidCommission.push_back(q.fieldByName("CODIGO").asInt64()); },
+                    {{"vhoje", today}});
+  std::erase_if(out.paidCommission, [&](std::int64_t t) { return leftOut.contains(t); });
+  leftOut.insert(out.paidCommission.begin(), out.paidCommission.end());
   std::vector<std::int64_t> titles;
   for (std::int64_t t : listed)
     if (!leftOut.contains(t)) titles.push_back(t);

@@ -69,14 +69,16 @@ void toggleTitlesAndPrintLines(db::Transaction& tr, std::span<const std::int64_t
 // The first charge appends kUpdatedMark and the former value to OBS; a title
 // whose OBS holds the mark gets interest only; a title whose OBS has no room
 // for the mark is left as it was and counted. A title a cash desk received
-// (its money waits for the portfolio's compensation) is paid, and a title of
-// a sale with a fiscal document keeps the value the document states: both
-// are left as they were and named.
+// (its money waits for the portfolio's compensation) is paid, a title of a
+// sale with a fiscal document keeps the value the document states, and a
+// title whose commission the pay-off paid keeps the value it was paid on:
+// they are left as they were and named.
 inline constexpr std::string_view kUpdatedMark = " Atualizado vl orig ";
 struct InterestCharge {
   std::int64_t noRoom = 0;
   std::vector<std::int64_t> received;    // a cash desk holds their money
   std::vector<std::int64_t> documented;  // their sale (or they) have a fiscal document
+  std::vector<std::int64_t> paidCommission;  // their commission was paid ('Q')
 };
 InterestCharge chargeInterestAndFine(db::Transaction& tr, std::span<const std::int64_t> titles, Date today);
 

@@ -289,14 +289,16 @@ void TFormctarec::BitBtn46Click() {
     said += "\n" + receivedAtDeskText(charged.received,
                                       " e fica em aberto até a compensação da carteira: não é atualizado.",
                                       " e ficam em aberto até a compensação da carteira: não são atualizados.");
-  if (!charged.documented.empty()) {
+  const auto name = [&](const std::vector<std::int64_t>& titles, const char* one, const char* several) {
+    if (titles.empty()) return;
     CappedList named(kTitlesNamed);
-    for (std::int64_t t : charged.documented) named.add(std::to_string(t));
-    said += charged.documented.size() == 1
-                ? "\nO título " + named.joined() + " é de venda com documento fiscal, que diz o seu valor: não é atualizado."
-                : "\nOs títulos " + named.joined() +
-                      " são de vendas com documento fiscal, que diz o seu valor: não são atualizados.";
-  }
+    for (std::int64_t t : titles) named.add(std::to_string(t));
+    said += (titles.size() == 1 ? "\nO título " : "\nOs títulos ") + named.joined() + (titles.size() == 1 ? one : several);
+  };
+  name(charged.documented, " é de venda com documento fiscal, que diz o seu valor: não é atualizado.",
+       " são de vendas com documento fiscal, que diz o seu valor: não são atualizados.");
+  name(charged.paidCommission, " tem a comissão paga ao vendedor sobre o seu valor: não é atualizado.",
+       " têm a comissão paga ao vendedor sobre o seu valor: não são atualizados.");
   dialogs.message(said);
 }
 
