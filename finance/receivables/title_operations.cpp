@@ -1,5 +1,7 @@
 #include "finance/receivables/title_operations.h"
 
+#include <stdexcept>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -298,6 +300,8 @@ std::vector<std::int64_t> deleteWholeSale(db::Transaction& tr, const TitleSnapsh
 
 void propagateToLines(db::Transaction& tr, std::int64_t pedido, LineField field, const db::Value& value) {
   if (!isRealSale(pedido)) return;
+  if (field == LineField::Company || field == LineField::Condition)
+    if (const std::string held = documentedSaleRefusal(tr, pedido); !held.empty()) throw std::runtime_error(held);
   const db::NamedValues params = {{"vval", value}, {"vped", pedido}};
   switch (field) {
     case LineField::Carrier:
