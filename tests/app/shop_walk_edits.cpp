@@ -3,6 +3,9 @@
 // numbers, the condition and back), both renegotiations (the receivables'
 // and the collection report's), the commission's letters ("Definir") and
 // the commission pay-off of the reports window.
+#include <set>
+
+#include "core/settings/configura.h"
 #include "finance/payables/formctapag.h"
 #include "finance/receivables/formctarec.h"
 #include "platform/base/datetime.h"
@@ -26,6 +29,8 @@ void listedReceivables(Clerk& c, const std::function<void(TFormctarec&, const st
   fromMenu<TFormctarec>(c, &core::Tmenu1::btp3, "TFormctarec", [&](TFormctarec& r) {
     r.framereceber.userSelectPage(r.tscontroles);
     if (r.tmotivo.visible()) r.btnconf.userClick();
+    r.pgfiltro.userSelectPage(r.tsperiodo);
+    r.BitBtn7.userClick();  // "Filtro": what another search left on the filter page goes
     for (forms::Edit* e : {&r.edpedido, &r.editpesquisa, &r.edregistro, &r.edcodcli}) e->clear();
     if (!r.oppercta.checked()) r.oppercta.userClick();
     if (!r.opper1.checked()) r.opper1.userClick();
@@ -142,22 +147,81 @@ void editPayable(Clerk& c) {
   });
 }
 
-// "Reneg": a client's titles marked (a double click marks a sale's
-// instalments), a condition chosen, "Renegociação", confirmed.
+// "Tabelas", "Configuração do sistema": a switch of the shop set on or off
+// and saved, as a shop that works that way has it.
+void setSwitch(Clerk& c, const char* column, bool on) {
+  const bool now = db::toText(db::selectValue(c.w.tr(), std::string("select first 1 coalesce(") + column +
+                                                            ", 'N') from configura")) == "S";
+  if (now == on) return;
+  fromTables<core::TFormconfigura>(c, "Niveldeacesso1", "TFormconfigura", [&](core::TFormconfigura& f) {
+    forms::Control* box = f.switchControl(column);
+    if (!box) return c.broken(std::string("a configuração não mostra a opção ") + column);
+    forms::TabSheet* page = nullptr;
+    for (forms::Control* p = box->parent(); p && !page; p = p->parent()) page = dynamic_cast<forms::TabSheet*>(p);
+    if (page) f.pgconfig.userSelectPage(*page);
+    box->userClick();
+    c.did(std::string("configuração: ") + column + (on ? " ligada" : " desligada"));
+    (page == &f.tsconfig2 ? f.btnok2 : page == &f.tsconfig3 ? f.btnok3 : f.btnok1).userClick();
+  });
+}
+
+// Clients whose titles carry commission paid to more than one seller.
+std::set<std::int64_t> clientsPaidToSeveralSellers(Clerk& c) {
+  std::set<std::int64_t> out;
+  db::Query q(c.w.tr(), "vendedores");
+  q.setSql("select codcli from contarec where quitacomissao='Q' group by codcli having count(distinct vendedor) > 1");
+  for (q.open(); !q.eof(); q.next()) out.insert(q.fieldByName("CODCLI").asInt64());
+  return out;
+}
+
+// "Reneg": the terminal's old marks cleared ("Desmarcar Seleção") now and
+// then, a client's titles marked (a double click marks a sale's instalments,
+// "Selecionar" the title alone), a condition chosen, "Renegociação",
+// confirmed. Now and then the shop renegotiates all of them under the first
+// sale ("046"), and the clerk mostly takes a client whose commission was
+// paid to two sellers, marking those titles alone.
 void renegotiate(Clerk& c) {
+  if (c.rng.chance(30)) setSwitch(c, "O046", c.rng.chance(70));
+  const std::set<std::int64_t> twoSellers = clientsPaidToSeveralSellers(c);
   listedReceivables(c, [&](TFormctarec& r, const std::vector<ListRow>& rows) {
-    std::vector<ListRow> open;
+    std::vector<ListRow> open, paid;
     for (const ListRow& t : rows)
       if (db::isNull(t.values.at("BAIXA")) || c.rng.chance(10)) open.push_back(t);
-    if (open.empty()) return c.decline("nenhum título em aberto");
-    const ListRow& first = c.rng.pick(open);
-    std::string which;
+    if (open.empty()) return c.decline("nenhum título em aberto (" + std::to_string(rows.size()) + " listados)");
+    // A paid title nothing else holds: no cash desk's money, slip or fiscal document.
+    const auto free = [&](const ListRow& t) {
+      return t.text("QUITACOMISSAO") == "Q" && t.number("CODCAIXA") == 0 &&
+             count(c, "select count(*) from contarec where codigo=:c and coalesce(trim(nossonumero), '')='' and "
+                      "coalesce(trim(arqrem), '')='' and coalesce(boleto, 0)=0 and coalesce(nota, 0)=0 and "
+                      "coalesce(cupom, 0)=0 and coalesce(trim(chavenfe), '')=''",
+                   {{"c", t.codigo}}) == 1;
+    };
     for (const ListRow& t : open)
-      if (t.number("CODCLI") == first.number("CODCLI") && (t.codigo == first.codigo || c.rng.chance(40))) {
-        r.qrecebe.locate("CODIGO", db::Value{t.codigo});
-        r.dbreceber.userDblClickRow(r.qrecebe.recNo() - 1);
+      if (twoSellers.contains(t.number("CODCLI")) && free(t)) paid.push_back(t);
+    const bool sellers = !paid.empty() && c.rng.chance(70);
+    if (sellers || c.rng.chance(40)) {
+      r.pgfiltro.userSelectPage(r.tsreneg);
+      c.did("Desmarcar Seleção");
+      r.BitBtn30.userClick();  // it lists the terminal's marks, now none
+      r.pgfiltro.userSelectPage(r.tsperiodo);
+      r.btnpesq.userClick();  // the whole list again
+    }
+    const ListRow& first = c.rng.pick(sellers ? paid : open);
+    std::string which;
+    for (const ListRow& t : sellers ? paid : open) {
+      if (t.number("CODCLI") != first.number("CODCLI")) continue;
+      if (t.codigo != first.codigo && !c.rng.chance(sellers ? 90 : 40)) continue;
+      r.qrecebe.locate("CODIGO", db::Value{t.codigo});
+      if (sellers || c.rng.chance(30)) {
+        r.dbreceber.userSelectRow(r.qrecebe.recNo() - 1);
+        r.pgfiltro.userSelectPage(r.tsperiodo);
+        r.BitBtn29.userClick();  // "Selecionar"
         which += " " + std::to_string(t.codigo);
+      } else {
+        r.dbreceber.userDblClickRow(r.qrecebe.recNo() - 1);
+        which += " " + std::to_string(t.codigo) + " (e o pedido)";
       }
+    }
     r.pgfiltro.userSelectPage(r.tsreneg);
     pickAny(c.rng, r.recond);
     c.answer("Confirma os pedidos para renegociação ?", true);
@@ -167,15 +231,26 @@ void renegotiate(Clerk& c) {
   });
 }
 
-// "Comissão": a letter chosen for every listed title ("Definir").
+// "Comissão": a letter chosen for every listed title ("Definir"), mostly of
+// a client whose titles are of more than one seller.
 void defineCommission(Clerk& c) {
   listedReceivables(c, [&](TFormctarec& r, const std::vector<ListRow>& rows) {
     if (rows.empty()) return c.decline("nenhum título");
+    std::set<std::int64_t> several;
+    {
+      db::Query q(c.w.tr(), "vendedores");
+      q.setSql("select codcli from contarec group by codcli having count(distinct vendedor) > 1");
+      for (q.open(); !q.eof(); q.next()) several.insert(q.fieldByName("CODCLI").asInt64());
+    }
+    std::vector<ListRow> mixed;
+    for (const ListRow& t : rows)
+      if (several.contains(t.number("CODCLI"))) mixed.push_back(t);
+    const bool sellers = !mixed.empty() && c.rng.chance(60);
     // A client's titles only: the clerk narrows the list first.
-    r.edcodcli.setText(std::to_string(c.rng.pick(rows).number("CODCLI")));
+    r.edcodcli.setText(std::to_string(c.rng.pick(sellers ? mixed : rows).number("CODCLI")));
     r.btnpesq.userClick();
     r.pgfiltro.userSelectPage(r.tscomissao);
-    r.stad.userSelect(c.rng.below(r.stad.items().count()));
+    if (!sellers || !r.stad.userSelectText("Quitado")) r.stad.userSelect(c.rng.below(r.stad.items().count()));
     c.did("definir a comissão dos títulos do cliente " + r.edcodcli.text() + " como " + r.stad.text());
     c.setsCommission();
     std::vector<std::int64_t> titles;

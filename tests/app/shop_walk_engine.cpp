@@ -20,6 +20,7 @@
 #include "platform/db/transaction.h"
 #include "tests/app/shop_walk.h"
 #include "tests/app/shop_walk_catalogue.h"
+#include "tests/app/shop_walk_titles.h"
 #include "tests/support/test_db.h"
 
 namespace lumenar::app::walk {
@@ -318,6 +319,7 @@ void Walk::start() {
     db::execute(tr, insert,
                 {{"c", Decimal::fromInt(120)}, {"d", kZero}, {"t", std::string("Aluguel da sala dos fundos")},
                  {"from", addDays(today(), -2)}, {"due", addDays(today(), 2)}});
+    olderShopRows(tr);
   });
   gui_ = std::make_unique<qt::QtApplication>(argc_, argv_);
   // The program's installed files (the simulated SAT device among them); a

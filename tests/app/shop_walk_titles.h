@@ -10,6 +10,9 @@
 #include "platform/base/decimal.h"
 #include "tests/app/shop_walk_engine.h"
 
+namespace lumenar::db {
+class Transaction;
+}
 namespace lumenar::report {
 struct PageModel;
 }
@@ -31,6 +34,12 @@ std::vector<PayOffLine> payOffLines(const report::PageModel& pages);
 // paid, each title they name in the pay-off's book; a line naming a title an
 // earlier pay-off printed paid is a commission listed for paying twice.
 void bookPayOff(Clerk& c, std::int64_t seller, const std::vector<PayOffLine>& lines, bool paid);
+
+// What an older shop's database holds besides the demo's rows
+// (shop_walk_older_rows.cpp): titles whose settlement date is the empty date
+// an older version wrote (30/12/1899, 01/01/1900), and one client's
+// commission paid to two sellers on titles still open.
+void olderShopRows(db::Transaction& tr);
 
 // A user's status box set these titles to this letter: a title a pay-off
 // paid is no longer booked paid when the letter is another one.
