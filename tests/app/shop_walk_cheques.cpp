@@ -68,10 +68,28 @@ std::int64_t pickCheque(Clerk& c, TFormcherec& q, bool pendingOnly,
   return r.codigo;
 }
 
+// Sales with a title a cash desk's money settled: a cheque of such a sale
+// is one whose titles the cheques register may try to reopen.
+constexpr const char* kSalesPaidAtTheDesk =
+    "select distinct t.pedido from contarec t where t.pedido>1 and t.baixa > '1900-01-01' and (exists (select 1 from "
+    "caixatitulo s where s.lado='R' and s.titulo=t.codigo) or exists (select 1 from caixa x where x.registro=t.codigo))";
+
 void newCheque(Clerk& c) {
   cheques(c, [&](TFormcherec& q) {
     q.Novo.userClick();  // "F2-Novo": it takes the title in view
     if (q.framecherec.activePageIndex() != TFormcherec::kCheques) return;
+    // Often the clerk types the sale the cheque pays: mostly one the desk
+    // took money for before, else any sale with titles.
+    if (c.rng.chance(50)) {
+      std::vector<std::int64_t> sales;
+      for (const char* sql : {kSalesPaidAtTheDesk, "select distinct pedido from contarec where pedido>1"}) {
+        db::Query q(c.w.tr(), "vendas");
+        q.setSql(sql);
+        for (q.open(); !q.eof(); q.next()) sales.push_back(q.fieldByName("PEDIDO").asInt64());
+        if (!sales.empty() && c.rng.chance(70)) break;
+      }
+      if (!sales.empty()) retype(q.dbpedido, std::to_string(c.rng.pick(sales)));
+    }
     const std::string number = std::to_string(100 + c.rng.below(900));
     retype(q.dbcheque, c.rng.chance(8) ? "" : number);
     retype(q.dbbanco, c.rng.chance(8) ? "" : "001");
@@ -107,9 +125,14 @@ void chequeTitles(Clerk& c, bool reopen) {
   cheques(c, [&](TFormcherec& q) {
     // The clerk looks for a cheque, not returned, whose sale has a title to
     // settle (or, to reopen one, a settled title).
+    // To reopen, mostly a cheque of a sale a desk's money settled a title of.
+    const bool deskPaid = reopen && c.rng.chance(70);
     const auto withTitles = [&](const ListRow& r) {
-      return r.text("DEVOLUCAO").empty() && r.number("PEDIDO") != 0 &&
-             count(c, std::string("select count(*) from contarec where pedido=:p and baixa is ") +
+      if (!r.text("DEVOLUCAO").empty() || r.number("PEDIDO") == 0) return false;
+      if (deskPaid)
+        return count(c, std::string("select count(*) from (") + kSalesPaidAtTheDesk + ") where pedido=:p",
+                     {{"p", r.number("PEDIDO")}}) > 0;
+      return count(c, std::string("select count(*) from contarec where pedido=:p and baixa is ") +
                           (reopen ? "not null" : "null"),
                    {{"p", r.number("PEDIDO")}}) > 0;
     };
@@ -124,13 +147,16 @@ void chequeTitles(Clerk& c, bool reopen) {
           (c.heldFor({'R', r.codigo}).isZero() && r.number("CODCAIXA") == 0))
         rows.push_back(r);
     if (rows.empty()) return c.decline("nenhum título dos cheques marcados");
-    // The clerk reverses a settled title mostly, an open one now and then.
+    // The clerk reverses a settled title mostly (one whose money a desk took,
+    // when there is one), an open one now and then.
     if (reopen && c.rng.chance(80)) {
-      std::vector<ListRow> settled;
+      std::vector<ListRow> settled, withMoney;
       for (const ListRow& r : rows)
-        if (!db::isNull(r.values.at("BAIXA")) && db::toDate(r.values.at("BAIXA")) > makeDate(1900, 1, 1))
+        if (!db::isNull(r.values.at("BAIXA")) && db::toDate(r.values.at("BAIXA")) > makeDate(1900, 1, 1)) {
           settled.push_back(r);
-      if (!settled.empty()) rows = settled;
+          if (!c.heldFor({'R', r.codigo}).isZero()) withMoney.push_back(r);
+        }
+      if (!settled.empty()) rows = deskPaid && !withMoney.empty() ? withMoney : settled;
     }
     const ListRow& r = c.rng.pick(rows);
     q.pedidos.locate("CODIGO", db::Value{r.codigo});
