@@ -121,7 +121,22 @@ void editPayable(Clerk& c) {
     // A bill's value below what was paid of it waits for its issue.
     const bool paidValue = awaited("pagar: editar o valor de uma conta paga");
     if (rows.empty()) return c.decline("nenhuma conta");
-    const ListRow& t = c.rng.pick(rows);
+    // What moved for a bill: the cash the desk paid (the walk's book) and the
+    // bank movements that pay it.
+    const auto paidOf = [&](const ListRow& t) {
+      return c.heldFor({'P', t.codigo}) +
+             db::toDecimal(db::selectValue(c.w.tr(),
+                                           "select coalesce(sum(coalesce(valordeb, 0)), 0) from bancario where pedido=:p",
+                                           {{"p", t.codigo}}),
+                           2);
+    };
+    std::vector<ListRow> paidRows;
+    for (const ListRow& r : rows)
+      if (paidOf(r) > Decimal()) paidRows.push_back(r);
+    // Mostly, when there is one, a bill paid in part or whole, typed down
+    // below what was paid of it.
+    const bool below = !paidRows.empty() && !paidValue && c.rng.chance(40);
+    const ListRow& t = c.rng.pick(below ? paidRows : rows);
     p.qpagar.locate("CODIGO", db::Value{t.codigo});
     p.dbpagar.userSelectRow(p.qpagar.recNo() - 1);
     p.btneditar.userClick();
@@ -132,8 +147,16 @@ void editPayable(Clerk& c) {
                       db::toInt64(db::selectValue(c.w.tr(), "select count(*) from bancario where pedido=:p",
                                                   {{"p", t.codigo}})) != 0;
     if (std::string_view(column) == "VALOR" && paid && paidValue) column = "VENCTO";
+    if (below) column = "VALOR";
     std::string what;
-    if (std::string_view(column) == "VALOR") {
+    if (below) {
+      const Decimal paidNow = paidOf(t);
+      const Decimal under = Decimal::fromScaled(1 + c.rng.below(static_cast<int>(std::max<std::int64_t>(
+                                                        1, paidNow.rescaled(2).raw() - 1))),
+                                                2);
+      retype(p.dbvalor, brMoney(under));
+      what = "VALOR = \"" + p.dbvalor.text() + "\" (pagos " + brMoney(paidNow) + ")";
+    } else if (std::string_view(column) == "VALOR") {
       retype(p.dbvalor, typeAmount(c.rng, t.money("VALOR")).text);
       what = "VALOR = \"" + p.dbvalor.text() + "\"";
     } else {

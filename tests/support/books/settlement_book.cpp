@@ -79,7 +79,7 @@ std::vector<InvariantCheck> settlementBookChecks() {
        worthWhatSettledIt},
       {{"a bounced cheque is settled by its payment",
         "a cheque the clerk saw bounce keeps the settlement it had then, or takes the one its \"Pagto\" gave",
-        "CHEQUEREC.CODIGO, BAIXA, DESTINO; the walk's book of bounces and payments"},
+        "CHEQUEREC.CODIGO, BAIXA; the walk's book of bounces and payments"},
        bouncedChequesSettledByPayment},
   };
 }
