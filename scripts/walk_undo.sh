@@ -34,9 +34,13 @@ for p in "${patches[@]}"; do
   caught=""
   for s in "1 0" "5 0" "11 0" "15 0" "23 0" "37 0" "41 0" "45 0" "7 1" "43 1"; do
     set -- $s
-    if ! walk "$1" "$2"; then caught="seed $1$([ "$2" = 1 ] && echo ' (two workstations)')"; break; fi
+    if ! walk "$1" "$2"; then
+      caught="seed $1"
+      [ "$2" = 1 ] && caught="$caught (two workstations)"
+      break
+    fi
   done
-  [ -n "$caught" ] && echo "caught by $caught" || { echo "NOT CAUGHT by the suite's seeds"; status=1; }
+  if [ -n "$caught" ]; then echo "caught by $caught"; else echo "NOT CAUGHT by the suite's seeds"; status=1; fi
   putBack
 done
 ninja -C "$build" -j"$jobs" app_shop_walk_test >/dev/null
