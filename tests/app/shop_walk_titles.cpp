@@ -90,8 +90,17 @@ void generalSettlement(Clerk& c, bool fromDesk) {
   receivables(c, fromDesk, [&](TFormctarec& r) {
     std::vector<ListRow> rows = listReceivables(r, r.opsit1);
     if (rows.empty()) return c.decline("nenhum título em aberto");
-    const std::string client = std::to_string(c.rng.pick(rows).number("CODCLI"));
-    rows = listReceivables(r, r.opsit1, client);
+    std::string client = std::to_string(c.rng.pick(rows).number("CODCLI"));
+    // Now and then, when one is there, the client of a title whose settlement
+    // date is the empty one an older database wrote, listed whole ("Geral"):
+    // the clerk takes as open what the date leaves open.
+    const std::int64_t older =
+        count(c, "select first 1 codcli from contarec where baixa <= '1900-01-01' order by codigo");
+    const bool whole = older != 0 && c.rng.chance(50);
+    if (whole) client = std::to_string(older);
+    rows = listReceivables(r, whole ? r.opsit3 : r.opsit1, client);
+    std::erase_if(rows, [](const ListRow& t) { return !isOpen(t); });
+    if (rows.empty()) return c.decline("nenhum título em aberto do cliente " + client);
     Decimal open;
     for (const ListRow& t : rows) open += t.money("VALOR");
     Decimal sound = open;
@@ -102,10 +111,18 @@ void generalSettlement(Clerk& c, bool fromDesk) {
     c.answer("Deseja realmente baixar todos os lançamentos listados ?", true);
     c.type("Data", date);
     c.type("Valor", typed.text);
-    c.did("cliente " + client + " (" + std::to_string(rows.size()) + " títulos, " + brMoney(open) +
+    c.did(std::string(whole ? "Geral, " : "") + "cliente " + client + " (" + std::to_string(rows.size()) + " títulos em aberto, " + brMoney(open) +
           "), data \"" + date + "\", valor " + typed.kind + " \"" + typed.text + "\"" +
           (fromDesk ? " com o caixa na tela" : ""));
     r.bxgeral.userClick();
+    // What the clerk typed was at most the open titles the list showed: the
+    // window's "total em aberto" reading less leaves one of them out.
+    const std::optional<Decimal> typedValue = Decimal::parse(typed.text);
+    for (const std::string& m : c.told())
+      if (m.find("é maior que o total em aberto") != std::string::npos && typed.value &&
+          typed.value->rescaled(2) <= open.rescaled(2))
+        return c.fault("a baixa geral recusou \"" + typed.text + "\" como maior que o total em aberto, onde os " +
+                       std::to_string(rows.size()) + " títulos em aberto listados somam " + brMoney(open) + ": " + m);
     if (!fromDesk) {
       c.settlesWithoutMoney("contas a receber: Baixa Geral sem o caixa na tela");
       return;
@@ -119,8 +136,7 @@ void generalSettlement(Clerk& c, bool fromDesk) {
     if (entry == 0) return;
     const Decimal received = db::toDecimal(
         db::selectValue(c.w.tr(), "select coalesce(credito, 0) from caixa where codigo=:e", {{"e", entry}}), 2);
-    const std::optional<Decimal> asTyped = Decimal::parse(typed.text);
-    if (!asTyped || asTyped->rescaled(2) != received)
+    if (!typedValue || typedValue->rescaled(2) != received)
       c.fault("a baixa geral lançou " + brMoney(received) + " no caixa onde o valor digitado foi \"" + typed.text + "\"");
     // The money, laid over the listed open titles in their order until it
     // runs out: a return's negative title is taken whole and leaves that much
