@@ -12,15 +12,16 @@
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_text.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::finance {
 namespace {
 
 using core::login::trimmed;
 
-bool isDate(const db::Value& v) { return !db::isNull(v) && db::toDate(v) >= makeDate(1900, 1, 1); }
+bool isDate(const db::Value& v) { return !isEmptyDate(v); }
 // A cheque that bounced, in SQL over chequerec.
-constexpr const char* kBounced = "(devolucao is not null and devolucao >= '1900-01-01')";
+const std::string kBounced = standingDateSql("devolucao");
 
 // How many titles a refusal names before it counts the rest.
 constexpr std::size_t kTitlesNamed = 10;
@@ -92,7 +93,7 @@ std::vector<std::int64_t> settlingCheques(db::Transaction& tr, std::int64_t pedi
   if (pedido <= 1) return out;
   const std::string marked = std::string("seleciona=:vtermi and not ") + kBounced;
   const std::string settled =
-      std::string("baixa >= '1900-01-01' and (not ") + kBounced + " or baixa >= devolucao)";
+      standingDateSql("baixa") + " and (not " + kBounced + " or baixa >= devolucao)";
   for (const std::string& which : {marked, settled}) {
     db::Query q(tr, "chequesdopedido");
     q.setSql("select codigo from chequerec where pedido=:vped and " + which + " order by codigo");

@@ -37,7 +37,7 @@ enum class RenegotiationBar {
   Locked,      // another workstation holds it
   Gone,        // deleted since it was listed or marked
   Fiscal,      // its sale has a fiscal document
-  Settled,     // BAIXA from 01/01/1900 on
+  Settled,     // BAIXA after 01/01/1900
   Received,    // a cash desk received it: open until its portfolio compensates it
   Slip,        // a slip of it is out
   Commission,  // paid and unpaid commission among titles that would become one debt

@@ -10,6 +10,7 @@
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::finance {
 namespace {
@@ -33,7 +34,7 @@ constexpr const char* kDifferenceColumns =
 std::string titleTable(TitleSide side) { return side == TitleSide::Receivable ? "contarec" : "contapag"; }
 std::string deskMarkOf(TitleSide side) { return side == TitleSide::Receivable ? "selecionai" : "seleciona"; }
 
-std::string settledSql(const std::string& table) { return table + ".baixa > '1900-01-01'"; }
+std::string settledSql(const std::string& table) { return standingDateSql(table + ".baixa"); }
 
 // The titles among those given that are settled, in their order, once each.
 std::vector<std::int64_t> settledAmong(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles,
@@ -135,8 +136,7 @@ SettledTitles settleTitles(db::Transaction& tr, TitleSide side, std::span<const 
   }
   // Only the open rows are written (and so locked): a settled title keeps its
   // day, and a road that finds nothing to settle holds no row.
-  const std::string table = titleTable(side),
-                    open = "(" + table + ".baixa is null or " + table + ".baixa <= '1900-01-01')";
+  const std::string table = titleTable(side), open = emptyDateSql(table + ".baixa");
   std::set<std::int64_t> found;
   db::selectForKeys(tr, "select codigo from " + table + " where codigo in (:keys) and " + open, titles,
                     [&](db::Query& q) { found.insert(q.fieldByName("CODIGO").asInt64()); });

@@ -845,5 +845,68 @@ INSTANTIATE_TEST_SUITE_P(
                       EmptyDateCase{"Estorno", true, "Esta conta não está baixada", "vazio 0"}),
     [](const ::testing::TestParamInfo<EmptyDateCase>& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------------------
+// A sale's title whose settlement date is the empty one an older database
+// wrote (01/01/1900 or 30/12/1899): open on every road that settles it, as at
+// the cash desk, and listed among the "Pendentes".
+enum class OpenRoad { BaixaGeral, ChequeBaixar, Pendentes };
+
+struct EmptyTitleCase {
+  const char* name;
+  const char* baixa;  // SQL value
+  OpenRoad road;
+};
+void PrintTo(const EmptyTitleCase& c, std::ostream* os) { *os << c.name; }
+
+class EmptySettlementDate : public MoneyRoads, public ::testing::WithParamInterface<EmptyTitleCase> {};
+
+TEST_P(EmptySettlementDate, IsOpenOnEveryRoad) {
+  const EmptyTitleCase& c = GetParam();
+  logIn(test_app::kPaintShop);
+  const std::int64_t title = oneTitleSale();
+  ASSERT_GT(title, 0);
+  const std::int64_t pedido = w().number("select pedido from contarec where codigo=:c", {{"c", title}});
+  db::execute(w().tr(), std::string("update contarec set baixa=") + c.baixa + " where codigo=:c", {{"c", title}});
+  w().tr().commitRetaining();
+  const Books before = books("contarec", title);
+  ASSERT_EQ(before.title.substr(0, 5), "vazio");
+  const std::size_t from = told();
+  switch (c.road) {
+    case OpenRoad::BaixaGeral:
+      baixaGeral(pedido);
+      break;
+    case OpenRoad::ChequeBaixar:
+      chequeOnTitle(pedido, title, [](finance::TFormcherec& ch) { ASSERT_TRUE(ch.BitBtn10.userClick()); });
+      break;
+    case OpenRoad::Pendentes:
+      w().onWindow<finance::TFormctarec>(&core::Tmenu1::btp3, "TFormctarec", [&](finance::TFormctarec& r) {
+        r.edcodcli.clear();
+        r.edregistro.clear();
+        ASSERT_TRUE(r.opsit1.userClick());
+        ASSERT_TRUE(r.edpedido.userSetText(std::to_string(pedido)));
+        // The sale within a period of issue: the situation applies.
+        if (!r.oppercta.checked()) ASSERT_TRUE(r.oppercta.userClick());
+        if (!r.opper1.checked()) ASSERT_TRUE(r.opper1.userClick());
+        r.PeriodoI.userSetDate(addDays(today(), -800));
+        r.PeriodoF.userSetDate(addDays(today(), 800));
+        ASSERT_TRUE(r.btnpesq.userClick());
+        EXPECT_TRUE(r.qrecebe.locate("CODIGO", db::Value{title})) << "listed among the Pendentes";
+      });
+      return;
+  }
+  EXPECT_FALSE(w().dialogs.toldSince(from, "Não há títulos em aberto")) << messages(from);
+  const Books after = books("contarec", title);
+  EXPECT_EQ(after.title.substr(0, 7), "baixado") << after.title << messages(from);
+  EXPECT_EQ(after.cash != before.cash, c.road == OpenRoad::BaixaGeral) << "only the Baixa Geral brought money";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Receivables, EmptySettlementDate,
+    ::testing::Values(EmptyTitleCase{"BaixaGeral1900", "'1900-01-01'", OpenRoad::BaixaGeral},
+                      EmptyTitleCase{"BaixaGeral1899", "'1899-12-30'", OpenRoad::BaixaGeral},
+                      EmptyTitleCase{"ChequeBaixar1900", "'1900-01-01'", OpenRoad::ChequeBaixar},
+                      EmptyTitleCase{"Pendentes1900", "'1900-01-01'", OpenRoad::Pendentes}),
+    [](const ::testing::TestParamInfo<EmptyTitleCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace lumenar::app
