@@ -31,6 +31,18 @@ class ChequesTest : public CtarecTest {
   std::string chequeCol(const char* column, std::int64_t c) {
     return text(std::string("select ") + column + " from chequerec where codigo=:c", {{"c", c}});
   }
+  // On "Pedidos", title 58 settled by the marked cheque ("F8-Baixar"), its
+  // sale marked again for the terminal, and reopened ("Estorno").
+  void settleAndReopen58(TFormcherec& w) {
+    ASSERT_TRUE(w.pedidos.locate("CODIGO", db::Value{std::int64_t{58}}));
+    dialogs.expectMessage("Baixa efetuada com sucesso !");
+    ASSERT_TRUE(w.BitBtn10.userClick());
+    exec("update contarec set seleciona='01-Caixa' where pedido=1203");
+    ASSERT_TRUE(w.framecherec.userSelectPage(w.tspedidos));
+    ASSERT_TRUE(w.pedidos.locate("CODIGO", db::Value{std::int64_t{58}}));
+    dialogs.expectMessage("Estorno efetuado !");
+    ASSERT_TRUE(w.BitBtn11.userClick());
+  }
   std::unique_ptr<TFormcherec> window(std::int64_t user = 1) {
     state.authenticatedUserCode = user;
     funcoes->LoadUserByCode(user);
@@ -203,14 +215,7 @@ TEST_F(ChequesTest, AUserWithoutRightsDepositsReversesAndRecordsABounce) {
                         "que devolve esse dinheiro. Nada foi estornado.");
   ASSERT_TRUE(w->BitBtn11.userClick());
   EXPECT_EQ(text("select baixa from contarec where codigo=:c", {{"c", title}}), toBr(today()));
-  ASSERT_TRUE(w->pedidos.locate("CODIGO", db::Value{std::int64_t{58}}));
-  dialogs.expectMessage("Baixa efetuada com sucesso !");
-  ASSERT_TRUE(w->BitBtn10.userClick());
-  exec("update contarec set seleciona='01-Caixa' where pedido=1203");
-  ASSERT_TRUE(w->framecherec.userSelectPage(w->tspedidos));
-  ASSERT_TRUE(w->pedidos.locate("CODIGO", db::Value{std::int64_t{58}}));
-  dialogs.expectMessage("Estorno efetuado !");
-  ASSERT_TRUE(w->BitBtn11.userClick());
+  settleAndReopen58(*w);
   EXPECT_EQ(text("select coalesce(baixa, 'aberto') from contarec where codigo=58"), "aberto");
   dialogs.verifyAllConsumed();
   w->close();
@@ -395,14 +400,7 @@ TEST_F(ChequesTest, AChequeIsDeletedOnceItsTitleIsReopenedOnPedidos) {
   w->pesqche();
   ASSERT_TRUE(w->BitBtn15.userClick());
   ASSERT_TRUE(w->framecherec.userSelectPage(w->tspedidos));
-  ASSERT_TRUE(w->pedidos.locate("CODIGO", db::Value{std::int64_t{58}}));
-  dialogs.expectMessage("Baixa efetuada com sucesso !");
-  ASSERT_TRUE(w->BitBtn10.userClick());
-  exec("update contarec set seleciona='01-Caixa' where pedido=1203");
-  ASSERT_TRUE(w->framecherec.userSelectPage(w->tspedidos));
-  ASSERT_TRUE(w->pedidos.locate("CODIGO", db::Value{std::int64_t{58}}));
-  dialogs.expectMessage("Estorno efetuado !");
-  ASSERT_TRUE(w->BitBtn11.userClick());
+  settleAndReopen58(*w);
   ASSERT_TRUE(w->framecherec.userSelectPage(w->tscontroles));
   w->pesqche();
   ASSERT_TRUE(conexao.chequerec.locate("CODIGO", db::Value{c}));
