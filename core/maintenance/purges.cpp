@@ -15,6 +15,7 @@
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::core::maintenance {
 namespace {
@@ -109,11 +110,11 @@ std::string stockPromise(Date cut) {
 // record keep saying what they paid and entered. The cash entries that paid
 // the titles stay in the books.
 void deleteSettledTitles(db::Transaction& tr, Date cut) {
-  const db::NamedValues at{{"vemi", cut}, {"vbxa", makeDate(1900, 1, 1)}};
+  const db::NamedValues at{{"vemi", cut}};
   const auto goes = [](const char* alias) {
     const std::string a = alias;
-    return "(" + a + ".emissao is not null and " + a + ".emissao<=:vemi and " + a + ".baixa is not null and " + a +
-           ".baixa>=:vbxa)";
+    return "(" + a + ".emissao is not null and " + a + ".emissao<=:vemi and " + finance::standingDateSql(a + ".baixa") +
+           ")";
   };
   const auto whole = [&](const char* table) {
     return std::string(" and not (coalesce(t.pedido, 0)>1 and exists (select 1 from ") + table +

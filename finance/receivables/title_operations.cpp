@@ -1,5 +1,7 @@
 #include "finance/receivables/title_operations.h"
 
+#include <stdexcept>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -17,6 +19,7 @@
 #include "finance/receivables/row_values.h"
 #include "finance/titles/fiscal_hold.h"
 #include "finance/titles/title_settlement.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::finance {
 namespace {
@@ -83,7 +86,7 @@ std::vector<SettledTitle> markedTitles(db::Transaction& tr, int terminal, const 
   q.setSql(
       "select contarec.* from contarec join clientes on contarec.codcli=clientes.codigo where "
       "contarec.selecionai=:vtermi" +
-      std::string(openOnly ? " and contarec.baixa is null" : "") +
+      (openOnly ? " and " + emptyDateSql("contarec.baixa") : std::string()) +
       std::string(onlyCompany ? " and contarec.empresa=:vempresa" : "") + " order by " + order);
   q.paramByName("vtermi").setAsInteger(terminal);
   if (onlyCompany) q.paramByName("vempresa").setAsInteger(*onlyCompany);
@@ -109,7 +112,7 @@ std::vector<SettledTitle> markedTitles(db::Transaction& tr, int terminal, const 
 
 std::vector<SettledTitle> settleMarked(db::Transaction& tr, int terminal, Date date, const Actor& who,
                                        const std::string& order, std::optional<std::int64_t> onlyCompany) {
-  const std::string scope = " where contarec.selecionai=:vtermi and contarec.baixa is null" +
+  const std::string scope = " where contarec.selecionai=:vtermi and " + emptyDateSql("contarec.baixa") +
                             std::string(onlyCompany ? " and contarec.empresa=:vempresa" : "");
   db::NamedValues params{{"vtermi", std::int64_t{terminal}}};
   if (onlyCompany) params.emplace_back("vempresa", *onlyCompany);
@@ -194,7 +197,7 @@ Reversal reverseSettlement(db::Transaction& tr, std::int64_t title, const Actor&
   const std::optional<TitleSnapshot> t = readTitle(tr, title);
   if (!t) return Reversal::Missing;
   const db::Value baixa = db::selectValue(tr, "select baixa from contarec where codigo=:vcod", {{"vcod", title}});
-  const bool settled = !db::isNull(baixa) && db::toDate(baixa) >= makeDate(1900, 1, 1);
+  const bool settled = !isEmptyDate(baixa);
   // A title received at the counter or the cash desk may stay open while
   // its money is in the cash: reversing it gives that money back too.
   if (!settled && heldEntries(tr, TitleSide::Receivable, title).empty()) return Reversal::Open;
@@ -301,6 +304,8 @@ std::vector<std::int64_t> deleteWholeSale(db::Transaction& tr, const TitleSnapsh
 
 void propagateToLines(db::Transaction& tr, std::int64_t pedido, LineField field, const db::Value& value) {
   if (!isRealSale(pedido)) return;
+  if (field == LineField::Company || field == LineField::Condition)
+    if (const std::string held = documentedSaleRefusal(tr, pedido); !held.empty()) throw std::runtime_error(held);
   const db::NamedValues params = {{"vval", value}, {"vped", pedido}};
   switch (field) {
     case LineField::Carrier:

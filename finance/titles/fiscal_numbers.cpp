@@ -153,7 +153,7 @@ std::string titleTermsRefusal(db::Transaction& tr, db::DataSet& title) {
   if (title.state() != db::DataSetState::Edit) return {};
   const std::int64_t codigo = number(title.findField("CODIGO"));
   db::Query q(tr, "storedterms");
-  q.setSql("select valor,desconto,vlfrete,pedido,chavenfe,cupom,chavesat,quitacomissao,emissao,iif(" +
+  q.setSql("select valor,desconto,vlfrete,pedido,chavenfe,cupom,chavesat,quitacomissao,emissao,condpagto,empresa,iif(" +
            std::string(kOpenTitle) + ",0,1) baixado from contarec where codigo=:c");
   q.setParam("c", codigo);
   q.open();
@@ -164,7 +164,8 @@ std::string titleTermsRefusal(db::Transaction& tr, db::DataSet& title) {
   const std::string chavenfe = text(q.findField("CHAVENFE")), chavesat = text(q.findField("CHAVESAT"));
   const bool commissionPaid = text(q.findField("QUITACOMISSAO")) == "Q";
   const bool settled = number(q.findField("BAIXADO")) != 0;
-  const db::Value emissao = q.findField("EMISSAO")->value();
+  const db::Value emissao = q.findField("EMISSAO")->value(), condpagto = q.findField("CONDPAGTO")->value(),
+                  empresa = q.findField("EMPRESA")->value();
   q.close();
   const auto money = [](const db::Value& v) { return (db::isNull(v) ? Decimal() : db::toDecimal(v, 2)).rescaled(2); };
   const auto typedMoney = [&](const char* column) {
@@ -202,6 +203,19 @@ std::string titleTermsRefusal(db::Transaction& tr, db::DataSet& title) {
       return who + " tem documento fiscal (cupom S@T ou NF-e): o seu valor e o seu pedido não são alterados.";
     return {};
   };
+  // The sale's condition and company are its document's as well: the edit
+  // page copies them to the sale's lines.
+  const auto typedChanged = [&](const char* column, const db::Value& stored) {
+    db::Field* f = title.findField(column);
+    return f && number(f) != (db::isNull(stored) ? 0 : db::toInt64(stored));
+  };
+  if ((typedChanged("CONDPAGTO", condpagto) || typedChanged("EMPRESA", empresa)) && pedido > kStockAdjustmentOrder) {
+    if (const std::string held = documentedSaleRefusal(tr, pedido); !held.empty()) {
+      putBack("CONDPAGTO", condpagto);
+      putBack("EMPRESA", empresa);
+      return held;
+    }
+  }
   if (valueTyped || typedSale != pedido) {
     std::string held = documented(pedido);
     if (held.empty() && typedSale != pedido) held = documented(typedSale);

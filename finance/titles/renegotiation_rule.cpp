@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/funcoes/sale_transfer.h"
+#include "finance/titles/commission_rule.h"
 #include "finance/titles/desk_receipt.h"
 #include "finance/titles/fiscal_hold.h"
 #include "finance/titles/receivable_title.h"
@@ -84,6 +85,20 @@ std::set<std::int64_t> documentedSales(db::Transaction& tr, const std::map<std::
 }
 
 }  // namespace
+
+MergedCommission mergedCommission(std::span<const CommissionOf> titles, std::string_view pending) {
+  std::vector<std::string> letters;
+  std::set<std::int64_t> paidSellers;
+  for (const CommissionOf& t : titles) {
+    letters.push_back(t.letter);
+    if (t.letter == comissao::kQuitado) paidSellers.insert(t.seller);
+  }
+  // Paid to two sellers, the debt's one seller would take what the other was paid.
+  if (paidSellers.size() > 1) return {MergedCommission::Bar::Sellers, {}};
+  const std::optional<std::string> letter = commission::replacingStatus(letters, pending);
+  if (!letter) return {MergedCommission::Bar::Mixed, {}};
+  return {MergedCommission::Bar::None, *letter};
+}
 
 std::vector<std::int64_t> lockTitles(db::Transaction& tr, std::span<const std::int64_t> titles) {
   // Most runs meet no other workstation: one statement locks them all.

@@ -175,13 +175,22 @@ void editMovement(Clerk& c) {
   bankRegister(c, [&](TFormbancario& b) {
     const std::vector<Movement> all = listed(c);
     if (all.empty()) return c.decline("nenhum lançamento");
-    const Movement m = c.rng.pick(all);
+    // Mostly, when there is one, a movement that pays a payable, cleared or
+    // paying one already settled: its value or its payable typed anew.
+    std::vector<Movement> paying;
+    for (const Movement& m : all)
+      if (m.pedido != 0 && (m.cleared || count(c, "select count(*) from contapag where codigo=:p and baixa > "
+                                                  "'1900-01-01'",
+                                               {{"p", m.pedido}}) > 0))
+        paying.push_back(m);
+    const bool risky = !paying.empty() && c.rng.chance(50);
+    const Movement m = c.rng.pick(risky ? paying : all);
     if (!onMovement(c, b, m.codigo)) return;
     b.bteditar.userClick();
     if (b.paginas.activePageIndex() != TFormbancario::kEditar) return;
     static const char* const kFields[] = {"VALORDEB", "VALORCRE", "PEDIDO", "CHEQUE", "NOME"};
     const bool money = m.cleared && awaited("bancário: editar o valor ou a conta de um lançamento baixado");
-    const char* column = kFields[money ? 3 + c.rng.below(2) : c.rng.below(5)];
+    const char* column = kFields[money ? 3 + c.rng.below(2) : risky ? 2 * c.rng.below(2) : c.rng.below(5)];
     std::string typed;
     if (std::string(column) == "PEDIDO")
       typed = c.rng.chance(40) ? "" : std::to_string(1 + c.rng.below(12));

@@ -4,6 +4,16 @@
 #include "tests/app/shop_walk_files.h"
 
 namespace lumenar::app::walk {
+namespace {
+
+// A source's record holds while its title stays settled: a title reopened
+// (by its source's undoing or any other road) forgets what settled it.
+void forgetReopened(WalkWorld& w, Clerk&) {
+  const std::map<std::int64_t, Decimal> settled = test::settledReceivables(w.checker);
+  std::erase_if(w.book.settlementBook.sources, [&](const auto& s) { return !settled.contains(s.first); });
+}
+
+}  // namespace
 
 BookKeeper shelfKeeper();  // shop_walk_shelf.cpp
 
@@ -17,6 +27,7 @@ const std::vector<BookKeeper>& bookKeepers() {
        },
        [](WalkWorld& w, Clerk&) { keepWrittenFiles(w.book); }},
       shelfKeeper(),
+      {"what settled a title", {}, forgetReopened},
   };
   return list;
 }

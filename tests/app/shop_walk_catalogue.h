@@ -81,6 +81,10 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "finance/receivables/ctarec_settle.cpp finance/receivables/order_operations.cpp "
      "finance/receivables/title_operations.cpp",
      "TFormctarec|btnconf TFormctarec|btnexcrec TFormctarec|framereceber"},
+    {"receber: cobrança — atualizar, vencto, restrição", "Receber > cliente > Pendentes > Pesquisar > Cobrança > "
+     "Atualizar / Vencto > data / Restrição / Bloquear",
+     "finance/receivables/ctarec_batch.cpp finance/receivables/batch_edits.cpp",
+     "TFormctarec|BitBtn46 TFormctarec|BitBtn42 TFormctarec|BitBtn44 TFormctarec|BitBtn45"},
     {"pagar: baixar", "Pagar > Geral > Pesquisar > duplo clique (ou a conta em vista) > Baixar > data",
      "finance/payables/ctapag_operations.cpp finance/payables/payable_operations.cpp finance/payables/formctapag.cpp",
      "TFormctapag|OnClose TFormctapag|btnbaixar TFormctapag|btnconf TFormctapag|btnpesq TFormctapag|dbpagar"},

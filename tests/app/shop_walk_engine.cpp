@@ -25,6 +25,7 @@
 #include "tests/app/shop_walk.h"
 #include "tests/app/shop_walk_catalogue.h"
 #include "tests/app/shop_walk_shelf.h"
+#include "tests/app/shop_walk_titles.h"
 #include "tests/support/test_db.h"
 
 namespace lumenar::app::walk {
@@ -400,6 +401,7 @@ void Walk::start() {
     db::execute(tr, old, {{"cli", std::int64_t{2}}, {"v", Decimal::fromScaled(31000, 2)}, {"due", kFirstDay},
                           {"from", kZeroDate}, {"paid", db::Value{}}});
     conditionsWithoutStock(tr);
+    olderShopRows(tr);
   });
   gui_ = std::make_unique<qt::QtApplication>(argc_, argv_);
   // The program's installed files (the simulated SAT device among them); a

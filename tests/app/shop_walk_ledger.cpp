@@ -107,8 +107,14 @@ void newEntry(Clerk& c) {
   });
 }
 
-std::int64_t pickEntry(Clerk& c, TFormcaixa& cx) {
-  const std::vector<ListRow> rows = rowsOf(ledger(c), {"CREDITO", "DEBITO"});
+// An entry of the ledger listed (with `sharedOnly`, one that paid several
+// titles, when the list holds one), selected.
+std::int64_t pickEntry(Clerk& c, TFormcaixa& cx, bool sharedOnly = false) {
+  std::vector<ListRow> rows = rowsOf(ledger(c), {"CREDITO", "DEBITO"});
+  if (sharedOnly)
+    std::erase_if(rows, [&](const ListRow& r) {
+      return count(c, "select count(*) from caixatitulo where caixa=:e", {{"e", r.codigo}}) == 0;
+    });
   if (rows.empty()) return 0;
   const ListRow& r = c.rng.pick(rows);
   if (!ledger(c).locate("CODIGO", db::Value{r.codigo})) return 0;
@@ -119,7 +125,11 @@ std::int64_t pickEntry(Clerk& c, TFormcaixa& cx) {
 void editEntry(Clerk& c) {
   fromMenu<TFormcaixa>(c, &core::Tmenu1::bt5, "TFormcaixa", [&](TFormcaixa& cx) {
     listLedger(cx);
-    const std::int64_t entry = pickEntry(c, cx);
+    // Now and then an entry that paid several titles, its text typed as a
+    // reversal's: its shares, not its text, say what it is to each title.
+    std::int64_t entry = c.rng.chance(40) ? pickEntry(c, cx, true) : 0;
+    const bool shared = entry != 0;
+    if (!shared) entry = pickEntry(c, cx);
     if (entry == 0) return c.decline("nenhum lançamento");
     const bool ofTitle = titleEntry(c, entry);
     // Whether the title the entry names, on its side, is gone.
@@ -132,8 +142,17 @@ void editEntry(Clerk& c) {
                        {{"e", entry}})) != 0;
     const Decimal before = entryNet(c, entry);
     cx.BitBtn29.userClick();  // "Editar"
-    c.did("editar o lançamento " + std::to_string(entry) + (ofTitle ? " (de um título)" : "") + ": " +
-          typeEntryField(c, cx, entry, false, ofTitle, titleGone, before.isZero()));
+    std::string typed;
+    if (shared) {
+      static const char* const kReversals[] = {"Baixa efetuada cancelada 2/5", "Ped Esto 0 acerto", "Ped Canc 3/1",
+                                               "Baixa Cta pagar cancelada 1/1"};
+      typed = kReversals[c.rng.below(4)];
+      retype(cx.dbdesccx, typed);
+      typed = "descrição \"" + typed + "\" de um lançamento de vários títulos";
+    } else {
+      typed = typeEntryField(c, cx, entry, false, ofTitle, titleGone, before.isZero());
+    }
+    c.did("editar o lançamento " + std::to_string(entry) + (ofTitle ? " (de um título)" : "") + ": " + typed);
     post(c, cx);
     // The cashier's own entry is his to correct; a title's keeps its money.
     if (!ofTitle && entryExists(c, entry)) c.cashIn(entryNet(c, entry) - before);

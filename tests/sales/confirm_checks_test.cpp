@@ -224,6 +224,12 @@ TEST_F(ConfirmChecksTest, ReleasesConditionsAndQuotesLetTheirRowsPass) {
        },
        nullptr,
        "Cliente inadimplente. Venda exige autorização ! Orçamento 700"},
+      {"overdue titles a cash desk received are paid, waiting for their portfolio",
+       {{kCimento, "2", "10"}},
+       "codcli=7",
+       [this] { exec("update contarec set codcaixa=1 where codcli=7"); },
+       nullptr,
+       nullptr},
       {"a quote skips the credit checks when O075 is N",
        {{kCimento, "100", "10"}},
        "codcli=7, vo='O'",
@@ -262,6 +268,7 @@ TEST_F(ConfirmChecksTest, ReleasesConditionsAndQuotesLetTheirRowsPass) {
       EXPECT_EQ(count("select count(*) from itenspedido where orcamento=700"), 1);
     reset();
     exec("update condpagto set valormaximo=0, bloqueado='N' where codigo=21");
+    exec("update contarec set codcaixa=null where codcli=7");
     setSwitch("O075", "S");
   }
 }

@@ -68,6 +68,7 @@ constexpr ExpectedTable kExpected[] = {
     {"RETORNOBCO", "CODIGO", "RETORNOBANCO", 4},
     {"REMESSAARQ", "", "", 4},
     {"CAIXATITULO", "", "", 4},
+    {"CHEQUETITULO", "", "", 2},
     {"DOCENTRADA", "", "", 5},
 };
 

@@ -360,6 +360,41 @@ TEST_F(CtarecTest, ListingAndSummaryHandTheirRequestsToTheReportsWindow) {
 namespace lumenar::finance::test {
 namespace {
 
+// A sale whose NF-e stands keeps its lines' condition and company: the edit
+// page's "Condição de pagamento" and "Empresa" are refused with the fiscal
+// hold's words, the title and its lines as they were.
+TEST_F(CtarecTest, ASaleUnderItsNfeKeepsItsConditionAndCompany) {
+  exec("insert into condpagto (codigo, nome, receita, movestoque) values (2, 'Consignado', 'S', 'N')");
+  exec("update condpagto set movestoque='S' where codigo=1");
+  exec("insert into empresa (codigo, nome) values (2, 'Filial')");
+  const std::string key = "35240612345678000199550010000000771000000770";
+  exec("insert into notas (nota, empresa, chave, protocolo) values (77, 1, :k, '135240000000077')", {{"k", key}});
+  exec("update contarec set nota=77, chavenfe=:k where pedido=1203", {{"k", key}});
+  exec("update itenspedido set nota=77, empresa=1, codpagto=1 where pedido=1203");
+  struct Case {
+    const char* column;
+    LineField field;
+    std::int64_t typed;
+  } const cases[] = {{"CONDPAGTO", LineField::Condition, 2}, {"EMPRESA", LineField::Company, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    TFormctarec& f = open();
+    listAll();
+    go(58);
+    ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kEditar));
+    db::DataSet& t = conexao.contarec;
+    t.edit();
+    t.fieldByName(c.column).setValue(db::Value{c.typed});
+    dialogs.expectError();
+    f.application().guarded([&] { f.lineFieldExit(c.field, c.column); });  // leaving the box, as its OnExit does
+    dialogs.verifyAllConsumed();
+    EXPECT_NE(dialogs.shown().back().text.find("1203"), std::string::npos) << dialogs.shown().back().text;
+    EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203 and vd='V' and codpagto=1 and empresa=1"), 2);
+    EXPECT_EQ(count("select count(*) from contarec where codigo=58 and condpagto=1 and empresa=1"), 1);
+    frm->hide();
+  }
+}
+
 TEST_F(CtarecTest, EditsOfTheTitleReachTheLinesOfItsSale) {
   exec("insert into condpagto (codigo, nome, receita, movestoque) values (2, 'Consignado', 'S', 'N')");
   exec("update condpagto set movestoque='S' where codigo=1");
