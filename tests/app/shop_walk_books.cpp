@@ -4,8 +4,21 @@
 #include "platform/base/paths.h"
 #include "tests/app/shop_walk_bank.h"
 #include "tests/app/shop_walk_engine.h"
+#include "tests/app/shop_walk_files.h"
 
 namespace lumenar::app::walk {
+namespace {
+
+// A source's record holds while its title stays settled: a title reopened
+// (by its source's undoing or any other road) forgets what settled it.
+void forgetReopened(WalkWorld& w, Clerk&) {
+  const std::map<std::int64_t, Decimal> settled = test::settledReceivables(w.checker);
+  std::erase_if(w.book.settlementBook.sources, [&](const auto& s) { return !settled.contains(s.first); });
+}
+
+}  // namespace
+
+BookKeeper shelfKeeper();  // shop_walk_shelf.cpp
 
 const std::vector<BookKeeper>& bookKeepers() {
   static const std::vector<BookKeeper> list = {
@@ -18,6 +31,15 @@ const std::vector<BookKeeper>& bookKeepers() {
          if (!bank.readThisStep) bank.paidInLastRead.clear();
          bank.readThisStep = false;
        }},
+      // The files: the texts the shop's older rows brought, then each file a
+      // step wrote, its bytes as the step left them.
+      {"os arquivos",
+       [](WalkWorld& w) {
+         for (const OlderText& o : olderTexts()) w.book.filesBook.olderTexts.push_back({o.table, o.column, o.text});
+       },
+       [](WalkWorld& w, Clerk&) { keepWrittenFiles(w.book); }},
+      shelfKeeper(),
+      {"what settled a title", {}, forgetReopened},
   };
   return list;
 }
