@@ -131,9 +131,26 @@ inline constexpr CatalogueEntry kCatalogue[] = {
     {"cheques: estorno, devolução, pagto ou exclusão", "Caixa > Cheques > cheque > Estorno / Devolução / Pagto / Excluir",
      "finance/cheques/formcherec.cpp finance/cheques/cheque_operations.cpp"},
     // Fiscal documents.
-    {"sat: cupom de uma venda", "SAT > configurações > 2 - Gerar Cupom S@T > pedido, CPF/CNPJ > 4 - Enviar Dados Venda",
+    {"sat: cupom de uma venda", "SAT > configurações > 2 - Gerar Cupom S@T > pedido, CPF/CNPJ > Copiar conteúdo "
+     "(ou 4 - Enviar Dados Venda)",
      "sat/window/coupon_buttons.cpp sat/window/coupon_build.cpp sat/window/coupon_send.cpp "
-     "finance/titles/coupon_sends.cpp finance/titles/fiscal_hold.cpp"},
+     "finance/titles/coupon_sends.cpp finance/titles/fiscal_hold.cpp",
+     "Tfrmprincipal|btnGerarViaDataSet Tfrmprincipal|btnCopiarClipboard Tfrmprincipal|btnEnviarDadosVenda"},
+    {"sat: enviar o cupom gerado", "SAT > configurações > (o cupom copiado) > 4 - Enviar Dados Venda",
+     "sat/window/coupon_buttons.cpp sat/window/coupon_send.cpp finance/titles/coupon_sends.cpp "
+     "finance/titles/fiscal_hold.cpp",
+     "Tfrmprincipal|btnEnviarDadosVenda"},
+    {"sat: enviar ao UniSAT", "SAT > configurações > 2 - Gerar Cupom S@T > pedido > 3 - Enviar UniSAT",
+     "sat/window/unisat_buttons.cpp sat/window/unisat_files.cpp sat/window/coupon_build.cpp",
+     "Tfrmprincipal|btnGerarViaDataSet Tfrmprincipal|Button1"},
+    {"sat: UniSAT responde", "(o UniSAT autoriza ou cancela o pedido da pasta) SAT > 1-1 - Imprimir UniSAT > arquivo "
+     "> pedido",
+     "sat/window/unisat_buttons.cpp sat/window/unisat_record.cpp sat/window/unisat_files.cpp "
+     "sat/window/coupon_send.cpp",
+     "Tfrmprincipal|Button2"},
+    {"sat: arquivo autorizado do UniSAT", "SAT > 1-1 - Imprimir UniSAT > arquivo da pasta de autorizados",
+     "sat/window/unisat_record.cpp sat/window/unisat_buttons.cpp sat/window/unisat_files.cpp",
+     "Tfrmprincipal|Button2"},
     {"nfe: emitir da mesa de documentos", "Documentos > cliente > Pesquisar > duplo clique > N.F. > Calcular > Emitir NF-e",
      "invoices/formdoc.cpp invoices/doc_list.cpp invoices/order_marks.cpp invoices/draft_invoice.cpp "
      "invoices/doc_invoice.cpp invoices/doc_lines.cpp invoices/invoice_lines.cpp invoices/tax_run.cpp "
@@ -181,8 +198,6 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "Exportar) > Importar > arquivo do vendedor > Importar",
      "sales/locacao/app_export.cpp sales/locacao/import_support.cpp sales/locacao/app_import.cpp "
      "sales/locacao/formlocacao.cpp"},
-    {"sat: arquivo autorizado do UniSAT", "SAT > 1-1 - Imprimir UniSAT > arquivo da pasta de autorizados",
-     "sat/window/unisat_record.cpp sat/window/unisat_buttons.cpp sat/window/unisat_files.cpp"},
 
     // Bank slips, remittances and returns, the invoice register.
     {"receber: emitir boletos", "Receber > Pendentes > (cliente) > Pesquisar > Boletos > agrupar, recibo > Imprimir",

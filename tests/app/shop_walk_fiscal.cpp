@@ -1,9 +1,9 @@
-// The walk's fiscal actions: a sale's CF-e through the simulated SAT device
-// (the SAT window from the menu, "2 - Gerar Cupom S@T" on the order typed,
-// "4 - Enviar Dados Venda"), and its NF-e from the documents desk through
-// the project's mock of the state's services, which answers each send as the
-// step decides: authorised, still processing (the NF-e waits for
-// "Pendentes"), or denied.
+// The walk's fiscal world and its NF-e from the documents desk: the mock of
+// the state's services, which answers each send as the step decides
+// (authorised, still processing: the NF-e waits for "Pendentes", or denied)
+// and keeps its own record of what it holds; the journals of the SAT device
+// and of UniSAT; the keepers that read them into the walk's book. The CF-e
+// roads are in shop_walk_coupons.cpp.
 #include <filesystem>
 #include <fstream>
 
@@ -14,8 +14,8 @@
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
 #include "platform/db/statement.h"
-#include "sat/window/frmprincipal.h"
 #include "tests/app/program_fixture.h"
+#include "tests/app/shop_walk_fiscal.h"
 #include "tests/app/shop_walk_screens.h"
 #include "tests/support/test_pki.h"
 #include "tests/support/test_server.h"
@@ -25,14 +25,17 @@ namespace lumenar::app::walk {
 namespace fs = std::filesystem;
 
 // The mock state of one walk: its server, its request log (whose
-// ".cenario" file the next answer reads).
+// ".cenario" file the next answer reads, and beside which the state keeps
+// its record, ".livro"); the journals the SAT device and UniSAT keep.
 struct FiscalState {
-  fs::path log;
+  fs::path log, deviceJournal, uniSatJournal;
   std::unique_ptr<fiscal::testing::TestServer> server;
   ~FiscalState() {
     server.reset();
     Settings::instance().set("fiscal_hosts", "");
     Settings::instance().set("fiscal_ca_bundle", "");
+    ::unsetenv("SAT_SIMULADO_DIARIO");
+    Settings::instance().set("sat_printer", "");
   }
 };
 
@@ -40,14 +43,32 @@ namespace {
 
 FiscalState* current = nullptr;
 
+}  // namespace
+
+bool stateServiceUp() { return current != nullptr; }
+
 void answerWith(const std::string& scenario) {
   if (current) std::ofstream(current->log.string() + ".cenario") << scenario;
 }
 
 std::filesystem::path satDevice() { return std::filesystem::path(PROGRAM_DIR) / "libsat_simulado.so"; }
+std::filesystem::path uniSatJournal() { return current ? current->uniSatJournal : fs::path(); }
 
-// A sale as a clerk finds it for a document: mostly one with no document
-// yet, now and then any (the screens must refuse a second one).
+BookKeeper stateKeeper() {
+  return {"o estado", {}, [](WalkWorld& w, Clerk&) {
+            if (w.fiscal) test::readStateRecord(w.fiscal->log.string() + ".livro", w.book.stateBook);
+            w.book.stateBook.invoicing = 0;
+          }};
+}
+
+BookKeeper deviceKeeper() {
+  return {"o S@T", {}, [](WalkWorld& w, Clerk&) {
+            if (!w.fiscal) return;
+            test::readDeviceJournal(w.fiscal->deviceJournal, "SAT", w.book.deviceBook);
+            test::readDeviceJournal(w.fiscal->uniSatJournal, "UniSAT", w.book.deviceBook);
+          }};
+}
+
 std::string someSale(Clerk& c) {
   const bool fresh = c.rng.chance(75);
   const std::string where = fresh ? " and coalesce(cupom, 0)=0 and coalesce(nota, 0)=0 and chavenfe is null" : "";
@@ -59,21 +80,6 @@ std::string someSale(Clerk& c) {
                                                   " order by pedido"));
 }
 
-void coupon(Clerk& c) {
-  const std::string sale = someSale(c);
-  if (sale.empty()) return c.decline("nenhuma venda");
-  fromMenu<sat::Tfrmprincipal>(c, &core::Tmenu1::btp2, "Tfrmprincipal", [&](sat::Tfrmprincipal& s) {
-    test_app::typeSatSettings(s, satDevice());
-    c.type("Pedido", sale);
-    c.type("CPF/CNPJ", c.rng.chance(90) ? "" : "123");
-    c.did("cupom da venda " + sale);
-    s.btnGerarViaDataSet.userClick();  // "2 - Gerar Cupom S@T"
-    if (c.rng.chance(10)) return c.did("não enviou");
-    s.btnEnviarDadosVenda.userClick();  // "4 - Enviar Dados Venda"
-  });
-}
-
-// The state's answer to this step's send, as the seed decides.
 const char* stateAnswer(Clerk& c) {
   const int roll = c.rng.below(100);
   if (roll < 70) {
@@ -88,10 +94,7 @@ const char* stateAnswer(Clerk& c) {
   return "denegada";
 }
 
-// "Documentos": a sale's title marked, "N.F.", "Calcular", "Emitir NF-e";
-// the state answers as `answer` says (none: as the seed decides). False
-// when no sale was there to issue it for.
-bool issueNfeAnswered(Clerk& c, const char* answer, const std::string& chosen = {}) {
+bool issueNfeAnswered(Clerk& c, const char* answer, const std::string& chosen) {
   const std::string sale = chosen.empty() ? someSale(c) : chosen;
   if (sale.empty()) return false;
   const std::string client = db::toText(db::selectValue(
@@ -107,6 +110,7 @@ bool issueNfeAnswered(Clerk& c, const char* answer, const std::string& chosen = 
       return c.decline("a venda não está na lista da mesa");
     d.DBGrid1.userDblClickRow(d.qcontarec.recNo() - 1);
     c.did("NF-e da venda " + sale + " (" + client + "), o estado responde " + answer);
+    c.book().stateBook.invoicing = std::stoll(sale);
     // A consumer's CPF, when the desk asks it: a wrong one first at times,
     // then none ("9") or giving up ("0").
     if (c.rng.chance(30)) c.type("CPF", "123.456.789-00");
@@ -119,15 +123,18 @@ bool issueNfeAnswered(Clerk& c, const char* answer, const std::string& chosen = 
   return true;
 }
 
+namespace {
+
 void issueNfe(Clerk& c) {
   if (!current) return c.decline("sem o serviço do estado");
   if (!issueNfeAnswered(c, nullptr)) c.decline("nenhuma venda");
 }
 
-// A sale the desk can issue an NF-e for from this terminal: none of its
-// titles documented or settled, all of the company logged into, none due
-// before today, listed on the desk (client, seller, condition), its lines of
-// that company, each with its quantity and price.
+}  // namespace
+
+// None of its titles documented or settled, all of the company logged into,
+// none due before today, listed on the desk (client, seller, condition), its
+// lines of that company, each with its quantity and price.
 std::string saleReadyForNfe(Clerk& c) {
   const std::string ready =
       " from contarec t join clientes l on l.codigo=t.codcli join vendedor v on v.cod=t.vendedor join condpagto p on "
@@ -144,6 +151,8 @@ std::string saleReadyForNfe(Clerk& c) {
                                         " distinct t.pedido" + ready + " order by 1",
                                     params));
 }
+
+namespace {
 
 // The NF-e window, "Pendentes", "Consultar": the state now answers. The
 // documents desk asks the state of this terminal's waiting NF-e itself each
@@ -179,17 +188,26 @@ std::shared_ptr<FiscalState> prepareFiscal(test_app::Workstation& w) {
   Settings::instance().set("nfe_servidores_url", "");
   using fiscal::testing::testPki;
   state->log = fiscal::testing::scratchFolder("mock-sefaz-walk") / "requests.log";
+  // The device keeps its journal in the walk's own folder.
+  state->deviceJournal = dataRoot() / "sat-diario.txt";
+  state->uniSatJournal = dataRoot() / "unisat-diario.txt";
+  ::setenv("SAT_SIMULADO_DIARIO", state->deviceJournal.c_str(), 1);
+  // The coupon extracts go to a PDF file of the walk's (UniSAT's "1-1" prints one).
+  Settings::instance().set("sat_printer", (dataRoot() / "extrato-sat.pdf").string());
   state->server = std::make_unique<fiscal::testing::TestServer>(
       MOCK_SEFAZ, std::vector<std::string>{testPki().serverCertPem.string(), testPki().serverKeyPem.string(),
                                            testPki().caPem.string(), state->log.string(),
                                            std::string(SHARED_SCHEMAS) + "/PL_009_V4"});
   std::ofstream(state->log.string() + ".cenario") << R"({"em_processamento": 0})";
-  std::string servers = "endereco=https://hom.nfe.fazenda.gov.br/portal/webServices.aspx\r\n[SP]\r\n";
-  for (const char* k : {"NfeStatusServico4", "NfeConsulta4", "NfeInutilizacao4", "NfeRecepcao4", "NfeRetRecepcao4",
-                        "RecepcaoEvento4"})
-    servers += std::string(k) + "=" + state->server->url("/sp/") + k + "\r\n";
+  // The same mock answers both environments, keeping them apart as the state does.
   fs::create_directories(programDir());
-  std::ofstream(programDir() / "nfeServidoresHom.ini", std::ios::binary) << servers;
+  for (const auto& [file, portal] : {std::pair{"nfeServidoresHom.ini", "hom.nfe"}, std::pair{"nfeServidoresProd.ini", "www.nfe"}}) {
+    std::string servers = "endereco=https://" + std::string(portal) + ".fazenda.gov.br/portal/webServices.aspx\r\n[SP]\r\n";
+    for (const char* k : {"NfeStatusServico4", "NfeConsulta4", "NfeInutilizacao4", "NfeRecepcao4", "NfeRetRecepcao4",
+                          "RecepcaoEvento4"})
+      servers += std::string(k) + "=" + state->server->url("/sp/") + k + "\r\n";
+    std::ofstream(programDir() / file, std::ios::binary) << servers;
+  }
   // "Configurar INI" of the NF-e window: the company's A1 and the state's authorities.
   w.application.setModalHandler("TfrmConfigNFe", [&](forms::Form& f) {
     auto& e = static_cast<invoices::TfrmConfigNFe&>(f);
@@ -208,6 +226,7 @@ std::shared_ptr<FiscalState> prepareFiscal(test_app::Workstation& w) {
   });
   w.session().menu1->btp6.userClick();
   for (const char* form : {"TfrmConfigNFe", "TfrmExemplo"}) w.application.setModalHandler(form, [](forms::Form& f) { f.close(); });
+  forgetCopiedCoupons();
   current = state.get();
   return state;
 }
@@ -217,11 +236,13 @@ void endFiscal(FiscalState* state) {
 }
 
 std::vector<ActionImpl> fiscalActions() {
-  return {
-      {"sat: cupom de uma venda", coupon},
+  std::vector<ActionImpl> all = {
       {"nfe: emitir da mesa de documentos", issueNfe},
       {"nfe: consultar pendentes", consultPending},
   };
+  for (const auto& more : {couponActions()})
+    all.insert(all.end(), more.begin(), more.end());
+  return all;
 }
 
 }  // namespace lumenar::app::walk
