@@ -211,7 +211,8 @@ std::string fiscalHoldRefusal(db::Transaction& tr, std::string_view terminal, st
   for (const auto& [p, pedido] : invoices)
     if (awaits(p)) return saleAwaitingMessage(p, pedido);
   for (const CouponSend& send : couponSendsOf(tr, titles))
-    if (document != FiscalDocument::DeviceCoupon || send.terminal != terminal) return couponSendMessage(send);
+    if (document != FiscalDocument::DeviceCoupon || send.terminal != terminal || isUniSatRequest(send))
+      return couponSendMessage(send);
   if (document == FiscalDocument::Coupon || document == FiscalDocument::DeviceCoupon)
     for (const auto& [p, pedido] : invoices)
       if (!isDeniedProtocol(p.protocolo)) return standingNfeMessage(p, pedido);

@@ -82,7 +82,8 @@ enum class FiscalDocument {
   Coupon,  // a CF-e SAT coupon, recorded or issued
   // The coupon this terminal's SAT device issues from the SAT window: the
   // terminal's own send the device left unanswered does not hold it, since
-  // that window asks the device for it before sending (coupon_sends.h).
+  // that window asks the device for it before sending (coupon_sends.h); its
+  // own request to UniSAT does.
   DeviceCoupon,
   // An invoice the documents desk drafts or emits from this terminal's
   // marks, or a mark the desk sets for one: the terminal's own NF-e

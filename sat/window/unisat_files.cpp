@@ -59,6 +59,14 @@ std::optional<CupomUniSat> cupomDe(const xml::XmlDocument& doc) {
   c.numero = *numero;
   c.cnpjEmitente = valor(doc, sob("CFe", {"emit", "CNPJ"}));
   c.total = Decimal::parse(valor(doc, sob("CFe", {"total", "vCFe"})));
+  // The coupon's additional information opens with "P" and its order, as
+  // the window built it.
+  const std::string infCpl = valor(doc, sob("CFe", {"infAdic", "infCpl"}));
+  if (infCpl.size() > 1 && infCpl[0] == 'P') {
+    const std::string digitos = infCpl.substr(1, infCpl.find(' ') == std::string::npos ? std::string::npos
+                                                                                        : infCpl.find(' ') - 1);
+    if (isDigits(digitos) && digitos.size() <= 12) c.pedido = readDigits(digitos);
+  }
   return c;
 }
 
