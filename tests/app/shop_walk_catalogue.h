@@ -155,8 +155,26 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "invoices/formdoc.cpp invoices/doc_list.cpp invoices/order_marks.cpp invoices/draft_invoice.cpp "
      "invoices/doc_invoice.cpp invoices/doc_lines.cpp invoices/invoice_lines.cpp invoices/tax_run.cpp "
      "invoices/emission.cpp invoices/issue_environment.cpp invoices/nfe_source.cpp finance/titles/fiscal_hold.cpp "
-     "finance/titles/terminal_marks.cpp"},
-    {"nfe: consultar pendentes", "NFe > Pendentes > Consultar", "invoices/nfe_pending.cpp invoices/emission.cpp"},
+     "finance/titles/terminal_marks.cpp",
+     "TFormdoc|DBGrid1 TFormdoc|BitBtn1 TFormdoc|BitBtn30 TFormdoc|BitBtn34"},
+    {"nfe: consultar pendentes", "NFe > Pendentes > Consultar", "invoices/nfe_pending.cpp invoices/emission.cpp",
+     "TfrmExemplo|btnConsultarPendente"},
+    {"nfe: ambiente da emissão", "(o tempo passa) NFe > Emissão > Configurar INI > Ambiente: Produção ou Homologação "
+     "> Salvar", "invoices/nfe_settings_window.cpp"},
+    {"nfe: consultar uma NF-e", "NFe > Emissão > ID da Nota: chave > Consultar NFe/CCe",
+     "invoices/nfe_window_tools.cpp invoices/nfe_consulta.cpp invoices/nfe_pending.cpp invoices/register_actions.cpp",
+     "TfrmExemplo|btnConsultarNFe"},
+    {"nfe: inutilizar números", "NFe > Emissão > Inutilizar > ano, números, justificativa > Sim",
+     "invoices/nfe_window_tools.cpp invoices/state_numbers.cpp invoices/nfe_window_held.cpp",
+     "TfrmExemplo|btnInutilizar"},
+    {"nfe: inutilizar uma pendente", "NFe > Pendentes > nota > Inutilizar > Sim",
+     "invoices/nfe_window_pending.cpp invoices/nfe_window_tools.cpp invoices/register_actions.cpp",
+     "TfrmExemplo|btnInutilizarPendente"},
+    {"nfe: cancelar uma NF-e", "NFe > Emissão > Eventos NFe > Cancelar: chave, protocolo, justificativa, data > "
+     "Cancelar NF-e > Sim", "invoices/frmeventosnfe.cpp invoices/register_actions.cpp invoices/nfe_pending.cpp",
+     "TfrmEventosNFe|btnCancelarNFe"},
+    {"nfe: XML do destinatário", "NFe > Emissão > ID da Nota: chave > Gerar XMLDestinatario",
+     "invoices/nfe_window_tools.cpp invoices/nfe_window_steps.cpp", "TfrmExemplo|btnGerarXmlDestinatario"},
 
     // Purchases and stock.
     {"compras: entrada de uma compra", "Compras > F2-Novo > Fornecedores > códigos, qtde > Editar item: custo > "

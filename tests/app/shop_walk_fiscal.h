@@ -37,7 +37,8 @@ bool issueNfeAnswered(Clerk& c, const char* answer, const std::string& chosen = 
 std::string couponKey(std::int64_t numero);
 
 // The fiscal actions of each file, gathered by fiscalActions().
-std::vector<ActionImpl> couponActions();  // shop_walk_coupons.cpp
+std::vector<ActionImpl> couponActions();     // shop_walk_coupons.cpp
+std::vector<ActionImpl> nfeWindowActions();  // shop_walk_nfe_window.cpp
 // A new walk: no coupon built and copied on any workstation.
 void forgetCopiedCoupons();
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/db/statement.h"
 #include "tests/support/books/book_rows.h"
 #include "tests/support/shop_invariants.h"
 
@@ -23,8 +24,8 @@ std::string digitsOf(const std::string& text) {
 }
 
 // A key the state holds authorised is live in the database in that
-// environment (an invoice neither cancelled nor a draft), and the titles of
-// exactly one sale carry it.
+// environment on exactly one invoice (neither cancelled nor a draft), whose
+// sale's titles carry it (an invoice may gather several orders).
 void authorisedKeysLive(db::Transaction& tr, const ShopBook& book, std::vector<std::string>& out) {
   for (const auto& [held, key] : book.stateBook.keys) {
     if (key.fate != kAuthorised) continue;
@@ -49,15 +50,12 @@ void authorisedKeysLive(db::Transaction& tr, const ShopBook& book, std::vector<s
                     (others.empty() ? std::string() : " (" + others + ")"));
       continue;
     }
-    std::set<std::int64_t> sales;
-    eachBookRow(
-        tr, "select distinct coalesce(pedido, 0) pedido from contarec where chavenfe=:k",
-        [&](db::Query& q) { sales.insert(bookNumber(q, "PEDIDO")); }, {{"k", chave}});
-    if (sales.size() == 1) continue;
-    std::string list;
-    for (std::int64_t s : sales) list += (list.empty() ? "" : ", ") + std::to_string(s);
-    out.push_back(said + " (" + invoices + "), but " +
-                  (sales.empty() ? std::string("no title carries it") : "titles of sales " + list + " carry it"));
+    if (invoices.find(',') != std::string::npos) {
+      out.push_back(said + ", and the database has it on more than one live invoice: " + invoices);
+      continue;
+    }
+    if (db::toInt64(db::selectValue(tr, "select count(*) from contarec where chavenfe=:k", {{"k", chave}})) == 0)
+      out.push_back(said + " (" + invoices + "), but no title carries it");
   }
 }
 
@@ -128,8 +126,8 @@ void readStateRecord(const std::filesystem::path& record, StateBook& book) {
 std::vector<InvariantCheck> stateBookChecks() {
   return {
       {{"the state's authorised NF-e live on one sale",
-        "a key the state holds authorised is live in the database in that environment (an invoice neither cancelled "
-        "nor a draft) and carried by the titles of exactly one sale",
+        "a key the state holds authorised is live in the database in that environment on exactly one invoice "
+        "(neither cancelled nor a draft) and carried by its sale's titles",
         "NOTAS.CHAVE, NOTA, TPAMB, CANCELADA; CONTAREC.CHAVENFE, PEDIDO; the state's book"},
        authorisedKeysLive},
       {{"one NF-e per sale at the state",
