@@ -10,6 +10,7 @@
 #include "platform/base/datetime.h"
 #include "platform/base/ini_file.h"
 #include "platform/base/paths.h"
+#include "platform/db/query.h"
 #include "platform/forms/dialogs.h"
 #include "platform/xml/document_limits.h"
 
@@ -105,6 +106,17 @@ void installPendingConsultation(core::Session& session) {
     const std::optional<PendingNfe> p = pendingNfe(tr, codigo);
     if (!p) return {};
     return settlePending(tr, *p, consultKey(p->empresa, p->chave), draftMark(session.state.vterminal)).message;
+  };
+  session.invoiceWindows.situacaoNaSefaz = [&session](std::int64_t codigo) -> core::StateSituation {
+    db::Query n(session.conexao.IB_TVKTAB, "situacao");
+    n.setSql("select empresa, trim(chave) chave from notas where codigo=:k");
+    n.setParam("k", codigo);
+    n.open();
+    if (n.isEmpty()) return {{}, "a nota não existe mais"};
+    const StateAnswer a = consultKey(n.fieldByName("EMPRESA").asInt64(), n.fieldByName("CHAVE").asString());
+    if (a.reply.empty()) return {{}, a.failure};
+    const std::string cStat = firstElement(a.reply, "cStat");
+    return {cStat, cStat + " - " + firstElement(a.reply, "xMotivo")};
   };
 }
 
