@@ -101,6 +101,14 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "sales/itensvda/itensvda_actions.cpp"},
     {"receber: exibir itens — excluir linha", "Receber > pedido > Pesquisar > Exibir Itens do pedido > item > Excluir",
      "finance/receivables/ctarec_items.cpp finance/receivables/sale_line_operations.cpp"},
+    {"receber: exibir itens — dividir ou trocar", "Receber > pedido > Pesquisar > Exibir Itens do pedido > item > "
+     "Dividir (Quantidade 1, Quantidade 2) / Troca (Novo Item) > Ok > Sim",
+     "finance/receivables/ctarec_items.cpp finance/receivables/sale_line_operations.cpp",
+     "TFormctarec|bt1 TFormctarec|bt5 TFormctarec|lnovoitem TFormctarec|BitBtn19"},
+    {"receber: exibir itens — retira, entrega, custo, vendedor", "Receber > pedido > Pesquisar > Exibir Itens do "
+     "pedido > item > Retira / Entrega (Data) / Custo > Sim / duplo clique > Novo vendedor > Alterar",
+     "finance/receivables/ctarec_items.cpp finance/receivables/sale_line_operations.cpp",
+     "TFormctarec|bt2 TFormctarec|bt3 TFormctarec|bt7 TFormctarec|dbitens TFormctarec|BitBtn16"},
     // What a title is: edit pages, renegotiations, commissions.
     {"receber: editar título", "Receber > título > Editar contas a receber > campo (Valor, Vencimento, Condição, "
      "Desconto, N. Nota, Nosso Número, Banco, Carteira, Pedido, Empresa, Status Comissão) > Controles",

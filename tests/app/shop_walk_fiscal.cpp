@@ -240,7 +240,7 @@ std::vector<ActionImpl> fiscalActions() {
       {"nfe: emitir da mesa de documentos", issueNfe},
       {"nfe: consultar pendentes", consultPending},
   };
-  for (const auto& more : {couponActions(), nfeWindowActions()})
+  for (const auto& more : {couponActions(), nfeWindowActions(), saleLineActions()})
     all.insert(all.end(), more.begin(), more.end());
   return all;
 }

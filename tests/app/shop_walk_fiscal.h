@@ -39,6 +39,7 @@ std::string couponKey(std::int64_t numero);
 // The fiscal actions of each file, gathered by fiscalActions().
 std::vector<ActionImpl> couponActions();     // shop_walk_coupons.cpp
 std::vector<ActionImpl> nfeWindowActions();  // shop_walk_nfe_window.cpp
+std::vector<ActionImpl> saleLineActions();   // shop_walk_sale_lines.cpp
 // A new walk: no coupon built and copied on any workstation.
 void forgetCopiedCoupons();
 

@@ -188,20 +188,12 @@ void informInvoice(Clerk& c) {
 // "Receber", a sale's title in view, "Exibir Itens do pedido", a line, "Excluir".
 void deleteSaleLine(Clerk& c) {
   fromMenu<finance::TFormctarec>(c, &core::Tmenu1::btp3, "TFormctarec", [&](finance::TFormctarec& r) {
-    r.framereceber.userSelectPage(r.tscontroles);
-    for (forms::Edit* e : {&r.edcodcli, &r.editpesquisa, &r.edregistro}) e->clear();
     const std::int64_t sales = db::toInt64(db::selectValue(c.w.tr(), "select count(distinct pedido) from contarec where pedido > 1"));
     if (sales == 0) return c.decline("nenhuma venda");
     const std::string pedido = db::toText(db::selectValue(
         c.w.tr(), "select first 1 skip " + std::to_string(c.rng.below(static_cast<int>(sales))) +
                       " distinct pedido from contarec where pedido > 1 order by pedido"));
-    if (r.oppercta.checked()) r.oppercta.userClick();
-    if (!r.opsit3.checked()) r.opsit3.userClick();
-    r.edpedido.userSetText(pedido);
-    r.btnpesq.userClick();
-    if (!r.qrecebe.active() || r.qrecebe.isEmpty()) return c.decline("a venda não está listada");
-    r.dbreceber.userSelectRow(0);
-    r.framereceber.userSelectPage(r.tsitens);
+    if (!saleLinesPage(c, r, pedido)) return;
     const std::vector<ListRow> lines = rowsOf(r.qitens, {"TOTAL"});
     if (lines.empty()) return c.decline("a venda não tem itens");
     const ListRow& l = c.rng.pick(lines);
