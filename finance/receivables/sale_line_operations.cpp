@@ -109,12 +109,16 @@ void swapProduct(db::Transaction& tr, const SaleLine& line, std::int64_t newProd
                 "codigo=:vcod",
                 {{"vobs", note}, {"vcod", *titles.firstOpen}});
   } else if (titles.last) {
+    // The new title is of the sale's fiscal document as its last title is:
+    // every fiscal column goes with it, as with the rest of a title paid in
+    // part (title_settlement.cpp), or it reads as the sale's second document.
     db::execute(tr,
                 "insert into contarec (valor, obs, quitacomissao, tipodesc, grupocta, ctagrupo, subctagpo, bancocart, "
                 "cartbanco, vendedor, emissao, vencto, comissao, condpagto, empresa, nota, boleto, codcli, dupl, pedido, "
-                "orcamento, tabela, cupom, pedinterno) select 0, :vobs, 'P', 'R', grupocta, ctagrupo, subctagpo, "
-                "bancocart, cartbanco, vendedor, emissao, vencto, comissao, condpagto, empresa, nota, boleto, codcli, "
-                "dupl, pedido, orcamento, tabela, cupom, pedinterno from contarec where codigo=:vcod",
+                "orcamento, tabela, cupom, pedinterno, chavenfe, chavesat, dtnota, tpambnota) select 0, :vobs, 'P', "
+                "'R', grupocta, ctagrupo, subctagpo, bancocart, cartbanco, vendedor, emissao, vencto, comissao, "
+                "condpagto, empresa, nota, boleto, codcli, dupl, pedido, orcamento, tabela, cupom, pedinterno, chavenfe, "
+                "chavesat, dtnota, tpambnota from contarec where codigo=:vcod",
                 {{"vobs", note}, {"vcod", *titles.last}});
   }
   db::execute(tr, "update itenspedido set produto=:vprod where codigo=:vcod",

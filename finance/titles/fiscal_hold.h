@@ -115,6 +115,9 @@ std::string standingInvoiceRefusal(db::Transaction& tr, std::span<const OrderTit
 // coupon or an invoice, issued, awaiting the state or in a SAT device's
 // hands) names the sale and its titles. Empty when it may take another.
 std::string documentedSaleRefusal(db::Transaction& tr, std::int64_t pedido);
+// Why sale pedido's lines keep their products and quantities: the same
+// documents, which say them.
+std::string documentedLinesRefusal(db::Transaction& tr, std::int64_t pedido);
 
 // The fiscal document numbers written on a sale's titles or lines: the
 // highest coupon and invoice number (0 for none) and the NF-e key one of its
