@@ -14,6 +14,7 @@
 
 #include "platform/base/file_write.h"
 #include "platform/db/statement.h"
+#include "sat/window/coupon_text.h"
 #include "sat/window/frmprincipal.h"
 #include "sat/window/unisat_files.h"
 #include "tests/app/program_fixture.h"
@@ -93,9 +94,8 @@ void sendCouponStep(Clerk& c) {
   const std::string xml = copied->second;
   copiedCoupons().erase(copied);
   onSatWindow(c, [&](sat::Tfrmprincipal& s) {
-    static const std::regex order("<infCpl>P([0-9]+)");
-    std::smatch m;
-    c.did("enviar o cupom gerado antes" + (std::regex_search(xml, m, order) ? " (venda " + m[1].str() + ")" : std::string()));
+    const std::optional<std::int64_t> pedido = sat::pedidoDoCupom(xml);
+    c.did("enviar o cupom gerado antes" + (pedido ? " (venda " + std::to_string(*pedido) + ")" : std::string()));
     s.mmoRetornoSat.userSetText(xml);
     s.btnEnviarDadosVenda.userClick();
   });
@@ -168,9 +168,7 @@ void uniSatAnswer(Clerk& c) {
                                "24816359000108</CNPJ></emit><total><vCFe>0.00</vCFe></total></infCFe></CFeCanc>",
                            {}, "o UniSAT cancelou o cupom da chave " + m[1].str());
   }
-  static const std::regex order("<infCpl>P([0-9]+)");
-  std::smatch m;
-  const std::string sale = std::regex_search(xml, m, order) ? m[1].str() : std::string("0");
+  const std::string sale = std::to_string(sat::pedidoDoCupom(xml).value_or(0));
   // UniSAT numbers its coupons after those it issued before.
   std::int64_t issued = 0;
   {
@@ -226,6 +224,13 @@ void uniSatRecord(Clerk& c) {
 }  // namespace
 
 void forgetCopiedCoupons() { copiedCoupons().clear(); }
+
+std::vector<std::int64_t> salesBuiltNotSent() {
+  std::vector<std::int64_t> sales;
+  for (const auto& [w, xml] : copiedCoupons())
+    if (const std::optional<std::int64_t> pedido = sat::pedidoDoCupom(xml)) sales.push_back(*pedido);
+  return sales;
+}
 
 std::vector<ActionImpl> couponActions() {
   return {

@@ -70,6 +70,10 @@ BookKeeper deviceKeeper() {
 }
 
 std::string someSale(Clerk& c) {
+  // Now and then the sale a clerk built a coupon of and has not sent yet:
+  // another road documents it meanwhile, and the send must find out.
+  if (const std::vector<std::int64_t> built = salesBuiltNotSent(); !built.empty() && c.rng.chance(25))
+    return std::to_string(c.rng.pick(built));
   const bool fresh = c.rng.chance(75);
   const std::string where = fresh ? " and coalesce(cupom, 0)=0 and coalesce(nota, 0)=0 and chavenfe is null" : "";
   const std::int64_t n = db::toInt64(

@@ -42,6 +42,8 @@ std::vector<ActionImpl> nfeWindowActions();  // shop_walk_nfe_window.cpp
 std::vector<ActionImpl> saleLineActions();   // shop_walk_sale_lines.cpp
 // A new walk: no coupon built and copied on any workstation.
 void forgetCopiedCoupons();
+// The sales whose coupon a workstation built and copied and has not sent.
+std::vector<std::int64_t> salesBuiltNotSent();
 
 // The keepers of the state's and the SAT device's books (shop_walk_books.cpp).
 BookKeeper stateKeeper();
