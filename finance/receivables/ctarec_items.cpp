@@ -266,7 +266,13 @@ void TFormctarec::BitBtn16Click() {
   const bool whole = dialogs.confirm("Deseja alterar todo o pedido ?");
   const int row = qitens.recNo();
   vnvend.setVisible(false);
-  if (!inUnit([&] { changeSeller(dm().IB_TVKTAB, pedido, line, seller, whole); })) return;
+  SellerChange outcome = SellerChange::Done;
+  if (!inUnit([&] { outcome = changeSeller(dm().IB_TVKTAB, pedido, line, seller, whole); })) return;
+  if (outcome == SellerChange::CommissionPaid) {
+    dialogs.message(std::string(whole ? "A comissão de itens deste pedido" : "A comissão deste item") +
+                    " já foi quitada ao vendedor: o vendedor não é alterado.");
+    return;
+  }
   reopenLines(row);
   dialogs.message("Vendedor alterado com sucesso");
 }

@@ -203,13 +203,16 @@ CostRefresh refreshCosts(db::Transaction& tr, std::int64_t pedido, std::int64_t 
   return CostRefresh::Done;
 }
 
-void changeSeller(db::Transaction& tr, std::int64_t pedido, std::int64_t line, std::int64_t vendedor, bool wholeSale) {
-  if (wholeSale)
-    db::execute(tr, "update itenspedido set vendedor=:vvend where itenspedido.pedido=:vcod",
-                {{"vvend", vendedor}, {"vcod", pedido}});
-  else
-    db::execute(tr, "update itenspedido set vendedor=:vvend where itenspedido.codigo=:vcod",
-                {{"vvend", vendedor}, {"vcod", line}});
+SellerChange changeSeller(db::Transaction& tr, std::int64_t pedido, std::int64_t line, std::int64_t vendedor,
+                          bool wholeSale) {
+  const std::string which = wholeSale ? "itenspedido.pedido=:vcod" : "itenspedido.codigo=:vcod";
+  const db::Value key = wholeSale ? db::Value{pedido} : db::Value{line};
+  if (db::toInt64(db::selectValue(
+          tr, "select count(*) from itenspedido where " + which + " and itenspedido.comissaostatus='Q'",
+          {{"vcod", key}})) > 0)
+    return SellerChange::CommissionPaid;
+  db::execute(tr, "update itenspedido set vendedor=:vvend where " + which, {{"vvend", vendedor}, {"vcod", key}});
+  return SellerChange::Done;
 }
 
 }  // namespace lumenar::finance

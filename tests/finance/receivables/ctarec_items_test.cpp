@@ -188,6 +188,43 @@ TEST_F(CtarecItemsTest, SellerBoxNeedsItsRight) {
   EXPECT_FALSE(f.vnvend.visible());
 }
 
+// A line whose commission was paid keeps the seller the pay-off paid: "Alterar"
+// refuses it, for the line and for a whole sale that has it, and changes
+// nothing; a line not paid changes.
+TEST_F(CtarecItemsTest, ALinesPaidCommissionKeepsItsSeller) {
+  grant(1, "o029='S', o003='S'");
+  const std::int64_t paid =
+      db::toInt64(value("select min(codigo) from itenspedido where pedido=1203"));
+  exec("update itenspedido set comissaostatus='Q' where codigo=:c", {{"c", paid}});
+  const struct {
+    const char* which;
+    bool paidLine, whole;
+    std::string message;
+    const char* sellers;  // the sale's lines' sellers after, in their order
+  } cases[] = {
+      {"the paid line", true, false, "A comissão deste item já foi quitada ao vendedor: o vendedor não é alterado.",
+       "1,1"},
+      {"the whole sale", false, true,
+       "A comissão de itens deste pedido já foi quitada ao vendedor: o vendedor não é alterado.", "1,1"},
+      {"the other line", false, false, "Vendedor alterado com sucesso", "1,2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.which);
+    TFormctarec& f = onLines();
+    const std::int64_t other = db::toInt64(value("select max(codigo) from itenspedido where pedido=1203"));
+    f.qitens.locate("CODIGO", db::Value{c.paidLine ? paid : other});
+    ASSERT_TRUE(f.dbitens.userDblClickRow(f.qitens.recNo() - 1));
+    f.vnvendn.setKeyValue(std::int64_t{2});
+    dialogs.expectQuestion("Deseja alterar todo o pedido ?", c.whole ? DialogResult::Yes : DialogResult::No)
+        .expectMessage(c.message);
+    f.BitBtn16.userClick();
+    f.close();
+    EXPECT_EQ(text("select list(vendedor, ',') from (select vendedor from itenspedido where pedido=1203 order by "
+                   "codigo)"),
+              c.sellers);
+  }
+}
+
 TEST_F(CtarecItemsTest, DeletingALineWhileASettledTitleIsCurrentChangesNothing) {
   grant(1, "o029='S', o067='S'");
   exec("update contarec set baixa='2024-06-01' where codigo=57");
