@@ -53,11 +53,11 @@ void onSatWindow(Clerk& c, const std::function<void(sat::Tfrmprincipal&)>& steps
   });
 }
 
-// "2 - Gerar Cupom S@T" for a sale typed in "Pedido"; true when the memo
-// shows a coupon.
-bool buildCoupon(Clerk& c, sat::Tfrmprincipal& s, const std::string& sale) {
+// "2 - Gerar Cupom S@T" for a sale typed in "Pedido" (now and then a wrong
+// consumer's document first, unless `sound`); true when the memo shows a coupon.
+bool buildCoupon(Clerk& c, sat::Tfrmprincipal& s, const std::string& sale, bool sound = false) {
   c.type("Pedido", sale);
-  c.type("CPF/CNPJ", c.rng.chance(90) ? "" : "123");
+  c.type("CPF/CNPJ", sound || c.rng.chance(90) ? "" : "123");
   c.did("cupom da venda " + sale);
   s.btnGerarViaDataSet.userClick();
   return s.mmoRetornoSat.text().find("<CFe>") != std::string::npos;
@@ -101,15 +101,30 @@ void sendCouponStep(Clerk& c) {
   });
 }
 
-// "2 - Gerar Cupom S@T", "3 - Enviar UniSAT": the coupon in UniSAT's request folder.
+void takeRequest(Clerk& c, const fs::path& request);
+
+// "2 - Gerar Cupom S@T", "3 - Enviar UniSAT": the coupon in UniSAT's request
+// folder; now and then UniSAT takes it at once and the clerk prints its answer.
 void uniSatRequest(Clerk& c) {
-  const std::string sale = someSale(c);
+  // Mostly the sale this clerk built at the SAT window and has not sent yet,
+  // when there is one, built again as it was: the send must find it
+  // documented by UniSAT meanwhile.
+  const std::vector<std::int64_t> built = salesBuiltNotSent(c);
+  const auto copied = copiedCoupons().find(&c.w);
+  const std::optional<std::int64_t> mine = copied == copiedCoupons().end() ? std::nullopt : sat::pedidoDoCupom(copied->second);
+  const bool again = mine && std::find(built.begin(), built.end(), *mine) != built.end() && c.rng.chance(85);
+  const std::string sale = again ? std::to_string(*mine) : someSale(c);
   if (sale.empty()) return c.decline("nenhuma venda");
+  bool handed = false;
   onSatWindow(c, [&](sat::Tfrmprincipal& s) {
-    if (!buildCoupon(c, s, sale)) return;
+    if (!buildCoupon(c, s, sale, again)) return;
     c.did("entregue ao UniSAT");
     s.Button1.userClick();  // "3 - Enviar UniSAT"
+    handed = true;
   });
+  const fs::path request = sat::pastaEnvioUniSat() / (sale + "-Sat.xml");
+  std::error_code ec;
+  if (handed && stateServiceUp() && fs::exists(request, ec) && c.rng.chance(40)) takeRequest(c, request);
 }
 
 std::string element(const std::string& xml, const std::string& name) {
@@ -141,15 +156,8 @@ void printUniSatFile(Clerk& c, const fs::path& file, const std::string& xml, con
 // UniSAT takes a request from its folder: a sale's coupon it issues through
 // the device, or a cancellation; it files the answer, which the clerk prints
 // and records.
-void uniSatAnswer(Clerk& c) {
-  if (!stateServiceUp()) return c.decline("sem os serviços fiscais");
-  std::vector<fs::path> requests;
+void takeRequest(Clerk& c, const fs::path& request) {
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(sat::pastaEnvioUniSat(), ec))
-    if (e.path().extension() == ".xml") requests.push_back(e.path());
-  std::sort(requests.begin(), requests.end());
-  if (requests.empty()) return c.decline("nenhum pedido na pasta do UniSAT");
-  const fs::path request = c.rng.pick(requests);
   std::string xml;
   {
     std::ifstream in(request, std::ios::binary);
@@ -189,6 +197,17 @@ void uniSatAnswer(Clerk& c) {
                   "o UniSAT autorizou o cupom " + std::to_string(numero) + " da venda " + sale);
 }
 
+void uniSatAnswer(Clerk& c) {
+  if (!stateServiceUp()) return c.decline("sem os serviços fiscais");
+  std::vector<fs::path> requests;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(sat::pastaEnvioUniSat(), ec))
+    if (e.path().extension() == ".xml") requests.push_back(e.path());
+  std::sort(requests.begin(), requests.end());
+  if (requests.empty()) return c.decline("nenhum pedido na pasta do UniSAT");
+  takeRequest(c, c.rng.pick(requests));
+}
+
 // "SAT", "1-1 - Imprimir UniSAT": a file UniSAT filed without the window's
 // request (a cancellation the clerk asked at UniSAT itself), chosen by the
 // clerk: mostly the authorised cancellation of a sale's coupon (the coupon
@@ -225,10 +244,15 @@ void uniSatRecord(Clerk& c) {
 
 void forgetCopiedCoupons() { copiedCoupons().clear(); }
 
-std::vector<std::int64_t> salesBuiltNotSent() {
+std::vector<std::int64_t> salesBuiltNotSent(Clerk& c) {
   std::vector<std::int64_t> sales;
   for (const auto& [w, xml] : copiedCoupons())
-    if (const std::optional<std::int64_t> pedido = sat::pedidoDoCupom(xml)) sales.push_back(*pedido);
+    if (const std::optional<std::int64_t> pedido = sat::pedidoDoCupom(xml);
+        pedido && count(c,
+                        "select count(*) from contarec where pedido=:p and coalesce(cupom, 0)<>0 or exists (select "
+                        "1 from satenvios where pedido=:p)",
+                        {{"p", *pedido}}) == 0)
+      sales.push_back(*pedido);
   return sales;
 }
 

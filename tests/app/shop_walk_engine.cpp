@@ -75,6 +75,9 @@ constexpr const char* kFingerprint[] = {
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(qtde, 0)), 1000000007)), 0) from "
     "itensorca",
     "select count(*) from ocorrencias",
+    "select count(*) || ':' || coalesce(sum(mod(hash(empresa || '|' || nnfini || '|' || nnffin || '|' || "
+    "coalesce(chave, '') || '|' || coalesce(tpamb, '') || '|' || coalesce(cstat, '') || '|' || coalesce(protocolo, "
+    "'')), 1000000007)), 0) from nfenumeros",
 };
 
 std::string fingerprint(db::Transaction& tr) {

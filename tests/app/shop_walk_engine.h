@@ -144,6 +144,8 @@ class Clerk {
   // removes in part stays checked), and the paid commission of what it
   // removes goes with it. Called before the road runs.
   void purges(const std::string& road);
+  // The purge this step ran (empty: none).
+  const std::string& purged() const { return purgeRoad_; }
 
   // The walk's book, where an action writes what an outside party said (the
   // bank's record of a remittance, a supplier's document handed over).

@@ -47,7 +47,7 @@ FiscalState* current = nullptr;
 
 bool stateServiceUp() { return current != nullptr; }
 
-void answerWith(const std::string& scenario) {
+void stateWillAnswer(const std::string& scenario) {
   if (current) std::ofstream(current->log.string() + ".cenario") << scenario;
 }
 
@@ -55,24 +55,26 @@ std::filesystem::path satDevice() { return std::filesystem::path(PROGRAM_DIR) / 
 std::filesystem::path uniSatJournal() { return current ? current->uniSatJournal : fs::path(); }
 
 BookKeeper stateKeeper() {
-  return {"o estado", {}, [](WalkWorld& w, Clerk&) {
+  return {"o estado", {}, [](WalkWorld& w, Clerk& c) {
             if (w.fiscal) test::readStateRecord(w.fiscal->log.string() + ".livro", w.book.stateBook);
             w.book.stateBook.invoicing = 0;
+            if (!c.purged().empty()) test::archivePurgedKeys(w.checker, w.book.stateBook);
           }};
 }
 
 BookKeeper deviceKeeper() {
-  return {"o S@T", {}, [](WalkWorld& w, Clerk&) {
+  return {"o S@T", {}, [](WalkWorld& w, Clerk& c) {
             if (!w.fiscal) return;
             test::readDeviceJournal(w.fiscal->deviceJournal, "SAT", w.book.deviceBook);
             test::readDeviceJournal(w.fiscal->uniSatJournal, "UniSAT", w.book.deviceBook);
+            if (!c.purged().empty()) test::archivePurgedCoupons(w.checker, w.book.deviceBook);
           }};
 }
 
 std::string someSale(Clerk& c) {
   // Now and then the sale a clerk built a coupon of and has not sent yet:
   // another road documents it meanwhile, and the send must find out.
-  if (const std::vector<std::int64_t> built = salesBuiltNotSent(); !built.empty() && c.rng.chance(25))
+  if (const std::vector<std::int64_t> built = salesBuiltNotSent(c); !built.empty() && c.rng.chance(25))
     return std::to_string(c.rng.pick(built));
   const bool fresh = c.rng.chance(75);
   const std::string where = fresh ? " and coalesce(cupom, 0)=0 and coalesce(nota, 0)=0 and chavenfe is null" : "";
@@ -87,14 +89,14 @@ std::string someSale(Clerk& c) {
 const char* stateAnswer(Clerk& c) {
   const int roll = c.rng.below(100);
   if (roll < 70) {
-    answerWith(R"({"em_processamento": 0})");
+    stateWillAnswer(R"({"em_processamento": 0})");
     return "autorizada";
   }
   if (roll < 85) {
-    answerWith(R"({"em_processamento": 99})");
+    stateWillAnswer(R"({"em_processamento": 99})");
     return "em processamento";
   }
-  answerWith(R"({"em_processamento": 0, "protocolo": "302"})");
+  stateWillAnswer(R"({"em_processamento": 0, "protocolo": "302"})");
   return "denegada";
 }
 
@@ -108,6 +110,12 @@ bool issueNfeAnswered(Clerk& c, const char* answer, const std::string& chosen) {
   whenOpened<invoices::TfrmExemplo>(c, "TfrmExemplo", [](invoices::TfrmExemplo&) {});
   fromMenu<invoices::TFormdoc>(c, &core::Tmenu1::bt9, "TFormdoc", [&](invoices::TFormdoc& d) {
     d.pgdoc.userSelectPage(d.tspedidos);
+    // The client's titles of any date and situation: what another step left
+    // in the order box, the client code or the period would hide the sale.
+    d.edpedido.clear();
+    d.editcod.clear();
+    if (d.defper.checked()) d.defper.userClick();
+    if (!d.opgeral.checked()) d.opgeral.userClick();
     retype(d.editpesquisa, client);
     d.btnpesqDOC.userClick();
     if (!d.qcontarec.active() || !d.qcontarec.locate("PEDIDO", db::Value{std::stoll(sale)}))
@@ -129,9 +137,11 @@ bool issueNfeAnswered(Clerk& c, const char* answer, const std::string& chosen) {
 
 namespace {
 
+// Mostly a sale the desk can invoice; now and then any sale, documented,
+// settled or overdue, which the desk must refuse.
 void issueNfe(Clerk& c) {
   if (!current) return c.decline("sem o serviço do estado");
-  if (!issueNfeAnswered(c, nullptr)) c.decline("nenhuma venda");
+  if (!issueNfeAnswered(c, nullptr, c.rng.chance(60) ? saleReadyForNfe(c) : std::string())) c.decline("nenhuma venda");
 }
 
 }  // namespace
@@ -169,11 +179,11 @@ void consultPending(Clerk& c) {
   const bool authorised = c.rng.chance(85);
   const char* answer = authorised ? "autorizada" : "denegada";
   if (finance::pendingNfes(c.w.tr()).empty() || c.rng.chance(20)) {
-    answerWith(authorised ? R"({"em_processamento": 99})" : R"({"em_processamento": 99, "protocolo": "302"})");
+    stateWillAnswer(authorised ? R"({"em_processamento": 99})" : R"({"em_processamento": 99, "protocolo": "302"})");
     const std::string sale = saleReadyForNfe(c);
     if (sale.empty() || !issueNfeAnswered(c, "em processamento", sale)) c.did("nenhuma venda para emitir");
   }
-  answerWith(authorised ? R"({"em_processamento": 0})" : R"({"em_processamento": 0, "protocolo": "302"})");
+  stateWillAnswer(authorised ? R"({"em_processamento": 0})" : R"({"em_processamento": 0, "protocolo": "302"})");
   fromMenu<invoices::TfrmExemplo>(c, &core::Tmenu1::btp6, "TfrmExemplo", [&](invoices::TfrmExemplo& w) {
     w.pgcNFe.userSelectPage(w.tsPendentes);
     c.did(std::string("consultar as pendentes, o estado responde ") + answer);
@@ -208,7 +218,7 @@ std::shared_ptr<FiscalState> prepareFiscal(test_app::Workstation& w) {
   for (const auto& [file, portal] : {std::pair{"nfeServidoresHom.ini", "hom.nfe"}, std::pair{"nfeServidoresProd.ini", "www.nfe"}}) {
     std::string servers = "endereco=https://" + std::string(portal) + ".fazenda.gov.br/portal/webServices.aspx\r\n[SP]\r\n";
     for (const char* k : {"NfeStatusServico4", "NfeConsulta4", "NfeInutilizacao4", "NfeRecepcao4", "NfeRetRecepcao4",
-                          "RecepcaoEvento4"})
+                          "nfeRecepcaoEvento4"})
       servers += std::string(k) + "=" + state->server->url("/sp/") + k + "\r\n";
     std::ofstream(programDir() / file, std::ios::binary) << servers;
   }

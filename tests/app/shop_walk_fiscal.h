@@ -16,7 +16,9 @@ bool stateServiceUp();
 // (most), "em processamento" (it keeps the lot), or "denegada".
 const char* stateAnswer(Clerk& c);
 // The next answers of the state, as a scenario of its switches (JSON).
-void answerWith(const std::string& scenario);
+// (Named apart from the slip service's own, which a unity build puts in
+// the same unnamed namespace.)
+void stateWillAnswer(const std::string& scenario);
 
 // The simulated SAT device the walk's SAT window loads.
 std::filesystem::path satDevice();
@@ -42,8 +44,9 @@ std::vector<ActionImpl> nfeWindowActions();  // shop_walk_nfe_window.cpp
 std::vector<ActionImpl> saleLineActions();   // shop_walk_sale_lines.cpp
 // A new walk: no coupon built and copied on any workstation.
 void forgetCopiedCoupons();
-// The sales whose coupon a workstation built and copied and has not sent.
-std::vector<std::int64_t> salesBuiltNotSent();
+// The sales whose coupon a workstation built and copied and has not sent,
+// while no coupon and no send stands on them.
+std::vector<std::int64_t> salesBuiltNotSent(Clerk& c);
 
 // The keepers of the state's and the SAT device's books (shop_walk_books.cpp).
 BookKeeper stateKeeper();

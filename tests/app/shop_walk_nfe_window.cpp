@@ -91,9 +91,19 @@ void invalidateNumbers(Clerk& c) {
   });
 }
 
-// "Pendentes": an invoice waiting for the state chosen, "Inutilizar".
+// "Pendentes": an invoice waiting for the state chosen, "Inutilizar". When
+// none waits (and now and then besides), the clerk first issues one whose
+// send the state never got (the connection dropped, nothing kept), and
+// mostly waits past the state's time before invalidating its number.
 void invalidatePending(Clerk& c) {
   if (!stateServiceUp()) return c.decline("sem o serviço do estado");
+  if (finance::pendingNfes(c.w.tr()).empty() || c.rng.chance(30)) {
+    stateWillAnswer(R"({"falha": "queda", "memorizar": false})");
+    const std::string sale = saleReadyForNfe(c);
+    if (sale.empty() || !issueNfeAnswered(c, "nada (a conexão caiu)", sale)) c.did("nenhuma venda para emitir");
+    stateWillAnswer(R"({"em_processamento": 0})");
+    if (c.rng.chance(80)) c.passTime(std::chrono::minutes(31 + c.rng.below(30)));
+  }
   const std::size_t waiting = finance::pendingNfes(c.w.tr()).size();
   if (waiting == 0) return c.decline("nenhuma nota aguarda a SEFAZ");
   c.answer("Deseja realmente inutilizar a NFe ?", true);

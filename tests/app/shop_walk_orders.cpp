@@ -17,6 +17,7 @@
 #include "sales/locacao/formlocacao.h"
 #include "sales/pendentes/frmpendentes.h"
 #include "sales/venda/formvenda.h"
+#include "tests/app/shop_walk_fiscal.h"
 #include "tests/app/shop_walk_screens.h"
 
 namespace lumenar::app::walk {
@@ -25,6 +26,10 @@ namespace {
 // A sale as the clerk finds it on the desk: mostly any, now and then one
 // with a fiscal document (the desk must refuse what its document forbids).
 std::int64_t someOrder(Clerk& c) {
+  // Now and then the sale a clerk built a coupon of at the SAT window and
+  // has not sent yet.
+  if (const std::vector<std::int64_t> built = salesBuiltNotSent(c); !built.empty() && c.rng.chance(25))
+    return c.rng.pick(built);
   const std::string documented =
       c.rng.chance(30) ? " and (coalesce(cupom, 0) <> 0 or coalesce(nota, 0) <> 0 or chavenfe is not null)" : "";
   std::int64_t n = count(c, "select count(distinct pedido) from contarec where pedido > 1" + documented);

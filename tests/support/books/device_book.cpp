@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/db/statement.h"
 #include "tests/support/books/book_rows.h"
 #include "tests/support/shop_invariants.h"
 
@@ -20,7 +21,7 @@ std::string named(const std::string& key, const DeviceBook::Coupon& c) {
 // (a send recorded on it) while that sale carries no coupon.
 void issuedOnOneSale(db::Transaction& tr, const ShopBook& book, std::vector<std::string>& out) {
   for (const auto& [key, c] : book.deviceBook.coupons) {
-    if (c.cancelled) continue;
+    if (c.cancelled || c.archived) continue;
     std::set<std::int64_t> sales;
     eachBookRow(
         tr, "select distinct coalesce(pedido, 0) pedido from contarec where chavesat=:k and coalesce(cupom, 0)<>0",
@@ -50,7 +51,7 @@ void issuedOnOneSale(db::Transaction& tr, const ShopBook& book, std::vector<std:
 void oneCouponPerSale(db::Transaction&, const ShopBook& book, std::vector<std::string>& out) {
   std::map<std::int64_t, std::vector<std::string>> bySale;
   for (const auto& [key, c] : book.deviceBook.coupons)
-    if (!c.cancelled && c.sale != 0) bySale[c.sale].push_back(named(key, c));
+    if (!c.cancelled && !c.archived && c.sale != 0) bySale[c.sale].push_back(named(key, c));
   for (const auto& [sale, coupons] : bySale) {
     if (coupons.size() < 2) continue;
     std::string list;
@@ -74,11 +75,23 @@ void readDeviceJournal(const std::filesystem::path& journal, const std::string& 
       fields >> c.numero >> session >> c.sale;
       c.by = by;
       const auto was = book.coupons.find(key);
-      if (was != book.coupons.end()) c.cancelled = was->second.cancelled;
+      if (was != book.coupons.end()) {
+        c.cancelled = was->second.cancelled;
+        c.archived = was->second.archived;
+      }
       book.coupons[key] = c;
     } else if (kind == "cancelado") {
       if (const auto found = book.coupons.find(key); found != book.coupons.end()) found->second.cancelled = true;
     }
+  }
+}
+
+void archivePurgedCoupons(db::Transaction& tr, DeviceBook& book) {
+  for (auto& [key, c] : book.coupons) {
+    if (c.cancelled) continue;
+    if (db::toInt64(db::selectValue(tr, "select count(*) from contarec where chavesat=:k", {{"k", key}})) == 0 &&
+        db::toInt64(db::selectValue(tr, "select count(*) from itenspedido where pedido=:p", {{"p", c.sale}})) == 0)
+      c.archived = true;
   }
 }
 

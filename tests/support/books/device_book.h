@@ -17,6 +17,8 @@ struct DeviceBook {
     std::int64_t numero = 0, sale = 0;
     std::string by;  // "SAT", "UniSAT"
     bool cancelled = false;
+    // A purge of old movement took its sale whole.
+    bool archived = false;
   };
   std::map<std::string, Coupon> coupons;  // by key
 };
@@ -25,6 +27,9 @@ struct DeviceBook {
 // ("emitido <key> <number> <session> <order>") or cancelled ("cancelado
 // <key>"); `by` names the journal's device.
 void readDeviceJournal(const std::filesystem::path& journal, const std::string& by, DeviceBook& book);
+// After a purge of old movement: the coupons whose sale has no title or
+// line left went with it.
+void archivePurgedCoupons(db::Transaction& tr, DeviceBook& book);
 
 // The invariants that compare the database with this book.
 std::vector<InvariantCheck> deviceBookChecks();

@@ -28,7 +28,7 @@ std::string digitsOf(const std::string& text) {
 // sale's titles carry it (an invoice may gather several orders).
 void authorisedKeysLive(db::Transaction& tr, const ShopBook& book, std::vector<std::string>& out) {
   for (const auto& [held, key] : book.stateBook.keys) {
-    if (key.fate != kAuthorised) continue;
+    if (key.fate != kAuthorised || key.archived) continue;
     const auto& [tpAmb, chave] = held;
     const std::string said = "the state holds NF-e " + chave + " authorised in " + environmentName(tpAmb);
     std::string invoices, others;
@@ -63,7 +63,7 @@ void authorisedKeysLive(db::Transaction& tr, const ShopBook& book, std::vector<s
 void oneAuthorisedPerSale(db::Transaction&, const ShopBook& book, std::vector<std::string>& out) {
   std::map<std::pair<std::string, std::int64_t>, std::vector<std::string>> bySale;
   for (const auto& [held, key] : book.stateBook.keys)
-    if (key.fate == kAuthorised && key.sale != 0) bySale[{held.first, key.sale}].push_back(held.second);
+    if (key.fate == kAuthorised && key.sale != 0 && !key.archived) bySale[{held.first, key.sale}].push_back(held.second);
   for (const auto& [sale, keys] : bySale) {
     if (keys.size() < 2) continue;
     std::string list;
@@ -111,7 +111,8 @@ void readStateRecord(const std::filesystem::path& record, StateBook& book) {
       std::string chave, fate;
       fields >> chave >> fate;
       const auto was = book.keys.find({tpAmb, chave});
-      keys[{tpAmb, chave}] = {fate, was == book.keys.end() ? book.invoicing : was->second.sale};
+      keys[{tpAmb, chave}] = was == book.keys.end() ? StateBook::Key{fate, book.invoicing}
+                                                    : StateBook::Key{fate, was->second.sale, was->second.archived};
     } else if (kind == "inutilizado") {
       std::string cnpj, model;
       int series = 0;
@@ -121,6 +122,13 @@ void readStateRecord(const std::filesystem::path& record, StateBook& book) {
   }
   book.keys = std::move(keys);
   book.invalidated = std::move(invalidated);
+}
+
+void archivePurgedKeys(db::Transaction& tr, StateBook& book) {
+  for (auto& [held, key] : book.keys)
+    if (key.fate == kAuthorised &&
+        db::toInt64(db::selectValue(tr, "select count(*) from contarec where chavenfe=:k", {{"k", held.second}})) == 0)
+      key.archived = true;
 }
 
 std::vector<InvariantCheck> stateBookChecks() {

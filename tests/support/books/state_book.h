@@ -19,6 +19,9 @@ struct StateBook {
   struct Key {
     std::string fate;
     std::int64_t sale = 0;
+    // A purge of old movement took its sale whole: the database keeps no
+    // title of it to compare.
+    bool archived = false;
   };
   std::map<std::pair<std::string, std::string>, Key> keys;  // (environment, key)
   // Each number the state invalidated: environment, issuer's CNPJ, series, number.
@@ -32,6 +35,9 @@ struct StateBook {
 // "livro": "chave <tpAmb> <key> <fate>", "inutilizado <tpAmb> <CNPJ> <model>
 // <series> <number>"): keys new to the book are `invoicing`'s sale.
 void readStateRecord(const std::filesystem::path& record, StateBook& book);
+// After a purge of old movement: the authorised keys no title carries any
+// more went with their sales.
+void archivePurgedKeys(db::Transaction& tr, StateBook& book);
 
 // The invariants that compare the database with this book.
 std::vector<InvariantCheck> stateBookChecks();
