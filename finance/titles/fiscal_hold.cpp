@@ -24,7 +24,7 @@ constexpr std::int64_t kFirstSale = 2;
 
 // Issued invoices (neither drafts nor cancelled) with a key.
 constexpr const char* kIssuedSelect =
-    "select n.codigo,n.empresa,n.nota,n.chave,n.protocolo,n.seleciona,n.emissao from notas n where "
+    "select n.codigo,n.empresa,n.nota,n.chave,n.protocolo,n.seleciona,n.emissao,n.tpamb from notas n where "
     "coalesce(n.cancelada,'') not in ('S','X') and char_length(trim(n.chave))=44 ";
 
 // 44 digits whose last is the modulo-11 digit of the others.
@@ -66,6 +66,7 @@ std::vector<PendingNfe> read(db::Transaction& tr, const std::string& where, cons
     p.nota = q.fieldByName("NOTA").asInt64();
     p.protocolo = trimmed(q.fieldByName("PROTOCOLO").asString());
     p.seleciona = trimmed(q.fieldByName("SELECIONA").asString());
+    p.tpAmb = trimmed(q.fieldByName("TPAMB").asString());
     if (!q.fieldByName("EMISSAO").isNull()) p.emissao = q.fieldByName("EMISSAO").asDate();
     out.push_back(p);
   }

@@ -39,6 +39,8 @@ namespace lumenar::finance {
 struct PendingNfe {
   std::int64_t codigo = 0, empresa = 0, nota = 0;
   std::string chave, protocolo, seleciona;
+  // The environment it went to the state in ("1", "2"; empty: not recorded).
+  std::string tpAmb;
   std::optional<Date> emissao;
   // Receivables carrying the key lack the invoice's number: the write-back
   // did not run.
