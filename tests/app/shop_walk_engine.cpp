@@ -64,7 +64,9 @@ constexpr const char* kFingerprint[] = {
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(pedido, 0) || '|' || coalesce(produto, "
     "0) || '|' || coalesce(qtde, 0) || '|' || coalesce(total, 0) || '|' || coalesce(vd, '') || '|' || "
     "coalesce(comissaostatus, '') || '|' || coalesce(nota, 0) || '|' || coalesce(cupom, 0) || '|' || coalesce(codcli, "
-    "0) || '|' || coalesce(baixa, '') || '|' || coalesce(status, 0)), 1000000007)), 0) from itenspedido",
+    "0) || '|' || coalesce(baixa, '') || '|' || coalesce(status, 0) || '|' || coalesce(vendedor, 0) || '|' || "
+    "coalesce(ree, '') || '|' || coalesce(dtentrega, '') || '|' || coalesce(custo, 0)), 1000000007)), 0) from "
+    "itenspedido",
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(pedido, 0) || '|' || coalesce(produto, "
     "0) || '|' || coalesce(qtde, 0) || '|' || coalesce(vd, '')), 1000000007)), 0) from itenscompra",
     "select coalesce(sum(mod(hash(codigo || '|' || coalesce(estoque, 0)), "

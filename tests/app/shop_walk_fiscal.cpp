@@ -100,7 +100,7 @@ const char* stateAnswer(Clerk& c) {
   return "denegada";
 }
 
-bool issueNfeAnswered(Clerk& c, const char* answer, const std::string& chosen) {
+bool issueNfeAnswered(Clerk& c, const char* answer, const std::string& chosen, std::int64_t title) {
   const std::string sale = chosen.empty() ? someSale(c) : chosen;
   if (sale.empty()) return false;
   const std::string client = db::toText(db::selectValue(
@@ -118,7 +118,8 @@ bool issueNfeAnswered(Clerk& c, const char* answer, const std::string& chosen) {
     if (!d.opgeral.checked()) d.opgeral.userClick();
     retype(d.editpesquisa, client);
     d.btnpesqDOC.userClick();
-    if (!d.qcontarec.active() || !d.qcontarec.locate("PEDIDO", db::Value{std::stoll(sale)}))
+    if (!d.qcontarec.active() || !(title ? d.qcontarec.locate("CODIGO", db::Value{title})
+                                         : d.qcontarec.locate("PEDIDO", db::Value{std::stoll(sale)})))
       return c.decline("a venda não está na lista da mesa");
     d.DBGrid1.userDblClickRow(d.qcontarec.recNo() - 1);
     c.did("NF-e da venda " + sale + " (" + client + "), o estado responde " + answer);
@@ -137,10 +138,31 @@ bool issueNfeAnswered(Clerk& c, const char* answer, const std::string& chosen) {
 
 namespace {
 
+// A title that carries no invoice of its own, of a sale whose NF-e the
+// state authorised (one its sale gained after its NF-e, or whose number was
+// typed away); 0 when none.
+std::int64_t titleBesideStandingNfe(Clerk& c) {
+  const std::string from =
+      " from contarec t where t.pedido > 1 and coalesce(t.nota, 0)=0 and t.chavenfe is null and t.baixa is null and "
+      "exists (select 1 from contarec o join notas n on n.chave=o.chavenfe where o.pedido=t.pedido and "
+      "coalesce(n.cancelada, '') not in ('S', 'X') and char_length(trim(n.protocolo))=15)";
+  const std::int64_t n = count(c, "select count(*)" + from);
+  if (n == 0) return 0;
+  return count(c, "select first 1 skip " + std::to_string(c.rng.below(static_cast<int>(n))) + " t.codigo" + from +
+                      " order by t.codigo");
+}
+
 // Mostly a sale the desk can invoice; now and then any sale, documented,
-// settled or overdue, which the desk must refuse.
+// settled or overdue, or a title of a sale whose NF-e stands, which the desk
+// must refuse.
 void issueNfe(Clerk& c) {
   if (!current) return c.decline("sem o serviço do estado");
+  if (const std::int64_t title = c.rng.chance(20) ? titleBesideStandingNfe(c) : 0) {
+    const std::string sale = std::to_string(count(c, "select pedido from contarec where codigo=:c", {{"c", title}}));
+    c.did("o título " + std::to_string(title) + ", sem nota, de uma venda com NF-e autorizada");
+    issueNfeAnswered(c, nullptr, sale, title);
+    return;
+  }
   if (!issueNfeAnswered(c, nullptr, c.rng.chance(60) ? saleReadyForNfe(c) : std::string())) c.decline("nenhuma venda");
 }
 

@@ -30,10 +30,10 @@ std::filesystem::path uniSatJournal();
 std::string someSale(Clerk& c);
 // A sale the desk can issue an NF-e for from this terminal; empty for none.
 std::string saleReadyForNfe(Clerk& c);
-// "Documentos": the sale's title marked, "N.F.", "Calcular", "Emitir NF-e";
-// the state answers as `answer` says (none: as the seed decides). False
-// when no sale was there to issue it for.
-bool issueNfeAnswered(Clerk& c, const char* answer, const std::string& chosen = {});
+// "Documentos": the sale's title marked (or the `title` given), "N.F.",
+// "Calcular", "Emitir NF-e"; the state answers as `answer` says (none: as
+// the seed decides). False when no sale was there to issue it for.
+bool issueNfeAnswered(Clerk& c, const char* answer, const std::string& chosen = {}, std::int64_t title = 0);
 
 // A CF-e key of the shop (the UniSAT device's numbering) for a number.
 std::string couponKey(std::int64_t numero);

@@ -173,7 +173,10 @@ TEST(ShopWalk, EveryActionReached) {
   std::cout << seeds << " sementes\n" << tallyTable(total);
   // Actions the suite's seeds reach but that change nothing yet, each with
   // why: printed on every run, to be emptied.
-  const std::map<std::string, std::string> unchangedYet = {};
+  const std::map<std::string, std::string> unchangedYet = {
+      {"nfe: ambiente da emissão", "grava só o arquivo de configurações da NF-e"},
+      {"nfe: XML do destinatário", "grava só o arquivo do XML do destinatário"},
+  };
   for (const auto& [action, why] : unchangedYet) std::cout << "[walk] " << action << " muda nada ainda: " << why << "\n";
   for (const CatalogueEntry& e : kCatalogue) {
     EXPECT_GT(total[e.name].ran, 0) << e.name << ": never reached on the suite's seeds";
