@@ -1,5 +1,7 @@
 // Start-up, both sides whole processes from launch to exit: `lumenar --demo`
-// ending right after its login window's first paint (the probe), against
+// ending right after its login window's first paint (the probe), drawn on a
+// display as on a desktop (a virtual X server, the toolkit's xcb platform:
+// bench/virtual_display.h), against
 // isql-fb launched on the same database through the same engine settings
 // (the engine at once, no network client tried first) and the program's
 // answer to the engine's ICU search (bench/icu_shortcut.h), a bare select and
@@ -34,6 +36,7 @@
 #include "bench/replay_compare.h"
 #include "bench/replay_file.h"
 #include "bench/run_folder.h"
+#include "bench/virtual_display.h"
 #include "core/security/password.h"
 #include "platform/db/database.h"
 #include "platform/db/embedded.h"
@@ -72,13 +75,14 @@ double childrenCpu() {
 }
 
 // The environment of a probe run in the shop of its own (data root,
-// settings, engine folder, lock folders), shown on the offscreen platform.
+// settings, engine folder, lock folders), shown on the virtual display.
 std::string probeCommand(const std::string& arguments) {
   const fs::path& r = benchRoot();
   // The shell becomes the program (as it becomes isql-fb on the other side):
   // no process of its own runs between them, so each side counts one shell.
-  return "unset FIREBIRD FIREBIRD_LOCK LUMENAR_FIREBIRD_CONFIG; QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR='" +
-         r.string() + "' LUMENAR_DATA_ROOT='" + (r / "dados").string() + "' LUMENAR_CONFIG_HOME='" +
+  return "unset FIREBIRD FIREBIRD_LOCK LUMENAR_FIREBIRD_CONFIG; QT_QPA_PLATFORM=xcb DISPLAY='" +
+         lumenar::bench::virtualDisplay() + "' XDG_RUNTIME_DIR='" + r.string() + "' LUMENAR_DATA_ROOT='" +
+         (r / "dados").string() + "' LUMENAR_CONFIG_HOME='" +
          (r / "config").string() + "' exec '" + STARTUP_PROBE + "'" + arguments + " 2>'" +
          (r / "probe.err").string() + "'";
 }
@@ -149,9 +153,18 @@ std::string loginNotPainted() {
 // The start whose first run made the demo database (not timed); null once
 // the benchmark has stopped with the reason.
 const Start* demoMade(benchmark::State& state) {
-  static const std::optional<Start> first = startProgram();
+  static std::optional<Start> first;
+  static std::string failed;
+  if (!first && failed.empty()) {
+    try {
+      first = startProgram();
+      if (!first) failed = loginNotPainted();
+    } catch (const std::exception& e) {
+      failed = e.what();  // no display to start on
+    }
+  }
   if (first) return &*first;
-  lumenar::bench::fail(state, loginNotPainted());
+  lumenar::bench::fail(state, failed);
   return nullptr;
 }
 

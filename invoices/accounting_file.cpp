@@ -8,6 +8,7 @@
 #include "core/invoice_recipient.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
+#include "platform/base/control_text.h"
 #include "platform/base/datetime.h"
 #include "platform/base/decimal.h"
 #include "platform/base/file_write.h"
@@ -31,8 +32,10 @@ class Line {
     text_ += fixed;
     return *this;
   }
+  // A text on the record's line (a line break or another control character
+  // a blank), cut or filled with blanks to its width.
   Line& b(int width, std::string_view value) {
-    const std::string cut = utf8Substr(value, 0, static_cast<std::size_t>(width));
+    const std::string cut = utf8Substr(oneLine(value), 0, static_cast<std::size_t>(width));
     text_ += cut;
     text_.append(static_cast<std::size_t>(width) - utf8Length(cut), ' ');
     return *this;

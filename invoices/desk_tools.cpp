@@ -121,11 +121,20 @@ std::string setOrderCoupon(db::Transaction& tr, std::int64_t pedido, std::int64_
   return {};
 }
 
-void setOrderCompany(db::Transaction& tr, std::int64_t pedido, std::int64_t empresa) {
+std::string setOrderCompany(db::Transaction& tr, std::int64_t pedido, std::int64_t empresa) {
+  std::string held;
   unit(tr, [&] {
+    // A paper invoice takes its own lines only; a coupon, or an NF-e (its key
+    // on the sale's titles), covers the whole sale.
+    if (pedido > finance::kStockAdjustmentOrder) {
+      const finance::SaleDocuments d = finance::saleDocuments(tr, pedido);
+      if (d.cupom > 0 || !d.chave.empty()) held = finance::documentedSaleRefusal(tr, pedido);
+    }
+    if (!held.empty()) return;
     db::execute(tr, "update itenspedido set empresa=:e where pedido=:p and (nota=0 or nota is null)",
                 {{"e", empresa}, {"p", pedido}});
   });
+  return held;
 }
 
 void restoreSaleValues(db::Transaction& tr, std::int64_t pedido) {

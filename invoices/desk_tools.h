@@ -41,8 +41,10 @@ std::optional<std::int64_t> parseCoupon(std::string_view typed);
 // while a SAT device has the sale's coupon (finance/titles/coupon_sends.h).
 // Empty when written; else why not.
 std::string setOrderCoupon(db::Transaction& tr, std::int64_t pedido, std::int64_t receivable, std::int64_t cupom);
-// The order's lines without an invoice move to the company.
-void setOrderCompany(db::Transaction& tr, std::int64_t pedido, std::int64_t empresa);
+// The order's lines without an invoice move to the company; a sale a coupon
+// or an NF-e covers (fiscal_hold.h) stays where it is. Empty when moved;
+// else why not.
+std::string setOrderCompany(db::Transaction& tr, std::int64_t pedido, std::int64_t empresa);
 // "Atualizar Valores": the working copies of the order's lines without an
 // invoice take the sale values again.
 void restoreSaleValues(db::Transaction& tr, std::int64_t pedido);

@@ -21,6 +21,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "sales/print_requests.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::invoices {
 namespace {
@@ -177,7 +178,7 @@ void TFormdoc::BitBtn7Click() {
   // still owes is late, only those late instalments move and the later ones
   // keep their own dates; otherwise the order's open instalments move.
   const bool anyOverdue =
-      db::toInt64(db::selectValue(tr, "select count(*) from contarec where pedido=:vped and baixa is null and vencto<:vhoje",
+      db::toInt64(db::selectValue(tr, "select count(*) from contarec where pedido=:vped and " + finance::emptyDateSql("baixa") + " and vencto<:vhoje",
                                   {{"vped", pedido}, {"vhoje", today()}})) > 0;
   std::string typed = toBr(today());
   if (!dialogs().inputQuery("Reprogramar data de vencimento", "Novo Vencto", typed)) return;
@@ -196,7 +197,7 @@ void TFormdoc::BitBtn7Click() {
     try {
       db::Savepoint unit(tr);
       db::execute(tr,
-                  std::string("update contarec set vencto=:vcto where pedido=:vped and baixa is null") +
+                  "update contarec set vencto=:vcto where pedido=:vped and " + finance::emptyDateSql("baixa") +
                       (anyOverdue ? " and vencto<:vhoje" : ""),
                   anyOverdue ? db::NamedValues{{"vcto", date}, {"vped", pedido}, {"vhoje", today()}}
                              : db::NamedValues{{"vcto", date}, {"vped", pedido}});

@@ -5,6 +5,7 @@
 
 #include "core/login/login_text.h"
 #include "platform/db/sql_text.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::invoices {
 namespace {
@@ -101,8 +102,8 @@ DocSearch buildDocSearch(const DocSearchInput& in) {
     out.params.emplace_back("vcadi", in.from);
     out.params.emplace_back("vcadf", in.to);
   }
-  if (in.situation == DocSituation::Pendentes) where += " and contarec.baixa is null ";
-  if (in.situation == DocSituation::Quitados) where += " and contarec.baixa is not null ";
+  if (in.situation == DocSituation::Pendentes) where += " and " + finance::emptyDateSql("contarec.baixa") + " ";
+  if (in.situation == DocSituation::Quitados) where += " and " + finance::standingDateSql("contarec.baixa") + " ";
   if (!in.cobra.empty() && in.cobra != "G") {
     where += " and clientes.tipocobra=:vcobra ";
     out.params.emplace_back("vcobra", in.cobra.substr(0, 1));

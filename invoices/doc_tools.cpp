@@ -179,7 +179,9 @@ void TFormdoc::dbempresadocExit() {
   const db::Value& chosen = dbempresadoc.keyValue();
   if (!listHasRow() || db::isNull(chosen)) return;
   try {
-    setOrderCompany(session.conexao.IB_TVKTAB, qcontarec.fieldByName("PEDIDO").asInt64(), db::toInt64(chosen));
+    const std::string held =
+        setOrderCompany(session.conexao.IB_TVKTAB, qcontarec.fieldByName("PEDIDO").asInt64(), db::toInt64(chosen));
+    if (!held.empty()) dialogs().message(held);
   } catch (const db::DbError& e) {
     if (!e.isLockConflict()) throw;
     dialogs().message(kOrderInUse);

@@ -10,6 +10,7 @@
 #include "invoices/nfe_generation.h"
 #include "invoices/nfe_pending.h"
 #include "invoices/state_clock.h"
+#include "platform/base/control_text.h"
 #include "platform/base/codepage.h"
 #include "platform/base/datetime.h"
 #include "platform/db/error.h"
@@ -49,7 +50,9 @@ std::optional<Recipient> readRecipient(db::Transaction& tr, const std::string& s
   std::string Recipient::*members[] = {&Recipient::nome,   &Recipient::endereco, &Recipient::logra, &Recipient::numero,
                                        &Recipient::cidade, &Recipient::ibge,     &Recipient::bairro, &Recipient::cep,
                                        &Recipient::cpf,    &Recipient::rg,       &Recipient::fone,  &Recipient::estado};
-  for (std::size_t i = 0; i < std::size(names); ++i) r.*members[i] = q.fieldByName(names[i]).asString();
+  // Each goes on one line of the invoice: a line break or a tab an older
+  // registration holds is a blank there.
+  for (std::size_t i = 0; i < std::size(names); ++i) r.*members[i] = oneLine(q.fieldByName(names[i]).asString());
   return r;
 }
 

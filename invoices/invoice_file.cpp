@@ -8,6 +8,7 @@
 #include "core/invoice_recipient.h"
 #include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
+#include "platform/base/control_text.h"
 #include "platform/base/file_write.h"
 #include "platform/base/number_format.h"
 #include "platform/base/paths.h"
@@ -41,12 +42,14 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1));
 }
 
+// Each field on its record's line: a line break or another control
+// character a value holds (an older registration's, a note's) is a blank.
 class Record {
  public:
   explicit Record(const char* type) : text_(type) {}
   Record& add(std::string_view field) {
     text_ += '|';
-    text_ += field;
+    text_ += oneLine(field);
     return *this;
   }
   std::string line() const { return text_ + "\r\n"; }
@@ -91,10 +94,7 @@ class Builder {
     if (cancelled) {
       const std::string obs = n["OBS"].asString();
       if (utf8Length(obs) < 15) error("Nota " + nota + " foi cancelada e está sem justificativa no campo OBS");
-      std::string flat;
-      for (char c : obs)
-        if (c != '\r' && c != '\n') flat += c;
-      reason = firstChars(flat, 50);
+      reason = firstChars(oneLine(obs), 50);
     }
     const std::string bairro = n["BAIRRO"].asString(), cidade = n["CIDADE"].asString();
     const std::string cep = core::DigitsOnly(n["CEP"].asString());
@@ -198,7 +198,8 @@ class Builder {
   }
 
   void emit(const Record& r) { text_ += r.line(); }
-  void error(std::string line) { out_.result.errors.push_back(std::move(line)); }
+  // A line of the error list, on one line whatever the names it quotes hold.
+  void error(const std::string& line) { out_.result.errors.push_back(oneLine(line)); }
   std::string& text() { return text_; }
 
  private:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/funcoes/line_stock.h"
+#include "core/funcoes/sale_transfer.h"
 #include "finance/titles/cash_giveback.h"
 #include "finance/titles/fiscal_hold.h"
 #include "platform/db/error.h"
@@ -199,6 +200,8 @@ CancelResult cancelMarkedOrder(db::Transaction& tr, const CancelRequest& rq) {
     returnLines(tr, pedido, result.quote, rows.back(), rq.progress);
     db::execute(tr, "delete from contarec where selecionai=:t and pedido=:p",
                 {{"t", std::int64_t{rq.terminal}}, {"p", pedido}});
+    // The sale's transfer to another company goes with it, the stock it moved too.
+    core::dropSaleTransfer(tr, pedido);
     db::execute(tr, "delete from itenspedido where pedido=:p", {{"p", pedido}});
     db::execute(tr, "delete from entregas where pedido=:p", {{"p", pedido}});
     tr.commitRetaining();

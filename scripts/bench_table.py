@@ -25,7 +25,8 @@ ROW = re.compile(r"^(\S+)\s+([\d.]+) (ns|us|ms|s)\s+([\d.]+) (ns|us|ms|s)\s+(\d+
 VALUE = re.compile(r"^([-\d.]+(?:e[-+]?\d+)?)([kMGTmun]?)(/s)?$")
 ERROR = re.compile(r"^(\S+)\s+ERROR OCCURRED: '(.*)'$")
 COUNTER = re.compile(r"(\w+)=([-\d.]+(?:e[-+]?\d+)?)([kMGTmun]?)(/s)?")
-START = re.compile(r"^== (\S+)(.*): start (\S+) UTC, load average (\S+), processors (\S+) of (\d+)$")
+START = re.compile(r"^== (\S+)(.*): start (\S+) UTC, load average (\S+), processors (\S+) of (\d+)"
+                   r"(?:, commit (\S+))?$")
 END = re.compile(r"^== (\S+): exit status (\d+), (\d+) s, end (\S+) UTC, load average (\S+)$")
 # The figure pairs a row is read by: our side and the reference's.
 WALL = [("ours_us", "ref_us", "µs"), ("ours_s", "ref_s", "s")]
@@ -63,7 +64,8 @@ def read(path):
         if m := HEADER_LINE.match(line):
             columns = m[1].split()  # the counters, in the order the rows below print them
         elif m := START.match(line):
-            run.update(name=m[1], args=m[2].strip(), start=m[3], start_load=m[4], processors=m[5], cores=m[6])
+            run.update(name=m[1], args=m[2].strip(), start=m[3], start_load=m[4], processors=m[5], cores=m[6],
+                       commit=m[7] or "")
         elif m := END.match(line):
             run.update(status=int(m[2]), seconds=int(m[3]), end=m[4], end_load=m[5])
         elif m := ERROR.match(line):
@@ -126,8 +128,8 @@ def pair(counters, pairs):
     return next(((a, b, u) for a, b, u in pairs if a in counters and b in counters), None)
 
 
-def cells(bench, row):
-    """ours | reference | ratio | ours, processor | reference, processor | cpu_ratio | beside"""
+def cells(bench, row, commit=""):
+    """ours | reference | ratio | ours, processor | reference, processor | cpu_ratio | beside | commit"""
     c = row["counters"]
     used = set()
     out = [f"`{bench}`", row["row"]]
@@ -149,11 +151,12 @@ def cells(bench, row):
     out.append(f"{c['cpu_ratio']:.3f}" if "cpu_ratio" in c else "")
     used |= {"ratio", "cpu_ratio"}
     out.append(", ".join(f"`{k}` {shown(c[k])}" for k in row["order"] if k not in used))
+    out.append(f"`{commit}`" if commit else "before the commits were named")
     return "| " + " | ".join(out) + " |"
 
 
 HEADER = ("| benchmark | row | ours | reference | `ratio` | ours, processor | reference, processor | `cpu_ratio` "
-          "| beside |\n|---|---|---|---|---|---|---|---|---|")
+          "| beside | commit |\n|---|---|---|---|---|---|---|---|---|---|")
 
 
 def above_goal(row):
@@ -172,6 +175,8 @@ def main():
             when = f"{r['day']} {r['start']}" if several else r["start"]
             head = (f"- `{r['name']}`{args}: {when} UTC, load average {r['start_load']}, processors "
                     f"{r['processors']} of {r['cores']}")
+            if r.get("commit"):
+                head += f", commit `{r['commit']}`"
             if "end" in r:
                 head += (f", to {r['end']} ({r['seconds']} s, exit status {r['status']}, load average "
                          f"{r['end_load']})")
@@ -189,14 +194,14 @@ def main():
         print(HEADER)
         for r in runs:
             for row in r["kept"]:
-                print(cells(r["name"], row))
+                print(cells(r["name"], row, r.get("commit", "")))
         print()
     if what in ("goals", "all"):
         print(HEADER)
         for r in runs:
             for row in r["kept"]:
                 if above_goal(row):
-                    print(cells(r["name"], row))
+                    print(cells(r["name"], row, r.get("commit", "")))
         print()
 
 

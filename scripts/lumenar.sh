@@ -194,7 +194,11 @@ case "${1:-}" in
   fuzz)
     shift
     install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}" clang
-    build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DLUMENAR_FUZZ=ON -DLUMENAR_TESTS=OFF -DLUMENAR_BENCH=OFF
+    if [ $# -gt 0 ] && [ ! -d "fuzz/corpus/$1" ]; then echo "No fuzz target named $1." >&2; exit 2; fi
+    # Only the targets (the one named, or all): the program and its tests
+    # are no part of a fuzz run.
+    BUILD_TARGET=${1:-lumenar_fuzz_targets} build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DLUMENAR_FUZZ=ON \
+      -DLUMENAR_TESTS=OFF -DLUMENAR_BENCH=OFF
     if [ $# -eq 0 ]; then
       echo "Fuzz targets (scripts/lumenar.sh fuzz NAME [seconds] runs one):"
       find fuzz/corpus -mindepth 1 -maxdepth 1 -type d -printf '  %f\n' | sort

@@ -15,7 +15,8 @@
 // Secrets (SPCSENHA, SENHAEMAIL, SENHA2, CERSENHA, ENDECONTADOR) are never
 // shown: see secret_field.h. They and the guarded fields ("Tabela base",
 // "Margem mínima", "Dias p/ Último preço") need the user's O036 = "S";
-// "Excluir" needs O002 = "S" and "Aplicar" O036 = "S".
+// "Excluir" needs O002 = "S". "Aplicar" asks no right: only the products
+// window enables it, for the showing it opens.
 #include <array>
 #include <memory>
 #include <string_view>

@@ -1,14 +1,12 @@
 #include "core/data/held_fates.h"
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/data/kept_xml_files.h"
 #include "core/nfe_fates.h"
-#include "platform/base/file_read.h"
-#include "platform/base/paths.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -29,9 +27,6 @@ std::string fateIn(std::string_view words) {
   return {};
 }
 
-// A kept NF-e or event is far smaller.
-constexpr std::uintmax_t kKeptFileCap = 16u << 20;
-
 // The text of the first element `name` inside `part`; empty when absent.
 std::string_view element(std::string_view part, std::string_view name) {
   const std::string open = "<" + std::string(name) + ">", close = "</" + std::string(name) + ">";
@@ -41,16 +36,10 @@ std::string_view element(std::string_view part, std::string_view name) {
 }
 
 // The code of the first answer of the kind (the state's "infProt" of an
-// NF-e, "retEvento" of an event) that names the key and passes `wanted`.
+// NF-e, "retEvento" of an event) in the kept file that names the key and
+// passes `wanted`.
 template <typename Wanted>
-std::string answerFate(const std::filesystem::path& file, std::string_view answer, const std::string& key,
-                       Wanted wanted) {
-  std::string xml;
-  try {
-    xml = readBoundedFileIfPresent(file, kKeptFileCap).value_or(std::string());
-  } catch (const FileReadError&) {
-    return {};  // a file that cannot be read tells nothing
-  }
+std::string answerFate(const std::string& xml, std::string_view answer, const std::string& key, Wanted wanted) {
   const std::string open = "<" + std::string(answer);
   for (std::size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
     const std::size_t end = xml.find("</" + std::string(answer), at);
@@ -63,8 +52,8 @@ std::string answerFate(const std::filesystem::path& file, std::string_view answe
 
 // What the files the workstation keeps of the key say became of it: a
 // cancellation the state registered overrules the NF-e's own protocol.
-std::string keptFate(std::int64_t company, const std::string& key) {
-  const std::filesystem::path folder = storedXmlFolder(static_cast<int>(company));
+std::string keptFate(KeptXmlFiles& kept, std::int64_t company, const std::string& key) {
+  if (!kept.keepsAnyOf(company, key)) return {};
   const auto cancellation = [](std::string_view part, std::string_view code) {
     return element(part, "tpEvento") == "110111" && (code == "135" || code == "155");
   };
@@ -72,12 +61,14 @@ std::string keptFate(std::int64_t company, const std::string& key) {
   for (int seq = 1; seq <= 20; ++seq)
     events.push_back(key + "_110111_" + (seq < 10 ? "0" : "") + std::to_string(seq) + "-procEventoNFe.xml");
   for (const std::string& name : events)
-    if (std::string fate = answerFate(folder / name, "retEvento", key, cancellation); !fate.empty()) return fate;
+    if (std::string fate = answerFate(kept.text(company, name), "retEvento", key, cancellation); !fate.empty())
+      return fate;
   const auto ownFate = [](std::string_view, std::string_view code) {
     return fateAmong(code, kAuthorisedFates) || fateAmong(code, kDeniedFates);
   };
   for (const char* suffix : {"-den.xml", "-nfe.xml"})
-    if (std::string fate = answerFate(folder / (key + suffix), "infProt", key, ownFate); !fate.empty()) return fate;
+    if (std::string fate = answerFate(kept.text(company, key + suffix), "infProt", key, ownFate); !fate.empty())
+      return fate;
   return {};
 }
 
@@ -86,13 +77,14 @@ std::string keptFate(std::int64_t company, const std::string& key) {
 void recordHeldFates(db::Transaction& tr) {
   std::vector<std::pair<std::string, std::string>> found;  // key, fate
   {
+    KeptXmlFiles kept;
     db::Query q(tr, "destinos");
     q.setForwardOnly(true);
     q.setSql("select empresa, chave, motivo from nfenumeros where cstat is null and char_length(trim(chave))=44");
     for (q.open(); !q.eof(); q.next()) {
       const std::string key = q.fieldByName("CHAVE").asString();
       std::string fate = fateIn(q.fieldByName("MOTIVO").asString());
-      if (fate.empty()) fate = keptFate(q.fieldByName("EMPRESA").asInt64(), key.substr(key.find_first_not_of(' '), 44));
+      if (fate.empty()) fate = keptFate(kept, q.fieldByName("EMPRESA").asInt64(), key.substr(key.find_first_not_of(' '), 44));
       if (!fate.empty()) found.emplace_back(key, std::move(fate));
     }
   }

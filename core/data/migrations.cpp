@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <span>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "core/data/device_order_records.h"
 #include "core/data/held_fates.h"
 #include "core/data/invoice_environments.h"
+#include "core/data/migration_lock.h"
 #include "core/data/schema_indexes.h"
 #include "core/schema/schema.h"
 #include "platform/db/error.h"
@@ -108,6 +110,7 @@ constexpr AddedColumn kAddedColumns[] = {
     {"ITENSPEDIDO", "MOVESTOQUE"},  // a line's kind apart from whether it moves stock
     {"VENDAEXTERNA", "VENDEDOR"},   // a device order known by its seller too
     {"ORCAMENTO", "CHAVENFE"},      // the supplier NF-e an open purchase was read from
+    {"ORCAMENTO", "DESTNFE"},       // the CNPJ that NF-e is addressed to
 };
 
 // False when the column is still missing afterwards.
@@ -145,11 +148,15 @@ void hashPlainPasswords(db::Transaction& tr, int iterations) {
     std::string typed = db::toText(old);
     typed.erase(typed.find_last_not_of(' ') + 1);  // the blanks CHAR(6) padded it with
     // Only a row still holding what was read: another workstation may have
-    // migrated it meanwhile.
-    db::execute(tr,
-                db::isNull(old) ? "update vendedor set senha=:vsenha where cod=:vcod and senha is null"
-                                : "update vendedor set senha=:vsenha where cod=:vcod and senha=:vantiga",
-                {{"vsenha", security::hashPassword(typed, iterations)}, {"vcod", code}, {"vantiga", old}});
+    // migrated it meanwhile, or be hashing it now, and then it is its own.
+    try {
+      db::execute(tr,
+                  db::isNull(old) ? "update vendedor set senha=:vsenha where cod=:vcod and senha is null"
+                                  : "update vendedor set senha=:vsenha where cod=:vcod and senha=:vantiga",
+                  {{"vsenha", security::hashPassword(typed, iterations)}, {"vcod", code}, {"vantiga", old}});
+    } catch (const db::DbError& e) {
+      if (!e.isLockConflict()) throw;
+    }
   }
   tr.commit();
 }
@@ -292,7 +299,11 @@ void runDataSteps(db::Transaction& tr, std::span<const DataStep> steps, Record& 
   }
 }
 
-void runSteps(db::Transaction& tr, Record& record, const std::string& stamp, const MigrationNote& note) {
+// What the start shows while another workstation runs the data steps.
+constexpr const char* kWaitingCaption = "aguardando a outra estação que o está atualizando";
+
+void runSteps(db::Transaction& tr, Record& record, const std::string& stamp, const MigrationNote& note,
+              std::optional<MigrationLock>& lock) {
   const auto tell = [&](const char* caption) {
     if (note) note(caption);
   };
@@ -305,6 +316,13 @@ void runSteps(db::Transaction& tr, Record& record, const std::string& stamp, con
   whole = addMissingTables(tr) && whole;
   // A data step reads the columns and tables above: it waits for them all.
   if (!whole) return;
+  // The data steps change rows another start would change too: one
+  // workstation runs them, another waits for it and then reads its record.
+  lock.emplace(tr.database());
+  lock->take([&] { tell(kWaitingCaption); });
+  record = storedRecord(tr);
+  if (record.stamp == stamp) return;
+  record.stamp.clear();
   runDataSteps(tr, kBeforeIndexes, record, note);
   tell("índices");
   addMissingIndexes(tr);
@@ -327,12 +345,14 @@ void migrateDatabase(db::Database& db, int passwordIterations, const MigrationRu
   db::Transaction tr(db, "migracao");
   const std::string stamp = schemaStamp();
   Record record = storedRecord(tr);
+  // Held, once the steps are due, until the passwords too are hashed.
+  std::optional<MigrationLock> lock;
   if (record.stamp != stamp) {
     record.stamp.clear();  // written again once every step is done
     if (runner)
-      runner([&](const MigrationNote& note) { runSteps(tr, record, stamp, note); });
+      runner([&](const MigrationNote& note) { runSteps(tr, record, stamp, note, lock); });
     else
-      runSteps(tr, record, stamp, {});
+      runSteps(tr, record, stamp, {}, lock);
   }
   // Not a schema step: a password written as typed by any road (a copy of
   // the users from elsewhere) is hashed at the next start whatever the stamp.

@@ -7,7 +7,11 @@
 // users, nothing else. The steps that change rows (not the schema) are each
 // recorded done in the same comment and run once per database: a later
 // schema change runs the schema steps again, never them. Every step's time
-// grows with the rows it reads, not with their square.
+// grows with the rows it reads, not with their square. Two workstations
+// starting at once both run the schema steps (each looks first and takes
+// another's change as its own); the data steps run on one of them, under
+// the migration lock (migration_lock.h), while the other waits, telling so,
+// and then finds them recorded.
 //
 // Schema steps:
 //   - VENDEDOR.SENHA widened from CHAR(6) to VARCHAR(100), room for a hash;

@@ -94,34 +94,51 @@ void moveLineStock(db::Transaction& tr, std::int64_t produto, std::string_view v
   moveStock(tr, {{produto, lineStockEffect(vd, movestoque, after) - lineStockEffect(vd, movestoque, before)}});
 }
 
-int setSaleStockLetter(db::Transaction& tr, std::int64_t pedido, bool movesStock) {
+namespace {
+
+// What moving a sale's lines under a condition that does (or does not) move
+// stock would change: the lines whose letter or term changes, and the stock.
+struct LetterPlan {
   struct Change {
     std::int64_t codigo;
     PostedKind to;
   };
   std::vector<Change> changes;
   std::map<std::int64_t, Decimal> moves;
-  {
-    db::Query q(tr, "letras");
-    q.setSql("select codigo, produto, vd, movestoque, qtde from itenspedido where pedido=:vped order by codigo");
-    q.setParam("vped", pedido);
-    for (q.open(); !q.eof(); q.next()) {
-      const std::string vd = q.fieldByName("VD").asString(), movestoque = q.fieldByName("MOVESTOQUE").asString();
-      if (lineKindOf(vd) == LineKind::None) continue;
-      const PostedKind to = postedKind(vd, movesStock);
-      if (to.vd == vd && lineMovesStock(vd, movestoque) == lineMovesStock(to.vd, to.movestoque)) continue;
-      changes.push_back({q.fieldByName("CODIGO").asInt64(), to});
-      if (q.fieldByName("PRODUTO").isNull()) continue;
-      const Decimal qtde = q.fieldByName("QTDE").isNull() ? Decimal() : q.fieldByName("QTDE").asDecimal();
-      moves[q.fieldByName("PRODUTO").asInt64()] +=
-          lineStockEffect(to.vd, to.movestoque, qtde) - lineStockEffect(vd, movestoque, qtde);
-    }
+};
+
+LetterPlan planStockLetter(db::Transaction& tr, std::int64_t pedido, bool movesStock) {
+  LetterPlan plan;
+  db::Query q(tr, "letras");
+  q.setSql("select codigo, produto, vd, movestoque, qtde from itenspedido where pedido=:vped order by codigo");
+  q.setParam("vped", pedido);
+  for (q.open(); !q.eof(); q.next()) {
+    const std::string vd = q.fieldByName("VD").asString(), movestoque = q.fieldByName("MOVESTOQUE").asString();
+    if (lineKindOf(vd) == LineKind::None) continue;
+    const PostedKind to = postedKind(vd, movesStock);
+    if (to.vd == vd && lineMovesStock(vd, movestoque) == lineMovesStock(to.vd, to.movestoque)) continue;
+    plan.changes.push_back({q.fieldByName("CODIGO").asInt64(), to});
+    if (q.fieldByName("PRODUTO").isNull()) continue;
+    const Decimal qtde = q.fieldByName("QTDE").isNull() ? Decimal() : q.fieldByName("QTDE").asDecimal();
+    plan.moves[q.fieldByName("PRODUTO").asInt64()] +=
+        lineStockEffect(to.vd, to.movestoque, qtde) - lineStockEffect(vd, movestoque, qtde);
   }
-  for (const Change& c : changes)
+  return plan;
+}
+
+}  // namespace
+
+int stockLetterChanges(db::Transaction& tr, std::int64_t pedido, bool movesStock) {
+  return static_cast<int>(planStockLetter(tr, pedido, movesStock).changes.size());
+}
+
+int setSaleStockLetter(db::Transaction& tr, std::int64_t pedido, bool movesStock) {
+  const LetterPlan plan = planStockLetter(tr, pedido, movesStock);
+  for (const LetterPlan::Change& c : plan.changes)
     db::execute(tr, "update itenspedido set vd=:vto, movestoque=:vmov where codigo=:vcod",
                 {{"vto", c.to.vd}, {"vmov", c.to.movestoque}, {"vcod", c.codigo}});
-  moveStock(tr, moves);
-  return static_cast<int>(changes.size());
+  moveStock(tr, plan.moves);
+  return static_cast<int>(plan.changes.size());
 }
 
 }  // namespace lumenar::core

@@ -75,5 +75,7 @@ void moveLineStock(db::Transaction& tr, std::int64_t produto, std::string_view v
 // follows, returns stay returns, exchanges and gifts keep their letter, and
 // the stock follows each line whose term changed. Gives the lines changed.
 int setSaleStockLetter(db::Transaction& tr, std::int64_t pedido, bool movesStock);
+// The lines setSaleStockLetter would change, changing nothing.
+int stockLetterChanges(db::Transaction& tr, std::int64_t pedido, bool movesStock);
 
 }  // namespace lumenar::core

@@ -3,6 +3,8 @@
 // makes them durable with commit-retaining on the shared transaction. A post
 // the database refuses on closing goes to the error box and the edits are
 // dropped, so the window can still close and nothing stays locked.
+#include "platform/base/decimal.h"
+
 namespace lumenar::db {
 class DataSet;
 }
@@ -27,5 +29,11 @@ inline constexpr const char* kQuantityNotPositive = "A quantidade deve ser maior
 // A line whose QTDE was just typed as zero or less: the typing is undone (the
 // line keeps the quantity it had), the user is told, and true is returned.
 bool quantityRefused(forms::Application& app, db::DataSet& line);
+// A line keeps three places: a quantity typed with more is refused, not
+// rounded away unseen.
+inline constexpr const char* kQuantityTooManyPlaces = "Quantidade inválida: digite no máximo 3 casas decimais.";
+inline bool moreThanThreePlaces(const Decimal& quantity) {
+  return quantity.scale() > 3 && quantity.rescaled(3) != quantity;
+}
 
 }  // namespace lumenar::core

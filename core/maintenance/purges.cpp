@@ -15,6 +15,7 @@
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::core::maintenance {
 namespace {
@@ -40,10 +41,13 @@ void addEffects(db::Transaction& tr, Effects& effects, std::string_view sql, Dat
 // receivable (open, or issued after the cut-off) or its purchase a payable
 // or an entered supplier document: a sale is never left with titles (and
 // the fiscal document they carry) but without its lines, and an entered
-// document keeps the purchase that makes it count as entered.
+// document keeps the purchase that makes it count as entered. A sale's
+// transfer lines (PEDIDO 1, the sale in ORCAMENTO) stay while the sale does.
 constexpr const char* kSaleLineGoes =
     "ip.datavenda<=:vdta and not (coalesce(ip.pedido, 0)>1 and exists (select 1 from contarec c where "
-    "c.pedido=ip.pedido))";
+    "c.pedido=ip.pedido)) and not (ip.pedido=1 and coalesce(ip.orcamento, 0)>1 and (exists (select 1 from contarec c "
+    "where c.pedido=ip.orcamento) or exists (select 1 from itenspedido s where s.pedido=ip.orcamento and "
+    "(s.datavenda is null or s.datavenda>:vdta))))";
 constexpr const char* kPurchaseLineGoes =
     "ic.datacompra<=:vdta and not (coalesce(ic.pedido, 0)>1 and (exists (select 1 from contapag c where "
     "c.pedido=ic.pedido) or exists (select 1 from docentrada d where d.pedido=ic.pedido)))";
@@ -106,11 +110,11 @@ std::string stockPromise(Date cut) {
 // record keep saying what they paid and entered. The cash entries that paid
 // the titles stay in the books.
 void deleteSettledTitles(db::Transaction& tr, Date cut) {
-  const db::NamedValues at{{"vemi", cut}, {"vbxa", makeDate(1900, 1, 1)}};
+  const db::NamedValues at{{"vemi", cut}};
   const auto goes = [](const char* alias) {
     const std::string a = alias;
-    return "(" + a + ".emissao is not null and " + a + ".emissao<=:vemi and " + a + ".baixa is not null and " + a +
-           ".baixa>=:vbxa)";
+    return "(" + a + ".emissao is not null and " + a + ".emissao<=:vemi and " + finance::standingDateSql(a + ".baixa") +
+           ")";
   };
   const auto whole = [&](const char* table) {
     return std::string(" and not (coalesce(t.pedido, 0)>1 and exists (select 1 from ") + table +

@@ -72,6 +72,9 @@ constexpr Column kOrcamento[] = {
     // The access key of the supplier's NF-e an open purchase was read from
     // ("Imp.XML"): its entry records it as entered (DOCENTRADA).
     varchar("CHAVENFE", 44),
+    // The CNPJ (or CPF) that NF-e is addressed to, digits: the purchase
+    // enters only into the company that holds it.
+    varchar("DESTNFE", 14),
 };
 
 constexpr Column kItensorca[] = {

@@ -180,6 +180,14 @@ constexpr Column kChequerec[] = {
     integer("EMPRESA"),
 };
 
+// The receivables a received cheque settled ("F8-Baixar" of the cheques
+// register): the cheque is what stands behind their settlement, so it is not
+// deleted while one of them stays settled.
+constexpr Column kChequetitulo[] = {
+    notNull(bigint("CHEQUE")),
+    notNull(bigint("TITULO")),
+};
+
 constexpr Column kBancario[] = {
     varchar("NOME", 50),
     date("CADASTRO"),
@@ -313,6 +321,10 @@ constexpr Index kCaixatituloIndexes[] = {
     {"IX_CAIXATITULO_CAIXA", "CAIXA"},
     {"IX_CAIXATITULO_TITULO", "TITULO, LADO"},
 };
+constexpr Index kChequetituloIndexes[] = {
+    {"IX_CHEQUETITULO_CHEQUE", "CHEQUE"},
+    {"IX_CHEQUETITULO_TITULO", "TITULO"},
+};
 constexpr Index kContarecIndexes[] = {
     {"IX_CONTAREC_CODCLI", "CODCLI"},
     {"IX_CONTAREC_PEDIDO", "PEDIDO"},
@@ -345,6 +357,7 @@ constexpr Table kTables[] = {
     {"RETORNOBCO", "CODIGO", "RETORNOBANCO", kRetornobco},
     {"REMESSAARQ", "", "", kRemessaarq, kRemessaarqIndexes},
     {"CAIXATITULO", "", "", kCaixatitulo, kCaixatituloIndexes},
+    {"CHEQUETITULO", "", "", kChequetitulo, kChequetituloIndexes},
     {"DOCENTRADA", "", "", kDocentrada, kDocentradaIndexes},
 };
 

@@ -343,6 +343,13 @@ constexpr Column kOcorrencias[] = {
     date("AGENDA"),
 };
 
+// The row a workstation bringing the database up to date holds, never
+// committed (core/data/migration_lock.h): another one starting meanwhile
+// waits on it.
+constexpr Column kAtualizacao[] = {
+    notNull(integer("CODIGO")),
+};
+
 constexpr Table kTables[] = {
     {"VENDEDOR", "COD", "GEN_VENDEDOR_ID", kVendedor},
     {"EMPRESA", "CODIGO", "GEN_EMPRESA_ID", kEmpresa},
@@ -351,6 +358,7 @@ constexpr Table kTables[] = {
     {"CODIGOS", "CODIGOSEQ", "CODIGOS", kCodigos},
     {"CONDPAGTO", "CODIGO", "GEN_CONDPAGTO_ID", kCondpagto},
     {"OCORRENCIAS", "CODIGO", "GEN_OCORRENCIA_ID", kOcorrencias},
+    {"ATUALIZACAO", "CODIGO", "", kAtualizacao},
 };
 
 }  // namespace

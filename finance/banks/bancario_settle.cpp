@@ -13,6 +13,7 @@
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::finance {
 
@@ -113,7 +114,7 @@ void TFormbancario::btestornopagClick() {
   bool reopened = false;
   try {
     const bool settled = db::toInt64(db::selectValue(
-                             tr, "select iif(baixa > '1900-01-01', 1, 0) from contapag where codigo=:c with lock",
+                             tr, "select iif(" + standingDateSql("baixa") + ", 1, 0) from contapag where codigo=:c with lock",
                              {{"c", code}})) == 1;
     if (settled || !heldEntries(tr, TitleSide::Payable, code).empty()) {
       reopenTitle(tr, TitleSide::Payable, code,

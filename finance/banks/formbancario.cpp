@@ -113,6 +113,16 @@ bool TFormbancario::save(bool confirming) {
     return true;
   }
   if (!moneyFieldsKept() || !payableStillToPay()) return false;
+  // Money out is a debit: a negative amount in either box is a slip (one
+  // that pays a payable was told so above, with the payable).
+  const auto negative = [&](const char* column) {
+    const db::Field& f = d.fieldByName(column);
+    return !f.isNull() && f.asDecimal() < Decimal();
+  };
+  if (negative("VALORCRE") || negative("VALORDEB")) {
+    session.app.dialogs().message("Lançamento não salvo: o crédito e o débito não podem ser negativos.");
+    return false;
+  }
   return postList(session, d);
 }
 

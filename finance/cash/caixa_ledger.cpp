@@ -81,6 +81,11 @@ bool TFormcaixa::postLedger() {
     PageCaixa.setActivePageIndex(kEntryPage);
     protectDescription();
     return false;
+  } catch (const EntryRefused& e) {
+    dialogs().message(e.what());
+    PageCaixa.setActivePageIndex(kEntryPage);
+    protectDescription();
+    return false;
   }
   session.conexao.IB_TVKTAB.commitRetaining();
   return true;

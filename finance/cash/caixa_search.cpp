@@ -14,6 +14,7 @@
 #include "platform/base/integer_text.h"
 #include "platform/db/dataset.h"
 #include "platform/db/sql_text.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::finance {
 namespace {
@@ -60,7 +61,7 @@ void TFormcaixa::btnpesquisarClick() {
   const std::string number = trimmed(vpedido.text());
   const std::string client = trimmed(pesqcod.text());
   const std::string order = receivablesOrder(cxordem.itemIndex());
-  const std::string pending = op1.checked() ? " and contarec.baixa is null" : "";
+  const std::string pending = op1.checked() ? " and " + emptyDateSql("contarec.baixa") : "";
   db::NamedValues params;
   std::string sql = kReceivablesFrom;
   if (!number.empty()) {
@@ -88,7 +89,9 @@ void TFormcaixa::btnpesquisarClick() {
 
 void TFormcaixa::BitBtn8Click() {
   openList(qreceber,
-           std::string(kReceivablesFrom) + " and contarec.baixa is null order by clientes.nome,contarec.vencto", {});
+           std::string(kReceivablesFrom) + " and " + emptyDateSql("contarec.baixa") +
+               " order by clientes.nome,contarec.vencto",
+           {});
 }
 
 void TFormcaixa::BitBtn1Click() {

@@ -11,6 +11,7 @@
 #include "finance/cash/labelled_box.h"
 #include "finance/titles/ledger_guard.h"
 #include "platform/forms/application.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::finance {
 namespace {
@@ -285,8 +286,8 @@ void TFormcaixa::bindData() {
       "select contarec.*,clientes.*,vendedor.nome,carteira.nome ncar,condpagto.nome npagto from CONTAREC "
       "join clientes on contarec.codcli=clientes.codigo left join vendedor on contarec.vendedor=vendedor.cod "
       "left join carteira on contarec.cartbanco=carteira.codigo left join condpagto on "
-      "contarec.condpagto=condpagto.codigo where contarec.emissao>=:vperi and contarec.emissao<=:vperf and "
-      "contarec.baixa is null order by clientes.nome,contarec.vencto");
+      "contarec.condpagto=condpagto.codigo where contarec.emissao>=:vperi and contarec.emissao<=:vperf and " +
+      emptyDateSql("contarec.baixa") + " order by clientes.nome,contarec.vencto");
   qpagar.setSql(
       "select contapag.*,fornecedor.nome,vendedor.nome from CONTApag join fornecedor on "
       "contapag.codcli=fornecedor.codigo left join vendedor on contapag.vendedor=vendedor.cod where "

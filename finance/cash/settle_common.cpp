@@ -9,6 +9,7 @@
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
 #include "platform/forms/dialogs.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::finance::settle {
 
@@ -39,7 +40,7 @@ MarkedRows markedRows(db::Transaction& tr, Marked table, const db::Value& mark) 
   // Both sides by one rule: an open title whose money already moved (desk_receipt.h).
   const std::string received = "count(iif(" + paidAwaitingSql(sideOf(table)) + ", 1, null))";
   q.setSql(std::string("select count(*) n, coalesce(sum(valor), 0) total, "
-                       "count(iif(baixa > '1900-01-01', 1, null)) baixados, ") +
+                       "count(iif(" + standingDateSql("baixa") + ", 1, null)) baixados, ") +
            received + " recebidos from " + t.name + " where " + t.mark + "=:m");
   q.setParam("m", mark);
   q.open();

@@ -16,11 +16,12 @@
 #include "platform/forms/dialogs.h"
 #include "platform/report/data.h"
 #include "platform/report/render/render.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::finance {
 namespace {
 
-bool isSettled(db::Field& baixa) { return !baixa.isNull() && baixa.asDate() > makeDate(1900, 1, 1); }
+bool isSettled(db::Field& baixa) { return !isEmptyDate(baixa.value()); }
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "platform/base/paths.h"
 #include "platform/report/data.h"
 #include "platform/report/preview/preview.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::finance {
 namespace {
@@ -27,7 +28,7 @@ std::string titlePiece(db::Query& t) {
   const std::string vencto = dateOf(t.fieldByName("VENCTO"));
   const std::string valor = formatMoney(t.fieldByName("VALOR").asDecimal());
   db::Field& baixa = t.fieldByName("BAIXA");
-  if (!baixa.isNull() && baixa.asDate() > makeDate(1900, 1, 1))
+  if (!isEmptyDate(baixa.value()))
     return "Ped " + pedido + " - Vcto: " + vencto + " Dt.Bxa: " + dateOf(baixa) + " Vl. " + valor + " - ";
   return "Ped " + pedido + "/" + t.fieldByName("CODIGO").asString() + " - Vcto: " + vencto + " Vl. " + valor + " ";
 }

@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 #include "platform/db/value.h"
 #include "platform/report/layout_json.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::finance {
 namespace layouts {
@@ -28,8 +29,8 @@ void fillHeading(report::Report& r, const ReportHeading& h) {
   r.element("fonesuporte").text = h.fonesuporte;
 }
 
-// A settlement date before 01/01/1900 is an empty one: the title is still open.
-bool settled(const db::Value& baixa) { return !db::isNull(baixa) && db::toDate(baixa) >= makeDate(1900, 1, 1); }
+// An empty settlement date (empty_date.h): the title is still open.
+bool settled(const db::Value& baixa) { return !isEmptyDate(baixa); }
 
 }  // namespace
 

@@ -4,18 +4,27 @@
 #include <cstdio>
 
 #include "core/login/login_text.h"
+#include "finance/titles/receivable_title.h"
 #include "finance/titles/title_settlement.h"
+#include "platform/base/capped_list.h"
 #include "platform/base/codepage.h"
 #include "platform/db/dataset.h"
+#include "platform/db/key_list.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_text.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::finance {
 namespace {
 
 using core::login::trimmed;
 
-bool isDate(const db::Value& v) { return !db::isNull(v) && db::toDate(v) >= makeDate(1900, 1, 1); }
+bool isDate(const db::Value& v) { return !isEmptyDate(v); }
+// A cheque that bounced, in SQL over chequerec.
+const std::string kBounced = standingDateSql("devolucao");
+
+// How many titles a refusal names before it counts the rest.
+constexpr std::size_t kTitlesNamed = 10;
 
 struct Cheque {
   std::string seleciona, cheque, nome;
@@ -73,6 +82,27 @@ OccurrenceResult writeOccurrence(db::Transaction& tr, const Cheque& c, const std
        {"vobs", obs.substr(0, 200)},
        {"vval", comissao.mulDiv(c.valor, Decimal::fromInt(100), 2)}});
   return {Occurrence::Done, db::toInt64(entry)};
+}
+
+// The cheques that stand behind a title of this sale settled on "F8-Baixar":
+// those of the sale the terminal marks; when it marks none (its "F5-Baixar"
+// took the marks), those of the sale already settled: deposited and never
+// bounced, or paid after the bounce ("Pagto").
+std::vector<std::int64_t> settlingCheques(db::Transaction& tr, std::int64_t pedido, const std::string& terminal) {
+  std::vector<std::int64_t> out;
+  if (pedido <= 1) return out;
+  const std::string marked = std::string("seleciona=:vtermi and not ") + kBounced;
+  const std::string settled =
+      standingDateSql("baixa") + " and (not " + kBounced + " or baixa >= devolucao)";
+  for (const std::string& which : {marked, settled}) {
+    db::Query q(tr, "chequesdopedido");
+    q.setSql("select codigo from chequerec where pedido=:vped and " + which + " order by codigo");
+    q.setParam("vped", pedido);
+    if (which == marked) q.setParam("vtermi", terminal);
+    for (q.open(); !q.eof(); q.next()) out.push_back(q.fieldByName("CODIGO").asInt64());
+    if (!out.empty()) break;
+  }
+  return out;
 }
 
 }  // namespace
@@ -149,12 +179,30 @@ ChequeMark toggleChequeMark(db::Transaction& tr, std::int64_t codigo, const std:
   return mine ? ChequeMark::Unmarked : ChequeMark::Marked;
 }
 
-int settleMarkedCheques(db::Transaction& tr, const std::string& terminal, const std::string& destino, Date when) {
-  return static_cast<int>(db::execute(
+MarkedChequesSettled settleMarkedCheques(db::Transaction& tr, const std::string& terminal, const std::string& destino,
+                                         Date when) {
+  // The marks as they stand now, held until the unit ends: a bounce another
+  // workstation records meanwhile waits for this settlement, or shows here.
+  std::vector<std::int64_t> marked;
+  MarkedChequesSettled out;
+  db::Query q(tr, "marcados");
+  q.setSql("select codigo, cheque, iif(" + std::string(kBounced) + ", 1, 0) devolvido from chequerec where "
+           "seleciona=:vtermi order by codigo with lock");
+  q.setParam("vtermi", terminal);
+  for (q.open(); !q.eof(); q.next()) {
+    if (q.fieldByName("DEVOLVIDO").asInt64() == 1)
+      out.bounced.push_back(trimmed(q.fieldByName("CHEQUE").asString()));
+    else
+      marked.push_back(q.fieldByName("CODIGO").asInt64());
+  }
+  q.close();
+  out.settled = static_cast<int>(db::executeForKeys(
       tr,
       "update chequerec set destino=coalesce(nullif(cast(:vdest as varchar(50)), ''), destino),baixa=:vbai,"
-      "seleciona=:vsel where seleciona=:vtermi",
-      {{"vdest", utf8Substr(trimmed(destino), 0, 50)}, {"vbai", when}, {"vsel", std::string()}, {"vtermi", terminal}}));
+      "seleciona=:vsel where codigo in (:keys)",
+      marked,
+      {{"vdest", utf8Substr(trimmed(destino), 0, 50)}, {"vbai", when}, {"vsel", std::string()}}));
+  return out;
 }
 
 bool reverseCheque(db::Transaction& tr, std::int64_t codigo) {
@@ -165,16 +213,41 @@ bool reverseCheque(db::Transaction& tr, std::int64_t codigo) {
 }
 
 TitleSettlement settleChequeTitle(db::Transaction& tr, std::int64_t title, const std::string& terminal, Date when) {
-  const db::Value found = db::selectValue(tr, "select count(*) from contarec where codigo=:vcod", {{"vcod", title}});
-  if (db::toInt64(found) == 0) return TitleSettlement::Missing;
+  const db::Value sale = db::selectValue(tr, "select coalesce(pedido, 0) from contarec where codigo=:vcod", {{"vcod", title}});
+  if (db::isNull(sale)) return TitleSettlement::Missing;
   if (isDate(db::selectValue(tr, "select baixa from contarec where codigo=:vcod", {{"vcod", title}})))
     return TitleSettlement::Settled;
+  const std::vector<std::int64_t> cheques = settlingCheques(tr, db::toInt64(sale), terminal);
+  if (cheques.empty()) return TitleSettlement::NoCheque;
   const std::int64_t titles[] = {title};
   if (settleTitles(tr, TitleSide::Receivable, titles, SettlingRoad::Compensation, SettleStamp{when}).settled.empty())
     return TitleSettlement::Settled;
+  for (std::int64_t cheque : cheques)
+    db::execute(tr, "insert into chequetitulo (cheque, titulo) values (:c, :t)", {{"c", cheque}, {"t", title}});
   db::execute(tr, "update contarec set seleciona=:vsel where seleciona=:vsel2",
               {{"vsel", std::string()}, {"vsel2", terminal}});
   return TitleSettlement::Done;
+}
+
+std::string deleteCheque(db::Transaction& tr, std::int64_t cheque) {
+  const std::optional<Cheque> c = readCheque(tr, cheque);
+  if (!c) return {};
+  CappedList settled(kTitlesNamed);
+  db::Query q(tr, "titulosdocheque");
+  q.setSql("select contarec.codigo from chequetitulo l join contarec on contarec.codigo=l.titulo where l.cheque=:c "
+           "and not " + std::string(kOpenTitle) + " order by contarec.codigo");
+  q.setParam("c", cheque);
+  for (q.open(); !q.eof(); q.next()) settled.add(std::to_string(q.fieldByName("CODIGO").asInt64()));
+  q.close();
+  if (settled.count() > 0) {
+    const bool one = settled.count() == 1;
+    return "O cheque " + trimmed(c->cheque) + (one ? " baixou o título " : " baixou os títulos ") + settled.joined() +
+           ": faça o \"Estorno\" " + (one ? "do título" : "dos títulos") +
+           " na página Pedidos antes de excluir o cheque. Nada foi excluído.";
+  }
+  db::execute(tr, "delete from chequetitulo where cheque=:c", {{"c", cheque}});
+  db::execute(tr, "delete from chequerec where codigo=:vcod", {{"vcod", cheque}});
+  return {};
 }
 
 std::string reverseChequeTitle(db::Transaction& tr, std::int64_t title) {
@@ -186,7 +259,13 @@ OccurrenceResult recordBounce(db::Transaction& tr, std::int64_t codigo, Date ret
   const std::optional<Cheque> c = readCheque(tr, codigo);
   if (!c) return {};
   if (isDate(c->devolucao)) return {Occurrence::AlreadyReturned, 0};
-  db::execute(tr, "update chequerec set devolucao=:vdev where codigo=:vcod", {{"vdev", returned}, {"vcod", codigo}});
+  // A bounced cheque is deposited no more: its mark, and the marks its sale's
+  // titles took from it, go with the bounce, whichever terminal held them.
+  db::execute(tr, "update chequerec set devolucao=:vdev, seleciona=null where codigo=:vcod",
+              {{"vdev", returned}, {"vcod", codigo}});
+  if (c->pedido > 1 && !c->seleciona.empty())
+    db::execute(tr, "update contarec set seleciona=null where pedido=:vped and seleciona=:vsel",
+                {{"vped", c->pedido}, {"vsel", c->seleciona}});
   return writeOccurrence(tr, *c, "S",
                          "Cheque devolvido " + c->cheque + " de " + c->nome + " Pedido " + std::to_string(c->pedido),
                          now);

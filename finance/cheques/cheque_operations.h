@@ -5,14 +5,18 @@
 // their occurrence entries, and the settlement of a title of their sales.
 //
 // Life of a cheque: pending (BAIXA null), marked or not (SELECIONA = the
-// terminal name), settled (BAIXA, DESTINO); bounced (DEVOLUCAO), which can no
-// longer be marked, and paid after the bounce (BAIXA on or after DEVOLUCAO).
+// terminal name), settled (BAIXA, DESTINO); bounced (DEVOLUCAO), which loses
+// its mark and can no longer be marked nor deposited, and paid after the
+// bounce (BAIXA on or after DEVOLUCAO, through "Pagto") only. The titles of
+// its sale it settled (CHEQUETITULO) keep it: it is deleted only once none
+// of them stays settled.
 // A bounce and a payment each write one occurrence against the sale's seller,
 // valued at his commission on the cheque; never a second one. A cheque is
 // saved only with its number, value, bank and due date. None commits.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/datetime.h"
 #include "platform/base/decimal.h"
@@ -63,14 +67,26 @@ enum class ChequeMark { Marked, Unmarked, Returned, Missing };
 ChequeMark toggleChequeMark(db::Transaction& tr, std::int64_t cheque, const std::string& terminal);
 
 // Settles the terminal's marked cheques with the destination; an empty one
-// keeps the destination each cheque already carries. Gives how many.
-int settleMarkedCheques(db::Transaction& tr, const std::string& terminal, const std::string& destino, Date when);
+// keeps the destination each cheque already carries. The marks are read again
+// under lock, and a bounced cheque a mark was left on is passed over: it is
+// settled by its payment ("Pagto") alone.
+struct MarkedChequesSettled {
+  int settled = 0;
+  std::vector<std::string> bounced;  // the numbers of the marked cheques passed over
+};
+MarkedChequesSettled settleMarkedCheques(db::Transaction& tr, const std::string& terminal, const std::string& destino,
+                                         Date when);
 // Reopens a settled cheque; false for an open one.
 bool reverseCheque(db::Transaction& tr, std::int64_t cheque);
 
-enum class TitleSettlement { Done, Settled, Missing };
-// Settles one title and clears every title mark of the terminal.
+enum class TitleSettlement { Done, Settled, Missing, NoCheque };
+// Settles one title by the cheques of its sale the terminal marks (or, when
+// it marks none, those of the sale already deposited), which keep it; clears
+// every title mark of the terminal. NoCheque: no such cheque, nothing written.
 TitleSettlement settleChequeTitle(db::Transaction& tr, std::int64_t title, const std::string& terminal, Date when);
+// "Excluir": deletes the cheque, or refuses naming the titles it settled that
+// stay settled (empty when deleted).
+std::string deleteCheque(db::Transaction& tr, std::int64_t cheque);
 // Reopens the title a cheque settled; a title settled with its money (a
 // general settlement, the cash desk) is left as it is: gives the refusal
 // naming it, empty when reopened.

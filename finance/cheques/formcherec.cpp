@@ -275,8 +275,11 @@ void TFormcherec::baixa() {
   std::string destino;
   if (!dialogs.inputQuery("Informe o destino dos cheques", "Destino", destino)) return;
   const int row = c.active() ? c.recNo() : 0;
-  if (!inUnit([&] { settleMarkedCheques(dm().IB_TVKTAB, terminal, destino, today()); })) return;
+  MarkedChequesSettled done;
+  if (!inUnit([&] { done = settleMarkedCheques(dm().IB_TVKTAB, terminal, destino, today()); })) return;
   reopenRegister(row);
+  for (const std::string& bounced : done.bounced)
+    dialogs.message("O cheque " + bounced + " foi devolvido: não é depositado. A sua baixa só pelo \"Pagto\".");
   const std::string switch049 = db::toText(db::selectValue(dm().IB_TVKTAB, "select first 1 o049 from configura"));
   if (switch049 == "S") {
     dialogs.message("Baixe, agora, os pedidos referentes aos cheques !");
@@ -299,6 +302,11 @@ void TFormcherec::baixalanca() {
     dialogs.message("Este título já está baixado");
     return;
   }
+  if (outcome == TitleSettlement::NoCheque) {
+    dialogs.message("Nenhum cheque deste pedido está marcado neste terminal nem depositado: o título não é baixado "
+                    "pelo cheque.");
+    return;
+  }
   pedidos.reopen();
   if (row > 0 && !pedidos.isEmpty()) pedidos.setRecNo(row);
   dialogs.message("Baixa efetuada com sucesso !");
@@ -318,8 +326,12 @@ void TFormcherec::excChequeClick() {
     return;
   }
   const int row = dm().chequerec.recNo();
-  if (!inUnit([&] { db::execute(dm().IB_TVKTAB, "delete from chequerec where codigo=:vcod", {{"vcod", cheque}}); }))
+  std::string refused;
+  if (!inUnit([&] { refused = deleteCheque(dm().IB_TVKTAB, cheque); })) return;
+  if (!refused.empty()) {
+    session.app.dialogs().message(refused);
     return;
+  }
   reopenRegister(row > 1 ? row - 1 : 0);
 }
 

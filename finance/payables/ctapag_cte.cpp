@@ -1,5 +1,6 @@
 // The tab "XML CTE": a carrier's CT-e file becomes one payable classified by
-// the window's filter lookups. Everything is read and checked before the
+// the window's filter lookups, when the state authorised it and the company
+// chosen takes the service. Everything is read and checked before the
 // first write; the carrier's registration, the purchase number and the
 // payable are one unit, committed together.
 #include "core/data/conexao.h"
@@ -49,6 +50,10 @@ bool TFormctapag::importCte(const CteDocument& cte) {
       return false;
     }
     *key = *k;
+  }
+  if (const std::string refusal = cteRefusal(tr, cte, c.empresa); !refusal.empty()) {
+    dialogs.message(refusal);
+    return false;
   }
 
   std::optional<std::int64_t> supplier = supplierByTaxId(tr, cte.taxId);

@@ -25,13 +25,18 @@ void filter(forms::Label& label, forms::DBLookupComboBox& box, db::DataSource& l
   labelled(label, box, left, top, width, caption);
 }
 
+// The filter pages' second row of tabs: five do not fit one row, and every
+// one shows (none behind arrows), so the filter pages are a row taller and
+// the buttons under them, the list beside them and the window grow by it.
+constexpr int kTabRow = 26;
+
 }  // namespace
 
 void TFormctapag::design() {
   setCaption("Contas a pagar");
-  setBounds(18, 190, 800, 415);
+  setBounds(18, 190, 800, 415 + kTabRow);
   setKeyPreview(true);
-  framepagar.setBounds(0, 0, 792, 388);
+  framepagar.setBounds(0, 0, 792, 388 + kTabRow);
   const char* pages[] = {"Controles", "Editar contas a pagar", "Itens do pedido", "Entrada pendente", "Legendas",
                          "Conferir"};
   forms::TabSheet* sheets[] = {&tscontroles, &tseditar, &tsitens, &tspendente, &tslegendas, &tsconferir};
@@ -44,7 +49,7 @@ void TFormctapag::design() {
 }
 
 void TFormctapag::designSearch() {
-  dbpagar.setBounds(2, 2, 500, 300);
+  dbpagar.setBounds(2, 2, 500, 300 + kTabRow);
   dbpagar.setDataSource(&dqpagar);
   dbpagar.setRowSelect(true);
   const std::tuple<const char*, const char*, int> columns[] = {
@@ -71,7 +76,8 @@ void TFormctapag::designSearch() {
 
 void TFormctapag::designFilters() {
   core::Tconexao& d = dm();
-  pgfiltro.setBounds(506, 142, 278, 160);
+  pgfiltro.setMultiLine(true);
+  pgfiltro.setBounds(506, 142, 278, 160 + kTabRow);
   const char* captions[] = {"Período", "Grupo/Conta", "Banco/Carteira", "Comprador", "XML CTE"};
   forms::TabSheet* sheets[] = {&tsperiodo, &tsgpocta, &tsbcocart, &tscomprador, &tsxmlcte};
   for (int i = 0; i < 5; ++i) sheets[i]->setCaption(captions[i]);
@@ -139,12 +145,12 @@ void TFormctapag::designButtons() {
                     {&btnsair, "Sair", ""}};
   int left = 2;
   for (const B& b : row1) {
-    button(*b.b, b.caption, left, 306, 82, b.hint);
+    button(*b.b, b.caption, left, 306 + kTabRow, 82, b.hint);
     left += 86;
   }
   left = 2;
   for (const B& b : row2) {
-    button(*b.b, b.caption, left, 334, 96, b.hint);
+    button(*b.b, b.caption, left, 334 + kTabRow, 96, b.hint);
     left += 100;
   }
   tmotivo.setCaption("Motivo");

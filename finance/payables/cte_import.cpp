@@ -4,22 +4,44 @@
 #include "finance/titles/payable_writer.h"
 #include "finance/titles/purchase_number.h"
 #include "platform/base/codepage.h"
+#include "platform/db/sql_text.h"
 #include "platform/db/statement.h"
 
 namespace lumenar::finance {
 namespace {
 
-// The text as the WIN1252 database can hold it, cut to the column.
-db::Value storable(const std::string& text, std::size_t width) {
-  if (text.empty()) return db::Value{};
-  return utf8Substr(win1252ToUtf8(utf8ToWin1252(text)), 0, width);
-}
-
 std::optional<std::int64_t> code(const db::Value& v) {
   return db::isNull(v) ? std::nullopt : std::optional<std::int64_t>(db::toInt64(v));
 }
 
+std::string digitsOf(const std::string& text) {
+  std::string d;
+  for (char c : text)
+    if (c >= '0' && c <= '9') d += c;
+  return d;
+}
+
 }  // namespace
+
+std::string cteRefusal(db::Transaction& tr, const CteDocument& cte, std::int64_t empresa) {
+  const std::string refused = "CT-e não importado: ", nothing = ". Nada foi gravado.";
+  if (cte.status && *cte.status != "100" && *cte.status != "150")
+    return refused + "o CT-e não está autorizado (situação " + *cte.status +
+           (cte.statusText ? " - " + *cte.statusText : std::string()) + ")" + nothing;
+  if (cte.takerTaxId.empty())
+    return refused + "o arquivo não diz quem é o tomador do serviço (toma3 ou toma4)" + nothing;
+  const db::Value name = db::selectValue(tr, "select nome from empresa where codigo=:vcod", {{"vcod", empresa}});
+  const std::string company =
+      std::to_string(empresa) + (db::isNull(name) ? std::string() : " (" + db::toText(name) + ")");
+  const std::string companyDigits =
+      digitsOf(db::toText(db::selectValue(tr, "select cnpj from empresa where codigo=:vcod", {{"vcod", empresa}})));
+  if (companyDigits.empty())
+    return refused + "a empresa " + company + " não tem CNPJ cadastrado para conferir o tomador do serviço" + nothing;
+  if (cte.takerTaxId != companyDigits)
+    return refused + "o tomador do serviço é o " + cte.takerRole + ", " + (cte.takerTaxId.size() == 11 ? "CPF " : "CNPJ ") +
+           maskedTaxId(cte.takerTaxId) + ", não a empresa " + company + ", CNPJ " + maskedTaxId(companyDigits) + nothing;
+  return {};
+}
 
 std::optional<std::int64_t> supplierByTaxId(db::Transaction& tr, const std::string& digits) {
   return code(db::selectValue(
@@ -48,18 +70,18 @@ std::int64_t registerCarrier(db::Transaction& tr, const CteDocument& cte, std::i
       "insert into fornecedor (nome, endereco, bairro, cidade, estado, cep, fone, comprador, cnpj, ie, logra, numero, "
       "cadastro) values (:nome, :endereco, :bairro, :cidade, :estado, :cep, :fone, :comprador, :cnpj, :ie, :logra, "
       ":numero, :cadastro) returning codigo",
-      {{"nome", storable(cte.name, 50)},
-       {"endereco", storable(cte.street, 50)},
-       {"bairro", storable(cte.district, 30)},
-       {"cidade", storable(cte.city, 30)},
-       {"estado", storable(cte.uf, 2)},
-       {"cep", storable(cte.cep, 10)},
-       {"fone", storable(cte.phone, 50)},
+      {{"nome", db::storedLine(cte.name, 50)},
+       {"endereco", db::storedLine(cte.street, 50)},
+       {"bairro", db::storedLine(cte.district, 30)},
+       {"cidade", db::storedLine(cte.city, 30)},
+       {"estado", db::storedLine(cte.uf, 2)},
+       {"cep", db::storedLine(cte.cep, 10)},
+       {"fone", db::storedLine(cte.phone, 50)},
        {"comprador", buyer},
        {"cnpj", maskedTaxId(cte.taxId)},
-       {"ie", storable(cte.ie, 20)},
-       {"logra", storable(cte.street, 3)},
-       {"numero", storable(cte.streetNumber, 5)},
+       {"ie", db::storedLine(cte.ie, 20)},
+       {"logra", db::storedLine(cte.street, 3)},
+       {"numero", db::storedLine(cte.streetNumber, 5)},
        {"cadastro", today()}}));
 }
 
@@ -69,7 +91,7 @@ CtePayable writeCtePayable(db::Transaction& tr, const CteDocument& cte, std::int
   p.pedido = newPurchaseNumber(tr);
   p.parcela = "01/01";
   p.codcli = supplier;
-  p.nome = db::toText(storable(cte.name, 50));
+  p.nome = db::toText(db::storedLine(cte.name, 50));
   p.emissao = p.vencto = cte.issued;
   p.valor = cte.total.rescaled(2, Decimal::Rounding::HalfEven);
   p.nota = cte.number;

@@ -5,6 +5,7 @@
 // user and decides; these only read and write.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "finance/payables/cte_reader.h"
 
@@ -19,6 +20,13 @@ struct CteClassification {
   std::int64_t grupocta = 0, ctagrupo = 0, subctagpo = 0, bancocart = 0, cartbanco = 0;
   std::int64_t vendedor = 0, empresa = 0, condpagto = 0;
 };
+
+// Why the CT-e may not become a payable of company `empresa`; empty when it
+// may. A CT-e the state cancelled or denied bills nothing (the file's
+// answer names its status); the service is paid by whoever takes it, so a
+// CT-e taken by another than that company (or one that names no taker, or a
+// company with no CNPJ to compare) is refused naming the taker.
+std::string cteRefusal(db::Transaction& tr, const CteDocument& cte, std::int64_t empresa);
 
 // The registered supplier whose CNPJ or CPF has these digits (the lowest code).
 std::optional<std::int64_t> supplierByTaxId(db::Transaction& tr, const std::string& digits);

@@ -79,6 +79,28 @@ std::string trimmedText(std::optional<std::string> v) {
   return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+// The party a path names, by its CNPJ or CPF.
+std::string partyTaxId(const Reader& r, const std::string& party, const char* tag) {
+  if (r.optional(party + "/c:CNPJ", "CNPJ")) return r.typed(party + "/c:CNPJ", "CNPJ", "TCnpj", "um CNPJ de 14 dígitos");
+  if (r.optional(party + "/c:CPF", "CPF")) return r.typed(party + "/c:CPF", "CPF", "TCpf", "um CPF de 11 dígitos");
+  throw Refusal{"o tomador do serviço é a tag <" + std::string(tag) + ">, que não tem CNPJ nem CPF"};
+}
+
+void readTaker(const Reader& r, CteDocument& d) {
+  static const std::pair<const char*, const char*> kParties[] = {
+      {"rem", "remetente"}, {"exped", "expedidor"}, {"receb", "recebedor"}, {"dest", "destinatário"}};
+  if (const std::optional<std::string> code = r.optional("c:ide/c:toma3/c:toma", "toma")) {
+    if (code->size() != 1 || (*code)[0] < '0' || (*code)[0] > '3')
+      throw Refusal{"o valor \"" + *code + "\" da tag <toma> de <toma3> não é 0, 1, 2 ou 3"};
+    const auto& [tag, role] = kParties[(*code)[0] - '0'];
+    d.takerRole = role;
+    d.takerTaxId = partyTaxId(r, std::string("c:") + tag, tag);
+  } else if (r.optional("c:ide/c:toma4/c:toma", "toma")) {
+    d.takerRole = "outros";
+    d.takerTaxId = partyTaxId(r, "c:ide/c:toma4", "toma4");
+  }
+}
+
 CteDocument read(const xml::XmlDocument& doc) {
   if (doc.rootNamespace() != kCteNamespace) throw Refusal{"o arquivo não é um CT-e"};
   std::string root;
@@ -121,6 +143,14 @@ CteDocument read(const xml::XmlDocument& doc) {
   const std::string total =
       r.typed("c:vPrest/c:vTPrest", "vTPrest", "TDec_1302", "um valor com até duas casas decimais após um ponto");
   d.total = *Decimal::parse(total);
+  readTaker(r, d);
+  if (root.rfind("/c:cteProc", 0) == 0) {
+    const Reader answer(doc, "/c:cteProc/c:protCTe/c:infProt/");
+    d.status = answer.optional("c:cStat", "cStat");
+    if (d.status && !std::regex_match(*d.status, std::regex("[0-9]{3}")))
+      throw Refusal{"o valor \"" + *d.status + "\" da tag <cStat> não é um código de situação de 3 dígitos"};
+    d.statusText = answer.optional("c:xMotivo", "xMotivo");
+  }
   return d;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Reading a carrier's CT-e (the electronic transport document) for the
 // payables window: the access key, the issue date, the number, the emitter
-// with its address, and the total of the service. The file is parsed as XML (no network, no
+// with its address, the total of the service, who takes (and pays for) the
+// service, and the state's answer the file carries. The file is parsed as XML (no network, no
 // entity, no DTD, size capped); its root is cteProc or CTe in the CT-e
 // namespace, layout 3.00 or 4.00. Each value is read by its exact path under
 // infCte and checked against the simple type the official schema gives it
@@ -31,6 +32,14 @@ struct CteDocument {
   std::string ie, name;
   std::string street, streetNumber, district, city, cep, phone, uf;
   Decimal total;  // vPrest/vTPrest
+  // Who takes the service: ide/toma3 names a party of the document (0 the
+  // sender, 1 the dispatcher, 2 the receiver, 3 the recipient), ide/toma4
+  // another by its CNPJ or CPF. The party's name in words ("remetente",
+  // "outros") and its CNPJ or CPF digits; empty when the file names none.
+  std::string takerRole, takerTaxId;
+  // The state's answer the file carries (cteProc's protCTe/infProt), when it
+  // carries one: 100 or 150 authorised; 101, 135 cancelled; 110, 301-302 denied.
+  std::optional<std::string> status, statusText;
 };
 
 struct CteReading {

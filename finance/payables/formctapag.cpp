@@ -202,6 +202,12 @@ bool TFormctapag::postRecord() {
     dialogs.message("Escolha a condição de pagamento");
     return false;
   }
+  // A payable is what the shop owes: a negative value or discount is a slip.
+  for (const char* column : {"VALOR", "DESCONTO"})
+    if (const db::Field& f = t.fieldByName(column); !f.isNull() && f.asDecimal() < Decimal()) {
+      dialogs.message("O valor e o desconto de uma conta a pagar não podem ser negativos.");
+      return false;
+    }
   // Nothing typed: the post writes nothing, and there is nothing to commit.
   if (!t.modified()) {
     t.post();

@@ -13,6 +13,7 @@
 #include "platform/db/query.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/statement.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::finance {
 namespace {
@@ -32,7 +33,7 @@ std::optional<Date> date(db::Query& q, const char* column) {
 // wrote) counts as open, as on every other road to the title.
 std::optional<Date> settledOn(db::Query& q) {
   const std::optional<Date> d = date(q, "BAIXA");
-  return d && *d > makeDate(1900, 1, 1) ? d : std::nullopt;
+  return isEmptyDate(d) ? std::nullopt : d;
 }
 db::Value dateOrNull(const std::optional<Date>& d) { return d ? db::Value{*d} : db::Value{}; }
 

@@ -4,6 +4,7 @@
 
 #include "core/login/login_text.h"
 #include "platform/db/sql_text.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::finance {
 namespace {
@@ -84,8 +85,8 @@ PayablesSearch buildPayablesSearch(const PayablesSearchInput& in) {
   out.params.emplace_back("vtexto", db::likeParameter(in.text, true, kMaxText));
   where += " and (upper(fornecedor.nome) like " + kText + " or upper(contapag.nome) like " + kText +
            " or upper(contapag.obs) like " + kText + ")";
-  if (in.situation == PayableSituation::Pendentes) where += " and contapag.baixa is null ";
-  if (in.situation == PayableSituation::Quitados) where += " and contapag.baixa is not null ";
+  if (in.situation == PayableSituation::Pendentes) where += " and " + emptyDateSql("contapag.baixa") + " ";
+  if (in.situation == PayableSituation::Quitados) where += " and " + standingDateSql("contapag.baixa") + " ";
   out.sql = kPayablesSelect + where + order;
   return out;
 }

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "finance/receivables/title_operations.h"
+#include "finance/titles/desk_receipt.h"
+#include "finance/titles/fiscal_hold.h"
 #include "finance/titles/receivable_title.h"
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
@@ -15,6 +18,32 @@ namespace lumenar::finance {
 namespace {
 
 const std::string kOpen(kOpenTitle);
+
+// The titles given whose value a fiscal document states: those of a sale
+// with a document (fiscal_hold.h), and those of no sale carrying one of their own.
+std::vector<std::int64_t> documentedTitles(db::Transaction& tr, std::span<const std::int64_t> titles) {
+  std::map<std::int64_t, bool> saleHeld;
+  std::set<std::int64_t> found;
+  db::selectForKeys(tr,
+                    "select codigo, coalesce(pedido, 0) pedido, iif(coalesce(nota, 0) > 0 or coalesce(cupom, 0) > 0 or "
+                    "char_length(trim(coalesce(chavenfe, ''))) = 44, 1, 0) documento from contarec where codigo in "
+                    "(:keys)",
+                    titles, [&](db::Query& q) {
+                      const std::int64_t pedido = q.fieldByName("PEDIDO").asInt64();
+                      bool held = q.fieldByName("DOCUMENTO").asInt64() == 1;
+                      if (isRealSale(pedido)) {
+                        const auto known = saleHeld.find(pedido);
+                        held = known != saleHeld.end()
+                                   ? known->second
+                                   : saleHeld.emplace(pedido, !documentedSaleRefusal(tr, pedido).empty()).first->second;
+                      }
+                      if (held) found.insert(q.fieldByName("CODIGO").asInt64());
+                    });
+  std::vector<std::int64_t> out;
+  for (std::int64_t t : titles)
+    if (found.erase(t)) out.push_back(t);
+  return out;
+}
 
 // The sales (real ones) of the titles given, as a sub-select over the key list.
 constexpr const char* kSalesOfTitles =
@@ -67,7 +96,8 @@ void moveDueDates(db::Transaction& tr, std::span<const std::int64_t> titles, Dat
 void setClientsBlock(db::Transaction& tr, std::span<const std::int64_t> titles, std::string_view code) {
   db::executeForKeys(tr,
                      "update clientes set clientes.bloqueio=:vbloq where clientes.codigo in (select contarec.codcli "
-                     "from contarec where contarec.codigo in (:keys))",
+                     "from contarec where contarec.codigo in (:keys) and " + kOpen + " and not " +
+                         paidAwaitingSql(TitleSide::Receivable) + ")",
                      titles, {{"vbloq", std::string(code)}});
 }
 
@@ -125,7 +155,22 @@ void toggleTitlesAndPrintLines(db::Transaction& tr, std::span<const std::int64_t
                      plan.unmarkSales);
 }
 
-std::int64_t chargeInterestAndFine(db::Transaction& tr, std::span<const std::int64_t> titles, Date today) {
+InterestCharge chargeInterestAndFine(db::Transaction& tr, std::span<const std::int64_t> listed, Date today) {
+  InterestCharge out;
+  out.received = receivedAtDesk(tr, listed);
+  out.documented = documentedTitles(tr, listed);
+  std::set<std::int64_t> leftOut(out.received.begin(), out.received.end());
+  leftOut.insert(out.documented.begin(), out.documented.end());
+  db::selectForKeys(tr,
+                    "select codigo from contarec where codigo in (:keys) and contarec.quitacomissao='Q' and " + kOpen +
+                        " and contarec.vencto<=:vhoje",
+                    listed, [&](db::Query& q) { out.paidCommission.push_back(q.fieldByName("CODIGO").asInt64()); },
+                    {{"vhoje", today}});
+  std::erase_if(out.paidCommission, [&](std::int64_t t) { return leftOut.contains(t); });
+  leftOut.insert(out.paidCommission.begin(), out.paidCommission.end());
+  std::vector<std::int64_t> titles;
+  for (std::int64_t t : listed)
+    if (!leftOut.contains(t)) titles.push_back(t);
   const std::string mark(kUpdatedMark);
   const std::string charged = "coalesce(contarec.obs,'') containing '" + mark.substr(1) + "'";
   // The former value as the mark writes it: "1234,56".
@@ -150,7 +195,8 @@ std::int64_t chargeInterestAndFine(db::Transaction& tr, std::span<const std::int
           " then contarec.obs else coalesce(contarec.obs,'') || " + markText + " end)" + due + " and (" + charged +
           " or " + room + ")",
       titles, when);
-  return noRoom;
+  out.noRoom = noRoom;
+  return out;
 }
 
 CodesCopy copyPisCofinsCodes(db::Transaction& main, db::Transaction& backup) {

@@ -37,7 +37,8 @@ std::int64_t cancelSlips(db::Transaction& tr, std::span<const std::int64_t> titl
 // "Vencto": the new due date of the open titles given.
 void moveDueDates(db::Transaction& tr, std::span<const std::int64_t> titles, Date due);
 
-// "Restrição" ('R') and "Bloquear" ('N'): the block code of the titles' clients.
+// "Restrição" ('R') and "Bloquear" ('N'): the block code of the clients of
+// the titles still owed (open, and not received at a cash desk).
 void setClientsBlock(db::Transaction& tr, std::span<const std::int64_t> titles, std::string_view code);
 
 // "Banco": bank and portfolio of the titles.
@@ -67,9 +68,19 @@ void toggleTitlesAndPrintLines(db::Transaction& tr, std::span<const std::int64_t
 // once in a title's life, its fine (MULTA, an amount), and fall due tomorrow.
 // The first charge appends kUpdatedMark and the former value to OBS; a title
 // whose OBS holds the mark gets interest only; a title whose OBS has no room
-// for the mark is left as it was and counted. Gives that count.
+// for the mark is left as it was and counted. A title a cash desk received
+// (its money waits for the portfolio's compensation) is paid, a title of a
+// sale with a fiscal document keeps the value the document states, and a
+// title whose commission the pay-off paid keeps the value it was paid on:
+// they are left as they were and named.
 inline constexpr std::string_view kUpdatedMark = " Atualizado vl orig ";
-std::int64_t chargeInterestAndFine(db::Transaction& tr, std::span<const std::int64_t> titles, Date today);
+struct InterestCharge {
+  std::int64_t noRoom = 0;
+  std::vector<std::int64_t> received;    // a cash desk holds their money
+  std::vector<std::int64_t> documented;  // their sale (or they) have a fiscal document
+  std::vector<std::int64_t> paidCommission;  // their commission was paid ('Q')
+};
+InterestCharge chargeInterestAndFine(db::Transaction& tr, std::span<const std::int64_t> titles, Date today);
 
 // The hidden maintenance button of the commission page: every product of the
 // database takes the PIS and COFINS situation codes the backup database holds

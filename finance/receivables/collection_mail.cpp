@@ -6,6 +6,7 @@
 #include "core/login/login_text.h"
 #include "core/routines/text_routines.h"
 #include "finance/receivables/row_values.h"
+#include "finance/titles/desk_receipt.h"
 #include "finance/titles/receivable_title.h"
 #include "platform/base/number_format.h"
 #include "platform/db/key_list.h"
@@ -31,10 +32,13 @@ void note(CollectionMailReport& r, const std::string& text) {
 
 std::vector<Listed> readListed(db::Transaction& tr, std::span<const std::int64_t> titles) {
   std::map<std::int64_t, Listed> read;
-  const char* sql =
+  // A title a cash desk received is paid: its money waits for the
+  // portfolio's compensation, nothing is pending for the client.
+  const std::string sql =
       "select contarec.codigo, contarec.pedido, contarec.codcli, contarec.empresa, contarec.valor, contarec.vencto, "
-      "contarec.baixa, clientes.nome, clientes.email, clientes.email2, clientes.email3 from contarec join clientes "
-      "on contarec.codcli=clientes.codigo where contarec.codigo in (:keys)";
+      "contarec.baixa, iif(" + paidAwaitingSql(TitleSide::Receivable) + ", 1, 0) recebido, clientes.nome, "
+      "clientes.email, clientes.email2, clientes.email3 from contarec join clientes on contarec.codcli=clientes.codigo "
+      "where contarec.codigo in (:keys)";
   db::selectForKeys(tr, sql, titles, [&](db::Query& q) {
     Listed l;
     l.codigo = rows::intOf(q, "CODIGO");
@@ -43,7 +47,7 @@ std::vector<Listed> readListed(db::Transaction& tr, std::span<const std::int64_t
     l.empresa = rows::intOf(q, "EMPRESA");
     l.valor = rows::decOf(q, "VALOR");
     l.vencto = rows::dateOf(q, "VENCTO");
-    l.open = isOpen(rows::dateOf(q, "BAIXA"));
+    l.open = isOpen(rows::dateOf(q, "BAIXA")) && rows::intOf(q, "RECEBIDO") == 0;
     l.nome = rows::textOf(q, "NOME");
     for (const char* column : {"EMAIL3", "EMAIL", "EMAIL2"})
       if (l.recipient.empty()) l.recipient = trimmed(rows::textOf(q, column));

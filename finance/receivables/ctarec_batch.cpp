@@ -9,7 +9,9 @@
 #include "finance/receivables/formctarec.h"
 #include "finance/receivables/order_operations.h"
 #include "finance/state.h"
+#include "finance/titles/desk_receipt.h"
 #include "finance/titles/receivable_title.h"
+#include "platform/base/capped_list.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
@@ -25,6 +27,9 @@ namespace lumenar::finance {
 namespace {
 
 using core::login::trimmed;
+
+// How many titles a message names before it counts the rest.
+constexpr std::size_t kTitlesNamed = 10;
 
 constexpr const char* kNoCommissionRight =
     "Usuário não tem permissão nessa área. Verifique opção 51 do perfil do usuário";
@@ -272,14 +277,29 @@ void TFormctarec::BitBtn45Click() { clientBlock("Confirma bloqueio a todos esses
 void TFormctarec::BitBtn46Click() {
   forms::Dialogs& dialogs = session.app.dialogs();
   if (!qrecebe.active() || qrecebe.isEmpty() || !mayEdit()) return;
-  std::int64_t noRoom = 0;
+  InterestCharge charged;
   if (!overListed([&](const std::vector<std::int64_t>& titles) {
-        noRoom = chargeInterestAndFine(dm().IB_TVKTAB, titles, today());
+        charged = chargeInterestAndFine(dm().IB_TVKTAB, titles, today());
       }))
     return;
-  dialogs.message(noRoom == 0 ? std::string("Valores atualizados")
-                              : "Valores atualizados. " + std::to_string(noRoom) +
-                                    " título(s) sem espaço nas observações não foram atualizados.");
+  std::string said = "Valores atualizados";
+  if (charged.noRoom > 0)
+    said += ". " + std::to_string(charged.noRoom) + " título(s) sem espaço nas observações não foram atualizados.";
+  if (!charged.received.empty())
+    said += "\n" + receivedAtDeskText(charged.received,
+                                      " e fica em aberto até a compensação da carteira: não é atualizado.",
+                                      " e ficam em aberto até a compensação da carteira: não são atualizados.");
+  const auto name = [&](const std::vector<std::int64_t>& titles, const char* one, const char* several) {
+    if (titles.empty()) return;
+    CappedList named(kTitlesNamed);
+    for (std::int64_t t : titles) named.add(std::to_string(t));
+    said += (titles.size() == 1 ? "\nO título " : "\nOs títulos ") + named.joined() + (titles.size() == 1 ? one : several);
+  };
+  name(charged.documented, " é de venda com documento fiscal, que diz o seu valor: não é atualizado.",
+       " são de vendas com documento fiscal, que diz o seu valor: não são atualizados.");
+  name(charged.paidCommission, " tem a comissão paga ao vendedor sobre o seu valor: não é atualizado.",
+       " têm a comissão paga ao vendedor sobre o seu valor: não são atualizados.");
+  dialogs.message(said);
 }
 
 // A user with O036 changes the number of the whole sale: its lines and

@@ -20,9 +20,10 @@ constexpr int kTaller = 48;
 
 void TFormctarec::design() {
   setCaption("Contas a receber");
-  setBounds(18, 190, 800, 415 + kTaller);
+  setBounds(18, 190, 800, 415 + kTaller + 2 * kTabRow);
   setKeyPreview(true);
-  framereceber.setBounds(0, 0, 792, 388 + kTaller);
+  framereceber.setMultiLine(true);
+  framereceber.setBounds(0, 0, 792, 388 + kTaller + 2 * kTabRow);
   const char* pages[] = {"Controles",  "Editar contas a receber", "Exibir Itens do pedido", "Cancelados/Excluídos/Renegociados",
                          "Legendas",   "Conferir",                "Imagem",                 "Total"};
   forms::TabSheet* sheets[] = {&tscontroles, &tseditar, &tsitens, &tscancelados, &tslegendas, &tsconferir, &tsimagem, &tstotal};
@@ -36,7 +37,7 @@ void TFormctarec::design() {
 }
 
 void TFormctarec::designSearch() {
-  dbreceber.setBounds(2, 2, 500, 300 + kTaller);
+  dbreceber.setBounds(2, 2, 500, 300 + kTaller + kTabRow);
   dbreceber.setDataSource(&dqrecebe);
   dbreceber.setRowSelect(true);
   const std::tuple<const char*, const char*, int> columns[] = {
@@ -66,7 +67,8 @@ void TFormctarec::designSearch() {
 
 void TFormctarec::designFilters() {
   core::Tconexao& d = dm();
-  pgfiltro.setBounds(506, 152, 278, 150 + kTaller);
+  pgfiltro.setMultiLine(true);
+  pgfiltro.setBounds(506, 152, 278, 150 + kTaller + kTabRow);
   const char* captions[] = {"Período", "Gpo/Cta", "Bco/Cart", "Vend", "Reneg", "Boletos", "Cobrança", "Comissão"};
   forms::TabSheet* sheets[] = {&tsperiodo, &tsgpocta, &tsbcocart, &tsvend, &tsreneg, &tsboletos, &tscobranca, &tscomissao};
   for (int i = 0; i < 8; ++i) sheets[i]->setCaption(captions[i]);
@@ -288,7 +290,7 @@ void TFormctarec::designEditPage() {
 }
 
 void TFormctarec::designOtherPages() {
-  dbitens.setBounds(2, 2, 780, 300 + kTaller);
+  dbitens.setBounds(2, 2, 780, 300 + kTaller + kTabRow);
   dbitens.setDataSource(&dqitens);
   const std::tuple<const char*, const char*, int> lines[] = {
       {"NOME", "Produto", 220}, {"QTDE", "Qtde", 60},     {"UNITARIO", "Unitário", 70}, {"DESCONTO", "Desc", 50},

@@ -22,6 +22,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/report/preview/preview.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::finance {
 using core::login::trimmed;
@@ -86,7 +87,8 @@ void TFormctarec::bxindClick() {
       userFlag("O050") == "S" ? std::nullopt : std::optional<std::int64_t>(loginCompany());
   const std::int64_t open = db::toInt64(db::selectValue(
       tr,
-      "select count(*) from contarec where selecionai=:vtermi and baixa is null and (:vtodas=1 or empresa=:vempresa)",
+      "select count(*) from contarec where selecionai=:vtermi and " + emptyDateSql("baixa") +
+          " and (:vtodas=1 or empresa=:vempresa)",
       {{"vtermi", std::int64_t{*n}}, {"vtodas", std::int64_t{company ? 0 : 1}}, {"vempresa", company.value_or(0)}}));
   if (open == 0) {
     dialogs.message("Não foi selecionado pedido para baixa");

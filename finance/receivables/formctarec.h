@@ -85,8 +85,13 @@ class TFormctarec : public forms::Form {
   static constexpr std::int64_t kAll = 99999;
 
   enum Page { kControles, kEditar, kItens, kCancelados, kLegendas, kConferir, kImagem, kTotal };
-  // The top of the rows of buttons under the list and under the sale lines.
-  static constexpr int kButtonRow = 354;
+  // A second row of tabs: the page controls' tabs do not fit one row, and
+  // every one shows (none behind arrows), so the filter pages, and the
+  // window's pages below their own tabs, are a row taller.
+  static constexpr int kTabRow = 26;
+  // The top of the rows of buttons under the list and under the sale lines,
+  // below the filter pages.
+  static constexpr int kButtonRow = 354 + kTabRow;
   forms::PageControl framereceber{*this, "framereceber"};
   forms::TabSheet tscontroles{framereceber, "tscontroles"};
   forms::TabSheet tseditar{framereceber, "tseditar"};

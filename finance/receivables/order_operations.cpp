@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/funcoes/line_stock.h"
+#include "core/funcoes/sale_transfer.h"
 #include "finance/titles/fiscal_hold.h"
 #include "finance/titles/sale_number.h"
 #include "platform/db/query.h"
@@ -108,18 +109,7 @@ Transfer transferLines(db::Transaction& tr, std::int64_t pedido, std::int64_t ta
   return Transfer::Done;
 }
 
-int cancelTransfer(db::Transaction& tr, std::int64_t pedido) {
-  const db::NamedValues key{{"vped", pedido}};
-  // The transfer's lines leave: each product loses what they moved, by the
-  // lines' own kinds.
-  db::execute(tr,
-              "update produtos p set estoque=coalesce(estoque, 0) - (select coalesce(sum(" + core::lineStockEffectSql() +
-                  "), 0) from itenspedido ip where ip.pedido=1 and ip.orcamento=:vped and ip.produto=p.codigo) where "
-                  "exists (select 1 from itenspedido i where i.pedido=1 and i.orcamento=:vped and "
-                  "i.produto=p.codigo)",
-              key);
-  return static_cast<int>(db::execute(tr, "delete from itenspedido where pedido=1 and orcamento=:vped", key));
-}
+int cancelTransfer(db::Transaction& tr, std::int64_t pedido) { return core::dropSaleTransfer(tr, pedido); }
 
 std::optional<Renumbered> renumberSharedSale(db::Transaction& tr, int terminal, const std::string& order) {
   db::Query q(tr, "iguais");
@@ -144,6 +134,7 @@ std::optional<Renumbered> renumberSharedSale(db::Transaction& tr, int terminal, 
               params);
   db::execute(tr, "update itenspedido set pedido=:vnovo where pedido=:vold and codcli=:vcli",
               {{"vnovo", r.newPedido}, {"vold", r.oldPedido}, {"vcli", r.codcli}});
+  core::moveSaleTransfer(tr, r.oldPedido, r.newPedido, r.codcli);
   db::execute(tr, "update contarec set selecionai=null where selecionai=:vtermi", {{"vtermi", std::int64_t{terminal}}});
   return r;
 }
@@ -179,6 +170,7 @@ bool renumberSale(db::Transaction& tr, std::int64_t oldPedido, std::int64_t newP
   const db::NamedValues numbers{{"vped", newPedido}, {"vped2", oldPedido}};
   db::execute(tr, "update itenspedido set pedido=:vped where pedido=:vped2", numbers);
   db::execute(tr, "update contarec set pedido=:vped where pedido=:vped2", numbers);
+  core::moveSaleTransfer(tr, oldPedido, newPedido);
   return true;
 }
 

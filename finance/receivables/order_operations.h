@@ -6,9 +6,10 @@
 // logged cancellations. None commits.
 //
 // A transfer line is a sale line with PEDIDO 1, the source sale in ORCAMENTO,
-// REE "R" and the target company; a sale line ('V') gives a return ('D') that
-// raises the product's stock, a return gives a sale that lowers it. The
-// cancel deletes those lines and undoes their stock change in the same unit.
+// REE "R" and the target company (core/funcoes/sale_transfer.h); a sale line
+// ('V') gives a return ('D') that raises the product's stock, a return gives
+// a sale that lowers it. The cancel deletes those lines and undoes their
+// stock change in the same unit; a renumbered sale takes them along.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

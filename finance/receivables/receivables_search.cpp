@@ -6,6 +6,7 @@
 #include "finance/titles/receivable_title.h"
 #include "platform/base/codepage.h"
 #include "platform/db/sql_text.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::finance {
 namespace {
@@ -118,8 +119,8 @@ class Builder {
     out.params.emplace_back("vnosso", db::likeParameter(in_.text, true, kMaxText, false));
     where += " and (upper(clientes.nome)" + kText + " or upper(contarec.obs)" + kText + " or " +
              std::string(kSlipNumber) + kNosso + ")";
-    if (in_.situation == Situation::Pendentes) where += " and contarec.baixa is null ";
-    if (in_.situation == Situation::Quitados) where += " and contarec.baixa is not null ";
+    if (in_.situation == Situation::Pendentes) where += " and " + emptyDateSql("contarec.baixa") + " ";
+    if (in_.situation == Situation::Quitados) where += " and " + standingDateSql("contarec.baixa") + " ";
     ordered = true;
     return true;
   }

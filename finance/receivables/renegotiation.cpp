@@ -193,6 +193,9 @@ std::string renegotiationMessage(Renegotiation outcome) {
     case Renegotiation::MixedCommission:
       return "Existem títulos com comissão já quitada junto com títulos de comissão pendente: renegocie-os "
              "separadamente. Nada foi alterado.";
+    case Renegotiation::SellersCommission:
+      return "Existem títulos com comissão já quitada a vendedores diferentes: o título renegociado teria um só "
+             "vendedor. Renegocie-os separadamente. Nada foi alterado.";
     case Renegotiation::Slip:
       return "Existem títulos com boleto emitido ou enviado ao banco em remessa: o banco ainda cobraria o boleto "
              "antigo. Cancele o boleto ou peça a baixa ao banco antes de renegociar. Nada foi alterado.";
@@ -242,14 +245,16 @@ RenegotiationResult renegotiate(db::Transaction& tr, int terminal, std::int64_t 
     groups.back().push_back(&m);
   }
 
-  // A group's new titles carry on whether its commission was paid.
+  // A group's new titles carry on whether its commission was paid, and to
+  // which seller: the renegotiation rule says when they cannot.
   std::vector<std::string> statuses;
   for (const auto& group : groups) {
-    std::vector<std::string> letters;
-    for (const Marked* m : group) letters.push_back(m->quitacomissao);
-    const std::optional<std::string> status = commission::replacingStatus(letters, comissao::kPendente);
-    if (!status) return refuse(Renegotiation::MixedCommission);
-    statuses.push_back(*status);
+    std::vector<CommissionOf> commission;
+    for (const Marked* m : group) commission.push_back({m->quitacomissao, m->vendedor});
+    const MergedCommission merged = mergedCommission(commission, comissao::kPendente);
+    if (merged.bar == MergedCommission::Bar::Sellers) return refuse(Renegotiation::SellersCommission);
+    if (merged.bar == MergedCommission::Bar::Mixed) return refuse(Renegotiation::MixedCommission);
+    statuses.push_back(merged.letter);
   }
 
   const int parked = terminal + 999;

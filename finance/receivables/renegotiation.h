@@ -55,6 +55,7 @@ enum class Renegotiation {
   NoInstalments,    // "Condição de pagamento sem parcelas"
   TooManyInstalments,
   MixedCommission,  // titles whose commission was paid beside titles whose commission was not
+  SellersCommission,  // commission paid to more than one seller among titles that would become one debt
   Slip,             // a title with a slip out (issued, or at the bank)
   Busy,             // another workstation holds a marked title: "Registro em uso por outro usuário"
 };

@@ -9,6 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "finance/receivables/row_values.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::finance {
 namespace {
@@ -35,7 +36,7 @@ SaleTitles saleTitles(db::Transaction& tr, std::int64_t pedido) {
   for (q.open(); !q.eof(); q.next()) {
     const std::int64_t codigo = intOf(q, "CODIGO");
     const db::Field& baixa = q.fieldByName("BAIXA");
-    if (!found.firstOpen && (baixa.isNull() || baixa.asDate() < makeDate(1900, 1, 1))) found.firstOpen = codigo;
+    if (!found.firstOpen && isEmptyDate(baixa.value())) found.firstOpen = codigo;
     found.last = codigo;
   }
   return found;
@@ -154,7 +155,7 @@ LineDeletion deleteLine(db::Transaction& tr, std::int64_t lineCode, std::int64_t
     return LineDeletion::Invoiced;
   const std::optional<TitleSnapshot> t = readTitle(tr, title);
   const db::Value baixa = db::selectValue(tr, "select baixa from contarec where codigo=:vcod", {{"vcod", title}});
-  const bool open = db::isNull(baixa) || db::toDate(baixa) < makeDate(1900, 1, 1);
+  const bool open = isEmptyDate(baixa);
   if (!t || t->pedido != line->pedido || !open || t->valor < line->total) return LineDeletion::TitleShort;
   if (!receivedAtDesk(tr, std::span(&title, 1)).empty()) return LineDeletion::ReceivedAtDesk;
 

@@ -1,11 +1,14 @@
 #include "finance/receivables/title_operations.h"
 
+#include <stdexcept>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
 
 #include "core/funcoes/line_stock.h"
+#include "core/funcoes/sale_transfer.h"
 #include "finance/receivables/batch_edits.h"
 #include "finance/titles/cash_entry.h"
 #include "finance/titles/cash_giveback.h"
@@ -16,6 +19,7 @@
 #include "finance/receivables/row_values.h"
 #include "finance/titles/fiscal_hold.h"
 #include "finance/titles/title_settlement.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::finance {
 namespace {
@@ -82,7 +86,7 @@ std::vector<SettledTitle> markedTitles(db::Transaction& tr, int terminal, const 
   q.setSql(
       "select contarec.* from contarec join clientes on contarec.codcli=clientes.codigo where "
       "contarec.selecionai=:vtermi" +
-      std::string(openOnly ? " and contarec.baixa is null" : "") +
+      (openOnly ? " and " + emptyDateSql("contarec.baixa") : std::string()) +
       std::string(onlyCompany ? " and contarec.empresa=:vempresa" : "") + " order by " + order);
   q.paramByName("vtermi").setAsInteger(terminal);
   if (onlyCompany) q.paramByName("vempresa").setAsInteger(*onlyCompany);
@@ -108,7 +112,7 @@ std::vector<SettledTitle> markedTitles(db::Transaction& tr, int terminal, const 
 
 std::vector<SettledTitle> settleMarked(db::Transaction& tr, int terminal, Date date, const Actor& who,
                                        const std::string& order, std::optional<std::int64_t> onlyCompany) {
-  const std::string scope = " where contarec.selecionai=:vtermi and contarec.baixa is null" +
+  const std::string scope = " where contarec.selecionai=:vtermi and " + emptyDateSql("contarec.baixa") +
                             std::string(onlyCompany ? " and contarec.empresa=:vempresa" : "");
   db::NamedValues params{{"vtermi", std::int64_t{terminal}}};
   if (onlyCompany) params.emplace_back("vempresa", *onlyCompany);
@@ -193,7 +197,7 @@ Reversal reverseSettlement(db::Transaction& tr, std::int64_t title, const Actor&
   const std::optional<TitleSnapshot> t = readTitle(tr, title);
   if (!t) return Reversal::Missing;
   const db::Value baixa = db::selectValue(tr, "select baixa from contarec where codigo=:vcod", {{"vcod", title}});
-  const bool settled = !db::isNull(baixa) && db::toDate(baixa) >= makeDate(1900, 1, 1);
+  const bool settled = !isEmptyDate(baixa);
   // A title received at the counter or the cash desk may stay open while
   // its money is in the cash: reversing it gives that money back too.
   if (!settled && heldEntries(tr, TitleSide::Receivable, title).empty()) return Reversal::Open;
@@ -270,6 +274,8 @@ std::vector<std::int64_t> deleteWholeSale(db::Transaction& tr, const TitleSnapsh
     return by;
   });
   db::execute(tr, "delete from contarec where pedido=:vped", {{"vped", t.pedido}});
+  // Its transfer to another company goes with it, the stock it moved too.
+  core::dropSaleTransfer(tr, t.pedido);
   db::execute(tr, "delete from itenspedido where pedido=:vped", {{"vped", t.pedido}});
   for (std::int64_t p : products)
     if (recalc) recalc(p);
@@ -298,6 +304,8 @@ std::vector<std::int64_t> deleteWholeSale(db::Transaction& tr, const TitleSnapsh
 
 void propagateToLines(db::Transaction& tr, std::int64_t pedido, LineField field, const db::Value& value) {
   if (!isRealSale(pedido)) return;
+  if (field == LineField::Company || field == LineField::Condition)
+    if (const std::string held = documentedSaleRefusal(tr, pedido); !held.empty()) throw std::runtime_error(held);
   const db::NamedValues params = {{"vval", value}, {"vped", pedido}};
   switch (field) {
     case LineField::Carrier:
@@ -318,6 +326,22 @@ void propagateToLines(db::Transaction& tr, std::int64_t pedido, LineField field,
       return;
     }
   }
+}
+
+std::string conditionChangeRefusal(db::Transaction& tr, std::int64_t pedido, const db::Value& condition) {
+  if (!isRealSale(pedido) || db::isNull(condition)) return {};
+  db::Query q(tr, "condicaonova");
+  q.setSql("select nome, movestoque from condpagto where codigo=:vval");
+  q.setParam("vval", condition);
+  q.open();
+  if (q.isEmpty()) return {};
+  const std::string name = q.fieldByName("NOME").asString();
+  const bool moves = core::conditionMovesStock(q.fieldByName("MOVESTOQUE").asString());
+  q.close();
+  if (core::stockLetterChanges(tr, pedido, moves) == 0 || documentedSaleRefusal(tr, pedido).empty()) return {};
+  return "O pedido " + std::to_string(pedido) + " tem documento fiscal (cupom S@T ou nota): a condição " + name +
+         (moves ? ", que movimenta" : ", que não movimenta") +
+         " estoque, mudaria os seus itens. A condição de pagamento não foi alterada.";
 }
 
 void changeClient(db::Transaction& tr, std::int64_t title, std::int64_t client) {

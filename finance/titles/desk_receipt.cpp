@@ -8,6 +8,7 @@
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::finance {
 namespace {
@@ -15,10 +16,6 @@ namespace {
 // How many titles a refusal names before it counts the rest.
 constexpr std::size_t kTitlesNamed = 10;
 
-// A settlement date not later than 01/01/1900 counts as open.
-std::string openSql(const char* table) {
-  return std::string("(") + table + ".baixa is null or " + table + ".baixa <= '1900-01-01')";
-}
 
 }  // namespace
 
@@ -56,11 +53,13 @@ std::string titleValueRefusal(db::Transaction& tr, TitleSide side, std::int64_t 
 }
 
 std::string paidAwaitingSql(TitleSide side) {
-  if (side == TitleSide::Receivable) return "(contarec.codcaixa > 0 and " + openSql("contarec") + ")";
+  // Never unknown (an empty CODCAIXA or VALOR reads as 0), so the condition
+  // may be negated.
+  if (side == TitleSide::Receivable) return "(coalesce(contarec.codcaixa, 0) > 0 and " + emptyDateSql("contarec.baixa") + ")";
   // The desk pays what is left, so a payable it paid is paid in full.
-  return "(" + openSql("contapag") +
-         " and (contapag.codcaixa > 0 or (select coalesce(sum(bancario.valordeb), 0) from bancario where "
-         "bancario.pedido=contapag.codigo) >= contapag.valor))";
+  return "(" + emptyDateSql("contapag.baixa") +
+         " and (coalesce(contapag.codcaixa, 0) > 0 or (select coalesce(sum(bancario.valordeb), 0) from bancario where "
+         "bancario.pedido=contapag.codigo) >= coalesce(contapag.valor, 0)))";
 }
 
 std::vector<std::int64_t> paidAwaiting(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles) {
@@ -117,7 +116,7 @@ std::string paidAwaitingRefusal(TitleSide side, const std::vector<std::int64_t>&
 
 PayablePayment payablePayment(db::Transaction& tr, std::int64_t payable, std::int64_t besidesMovement) {
   db::Query q(tr, "pagamento");
-  q.setSql("select iif(" + openSql("contapag") +
+  q.setSql("select iif(" + emptyDateSql("contapag.baixa") +
            ", 1, 0) aberta, coalesce(codcaixa, 0) caixa, coalesce(valor, 0) valor, (select first 1 b.codigo || '/' || "
            "coalesce(b.cheque, 0) from bancario b where b.pedido=contapag.codigo and b.codigo<>:vmov order by "
            "b.codigo) movimento, (select coalesce(sum(b.valordeb), 0) from bancario b where b.pedido=contapag.codigo "

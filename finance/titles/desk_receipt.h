@@ -34,7 +34,8 @@ class Transaction;
 namespace lumenar::finance {
 
 // The rule as an SQL condition over the side's table as a statement names it
-// (contarec, contapag): true for an open title whose money already moved.
+// (contarec, contapag): true for an open title whose money already moved,
+// false (never unknown) otherwise.
 std::string paidAwaitingSql(TitleSide side);
 
 // Whether the cash entries the title holds (with, for a payable, the bank

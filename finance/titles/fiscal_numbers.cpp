@@ -123,10 +123,29 @@ std::string invoiceNumbersRefusal(db::Transaction& tr, db::DataSet& invoice) {
          ": o número, a chave, a situação e o protocolo só mudam com o cancelamento da nota.";
 }
 
+std::string invoiceValueRefusal(db::Transaction& tr, db::DataSet& invoice) {
+  for (const char* column : {"VALORNOTA", "DESCONTO"}) {
+    db::Field* typed = invoice.findField(column);
+    if (!typed || typed->isNull() || !(typed->asDecimal() < Decimal())) continue;
+    // An older row's own value is left as it is (the files read a discount
+    // by its size); only a value typed now is refused.
+    if (invoice.state() == db::DataSetState::Edit) {
+      const db::Value stored = db::selectValue(tr, std::string("select ") + column + " from notas where codigo=:c",
+                                               {{"c", number(invoice.findField("CODIGO"))}});
+      if (!db::isNull(stored) && db::toDecimal(stored, 2).rescaled(2) == typed->asDecimal().rescaled(2)) continue;
+      typed->setValue(stored);
+    }
+    return "O valor e o desconto da nota não podem ser negativos. Nada foi gravado.";
+  }
+  return {};
+}
+
 void guardInvoiceNumbers(db::DataSet& invoices) {
   invoices.beforePost = [](db::DataSet& d) {
-    if (const std::string refused = invoiceNumbersRefusal(d.transaction(), d); !refused.empty())
-      throw std::runtime_error(refused);
+    std::string refused = invoiceNumbersRefusal(d.transaction(), d);
+    if (const std::string value = invoiceValueRefusal(d.transaction(), d); !value.empty())
+      refused += (refused.empty() ? "" : "\n") + value;
+    if (!refused.empty()) throw std::runtime_error(refused);
   };
 }
 
@@ -134,18 +153,19 @@ std::string titleTermsRefusal(db::Transaction& tr, db::DataSet& title) {
   if (title.state() != db::DataSetState::Edit) return {};
   const std::int64_t codigo = number(title.findField("CODIGO"));
   db::Query q(tr, "storedterms");
-  q.setSql("select valor,desconto,pedido,chavenfe,cupom,chavesat,quitacomissao,emissao,iif(" +
+  q.setSql("select valor,desconto,vlfrete,pedido,chavenfe,cupom,chavesat,quitacomissao,emissao,condpagto,empresa,iif(" +
            std::string(kOpenTitle) + ",0,1) baixado from contarec where codigo=:c");
   q.setParam("c", codigo);
   q.open();
   if (q.isEmpty()) return {};
   const db::Value valor = q.findField("VALOR")->value(), desconto = q.findField("DESCONTO")->value(),
-                  storedSale = q.findField("PEDIDO")->value();
+                  frete = q.findField("VLFRETE")->value(), storedSale = q.findField("PEDIDO")->value();
   const std::int64_t pedido = number(q.findField("PEDIDO")), cupom = number(q.findField("CUPOM"));
   const std::string chavenfe = text(q.findField("CHAVENFE")), chavesat = text(q.findField("CHAVESAT"));
   const bool commissionPaid = text(q.findField("QUITACOMISSAO")) == "Q";
   const bool settled = number(q.findField("BAIXADO")) != 0;
-  const db::Value emissao = q.findField("EMISSAO")->value();
+  const db::Value emissao = q.findField("EMISSAO")->value(), condpagto = q.findField("CONDPAGTO")->value(),
+                  empresa = q.findField("EMPRESA")->value();
   q.close();
   const auto money = [](const db::Value& v) { return (db::isNull(v) ? Decimal() : db::toDecimal(v, 2)).rescaled(2); };
   const auto typedMoney = [&](const char* column) {
@@ -159,6 +179,15 @@ std::string titleTermsRefusal(db::Transaction& tr, db::DataSet& title) {
     if (db::Field* f = title.findField(column)) f->setValue(std::move(stored));
   };
   const std::string who = "O título " + std::to_string(codigo);
+  // What the client owes and was granted: a value, discount or freight typed
+  // negative would count the other way (an older row's own is left as it is).
+  for (const auto& [column, stored] : {std::pair{"VALOR", &valor}, {"DESCONTO", &desconto}, {"VLFRETE", &frete}})
+    if (typedMoney(column) < Decimal() && typedMoney(column) != money(*stored)) {
+      putBack("VALOR", valor);
+      putBack("DESCONTO", desconto);
+      putBack("VLFRETE", frete);
+      return who + ": o valor, o desconto e o frete não podem ser negativos. Nada foi gravado.";
+    }
   // A title with no issue date leaves the lists that search by it, while the
   // terminal's marks on it still count: the cash desk would reverse a title
   // the cashier does not see.
@@ -174,6 +203,19 @@ std::string titleTermsRefusal(db::Transaction& tr, db::DataSet& title) {
       return who + " tem documento fiscal (cupom S@T ou NF-e): o seu valor e o seu pedido não são alterados.";
     return {};
   };
+  // The sale's condition and company are its document's as well: the edit
+  // page copies them to the sale's lines.
+  const auto typedChanged = [&](const char* column, const db::Value& stored) {
+    db::Field* f = title.findField(column);
+    return f && number(f) != (db::isNull(stored) ? 0 : db::toInt64(stored));
+  };
+  if ((typedChanged("CONDPAGTO", condpagto) || typedChanged("EMPRESA", empresa)) && pedido > kStockAdjustmentOrder) {
+    if (const std::string held = documentedSaleRefusal(tr, pedido); !held.empty()) {
+      putBack("CONDPAGTO", condpagto);
+      putBack("EMPRESA", empresa);
+      return held;
+    }
+  }
   if (valueTyped || typedSale != pedido) {
     std::string held = documented(pedido);
     if (held.empty() && typedSale != pedido) held = documented(typedSale);

@@ -44,6 +44,9 @@ void guardFiscalNumbers(db::DataSet& titles);
 // The same of an issued NF-e's record (NOTAS, neither draft nor cancelled,
 // with its key): its number and key.
 std::string invoiceNumbersRefusal(db::Transaction& tr, db::DataSet& invoice);
+// Why the open record of NOTAS may not be posted for its value or discount:
+// neither is ever negative (a return is an invoice of its own).
+std::string invoiceValueRefusal(db::Transaction& tr, db::DataSet& invoice);
 void guardInvoiceNumbers(db::DataSet& invoices);
 
 }  // namespace lumenar::finance

@@ -200,8 +200,18 @@ std::string titleEntryPostRefusal(db::Transaction& tr, db::DataSet& ledger) {
   return refused;
 }
 
+std::string entryAmountRefusal(db::DataSet& ledger) {
+  for (const char* column : {"CREDITO", "DEBITO"}) {
+    const db::Field* f = ledger.findField(column);
+    if (f && !f->isNull() && f->asDecimal() < Decimal())
+      return "O crédito e o débito de um lançamento não podem ser negativos: lance a saída como débito.";
+  }
+  return {};
+}
+
 void guardTitleCash(db::DataSet& ledger) {
   ledger.beforePost = [](db::DataSet& d) {
+    if (const std::string refused = entryAmountRefusal(d); !refused.empty()) throw EntryRefused(refused);
     if (const std::string refused = titleEntryPostRefusal(d.transaction(), d); !refused.empty())
       throw std::runtime_error(refused);
   };

@@ -12,6 +12,7 @@
 // reversal or a free entry into a title's money. A free entry (typed at the
 // desk, or naming no title that still exists) stays the cashier's to correct.
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace lumenar::db {
@@ -31,9 +32,21 @@ std::string titleEntryRefusal(db::Transaction& tr, std::int64_t entry);
 // posted. When refused, the refused columns get their stored values back.
 std::string titleEntryPostRefusal(db::Transaction& tr, db::DataSet& ledger);
 
-// Makes a data set of whole cash entries refuse such a post or the deletion
-// of such an entry: before anything is written it throws the refusal, which
-// the window's box shows.
+// Why the open record of a data set over whole cash entries may not be
+// posted for its amounts: money out is a debit, so a negative credit or
+// debit is a slip that would count the other way in the closing. Empty
+// when both are zero or more.
+std::string entryAmountRefusal(db::DataSet& ledger);
+
+// A post of a cash entry the guard refused, with the message the cashier sees.
+struct EntryRefused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Makes a data set of whole cash entries refuse a negative amount, a post
+// that would change what an entry is to a title, or the deletion of such an
+// entry: before anything is written it throws the refusal (EntryRefused for
+// an amount), which the window's box shows.
 void guardTitleCash(db::DataSet& ledger);
 
 }  // namespace lumenar::finance

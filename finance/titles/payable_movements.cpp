@@ -6,6 +6,7 @@
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::finance {
 namespace {
@@ -26,7 +27,7 @@ std::optional<StoredMovement> readMovement(db::Transaction& tr, std::int64_t mov
   q.setSql(
       "select iif(b.baixa is null, 0, 1) compensado, coalesce(b.pedido, 0) pedido, coalesce(b.cheque, 0) cheque, "
       "coalesce(b.valordeb, 0) valordeb, coalesce(b.valorcre, 0) valorcre, (select count(*) from contapag p where "
-      "p.codigo=b.pedido and p.baixa > '1900-01-01') baixada from bancario b where b.codigo=:c");
+      "p.codigo=b.pedido and " + standingDateSql("p.baixa") + ") baixada from bancario b where b.codigo=:c");
   q.setParam("c", movement);
   q.open();
   if (q.isEmpty()) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/db/statement.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::finance {
 namespace {
@@ -10,7 +11,7 @@ std::string twoDigits(int n) { return (n >= 0 && n < 10 ? "0" : "") + std::to_st
 
 }  // namespace
 
-bool isSettled(const std::optional<Date>& baixa) { return baixa && *baixa >= makeDate(1900, 1, 1); }
+bool isSettled(const std::optional<Date>& baixa) { return !isEmptyDate(baixa); }
 
 bool invoiceIssued(db::Transaction& tr, std::int64_t title) {
   const db::Value nota = db::selectValue(tr,

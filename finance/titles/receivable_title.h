@@ -6,8 +6,8 @@
 //              service order, "Novo" of the receivables window and a
 //              renegotiation write more; all of a sale share its number
 //              (sale_number.h) in PEDIDO;
-//   open     - while BAIXA is null; walks over a sale's rows also take a BAIXA
-//              before 01/01/1900 as open, which is how a null compares;
+//   open     - while BAIXA is empty: null, or a date on or before 01/01/1900
+//              as older databases wrote it (empty_date.h);
 //   marked   - SELECIONAI (terminal number) or SELECIONA (terminal name) hand a
 //              selection to the next window (terminal_marks.h);
 //   invoiced - NOTA above 0 on the title or on its sale's first line;
@@ -28,11 +28,11 @@ class Transaction;
 
 namespace lumenar::finance {
 
-// A title is settled once BAIXA holds a date from 01/01/1900 on.
+// A title is settled once BAIXA holds a date after 01/01/1900 (empty_date.h).
 bool isSettled(const std::optional<Date>& baixa);
 inline bool isOpen(const std::optional<Date>& baixa) { return !isSettled(baixa); }
-// The same rule in SQL over the table contarec.
-inline constexpr std::string_view kOpenTitle = "(contarec.baixa is null or contarec.baixa < '1900-01-01')";
+// The same rule in SQL over the table contarec: emptyDateSql("contarec.baixa").
+inline constexpr std::string_view kOpenTitle = "(contarec.baixa is null or contarec.baixa <= '1900-01-01')";
 // The nosso número the payer's slip carries, in SQL over contarec: the
 // program's own, or the one the bank gave a slip it numbered.
 inline constexpr std::string_view kSlipNumber =

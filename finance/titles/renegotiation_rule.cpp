@@ -3,6 +3,8 @@
 #include <map>
 #include <set>
 
+#include "core/funcoes/sale_transfer.h"
+#include "finance/titles/commission_rule.h"
 #include "finance/titles/desk_receipt.h"
 #include "finance/titles/fiscal_hold.h"
 #include "finance/titles/receivable_title.h"
@@ -84,6 +86,20 @@ std::set<std::int64_t> documentedSales(db::Transaction& tr, const std::map<std::
 
 }  // namespace
 
+MergedCommission mergedCommission(std::span<const CommissionOf> titles, std::string_view pending) {
+  std::vector<std::string> letters;
+  std::set<std::int64_t> paidSellers;
+  for (const CommissionOf& t : titles) {
+    letters.push_back(t.letter);
+    if (t.letter == comissao::kQuitado) paidSellers.insert(t.seller);
+  }
+  // Paid to two sellers, the debt's one seller would take what the other was paid.
+  if (paidSellers.size() > 1) return {MergedCommission::Bar::Sellers, {}};
+  const std::optional<std::string> letter = commission::replacingStatus(letters, pending);
+  if (!letter) return {MergedCommission::Bar::Mixed, {}};
+  return {MergedCommission::Bar::None, *letter};
+}
+
 std::vector<std::int64_t> lockTitles(db::Transaction& tr, std::span<const std::int64_t> titles) {
   // Most runs meet no other workstation: one statement locks them all.
   if (titles.empty() || locked(tr, titles)) return {};
@@ -126,6 +142,9 @@ void moveRenegotiatedLines(db::Transaction& tr, std::int64_t from, std::int64_t 
               "update itenspedido set pedido=:vinto where pedido=:vfrom and coalesce(nota, 0) = 0 and "
               "coalesce(cupom, 0) = 0",
               {{"vinto", into}, {"vfrom", from}});
+  // A sale that moved whole takes its transfer to another company along.
+  if (db::isNull(db::selectValue(tr, "select first 1 1 from itenspedido where pedido=:vfrom", {{"vfrom", from}})))
+    core::moveSaleTransfer(tr, from, into);
 }
 
 }  // namespace lumenar::finance

@@ -16,12 +16,15 @@
 //     shop gave it, a remittance that took it to the bank, the number the
 //     bank gave back): the bank would still collect the old slip;
 //   - the titles that become one debt carry one commission letter
-//     (commission::replacingStatus): paid and unpaid together stay out.
+//     (commission::replacingStatus): paid and unpaid together stay out, and
+//     so does commission paid to more than one seller, which the debt's one
+//     seller would take (mergedCommission).
 // Sale lines follow merged titles into the kept sale only between two real
 // sales, and a line a fiscal document covers stays with its sale.
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumenar::db {
@@ -34,7 +37,7 @@ enum class RenegotiationBar {
   Locked,      // another workstation holds it
   Gone,        // deleted since it was listed or marked
   Fiscal,      // its sale has a fiscal document
-  Settled,     // BAIXA from 01/01/1900 on
+  Settled,     // BAIXA after 01/01/1900
   Received,    // a cash desk received it: open until its portfolio compensates it
   Slip,        // a slip of it is out
   Commission,  // paid and unpaid commission among titles that would become one debt
@@ -46,6 +49,22 @@ struct TitleBar {
   RenegotiationBar bar = RenegotiationBar::Locked;
   std::string why;  // Fiscal: the fiscal hold's words when an NF-e holds the sale; else empty
 };
+
+// The commission of titles that become one debt: their letters (QUITACOMISSAO)
+// and sellers. The debt keeps one letter and one seller: Mixed when paid and
+// unpaid commission meet, Sellers when commission paid to more than one
+// seller does; else the letter the new titles carry ('Q' when every one was
+// paid, `pending` when none was).
+struct CommissionOf {
+  std::string letter;
+  std::int64_t seller = 0;
+};
+struct MergedCommission {
+  enum class Bar { None, Mixed, Sellers };
+  Bar bar = Bar::None;
+  std::string letter;
+};
+MergedCommission mergedCommission(std::span<const CommissionOf> titles, std::string_view pending);
 
 // Locks the titles for the caller's transaction until it ends; gives those
 // another workstation holds (in the order given), which stay unlocked.

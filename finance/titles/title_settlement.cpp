@@ -10,6 +10,7 @@
 #include "platform/db/key_list.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::finance {
 namespace {
@@ -33,7 +34,7 @@ constexpr const char* kDifferenceColumns =
 std::string titleTable(TitleSide side) { return side == TitleSide::Receivable ? "contarec" : "contapag"; }
 std::string deskMarkOf(TitleSide side) { return side == TitleSide::Receivable ? "selecionai" : "seleciona"; }
 
-std::string settledSql(const std::string& table) { return table + ".baixa > '1900-01-01'"; }
+std::string settledSql(const std::string& table) { return standingDateSql(table + ".baixa"); }
 
 // The titles among those given that are settled, in their order, once each.
 std::vector<std::int64_t> settledAmong(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles,
@@ -107,6 +108,12 @@ std::string settledWithMoneyRefusal(TitleSide side, const std::vector<std::int64
          " no Contas a Pagar ou no Caixa, que devolve esse dinheiro. Nada foi estornado.";
 }
 
+// A receivable reopened is no longer settled by the cheques that stood
+// behind it: they may go.
+void forgetSettlingCheques(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> titles) {
+  if (side == TitleSide::Receivable) db::executeForKeys(tr, "delete from chequetitulo where titulo in (:keys)", titles);
+}
+
 }  // namespace
 
 TitleState titleState(db::Transaction& tr, TitleSide side, std::int64_t title) {
@@ -129,8 +136,7 @@ SettledTitles settleTitles(db::Transaction& tr, TitleSide side, std::span<const 
   }
   // Only the open rows are written (and so locked): a settled title keeps its
   // day, and a road that finds nothing to settle holds no row.
-  const std::string table = titleTable(side),
-                    open = "(" + table + ".baixa is null or " + table + ".baixa <= '1900-01-01')";
+  const std::string table = titleTable(side), open = emptyDateSql(table + ".baixa");
   std::set<std::int64_t> found;
   db::selectForKeys(tr, "select codigo from " + table + " where codigo in (:keys) and " + open, titles,
                     [&](db::Query& q) { found.insert(q.fieldByName("CODIGO").asInt64()); });
@@ -204,12 +210,15 @@ SettlementUndone undoSettlement(db::Transaction& tr, TitleSide side, std::span<c
   // portfolio: nobody may take that money again until its "Estorno".
   db::executeForKeys(tr, "update " + table + " set baixa=null where codigo in (:keys)", holding);
   db::executeForKeys(tr, "update " + table + " set baixa=null, codcaixa=null where codigo in (:keys)", free);
+  forgetSettlingCheques(tr, side, settled);
   out.reopened = settled;
   return out;
 }
 
 void clearSettlement(db::Transaction& tr, TitleSide side, std::int64_t title) {
   db::execute(tr, "update " + titleTable(side) + " set baixa=null, codcaixa=null where codigo=:c", {{"c", title}});
+  const std::int64_t one[] = {title};
+  forgetSettlingCheques(tr, side, one);
 }
 
 std::string settleAtDesk(db::Transaction& tr, TitleSide side, std::span<const std::int64_t> entries,

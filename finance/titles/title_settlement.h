@@ -22,6 +22,8 @@
 //   into a portfolio that settles at once) is reopened only by that title's
 //   "Estorno", which gives the money back (cash_giveback.h: reopenTitle):
 //   such an undoing refuses, naming the title and the entries holding it.
+//   A receivable reopened on any of these roads is no longer settled by the
+//   cheques that stood behind it (CHEQUETITULO).
 //
 // A settlement date not later than 01/01/1900 counts as open. None of these
 // commits.

@@ -146,8 +146,14 @@ std::filesystem::path mapPath(std::string_view windowsPath) {
   return appendComponents(std::move(out), windowsPath.substr(2), windowsPath);
 }
 
+namespace {
+
+std::filesystem::path programFolderPath() { return dataRoot() / "program"; }
+
+}  // namespace
+
 std::filesystem::path programDir() {
-  std::filesystem::path dir = dataRoot() / "program";
+  std::filesystem::path dir = programFolderPath();
   std::error_code ec;
   createFolders(dir, ec);
   return dir;
@@ -158,8 +164,12 @@ std::filesystem::path mapProgramPath(std::string_view text) {
   return appendComponents(programDir(), text, text);
 }
 
+std::filesystem::path storedXmlFolderPath(int company) {
+  return programFolderPath() / "XmlDestinatario" / ("Emp" + std::to_string(company));
+}
+
 std::filesystem::path storedXmlFolder(int company) {
-  std::filesystem::path dir = programDir() / "XmlDestinatario" / ("Emp" + std::to_string(company));
+  std::filesystem::path dir = storedXmlFolderPath(company);
   std::error_code ec;
   createFolders(dir, ec);
   return dir;

@@ -59,6 +59,9 @@ std::filesystem::path mapProgramPath(std::string_view text);
 // and the clients window mails them, so both find them here:
 // <program folder>/XmlDestinatario/Emp<code>/, created on first use.
 std::filesystem::path storedXmlFolder(int company);
+// The same folder's path, not created: where a reader looks (a folder that
+// is not there holds no file).
+std::filesystem::path storedXmlFolderPath(int company);
 
 // Where the files the program ships lie: $LUMENAR_INSTALL_DIR, else the folder
 // of the running executable.

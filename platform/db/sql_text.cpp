@@ -2,6 +2,7 @@
 
 #include "platform/base/ascii.h"
 #include "platform/base/codepage.h"
+#include "platform/base/control_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -148,6 +149,11 @@ std::string likeParameter(std::string_view typed, bool anywhere, std::size_t max
 std::string likeClause(std::string_view param, std::size_t maxChars) {
   // Every character may be escaped, plus a "%" at each end.
   return " like cast(:" + std::string(param) + " as varchar(" + std::to_string(2 * maxChars + 2) + ")) escape '\\'";
+}
+
+Value storedLine(std::string_view text, std::size_t width) {
+  if (text.empty()) return Value{};
+  return utf8Substr(win1252ToUtf8(utf8ToWin1252(oneLine(text))), 0, width);
 }
 
 }  // namespace lumenar::db

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/db/value.h"
+
 namespace lumenar::db {
 
 // 'O''Brien': the value as an SQL string literal, apostrophes doubled.
@@ -57,5 +59,11 @@ ParsedSql parseNamedParams(std::string_view sql);
 // The text with each named parameter (its name given without the colon)
 // replaced by what by gives, by the same rules.
 std::string replaceNamedParams(std::string_view sql, const std::function<std::string(std::string_view)>& by);
+
+// An outside party's text (a supplier's NF-e, a carrier's CT-e) as a one-line
+// column of the WIN1252 database holds it: on one line (a line break or a tab
+// its system wrote is a blank), each character the code page lacks as the
+// conversion gives it, cut to width characters; null when empty.
+Value storedLine(std::string_view text, std::size_t width);
 
 }  // namespace lumenar::db

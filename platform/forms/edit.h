@@ -46,6 +46,7 @@ class Memo : public TextControl {
   Strings& lines() { return lines_; }
   const Strings& lines() const { return lines_; }
   bool wantsReturns() const override { return wantReturns_; }
+  bool holdsLines() const override { return true; }
   void setWantReturns(bool w) { wantReturns_ = w; }
   bool wordWrap() const { return wordWrap_; }
   void setWordWrap(bool w) {

@@ -39,6 +39,12 @@ void PageControl::setActivePage(TabSheet* sheet) {
   changed(Change::ActivePage);
 }
 
+void PageControl::setMultiLine(bool on) {
+  if (multiLine_ == on) return;
+  multiLine_ = on;
+  changed(Change::Items);
+}
+
 int PageControl::activePageIndex() const { return active_ ? active_->pageIndex() : -1; }
 
 void PageControl::setActivePageIndex(int i) {

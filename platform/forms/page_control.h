@@ -33,6 +33,12 @@ class PageControl : public Control {
   std::function<void(bool& allowChange)> OnChanging;
   std::function<void()> OnChange;
 
+  // Tabs that do not fit one row go on as many rows as they need, the pages
+  // below them (VCL's MultiLine); otherwise the last ones scroll behind
+  // arrows. The window gives the page control the height its rows take.
+  bool multiLine() const { return multiLine_; }
+  void setMultiLine(bool on);
+
   // False when the user could not reach the tab or OnChanging refused.
   bool userSelectPage(TabSheet& sheet);
   bool userSelectPage(int index) { return userSelectPage(page(index)); }
@@ -43,6 +49,7 @@ class PageControl : public Control {
   void removePage(TabSheet* sheet);
   std::vector<TabSheet*> pages_;
   TabSheet* active_ = nullptr;
+  bool multiLine_ = false;
 };
 
 class TabSheet : public Control {

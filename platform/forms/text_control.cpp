@@ -1,5 +1,6 @@
 #include "platform/forms/text_control.h"
 
+#include "platform/base/control_text.h"
 #include "platform/forms/application.h"
 #include "platform/forms/text_input.h"
 
@@ -47,7 +48,7 @@ bool TextControl::userSetText(std::string_view s) {
   bool done = false;
   application().guarded([&] {
     if (!beginUserEdit()) return;
-    std::string t = applyCharCase(s, charCase_);
+    std::string t = applyCharCase(holdsLines() ? std::string(s) : oneLine(s), charCase_);
     std::u32string chars = decodeUtf8(t);
     if (maxLength_ > 0 && static_cast<int>(chars.size()) > maxLength_) {
       t.clear();

@@ -33,9 +33,13 @@ class TextControl : public Control {
 
   std::function<void()> OnChange;
 
-  // The user's whole new text (from a renderer): refused when read-only or
-  // out of reach; the case and length rules apply.
+  // The user's whole new text (from a renderer, a paste): refused when
+  // read-only or out of reach; the case and length rules apply, and a
+  // one-line control takes it on one line (a line break or a tab pasted into
+  // a name is a blank there, as it is on the screen).
   bool userSetText(std::string_view s);
+  // Whether the text is lines (a memo); every other text control holds one line.
+  virtual bool holdsLines() const { return false; }
 
  protected:
   TextControl(Control& parent, std::string name);

@@ -261,11 +261,14 @@ Outcome decodeGif(std::string_view bytes, Canvas* canvas, std::uint64_t shown) {
   const std::size_t colours = f.palette.size() / 3;
   shrinker.addEmpty(f.top);
   for (std::uint32_t frameRow = 0; frameRow < rowsShown && f.top + frameRow < height; ++frameRow) {
-    const std::uint8_t* rowIndexes = whole.data() + std::size_t{frameRow} * f.width;
-    if (!f.interlaced) {
+    // An interlaced frame's row was decoded above; a plain frame's comes
+    // next in the data (`whole` is empty then: no row of it to point at).
+    const std::uint8_t* rowIndexes = indexes.data();
+    if (f.interlaced) {
+      rowIndexes = whole.data() + std::size_t{frameRow} * f.width;
+    } else {
       for (std::uint8_t& i : indexes)
         if (!codes.next(i)) return {Decoded::Failed, out.declared, "dados da imagem incompletos"};
-      rowIndexes = indexes.data();
     }
     std::memset(row.data() + std::size_t{from} * 4, 0, std::size_t{to - from} * 4);
     for (std::uint32_t x = from; x < to; ++x) {

@@ -11,6 +11,7 @@
 #include "platform/qt/binding.h"
 #include "platform/qt/convert.h"
 #include "platform/qt/form_window.h"
+#include "platform/qt/tab_rows.h"
 #include "platform/qt/widgets.h"
 
 namespace lumenar::qt {
@@ -93,7 +94,7 @@ class GroupBoxBinding : public Binding {
 class PageControlBinding : public Binding {
  public:
   PageControlBinding(FormWindow& window, forms::PageControl& pages, QWidget* area)
-      : Binding(window, pages, new QTabWidget(area)), pages_(pages) {
+      : Binding(window, pages, new RowsTabWidget(area)), pages_(pages) {
     QObject::connect(tabs(), &QTabWidget::currentChanged, context(), [this](int index) {
       forms::TabSheet* sheet = sheetAt(index);
       if (sheet) fromUser([this, sheet] { pages_.userSelectPage(*sheet); });
@@ -111,6 +112,8 @@ class PageControlBinding : public Binding {
           tabs()->setTabVisible(i, sheet->tabVisible());
           tabs()->setTabEnabled(i, sheet->enabled());
         }
+        tabs()->setMultiLine(pages_.multiLine());
+        tabs()->refresh();
         showActive();
         break;
       case Change::ActivePage:
@@ -129,7 +132,7 @@ class PageControlBinding : public Binding {
   }
 
  private:
-  QTabWidget* tabs() const { return static_cast<QTabWidget*>(widget()); }
+  RowsTabWidget* tabs() const { return static_cast<RowsTabWidget*>(widget()); }
 
   int indexOf(forms::TabSheet* sheet) const {
     Binding* b = window_.binding(sheet);
@@ -163,10 +166,12 @@ class TabSheetBinding : public Binding {
     switch (what) {
       case Change::Text:
         if (i >= 0) tabs_->setTabText(i, toQString(sheet_.caption()));
+        if (auto* rows = dynamic_cast<RowsTabWidget*>(tabs_.data())) rows->refresh();
         break;
       case Change::Enabled:
         if (i >= 0) tabs_->setTabEnabled(i, sheet_.enabled());
         widget()->setEnabled(sheet_.enabled());
+        if (auto* rows = dynamic_cast<RowsTabWidget*>(tabs_.data())) rows->refresh();
         break;
       case Change::Visible:
       case Change::Bounds:

@@ -13,6 +13,9 @@ namespace lumenar::report::detail {
 
 namespace {
 
+// Lines this much taller than their element take nothing below them down.
+constexpr double kSlightlyTaller = 0.5;
+
 // One line per explicit line break, added to out; a text without any is
 // moved, not copied.
 // Where the next line break is from start on (npos: none); one pass over
@@ -77,43 +80,23 @@ void addBorders(const Element& e, std::string_view name, const Rect& r, std::vec
 }  // namespace
 
 // A text wider than its element that the layout lets wrap: in an element
-// tall enough for its lines; or, where not even the band's whole width holds
-// it, in an element as wide as half the band with nothing of the band below
-// it (a fiscal extract's name or key), the band then growing with the lines
-// as with a memo. No lines when it stays one line (text_fit.h fits it).
-std::vector<std::string> Engine::wrappedInPlace(const Band& band, std::size_t index, const std::string& text,
+// tall enough for its lines. No lines when it stays one line (text_fit.h
+// fits it, wrapping it below itself where it must).
+std::vector<std::string> Engine::wrappedInPlace(const Element& e, const Font& font, const std::string& text,
                                                 double lineHeight) {
-  const Element& e = band.elements[index];
-  if (e.rotation != 0 || widestLine(e.font, utf8Length(text)) <= e.rect.w) return {};
-  const double need = metrics_.width(e.font, text);
-  if (need <= e.rect.w) return {};
-  const double bandWidth = layout_.page.columns > 1 && places_.at(&band).kind == BandKind::Detail
-                               ? layout_.page.columnWidth()
-                               : layout_.page.contentWidth();
-  const auto below = [&] {
-    for (std::size_t j = 0; j < band.elements.size(); ++j) {
-      const Rect& o = band.elements[j].rect;
-      if (j != index && shown_[j] && o.y >= e.rect.bottom() - 0.5 && o.x < e.rect.right() && o.right() > e.rect.x)
-        return true;
-    }
-    return false;
-  };
-  const bool tall = e.rect.h >= 2 * lineHeight;
-  const bool beyondBand = need > bandWidth && e.rect.w >= bandWidth / 2 && !below();
-  if (!tall && !beyondBand) return {};
-  std::vector<std::string> lines = wrapText(text, e.rect.w, e.font, metrics_);
-  if (lines.size() < 2 || (!beyondBand && static_cast<double>(lines.size()) * lineHeight > e.rect.h + 0.5)) return {};
+  if (e.rotation != 0 || e.rect.h < 2 * lineHeight || widestLine(font, utf8Length(text)) <= e.rect.w) return {};
+  if (widths_.of(font, text) <= e.rect.w) return {};
+  std::vector<std::string> lines = wrapText(text, e.rect.w, font, metrics_);
+  if (lines.size() < 2 || static_cast<double>(lines.size()) * lineHeight > e.rect.h + 0.5) return {};
   for (const std::string& line : lines)
-    if (metrics_.width(e.font, line) > e.rect.w) return {};  // a word cut in two: better grown whole
+    if (widths_.of(font, line) > e.rect.w) return {};  // a word cut in two: better grown whole
   return lines;
 }
 
 const Engine::ElementStyle& Engine::restyle(const Element& e, ElementStyle& s) {
   s.name = model_.table->name(e.name);
   s.font = model_.table->font(e.font);
-  const auto [height, added] = lineHeights_.try_emplace(s.font);
-  if (added) height->second = metrics_.lineHeight(e.font);
-  s.lineHeight = height->second;
+  s.lineHeight = widths_.lineHeight(*s.font);
   return s;
 }
 
@@ -137,6 +120,22 @@ void Engine::cellText(const Element& e, const Band& band, const Loop& loop, Elem
   if (!e.prefix.empty() || !e.suffix.empty()) out = e.prefix + out + e.suffix;
 }
 
+// How the band's texts may be fitted (text_fit.h): a page footer keeps its
+// place at the page's bottom and a label its size, a listing's row stays one
+// line but for a block as wide as half the band; every other band grows for
+// a text wrapped to fit.
+FitBand Engine::fitBandOf(const Band& band) const {
+  const BandKind kind = places_.at(&band).kind;
+  const bool inColumn = layout_.page.columns > 1 && kind == BandKind::Detail;
+  FitBand fit;
+  fit.right = inColumn ? layout_.page.columnWidth() : layout_.page.contentWidth();
+  fit.height = band.height;
+  fit.grows = kind == BandKind::PageFooter || inColumn ? FitBand::Grows::Never
+              : kind == BandKind::Detail              ? FitBand::Grows::WideBlocks
+                                                      : FitBand::Grows::Always;
+  return fit;
+}
+
 BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<char>& suppressed) {
   BandContent c;
   c.height = band.height;
@@ -152,47 +151,33 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<char>& sup
   if (known.fields.size() != n) known.fields.assign(n, ElementField{});
   std::vector<char>& shown = shown_;
   shown.assign(n, 0);
+  for (std::size_t i = 0; i < n; ++i) shown[i] = band.elements[i].visible && !suppressed[i];
 
-  // Memos first: they decide how far the band stretches.
-  for (std::size_t i = 0; i < n; ++i) {
-    Element& e = band.elements[i];
-    lines[i].clear();
-    if (!e.visible || suppressed[i]) continue;
-    shown[i] = 1;
-    if (e.kind != ElementKind::Memo) continue;
-    std::string text = e.field.empty() ? e.text : formatValue(fieldValue(e, band, known.fields[i]), e.mask);
-    if (e.wordWrap)
-      lines[i] = wrapText(text, e.rect.w, e.font, metrics_);
-    else
-      splitLines(std::move(text), lines[i]);
-    const double need = static_cast<double>(lines[i].size()) * style(e, styles[i]).lineHeight;
-    if (e.stretch && need > e.rect.h) {
-      c.height = std::max(c.height, e.rect.y + need + (band.height - e.rect.bottom()));
-      c.splittable = true;
-    }
-  }
-  const double growth = c.height - band.height;
-
-  // Onto the page, where they stay unless the band must go elsewhere.
+  // Onto the page, where they stay unless the band must go elsewhere. Each
+  // item's role in fitting, and whether it stretches with the band.
   std::vector<PageItem>& out = model_.pages.back().items;
   c.first = out.size();
+  roles_.clear();
+  stretches_.clear();
+  growth_.reset(0);
+  const auto mark = [&](FitRole role, bool stretches) {
+    roles_.resize(out.size() - c.first, role);
+    stretches_.resize(out.size() - c.first, stretches);
+  };
   for (std::size_t i = 0; i < n; ++i) {
+    lines[i].clear();
     if (!shown[i]) continue;
     const Element& e = band.elements[i];
     const ElementStyle& st = style(e, styles[i]);
+    const std::size_t from = out.size();
     switch (e.kind) {
-      case ElementKind::Line: {
-        const double grow = e.stretch ? growth : 0;
-        out.push_back({LineItem{e.rect.x, e.rect.y, e.rect.right(), e.rect.bottom() + grow, e.penWidth, e.color},
-                       -1, st.name});
+      case ElementKind::Line:
+        out.push_back({LineItem{e.rect.x, e.rect.y, e.rect.right(), e.rect.bottom(), e.penWidth, e.color}, -1,
+                       st.name});
         break;
-      }
-      case ElementKind::Box: {
-        Rect r = e.rect;
-        if (e.stretch) r.h += growth;
-        out.push_back({BoxItem{r, e.penWidth, e.color, e.fill}, -1, st.name});
+      case ElementKind::Box:
+        out.push_back({BoxItem{e.rect, e.penWidth, e.color, e.fill}, -1, st.name});
         break;
-      }
       case ElementKind::Image: {
         // An image's text, when it has one, says why its picture cannot be
         // printed (loadPicture leaves it there).
@@ -231,12 +216,20 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<char>& sup
       case ElementKind::Memo: {
         const bool memo = e.kind == ElementKind::Memo;
         const double lh = st.lineHeight;
+        if (memo) {
+          std::string text = e.field.empty() ? e.text : formatValue(fieldValue(e, band, known.fields[i]), e.mask);
+          if (e.wordWrap)
+            lines[i] = wrapText(text, e.rect.w, e.font, metrics_);
+          else
+            splitLines(std::move(text), lines[i]);
+        }
         // A cell's background comes before its words, one line or many.
         if (!memo && e.background) out.push_back({BoxItem{e.rect, 0, *e.background, e.background}, -1, st.name});
         if (!memo) {
           // A cell's text is written straight into its item on the page, and
           // stays there when it is one line, as nearly every cell of a
           // listing is.
+          mark(FitRole::Fit, e.stretch);
           PageItem& item = out.emplace_back();
           item.element = st.name;
           auto& t = *std::get_if<TextItem>(&item.shape);  // the shape a new item starts with
@@ -252,12 +245,19 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<char>& sup
             std::string whole = std::move(t.text);
             out.pop_back();
             splitLines(std::move(whole), lines[i]);
-          } else if (std::vector<std::string> wrapped = wrappedInPlace(band, i, t.text, lh); !wrapped.empty()) {
+          } else if (std::vector<std::string> wrapped = wrappedInPlace(e, *st.font, t.text, lh); !wrapped.empty()) {
             out.pop_back();
             lines[i] = std::move(wrapped);
           } else {
-            if (e.kind == ElementKind::System && e.text.find("{page") != std::string::npos)
+            const bool numbersPages = e.kind == ElementKind::System && e.text.find("{page") != std::string::npos;
+            if (numbersPages) {
               c.pageTemplates.emplace_back(out.size() - 1 - c.first, t.text);
+              // Its neighbours are fitted beside the number it will show
+              // (this page's; the total stays to be filled in).
+              for (std::size_t at; (at = t.text.find("{page}")) != std::string::npos;)
+                t.text.replace(at, 6, std::to_string(pageNumber()));
+            }
+            mark(numbersPages ? FitRole::Skip : FitRole::Wrap, e.stretch);
             if (e.borders.any()) addBorders(e, st.name, e.rect, out);
             break;
           }
@@ -265,9 +265,8 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<char>& sup
         const double block = static_cast<double>(lines[i].size()) * lh;
         Rect area = e.rect;
         if (memo && e.stretch) area.h = std::max(area.h, block);
-        // Lines wrapped beyond their element take the band down with them.
-        if (!memo && block > area.h) c.height = std::max(c.height, e.rect.y + block + (band.height - e.rect.bottom()));
         if (memo && e.background) out.push_back({BoxItem{area, 0, *e.background, e.background}, -1, st.name});
+        const std::size_t firstLine = out.size();
         if (lines[i].size() == 1 && !memo) {
           out.push_back({TextItem{e.rect, std::move(lines[i][0]), st.font, e.color, e.align, e.valign,
                                   static_cast<std::int16_t>(e.rotation)},
@@ -287,12 +286,39 @@ BandContent Engine::resolve(Band& band, Loop& loop, const std::vector<char>& sup
         if (e.kind == ElementKind::System && e.text.find("{page") != std::string::npos)
           c.pageTemplates.emplace_back(out.size() - 1 - c.first, std::get<TextItem>(out.back().shape).text);
         if (e.borders.any()) addBorders(e, st.name, area, out);
+        // A block taller than its element (a memo's lines, a text of several
+        // lines) takes what lies below it down with it: a stretching memo
+        // with its own frame, lines that overflow their element alone.
+        // A line a little taller than its element (less than half a unit)
+        // only deepens the band, as it always did.
+        const bool grows = memo ? e.stretch : !memo;
+        if (grows && block > e.rect.h + 0.01) {
+          if (block - e.rect.h <= kSlightlyTaller) {
+            c.height = std::max(c.height, e.rect.y + block + (band.height - e.rect.bottom()));
+          } else {
+            std::vector<std::size_t> own;
+            for (std::size_t k = memo ? from : firstLine; k < (memo ? out.size() : firstLine + lines[i].size()); ++k)
+              own.push_back(k - c.first);
+            growth_.add(e.rect.y, e.rect.bottom(), block - e.rect.h, own);
+          }
+          if (memo) c.splittable = true;
+        }
         break;
       }
       default:
         break;
     }
+    mark(FitRole::Fit, e.stretch);
   }
+
+  // Where it stands in its band, each text takes the room its line leaves,
+  // and what grew takes what lies below it down.
+  const FitBand fit = fitBandOf(band);
+  fitTexts(out, c.first, out.size() - c.first, fit, roles_.data(), *model_.table, widths_, growth_);
+  if (growth_.any())
+    c.height = std::max(c.height, band.height + growth_.apply(out, c.first, out.size() - c.first, band.height, [&](std::size_t k) {
+                                    return k < stretches_.size() && stretches_[k];
+                                  }));
   c.count = out.size() - c.first;
   return c;
 }

@@ -69,8 +69,9 @@ void writeCsv(const PageModel& model, const ByteSink& sink) {
     const bool headings = p == 0 || says != said;
     if (headings) said = says;
     std::map<int, std::map<long, std::vector<const TextItem*>>> lines;
+    // A value the page wrapped is one cell, on its first line's row.
     for (const PageItem& item : items)
-      if (const auto* t = std::get_if<TextItem>(&item.shape); t && item.bandPrint >= 0)
+      if (const auto* t = std::get_if<TextItem>(&item.shape); t && item.bandPrint >= 0 && t->part != TextPart::Following)
         lines[item.bandPrint][std::lround(t->rect.y)].push_back(t);
     out.clear();
     for (auto& [band, rows] : lines) {
@@ -80,7 +81,7 @@ void writeCsv(const PageModel& model, const ByteSink& sink) {
                          [](const TextItem* x, const TextItem* y) { return x->rect.x < y->rect.x; });
         for (std::size_t i = 0; i < texts.size(); ++i) {
           if (i) out += ';';
-          out += cell(texts[i]->text);
+          out += cell(texts[i]->value());
         }
         out += "\r\n";
       }

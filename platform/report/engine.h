@@ -11,8 +11,11 @@
 
 #include "platform/base/identifier.h"
 #include "platform/base/decimal.h"
+#include "platform/report/band_growth.h"
 #include "platform/report/report.h"
+#include "platform/report/text_fit.h"
 #include "platform/report/text_metrics.h"
+#include "platform/report/text_widths.h"
 
 namespace lumenar::report {
 class PageFile;
@@ -149,6 +152,7 @@ class Engine {
   // Content (band_content.cpp).
   // Writes the band's items onto the current page.
   BandContent resolve(Band& band, Loop& loop, const std::vector<char>& suppressed);
+  FitBand fitBandOf(const Band& band) const;
   void cellText(const Element& e, const Band& band, const Loop& loop, ElementField& ef, std::string& out);
 
   // What every item of an element shares, looked up once per element and
@@ -203,6 +207,7 @@ class Engine {
   Report& report_;
   Layout& layout_;
   const TextMetrics& metrics_;
+  TextWidths widths_{metrics_};  // every text measured once per font
   Timestamp now_;
   std::map<const Band*, BandPlace> places_;
   std::map<const Element*, Accumulator> sums_;
@@ -214,13 +219,17 @@ class Engine {
     std::vector<ElementField> fields;
   };
   std::unordered_map<const Band*, BandElements> bandElements_;
-  std::unordered_map<const Font*, double> lineHeights_;
   std::vector<std::vector<std::string>> lines_;  // resolve()'s lines per element, reused
+  // resolve()'s scratch per item of the band: how each text is fitted,
+  // whether a box or rule stretches, and the blocks that grew.
+  std::vector<FitRole> roles_;
+  std::vector<char> stretches_;
+  BandGrowth growth_;
   // A band print's scratch, kept from row to row: which elements a handler
   // suppressed and which resolve() shows.
   std::vector<char> suppressed_, shown_;  // bytes: read and written once per cell
   std::map<std::string, PictureFile> pictureFiles_;  // read once per run
-  std::vector<std::string> wrappedInPlace(const Band& band, std::size_t index, const std::string& text,
+  std::vector<std::string> wrappedInPlace(const Element& e, const Font& font, const std::string& text,
                                           double lineHeight);
   std::vector<ActiveGroup> groups_;
   std::map<const Section*, int> groupInstances_;

@@ -95,10 +95,26 @@ std::optional<std::pair<BandContent, BandContent>> split(const BandContent& c, d
 
 }  // namespace
 
+// The page footers' height, a memo's lines taller than its element
+// included (a list of due dates the caller wrote): the body stops above the
+// footers as they will print, so no row lies under them.
 double Engine::footerReserve() {
   double h = 0;
-  for (const Band& b : layout_.pageFooters)
-    if (b.visible && b.height > 0) h += b.height;
+  for (const Band& b : layout_.pageFooters) {
+    if (!b.visible || b.height <= 0) continue;
+    BandGrowth grown;
+    grown.reset(0);
+    for (const Element& e : b.elements) {
+      if (e.kind != ElementKind::Memo || !e.visible || !e.stretch || !e.field.empty() || e.text.empty()) continue;
+      const Font& font = *model_.table->font(e.font);
+      const std::size_t lines = e.wordWrap ? wrapText(e.text, e.rect.w, font, metrics_).size()
+                                           : static_cast<std::size_t>(std::count(e.text.begin(), e.text.end(), '\n') + 1);
+      const double block = static_cast<double>(lines) * widths_.lineHeight(font);
+      if (block > e.rect.h) grown.add(e.rect.y, e.rect.bottom(), block - e.rect.h, {});
+    }
+    std::vector<PageItem> none;
+    h += b.height + (grown.any() ? grown.apply(none, 0, 0, b.height, [](std::size_t) { return false; }) : 0);
+  }
   return h;
 }
 
@@ -320,8 +336,18 @@ void Engine::put(Band& band, BandContent& content, double x, double y, int recNo
     if (text.find("{pages}") != std::string::npos) pendingTotals_.push_back({page_, item, text});
     std::get<TextItem>(page.items[item].shape).text = std::move(text);
   }
-  // Where it stands on the page, each text takes the room its line leaves.
-  fitTexts(page.items, content.first, content.count, x, x + width, *model_.table, metrics_);
+  // A page's number, known now, takes the room its line leaves (the band's
+  // other texts were fitted as it was made).
+  if (!content.pageTemplates.empty()) {
+    std::vector<FitRole> roles(content.count, FitRole::Skip);
+    for (const auto& [at, templ] : content.pageTemplates) roles[at] = FitRole::Fit;
+    FitBand fit;
+    fit.left = x;
+    fit.right = x + width;
+    fit.height = content.height;
+    BandGrowth none;
+    fitTexts(page.items, content.first, content.count, fit, roles.data(), *model_.table, widths_, none);
+  }
 }
 
 }  // namespace lumenar::report::detail

@@ -36,12 +36,15 @@ void writePlainText(const PageModel& model, const ByteSink& out, const TextGrid&
 TextGrid textGridOf(const PageModel& model);
 std::string toPlainText(const PageModel& model, const TextGrid& grid = {});
 
-// One absolutely positioned block per page, pictures inlined.
+// One absolutely positioned block per page, pictures inlined; a value the
+// page shortened holds its whole words, shown cut by the browser.
 void writeHtml(const PageModel& model, const ByteSink& out, const std::string& title = {});
 std::string toHtml(const PageModel& model, const std::string& title = {});
 
 // One line per text line of each band print, cells left to right, separated by
-// ';' (quoted when needed); numbers as printed ("1.234,56", "-0,50"). A text a
+// ';' (quoted when needed); numbers as printed ("1.234,56", "-0,50"); every
+// value whole, as the data holds it, where the page shortened or wrapped it
+// (the spreadsheet is data, not the page). A text a
 // spreadsheet would take for a formula (starting with =, +, -, @, a tab or a
 // carriage return) goes in as text, behind an apostrophe. Page headers and
 // column headers appear on the first page and again wherever the page header

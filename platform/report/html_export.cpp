@@ -64,7 +64,9 @@ void text(const TextItem& t, std::string& out) {
          (t.font->italic ? "font-style:italic;" : "") + (t.font->underline ? "text-decoration:underline;" : "") +
          "color:" + css(t.color) + ";text-align:" + align + ";white-space:pre;";
   if (t.rotation) out += "transform:rotate(-" + std::to_string(t.rotation) + "deg);";
-  out += "\">" + escape(t.text) + "</div>\n";
+  // A shortened value keeps its words: the browser cuts what its room does not hold.
+  if (t.part == TextPart::Cut) out += "overflow:hidden;text-overflow:ellipsis;";
+  out += "\">" + escape(t.part == TextPart::Cut ? t.value() : t.text) + "</div>\n";
 }
 
 void line(const LineItem& l, std::string& out) {

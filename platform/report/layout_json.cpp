@@ -362,7 +362,8 @@ Layout parseLayout(std::string_view text) {
   };
   try {
     j = json::parse(text, depthLimit);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Bad syntax, and a number no double holds ("1e3088"), said alike.
     throw LayoutError(std::string("layout: invalid JSON: ") + e.what());
   }
   return Reader().layout(j);

@@ -41,6 +41,12 @@ class FontRef {
   const Font* font_ = nullptr;
 };
 
+// What part of its value a text shows: all of it; the value shortened to fit
+// its room ("…", a figure's "#" signs); the first line of a value wrapped to
+// fit; a later line of it. A shortened value and a wrapped one keep their
+// words whole in `whole` (on the first line).
+enum class TextPart : std::uint8_t { Whole, Cut, First, Following };
+
 // One line of text, never wrapped by a renderer: aligned inside rect.
 struct TextItem {
   Rect rect;
@@ -50,6 +56,13 @@ struct TextItem {
   HAlign align = HAlign::Left;
   VAlign valign = VAlign::Top;
   std::int16_t rotation = 0;  // counter-clockwise, around the rect's centre (small: a listing holds many)
+  TextPart part = TextPart::Whole;
+  // The value the page fitted (TextPart::Cut and First): a spreadsheet or an
+  // HTML save carries it whole, while the page shows what its room holds.
+  std::shared_ptr<const std::string> whole{};
+
+  // The words of the value this line belongs to: its own, or the whole value's.
+  const std::string& value() const { return whole ? *whole : text; }
 };
 
 struct LineItem {

@@ -180,6 +180,9 @@ constexpr std::size_t kTextLooksBytes =
     sizeof(Rect) + sizeof(const Font*) + sizeof(Color) + sizeof(HAlign) + sizeof(VAlign) + sizeof(std::int16_t);
 // Set on a text's kind when its words are among the late texts, not in the bytes.
 constexpr unsigned char kLate = 0x80;
+// Set on a text's kind when it is part of a value fitted to the page: its
+// part and the whole value follow its words.
+constexpr unsigned char kFitted = 0x40;
 
 }  // namespace
 
@@ -236,10 +239,11 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items,
                                                                      : kImage;
     const bool held = t && nextLate < late.size() && late[nextLate] == index;
     while (nextLate < late.size() && late[nextLate] <= index) ++nextLate;
+    const bool fitted = t && t->part != TextPart::Whole;
     // Room for the item's head and a text's words at once (the other
     // shapes ask as they write).
     w.ensure(1 + 3 * PackWriter::kLongestCount + (t ? kTextLooksBytes + t->text.size() : 0));
-    w.rawIn(static_cast<unsigned char>(held ? kind | kLate : kind));
+    w.rawIn(static_cast<unsigned char>(kind | (held ? kLate : 0) | (fitted ? kFitted : 0)));
     w.stepIn(item.bandPrint - band);
     band = item.bandPrint;
     w.countIn(element);
@@ -261,6 +265,10 @@ std::shared_ptr<const PackedItems> packItems(const std::vector<PageItem>& items,
         packed->lateTexts.push_back(t->text);
       else
         w.textIn(t->text);
+      if (fitted) {
+        w.raw(t->part);
+        w.text(t->whole ? std::string_view(*t->whole) : std::string_view());
+      }
       lastText[element] = t;
       previous = t;
     } else if (const auto* l = std::get_if<LineItem>(&item.shape)) {
@@ -323,7 +331,7 @@ std::vector<PageItem> unpackItems(const PackedItems& packed) {
   std::size_t late = 0;
   for (std::size_t i = 0; i < packed.count; ++i) {
     const auto stored = r.raw<unsigned char>();
-    const auto kind = static_cast<PackedKind>(stored & ~kLate);
+    const auto kind = static_cast<PackedKind>(stored & ~(kLate | kFitted));
     band += r.step();
     const std::size_t element = r.count();
     PageItem& item = items.emplace_back(PageItem{LineItem{}, band, elements[element]});
@@ -341,6 +349,13 @@ std::vector<PageItem> unpackItems(const PackedItems& packed) {
         t.rotation = r.raw<std::int16_t>();
       }
       t.text = stored & kLate ? packed.lateTexts.at(late++) : r.text();
+      t.part = TextPart::Whole;
+      t.whole = nullptr;
+      if (stored & kFitted) {
+        t.part = r.raw<TextPart>();
+        std::string whole = r.text();
+        if (!whole.empty()) t.whole = std::make_shared<const std::string>(std::move(whole));
+      }
       previousY = t.rect.y;
       item.shape = std::move(t);
       lastText[element] = items.size();

@@ -4,9 +4,6 @@
 #include <libxml/uri.h>
 #include <libxml/xmlIO.h>
 #include <libxml/xmlerror.h>
-#include <xmlsec/crypto.h>
-#include <xmlsec/errors.h>
-#include <xmlsec/xmlsec.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +16,7 @@
 #include "platform/xml/document_limits.h"
 #include "platform/xml/parser_messages.h"
 #include "platform/xml/xml_error.h"
+#include "platform/xml/xmlsec_library.h"
 
 namespace lumenar::xml::detail {
 namespace {
@@ -114,8 +112,9 @@ void ensureCrypto() {
   static bool ready = false;
   std::call_once(once, [] {
     loadCryptoProviders();
-    xmlSecErrorsDefaultCallbackEnableOutput(0);
-    ready = xmlSecInit() >= 0 && xmlSecCryptoAppInit(nullptr) >= 0 && xmlSecCryptoInit() >= 0;
+    const XmlSecLibrary& sec = xmlsec();
+    sec.errorsOutput(0);
+    ready = sec.init() >= 0 && sec.appInit(nullptr) >= 0 && sec.cryptoInit() >= 0;
   });
   if (!ready) throw XmlError("Não foi possível iniciar a biblioteca de assinatura digital");
 }

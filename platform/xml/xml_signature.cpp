@@ -2,13 +2,6 @@
 
 #include <libxml/tree.h>
 #include <openssl/x509.h>
-#include <xmlsec/crypto.h>
-#include <xmlsec/openssl/evp.h>
-#include <xmlsec/openssl/x509.h>
-#include <xmlsec/templates.h>
-#include <xmlsec/transforms.h>
-#include <xmlsec/xmldsig.h>
-#include <xmlsec/xmltree.h>
 
 #include <memory>
 
@@ -17,15 +10,18 @@
 #include "platform/xml/libxml_setup.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_error.h"
+#include "platform/xml/xmlsec_library.h"
 
 namespace lumenar::xml {
 namespace {
 
+using detail::xmlsec;
+
 struct DsigFree {
-  void operator()(xmlSecDSigCtxPtr c) const { xmlSecDSigCtxDestroy(c); }
+  void operator()(xmlSecDSigCtxPtr c) const { xmlsec().dsigDestroy(c); }
 };
 struct KeyFree {
-  void operator()(xmlSecKeyPtr k) const { xmlSecKeyDestroy(k); }
+  void operator()(xmlSecKeyPtr k) const { xmlsec().keyDestroy(k); }
 };
 
 bool isElement(xmlNodePtr node, std::string_view localName) {
@@ -85,16 +81,14 @@ void compact(xmlNodePtr node) {
 }
 
 xmlNodePtr buildTemplate(xmlDocPtr doc, const std::string& reference) {
-  xmlNodePtr signature = xmlSecTmplSignatureCreate(doc, xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
+  const detail::XmlSecLibrary& sec = xmlsec();
+  xmlNodePtr signature = sec.signatureCreate(doc, sec.inclC14N(), sec.rsaSha1(), nullptr);
   if (signature == nullptr) return nullptr;
-  xmlNodePtr ref =
-      xmlSecTmplSignatureAddReference(signature, xmlSecTransformSha1Id, nullptr, BAD_CAST reference.c_str(), nullptr);
-  xmlNodePtr keyInfo = xmlSecTmplSignatureEnsureKeyInfo(signature, nullptr);
-  xmlNodePtr x509 = keyInfo != nullptr ? xmlSecTmplKeyInfoAddX509Data(keyInfo) : nullptr;
-  if (ref == nullptr || x509 == nullptr ||
-      xmlSecTmplReferenceAddTransform(ref, xmlSecTransformEnvelopedId) == nullptr ||
-      xmlSecTmplReferenceAddTransform(ref, xmlSecTransformInclC14NId) == nullptr ||
-      xmlSecTmplX509DataAddCertificate(x509) == nullptr) {
+  xmlNodePtr ref = sec.addReference(signature, sec.sha1(), nullptr, BAD_CAST reference.c_str(), nullptr);
+  xmlNodePtr keyInfo = sec.ensureKeyInfo(signature, nullptr);
+  xmlNodePtr x509 = keyInfo != nullptr ? sec.addX509Data(keyInfo) : nullptr;
+  if (ref == nullptr || x509 == nullptr || sec.addTransform(ref, sec.enveloped()) == nullptr ||
+      sec.addTransform(ref, sec.inclC14N()) == nullptr || sec.addCertificate(x509) == nullptr) {
     xmlFreeNode(signature);
     return nullptr;
   }
@@ -103,25 +97,26 @@ xmlNodePtr buildTemplate(xmlDocPtr doc, const std::string& reference) {
 }
 
 std::unique_ptr<xmlSecKey, KeyFree> signingKey(const A1Certificate& certificate) {
+  const detail::XmlSecLibrary& sec = xmlsec();
   const A1Certificate::Keys& keys = certificate.keys();
-  std::unique_ptr<xmlSecKey, KeyFree> key(xmlSecKeyCreate());
+  std::unique_ptr<xmlSecKey, KeyFree> key(sec.keyCreate());
   EVP_PKEY* pkey = keys.key;
   EVP_PKEY_up_ref(pkey);
-  xmlSecKeyDataPtr value = xmlSecOpenSSLEvpKeyAdopt(pkey);
-  if (!key || value == nullptr || xmlSecKeySetValue(key.get(), value) < 0) {
+  xmlSecKeyDataPtr value = sec.evpKeyAdopt(pkey);
+  if (!key || value == nullptr || sec.keySetValue(key.get(), value) < 0) {
     if (value == nullptr)
       EVP_PKEY_free(pkey);
     else
-      xmlSecKeyDataDestroy(value);
+      sec.keyDataDestroy(value);
     return nullptr;
   }
-  xmlSecKeyDataPtr x509 = xmlSecKeyEnsureData(key.get(), xmlSecOpenSSLKeyDataX509Id);
+  xmlSecKeyDataPtr x509 = sec.keyEnsureData(key.get(), sec.x509Data());
   X509* keyCert = X509_dup(keys.certificate);
   X509* listed = X509_dup(keys.certificate);
-  const bool adopted = x509 != nullptr && xmlSecOpenSSLKeyDataX509AdoptKeyCert(x509, keyCert) >= 0;
+  const bool adopted = x509 != nullptr && sec.adoptKeyCert(x509, keyCert) >= 0;
   if (!adopted) X509_free(keyCert);
   // KeyInfo lists the certificates of the key data: the signer's alone.
-  if (!adopted || xmlSecOpenSSLKeyDataX509AdoptCert(x509, listed) < 0) {
+  if (!adopted || sec.adoptCert(x509, listed) < 0) {
     X509_free(listed);
     return nullptr;
   }
@@ -158,12 +153,12 @@ std::string signEnveloped(std::string_view xml, std::string_view elementName, st
     xmlAddNextSibling(target, signature);
   }
 
-  std::unique_ptr<xmlSecDSigCtx, DsigFree> dsig(xmlSecDSigCtxCreate(nullptr));
+  std::unique_ptr<xmlSecDSigCtx, DsigFree> dsig(xmlsec().dsigCreate(nullptr));
   if (!dsig) throw XmlError("Memória insuficiente para assinar o XML");
   auto key = signingKey(certificate);
   if (!key) throw XmlError("O certificado " + certificate.name() + " não pôde ser usado para assinar");
   dsig->signKey = key.release();
-  if (xmlSecDSigCtxSign(dsig.get(), signature) < 0) {
+  if (xmlsec().dsigSign(dsig.get(), signature) < 0) {
     throw XmlError("Falha ao assinar o elemento " + std::string(elementName) + " com o certificado " +
                    certificate.name());
   }

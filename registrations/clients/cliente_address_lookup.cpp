@@ -8,6 +8,7 @@
 #include "nfe_model/enums.h"
 #include "platform/base/ascii.h"
 #include "platform/base/codepage.h"
+#include "platform/base/control_text.h"
 #include "platform/base/settings.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
@@ -22,28 +23,6 @@ namespace lumenar::registrations {
 namespace {
 
 constexpr const char* kMapService = "https://www.google.com/maps";
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string percentDecoded(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '+') {
-      out += ' ';
-    } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 std::string percentEncoded(std::string_view text) {
   static const char* hex = "0123456789ABCDEF";
@@ -147,8 +126,7 @@ void lookUpCep(TFormcliente& form, const std::string& address) {
   }
   editing(c);
   if (ensureCodeRow(dm, "Cid", city)) form.cidades.reopen();
-  if (ensureCodeRow(dm, "Est", state)) form.dUF.reopen();
-  c.fieldByName(a.state).setAsString(state);
+  setAddressState(form, a.state, state);
   c.fieldByName(a.kind).setAsString(streetKind(trimmed(reply["TIPO_LOGRADOURO"])));
   // What the record's columns cannot hold whole is kept as far as it goes,
   // and the clerk is told what was cut.
@@ -172,21 +150,16 @@ void lookUpCep(TFormcliente& form, const std::string& address) {
 
 }  // namespace
 
-std::map<std::string, std::string> readCepReply(std::string_view body) {
-  std::map<std::string, std::string> values;
-  std::size_t at = 0;
-  while (at <= body.size()) {
-    const std::size_t end = std::min(body.find('&', at), body.size());
-    const std::string_view pair = body.substr(at, end - at);
-    const std::size_t eq = pair.find('=');
-    if (eq != std::string_view::npos) {
-      std::string value = percentDecoded(pair.substr(eq + 1));
-      if (!isValidUtf8(value)) value = win1252ToUtf8(value);
-      values[toUpperAscii(trimmed(percentDecoded(pair.substr(0, eq))))] = value;
-    }
-    at = end + 1;
-  }
-  return values;
+std::string stateOfCityCode(std::string_view ibge) {
+  if (ibge.size() < 2) return {};
+  for (const nfe::CodigoUF& uf : nfe::CarregarCodigosUF())
+    if (uf.codigo == ibge.substr(0, 2) && nfe::isBrazilianState(uf.uf)) return std::string(uf.uf);
+  return {};
+}
+
+void setAddressState(TFormcliente& form, const std::string& column, const std::string& state) {
+  if (ensureCodeRow(form.session.conexao, "Est", state)) form.dUF.reopen();
+  form.session.conexao.cliente.fieldByName(column).setAsString(state);
 }
 
 std::string streetKind(std::string_view kind) {

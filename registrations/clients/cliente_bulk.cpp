@@ -10,6 +10,7 @@
 #include "platform/base/capped_list.h"
 #include "platform/base/check_digits.h"
 #include "platform/base/codepage.h"
+#include "platform/base/control_text.h"
 #include "platform/base/datetime.h"
 #include "platform/base/file_read.h"
 #include "platform/base/file_write.h"
@@ -39,12 +40,6 @@ constexpr std::size_t kRefusalsShown = forms::kListedLines;
 constexpr const char* kAllUpdated = "Todos atualizados";
 constexpr const char* kNothingUpdated = "Nada atualizado";
 
-
-// Positions count from 1, as the file's description does.
-std::string column(std::string_view line, std::size_t from, std::size_t width) {
-  if (line.size() < from) return {};
-  return win1252ToUtf8(core::login::trimmed(line.substr(from - 1, width)));
-}
 
 bool allDigits(std::string_view s) {
   return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
@@ -120,31 +115,6 @@ std::optional<BadLine> checkLine(const ImportedClient& c) {
 }
 
 }  // namespace
-
-ImportedClient readImportLine(std::string_view line) {
-  ImportedClient c;
-  c.document = column(line, 1, 15);
-  c.rg = column(line, 16, 15);
-  c.street = column(line, 31, 50);
-  c.number = column(line, 84, 6);
-  c.district = column(line, 90, 20);
-  c.cep = column(line, 121, 8);
-  c.phone1 = column(line, 129, 10);
-  c.email = column(line, 140, 32);
-  c.phone2 = column(line, 173, 10);
-  c.name = column(line, 184, 45);
-  c.code = column(line, 230, 4);
-  return c;
-}
-
-std::string maskedDocument(std::string_view d) {
-  const auto part = [&d](std::size_t from, std::size_t n) {
-    return from < d.size() ? std::string(d.substr(from, n)) : std::string();
-  };
-  if (d.size() > 11)
-    return part(0, 2) + "." + part(2, 3) + "." + part(5, 3) + "/" + part(8, 4) + "-" + part(12, 2);
-  return part(0, 3) + "." + part(3, 3) + "." + part(6, 3) + "-" + part(9, 2);
-}
 
 ClienteBulk::ClienteBulk(TFormcliente& f)
     : form(f),
@@ -402,7 +372,9 @@ void ClienteBulk::importar() {
     ++number;
     if (number == 1) continue;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    ImportedClient c = readImportLine(raw);
+    // A CR or a tab inside a line is a blank: every column is one line of a
+    // name or an address (in its place, as each is one character).
+    ImportedClient c = readImportLine(oneLine(raw));
     if (c.name.empty()) continue;
     std::string name = core::RemoveAccents(c.name);
     const auto refuse = [&](const std::string& field, const std::string& text) {

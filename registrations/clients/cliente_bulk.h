@@ -20,20 +20,11 @@
 #include "platform/forms/db_lookup_combo_box.h"
 #include "platform/forms/edit.h"
 #include "platform/forms/label.h"
+#include "registrations/clients/client_import_line.h"
 
 namespace lumenar::registrations {
 
 class TFormcliente;
-
-// The import file's fixed columns, read from one line (WIN1252 bytes), each
-// trimmed and converted to UTF-8.
-struct ImportedClient {
-  std::string document;  // CPF or CNPJ digits as typed
-  std::string rg, street, number, district, cep, phone1, email, phone2, name, code;
-};
-ImportedClient readImportLine(std::string_view line);
-// The document with its mask: more than 11 characters the CNPJ's, else the CPF's.
-std::string maskedDocument(std::string_view digits);
 
 class ClienteBulk {
  public:

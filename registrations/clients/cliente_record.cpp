@@ -11,6 +11,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "registrations/clients/cpf_cnpj.h"
+#include "registrations/clients/cliente_address_lookup.h"
 #include "registrations/clients/formcliente.h"
 #include "registrations/record_edit.h"
 
@@ -171,6 +172,10 @@ void TFormcliente::cityExit(forms::DBLookupComboBox& city, const char* ibgeColum
     code = trimmed(cidades.fieldByName("OBS").asString());
   editing(c);
   c.fieldByName(ibgeColumn).setAsString(code);
+  // The city's code names its state, as a CEP's answer does ("CIDADECOB"
+  // goes with "ESTADOCOB").
+  if (const std::string state = stateOfCityCode(code); !state.empty())
+    setAddressState(*this, "ESTADO" + city.dataField().substr(std::string_view("CIDADE").size()), state);
   c.post();
   dm().IB_TVKTAB.commitRetaining();
   if (code.empty()) session.app.dialogs().message("Sem código do IBGE");

@@ -10,6 +10,7 @@
 #include "core/layout/whole_number_edit.h"
 #include "core/login/login_text.h"
 #include "core/routines/text_routines.h"
+#include "platform/base/control_text.h"
 #include "platform/base/codepage.h"
 #include "platform/base/datetime.h"
 #include "platform/base/file_read.h"
@@ -379,7 +380,7 @@ void TFormproduto::BitBtn18Click() {
                 {{"marca", brand},
                  {"forn", supplierCode},
                  {"codfab", f.codigo},
-                 {"nome", utf8Substr(f.nome, 0, 60)},
+                 {"nome", utf8Substr(oneLine(f.nome), 0, 60)},
                  {"preco", f.preco.isZero() ? Decimal::fromInt(300) : f.preco},
                  {"margem", Decimal::parse(core::login::trimmed(vl2.text())).value_or(Decimal())},
                  {"emp", company},

@@ -115,6 +115,10 @@ bool TFrmcompras::enterCode(const std::string& code) {
     dialogs.message(kBadNumber);
     return false;
   }
+  if (core::moreThanThreePlaces(*quantity)) {
+    dialogs.message(core::kQuantityTooManyPlaces);
+    return false;
+  }
   const Decimal qtde = quantity->rescaled(3);
   if (add) {
     db::execute(dm.IB_TVKTAB, kAddQuantity, {{"vqtde", qtde}, {"vcoditens", existing}});

@@ -14,6 +14,7 @@
 #include "platform/forms/dialogs.h"
 #include "registrations/purchases/frmcompras.h"
 #include "registrations/purchases/purchase_entry.h"
+#include "registrations/purchases/purchase_import.h"
 #include "registrations/state.h"
 #include "sales/totals/instalment_split.h"
 
@@ -154,6 +155,9 @@ void TFrmcompras::canceClick() {
   else if (!db::isNull(missingProduct))
     refusal = "O produto " + std::to_string(db::toInt64(missingProduct)) +
               " de um item não está cadastrado. Exclua o item antes da entrada.";
+  else if (const std::string key = h.fieldByName("CHAVENFE").asString(), to = h.fieldByName("DESTNFE").asString();
+           !key.empty() && !to.empty())
+    refusal = addressedCompanyRefusal(tr, code, session.state.vterminal, empresa, key, to);
   if (!refusal.empty()) {
     dialogs.message(refusal);
     return;
@@ -192,6 +196,12 @@ void TFrmcompras::canceClick() {
   }
   if (entry.outcome == PurchaseEntry::Outcome::KeyEntered) {
     dialogs.message("Entrada não feita: a NF-e de chave " + h.fieldByName("CHAVENFE").asString() + " já foi lançada (" +
+                    finance::entryName({entry.pedido, {}}) + ").");
+    return;
+  }
+  if (entry.outcome == PurchaseEntry::Outcome::DocumentEntered) {
+    dialogs.message("Entrada não feita: a nota fiscal " + std::to_string(h.fieldByName("NF").asInt64()) +
+                    " do fornecedor " + std::to_string(codcli) + " já foi lançada (" +
                     finance::entryName({entry.pedido, {}}) + ").");
     return;
   }

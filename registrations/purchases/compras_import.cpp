@@ -2,7 +2,9 @@
 // is read and checked whole first, and refused when the state's answer it
 // carries is no authorisation, when it is addressed to another company, when
 // its key was entered already or another open purchase holds it (the key
-// goes into the header, and the entry records it as entered); then the
+// goes into the header, and the entry records it as entered); a purchase
+// that held another document (its supplier or number) takes the file's in
+// its place on the buyer's "Sim", its lines replaced whole; then the
 // supplier is found or registered
 // (with the supplier window's "Novo" right) and reviewed in the supplier
 // window; then the header's supplier and invoice number, the products' NCM
@@ -119,11 +121,15 @@ bool TFrmcompras::importInvoice(const SupplierInvoice& invoice, std::int64_t sup
   const std::int64_t currentNf = h.fieldByName("NF").isNull() ? 0 : h.fieldByName("NF").asInt64();
   const bool otherSupplier = currentSupplier != 0 && currentSupplier != supplier;
   const bool otherNf = currentNf != 0 && currentNf != invoice.number;
-  if (otherSupplier || otherNf) {
+  // Another document's purchase becomes this file's: its lines go whole, so
+  // the entry holds the goods of the document whose number and key it names.
+  const bool replacing = otherSupplier || otherNf;
+  if (replacing) {
     std::string held = otherSupplier ? "o fornecedor " + std::to_string(currentSupplier) : std::string();
     if (otherNf) held += (held.empty() ? "" : " e ") + std::string("a nota fiscal ") + std::to_string(currentNf);
     if (!dialogs.confirm("Esta compra já tem " + held + ". Trocar pelo fornecedor " + std::to_string(supplier) +
-                         " e pela nota " + std::to_string(invoice.number) + " do XML?"))
+                         " e pela nota " + std::to_string(invoice.number) +
+                         " do XML? Os itens da compra serão substituídos pelos do XML."))
       return false;
   }
 
@@ -148,7 +154,9 @@ bool TFrmcompras::importInvoice(const SupplierInvoice& invoice, std::int64_t sup
     h.fieldByName("CODCLI").setAsInteger(supplier);
     h.fieldByName("NF").setAsInteger(invoice.number);
     h.fieldByName("CHAVENFE").setAsString(invoice.key);
+    h.fieldByName("DESTNFE").setAsString(invoice.recipientTaxId);
     h.post();
+    if (replacing) db::execute(tr, "delete from itensorca where orcamento=:vorca", {{"vorca", target.purchase}});
     writeImport(tr, target, plan);
     unit.release();
   }

@@ -29,6 +29,21 @@ const std::map<std::string, std::string, std::less<>> kOrderOf{
     {"UNITARIO", "itensorca.unitario"}, {"TOTAL", "itensorca.total"},   {"NMARCA", "marca.nome"},
     {"IPI", "produtos.ipi"},           {"CODPRO", "produtos.codigo"}, {"RCP", "itensorca.rcp"}};
 
+// A line's cost is what the supplier charges: a unit price or a total typed
+// negative is a slip, undone as its box is left, as a quantity of nothing is.
+constexpr const char* kNegativeCost = "O unitário e o total do item não podem ser negativos.";
+
+bool costRefused(forms::Application& app, db::DataSet& l) {
+  if (!l.active() || l.isEmpty()) return false;
+  for (const char* column : {"UNITARIO", "TOTAL"})
+    if (const db::Field& f = l.fieldByName(column); !f.isNull() && f.asDecimal() < Decimal()) {
+      if (l.state() == db::DataSetState::Edit) l.cancel();
+      app.dialogs().message(kNegativeCost);
+      return true;
+    }
+  return false;
+}
+
 std::string toggled(std::string_view vd) {
   return std::string(vd == sales::vo::kSuprimido ? sales::vo::kCompra : sales::vo::kSuprimido);
 }
@@ -71,6 +86,7 @@ void TFrmcompras::btsuprimirClick() {
 
 void TFrmcompras::pgitensChange() {
   zeroNet();
+  costRefused(session.app, line());
   core::postPending(line());
   if (pgitens.activePage() == &tsitens) {
     reopenItems();
@@ -100,9 +116,19 @@ void TFrmcompras::tqtdeExit() {
   l.post();
 }
 
-void TFrmcompras::tunitarioExit() { tqtdeExit(); }
+void TFrmcompras::tunitarioExit() {
+  if (costRefused(session.app, line())) {
+    session.app.post([this] { tunitario.setFocus(); });
+    return;
+  }
+  tqtdeExit();
+}
 
 void TFrmcompras::ttotalExit() {
+  if (costRefused(session.app, line())) {
+    session.app.post([this] { ttotal.setFocus(); });
+    return;
+  }
   if (!editLine()) return;
   db::DataSet& l = line();
   l.fieldByName("UNITARIO")

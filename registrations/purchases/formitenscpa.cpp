@@ -4,6 +4,7 @@
 
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
+#include "core/layout/record_save.h"
 #include "core/window_place.h"
 #include "finance/titles/entered_documents.h"
 #include "platform/db/dataset.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr const char* kNoProduct = "Não existe esse produto ";
 // Every recount counts the items bought up to its day: an item dated after
 // today would hold stock the recount of its own post takes out again.
+constexpr const char* kNoQuantity = "A quantidade do item deve ser maior que zero.";
+constexpr const char* kNegativeMoney = "O unitário, o desconto e o total do item não podem ser negativos.";
 constexpr const char* kFutureDate = "A data de emissão não pode ser posterior a hoje: informe o dia da compra.";
 
 std::string trimmed(const std::string& s) {
@@ -183,6 +186,23 @@ bool TFormitenscpa::postInHand() {
     session.app.dialogs().message(kFutureDate);
     return false;
   }
+  // What was bought: a quantity above zero and money not negative, as the
+  // purchase's own entry asks.
+  if (const db::Field& qtde = item.fieldByName("QTDE"); qtde.isNull() || !(qtde.asDecimal() > Decimal())) {
+    session.app.dialogs().message(kNoQuantity);
+    return false;
+  }
+  // The field rounds what is typed: the box still shows the text.
+  if (const auto* box = dynamic_cast<const forms::TextControl*>(editors[2]))
+    if (const std::optional<Decimal> typed = Decimal::parse(box->text()); typed && core::moreThanThreePlaces(*typed)) {
+      session.app.dialogs().message(core::kQuantityTooManyPlaces);
+      return false;
+    }
+  for (const char* column : {"UNITARIO", "DESCONTO", "TOTAL"})
+    if (const db::Field& f = item.fieldByName(column); !f.isNull() && f.asDecimal() < Decimal()) {
+      session.app.dialogs().message(kNegativeMoney);
+      return false;
+    }
   const std::int64_t code = item.fieldByName("CODIGO").isNull() ? 0 : item.fieldByName("CODIGO").asInt64();
   const db::Value before = db::selectValue(tr, "select produto from itenscompra where codigo=:c", {{"c", code}});
   const db::Value purchase = db::selectValue(tr, "select pedido from itenscompra where codigo=:c", {{"c", code}});

@@ -230,6 +230,13 @@ PurchaseEntry enterOnce(db::Transaction& tr, const PurchaseEntryRequest& r) {
     return refused;
   }
 
+  if (header->nf && *header->nf != 0 && header->codcli != 0)
+    if (const std::optional<std::int64_t> other = supplierDocumentEntry(tr, header->codcli, *header->nf, r.orcamento)) {
+      PurchaseEntry refused = nothingEntered(Outcome::DocumentEntered);
+      refused.pedido = *other;
+      return refused;
+    }
+
   PurchaseEntry entry;
   entry.pedido = finance::newPurchaseNumber(tr);
   if (!header->chavenfe.empty() && !entered)
@@ -249,7 +256,40 @@ PurchaseEntry enterOnce(db::Transaction& tr, const PurchaseEntryRequest& r) {
   return entry;
 }
 
+// The digits of a supplier's CNPJ or CPF, however it was stored.
+std::string taxIdDigits(const char* alias) {
+  const std::string c = std::string(alias) + ".cnpj";
+  return "replace(replace(replace(replace(coalesce(" + c + ", ''), '.', ''), '/', ''), '-', ''), ' ', '')";
+}
+
+// The lowest purchase number of the items of invoice :vnf of the suppliers
+// `suppliers` selects, outside open purchase :vorca.
+std::optional<std::int64_t> firstEntry(db::Transaction& tr, const std::string& suppliers, const db::NamedValues& params) {
+  const db::Value v = db::selectValue(
+      tr,
+      "select min(i.pedido) from itenscompra i where i.nota=:vnf and coalesce(i.orcamento, 0)<>:vorca and (" +
+          suppliers + ")",
+      params);
+  return db::isNull(v) ? std::nullopt : std::optional<std::int64_t>(db::toInt64(v));
+}
+
 }  // namespace
+
+std::optional<std::int64_t> supplierDocumentEntry(db::Transaction& tr, std::int64_t supplier, std::int64_t nf,
+                                                  std::int64_t purchase) {
+  // The supplier itself, and any other registered with the same CNPJ or CPF.
+  return firstEntry(tr,
+                    "i.fornecedor=:vfor or i.fornecedor in (select f.codigo from fornecedor f join fornecedor s on "
+                    "s.codigo=:vfor where " + taxIdDigits("s") + "<>'' and " + taxIdDigits("f") + "=" +
+                        taxIdDigits("s") + ")",
+                    {{"vfor", supplier}, {"vnf", nf}, {"vorca", purchase}});
+}
+
+std::optional<std::int64_t> supplierDocumentEntry(db::Transaction& tr, const std::string& taxId, std::int64_t nf,
+                                                  std::int64_t purchase) {
+  return firstEntry(tr, "i.fornecedor in (select f.codigo from fornecedor f where " + taxIdDigits("f") + "=:vdoc)",
+                    {{"vdoc", taxId}, {"vnf", nf}, {"vorca", purchase}});
+}
 
 db::RetryPolicy purchaseRetryPolicy() {
   db::RetryPolicy p;

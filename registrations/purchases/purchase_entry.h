@@ -18,7 +18,11 @@
 //   5. a purchase read from a supplier's NF-e enters its key once
 //      (finance/titles/entered_documents.h): another purchase holding a key
 //      already entered writes nothing; the same purchase's later delivery of
-//      its suppressed lines enters under it again.
+//      its suppressed lines enters under it again;
+//   6. a supplier's document is one by its supplier and number too, whichever
+//      road brought it (an NF-e read, a paper NF keyed in): another purchase
+//      of the supplier (by its CNPJ) with that invoice number entered
+//      already writes nothing (supplierDocumentEntry).
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -55,11 +59,21 @@ struct PurchaseEntry {
     LinesChanged,  // the lines differ from those "Total" left
     InUse,         // another terminal held the rows through every retry
     KeyEntered,    // the supplier NF-e it was read from was entered by another purchase (pedido: that entry)
+    DocumentEntered,  // its supplier's invoice number was entered by another purchase (pedido: that entry)
   };
   Outcome outcome = Outcome::Entered;
   std::int64_t pedido = 0;
   bool headerRemoved = false;
 };
+
+// The entry of another open purchase than `purchase` whose items hold the
+// invoice `nf` of the supplier `supplier` (or of any supplier registered
+// with its CNPJ or CPF): its purchase number, if any.
+std::optional<std::int64_t> supplierDocumentEntry(db::Transaction& tr, std::int64_t supplier, std::int64_t nf,
+                                                  std::int64_t purchase);
+// The same for a supplier known only by its CNPJ or CPF digits.
+std::optional<std::int64_t> supplierDocumentEntry(db::Transaction& tr, const std::string& taxId, std::int64_t nf,
+                                                  std::int64_t purchase);
 
 // The policy of the entry: about 2 s of retries.
 db::RetryPolicy purchaseRetryPolicy();

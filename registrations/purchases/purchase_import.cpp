@@ -4,6 +4,7 @@
 #include <map>
 
 #include "finance/titles/entered_documents.h"
+#include "registrations/purchases/purchase_entry.h"
 #include "platform/base/codepage.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_text.h"
@@ -12,12 +13,6 @@
 
 namespace lumenar::registrations {
 namespace {
-
-// The text as the WIN1252 database can hold it, cut to the column.
-db::Value storable(const std::string& text, std::size_t width) {
-  if (text.empty()) return db::Value{};
-  return utf8Substr(win1252ToUtf8(utf8ToWin1252(text)), 0, width);
-}
 
 std::string maskedDocument(const std::string& s) {
   if (s.size() == 14)
@@ -102,16 +97,16 @@ std::int64_t registerIssuer(db::Transaction& tr, const InvoiceIssuer& e) {
       "insert into fornecedor (nome, endereco, bairro, cidade, estado, cep, fone, cnpj, logra, numero, cadastro) "
       "values (:nome, :endereco, :bairro, :cidade, :estado, :cep, :fone, :cnpj, :logra, :numero, :cadastro) "
       "returning codigo",
-      {{"nome", storable(e.name, 50)},
-       {"endereco", storable(e.street, 50)},
-       {"bairro", storable(e.district, 30)},
-       {"cidade", storable(e.city, 30)},
-       {"estado", storable(e.uf, 2)},
-       {"cep", storable(e.cep, 10)},
-       {"fone", storable(e.phone, 50)},
+      {{"nome", db::storedLine(e.name, 50)},
+       {"endereco", db::storedLine(e.street, 50)},
+       {"bairro", db::storedLine(e.district, 30)},
+       {"cidade", db::storedLine(e.city, 30)},
+       {"estado", db::storedLine(e.uf, 2)},
+       {"cep", db::storedLine(e.cep, 10)},
+       {"fone", db::storedLine(e.phone, 50)},
        {"cnpj", maskedDocument(e.taxId)},
-       {"logra", storable(e.street, 3)},
-       {"numero", storable(e.number, 5)},
+       {"logra", db::storedLine(e.street, 3)},
+       {"numero", db::storedLine(e.number, 5)},
        {"cadastro", today()}}));
 }
 
@@ -208,12 +203,40 @@ std::string invoiceRefusal(db::Transaction& tr, const SupplierInvoice& invoice, 
   if (const std::optional<finance::EnteredDocument> entered = finance::enteredDocument(tr, invoice.key))
     return refused + "a NF-e de chave " + invoice.key + " já foi lançada (" + finance::entryName(*entered) + ")" +
            nothing;
+  // The same document entered by another road (its paper NF keyed in).
+  if (const std::optional<std::int64_t> entered = supplierDocumentEntry(tr, invoice.issuer.taxId, invoice.number, purchase))
+    return refused + "a nota fiscal " + std::to_string(invoice.number) + " do fornecedor " +
+           maskedDocument(invoice.issuer.taxId) + " já foi lançada (" + finance::entryName({*entered, {}}) + ")" + nothing;
   const db::Value other = db::selectValue(
       tr, "select first 1 codigo from orcamento where chavenfe=:vchave and codigo<>:vcod order by codigo",
       {{"vchave", invoice.key}, {"vcod", purchase}});
   if (!db::isNull(other))
     return refused + "a NF-e de chave " + invoice.key + " já está na compra " + std::to_string(db::toInt64(other)) +
            nothing;
+  return {};
+}
+
+std::string addressedCompanyRefusal(db::Transaction& tr, std::int64_t purchase, const std::string& terminal,
+                                    std::int64_t empresa, const std::string& key, const std::string& recipient) {
+  db::Query q(tr, "empresasdacompra");
+  q.setSql(
+      "select e.codigo, e.nome, e.cnpj from empresa e where e.codigo=:vemp or e.codigo in (select coalesce(nullif("
+      "i.empresa, 0), :vemp) from itensorca i where (i.orcamento=:vorca or i.obs=:vobs) and i.vd='C') order by "
+      "e.codigo");
+  q.setParam("vemp", empresa);
+  q.setParam("vorca", purchase);
+  q.setParam("vobs", terminal);
+  for (q.open(); !q.eof(); q.next()) {
+    std::string digits;
+    for (char c : q.fieldByName("CNPJ").asString())
+      if (c >= '0' && c <= '9') digits += c;
+    if (digits == recipient) continue;
+    return "Entrada não feita: a NF-e de chave " + key + " é destinada a " + maskedDocument(recipient) +
+           ", não à empresa " + std::to_string(q.fieldByName("CODIGO").asInt64()) + " (" +
+           q.fieldByName("NOME").asString() + "), CNPJ " +
+           (digits.empty() ? std::string("não cadastrado") : maskedDocument(digits)) +
+           ". Reveja a empresa da compra e a dos itens.";
+  }
   return {};
 }
 

@@ -59,6 +59,15 @@ struct ImportPlanning {
 std::string invoiceRefusal(db::Transaction& tr, const SupplierInvoice& invoice, std::int64_t empresa,
                            std::int64_t purchase);
 
+// Why the open purchase `purchase`, read from a supplier's NF-e addressed to
+// `recipient` (CNPJ or CPF digits), may not enter into its header's company
+// `empresa`; empty when it may: the header's company and the company of
+// every bought line (the header's where a line has none) hold that CNPJ.
+// The import checks the company it reads into; this checks again at the
+// entry, after the buyer may have changed either.
+std::string addressedCompanyRefusal(db::Transaction& tr, std::int64_t purchase, const std::string& terminal,
+                                    std::int64_t empresa, const std::string& key, const std::string& recipient);
+
 // inPackages: the purchase counts lines in packages (switch O047 "S"), which
 // its entry converts to units; otherwise a product's packages (QTEMBALA
 // above 1) are converted here. Either way once. Quantities are rounded half

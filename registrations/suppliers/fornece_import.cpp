@@ -6,7 +6,6 @@
 
 #include "core/data/conexao.h"
 #include "core/layout/whole_number_edit.h"
-#include "platform/base/codepage.h"
 #include "platform/base/file_read.h"
 #include "platform/base/datetime.h"
 #include "platform/base/paths.h"
@@ -17,25 +16,10 @@
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "registrations/suppliers/fornece.h"
+#include "registrations/suppliers/supplier_file_line.h"
 
 namespace lumenar::registrations {
 namespace {
-
-struct Field {
-  const char* column;
-  std::size_t start;  // 1-based, as the record layout counts
-  std::size_t length;
-};
-constexpr Field kFields[] = {{"NOME", 9, 40},     {"FONE", 51, 15},   {"FANTASIA", 67, 26}, {"ENDERECO", 114, 46},
-                             {"BAIRRO", 161, 27}, {"ESTADO", 188, 2}, {"CEP", 192, 10}};
-
-std::string piece(const std::string& line, std::size_t start, std::size_t length) {
-  if (line.size() < start) return {};
-  std::string_view s = std::string_view(line).substr(start - 1, length);
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return win1252ToUtf8(s);
-}
 
 // A line of about 300 characters per supplier: a shop's whole register fits.
 constexpr std::uintmax_t kMaxSupplierFileBytes = 16u << 20;
@@ -63,13 +47,13 @@ void TFormfornece::btadmClick() {
     db::Savepoint all(tr, "IMPORTA_FORNECEDORES");
     while (std::getline(in, line)) {
       ++number;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (piece(line, 9, 40).empty()) continue;
-      code = piece(line, 1, 8);
+      const SupplierFileLine read = readSupplierLine(line);
+      if (!read.named) continue;
+      code = read.code;
       const std::optional<std::int64_t> value = core::wholeNumber(code);
       if (!value) throw std::invalid_argument("código");
       db::NamedValues row{{"vcod", *value}, {"vcad", today()}};
-      for (const Field& f : kFields) row.emplace_back(std::string("v") + f.column, piece(line, f.start, f.length));
+      for (const auto& [column, text] : read.columns) row.emplace_back(std::string("v") + column, text);
       db::execute(tr,
                   "insert into fornecedor (codigo,nome,fone,fantasia,endereco,bairro,estado,cep,cadastro,contato,"
                   "email) values (:vcod,:vNOME,:vFONE,:vFANTASIA,:vENDERECO,:vBAIRRO,:vESTADO,:vCEP,:vcad,'','')",

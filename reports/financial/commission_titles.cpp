@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/base/capped_list.h"
 #include "platform/db/value.h"
 #include "reports/state.h"
 
@@ -13,12 +14,15 @@ namespace lumenar::reports::financial {
 namespace {
 
 const Decimal kZero;
+// How many lines paid off meanwhile the message names before it counts the rest.
+constexpr std::size_t kTakenNamed = 10;
 
 }  // namespace
 
 void comissaoHandlers(report::Report& r, FinancialRun& fr) {
   struct Totals {
     Decimal day, group, grand;
+    CappedList taken{kTakenNamed};  // lines another terminal paid off meanwhile
   };
   auto t = std::make_shared<Totals>();
   const SellerRow seller = readSeller(fr);
@@ -50,6 +54,20 @@ void comissaoHandlers(report::Report& r, FinancialRun& fr) {
                    ev["vlcomis"].text = masked(kMoney, kZero);
                    return;
                  }
+                 // The pay-off writes before it counts: only a title whose commission
+                 // is still open is paid off, and one another terminal paid off since
+                 // the list was read is named, neither counted nor paid again.
+                 if (payOff &&
+                     fr.writes.run("update contarec set quitacomissao=:vqcomi where contarec.codigo=:vcod and "
+                                   "(contarec.quitacomissao is null or contarec.quitacomissao='P')",
+                                   {{"vqcomi", std::string("Q")}, {"vcod", ev.value("CODIGO")}}) == 0 &&
+                     !fr.writes.failed()) {
+                   ev["prazo"].text = "Pago";
+                   ev["percent"].text.clear();
+                   ev["vlcomis"].text = masked(kMoney, kZero);
+                   t->taken.add(text(ev, "CODIGO") + " (pedido " + text(ev, "PEDIDO") + ")");
+                   return;
+                 }
                  const Decimal rate = seller.fiva == "F" ? seller.comissao : money(ev, "COMISSAO");
                  const Decimal commission = percentOf(rate, money(ev, "VALOR"));
                  t->day += commission;
@@ -57,13 +75,6 @@ void comissaoHandlers(report::Report& r, FinancialRun& fr) {
                  t->grand += commission;
                  ev["percent"].text = masked(kPercent, rate);
                  ev["vlcomis"].text = masked(kMoney, commission);
-                 // Only a title whose commission is still open is paid off: one paid
-                 // meanwhile is not written again.
-                 if (payOff)
-                   fr.writes.run(
-                       "update contarec set quitacomissao=:vqcomi where contarec.codigo=:vcod and "
-                       "(contarec.quitacomissao is null or contarec.quitacomissao='P')",
-                       {{"vqcomi", std::string("Q")}, {"vcod", ev.value("CODIGO")}});
                });
   r.setHandler("bdtotdiaBeforePrint", [t, dayTotals](report::PrintEvent& ev) {
     ev.band.height = dayTotals ? 16 : 0;
@@ -74,7 +85,13 @@ void comissaoHandlers(report::Report& r, FinancialRun& fr) {
     ev["totgpo"].text = masked(kMoney, t->group);
     t->group = Decimal();
   });
-  r.setHandler("bdtotalBeforePrint", [t](report::PrintEvent& ev) { ev["impvlctotg"].text = masked(kMoney, t->grand); });
+  r.setHandler("bdtotalBeforePrint", [t, &fr](report::PrintEvent& ev) {
+    ev["impvlctotg"].text = masked(kMoney, t->grand);
+    if (t->taken.count() > 0)
+      fr.messages.push_back("Outro terminal quitou durante esta impressão a comissão " +
+                            std::string(t->taken.count() == 1 ? "do título " : "dos títulos ") + t->taken.joined() +
+                            ": está no relatório como \"Pago\", sem contar no total, e não foi quitada de novo.");
+  });
 }
 
 void comissaodtHandlers(report::Report& r, FinancialRun&) {

@@ -19,6 +19,7 @@
 #include "platform/report/preview/preview.h"
 #include "platform/report/render/render.h"
 #include "reports/state.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::reports::financial {
 
@@ -68,7 +69,7 @@ Decimal averageOr(const Decimal& sum, std::int64_t count) {
   return count > 0 ? sum.divide(Decimal::fromInt(count), kProductPlaces) : sum;
 }
 
-bool settled(const db::Value& baixa) { return !db::isNull(baixa) && db::toDate(baixa) >= makeDate(1900, 1, 1); }
+bool settled(const db::Value& baixa) { return !finance::isEmptyDate(baixa); }
 
 std::string dateText(const db::Value& v) { return db::isNull(v) ? std::string() : toBr(db::toDate(v)); }
 

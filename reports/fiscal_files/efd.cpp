@@ -33,7 +33,6 @@ constexpr const char* kZero = "0,00";
 
 std::string zeros(std::string_view s, int width) { return core::PadLeftZeros(width - 1, s); }
 std::string zeros(std::int64_t v, int width) { return zeros(std::to_string(v), width); }
-std::string plain(std::string_view s) { return core::RemoveAccents(s); }
 std::string owner(const char* what, std::int64_t code) { return std::string(what) + " " + std::to_string(code); }
 std::string countryCode(const std::string& code) { return code.empty() ? code : zeros(code, 5); }
 
@@ -343,11 +342,11 @@ void Efd::accountsAndCentres() {
     const std::string type = trim(first(codes_.byCode("Tct", s.fieldByName("CONTA").asInt64()).nome, 1));
     const std::string_view natures = "01 02 03 04 05 09";
     if (natures.find(nature) == std::string_view::npos || nature.size() != 2 || (type != "S" && type != "A")) return;
-    file_.add(layout_.record("0500"), {today, nature, type, "003", zeros(text(s, "CODIGO"), 6), plain(text(s, "NOME"))},
+    file_.add(layout_.record("0500"), {today, nature, type, "003", zeros(text(s, "CODIGO"), 6), plainText(text(s, "NOME"))},
               owner("conta", s.fieldByName("CODIGO").asInt64()));
   });
   each("select * from contagpo order by contagpo.codigo", {}, [&](db::Query& g) {
-    file_.add(layout_.record("0600"), {today, zeros(text(g, "CODIGO"), 10), plain(text(g, "NOME"))},
+    file_.add(layout_.record("0600"), {today, zeros(text(g, "CODIGO"), 10), plainText(text(g, "NOME"))},
               owner("centro de custo", g.fieldByName("CODIGO").asInt64()));
   });
 }
@@ -394,7 +393,7 @@ void Efd::invoices() {
   each("select regimetrib from empresa where codigo=:vemp", {{"vemp", in_.company}},
        [&](db::Query& e) { company_.simples = first(text(e, "REGIMETRIB"), 1) == "1"; });
   each("select codigo, nome from condpagto", {},
-       [&](db::Query& c) { conditions_[c.fieldByName("CODIGO").asInt64()] = plain(text(c, "NOME")); });
+       [&](db::Query& c) { conditions_[c.fieldByName("CODIGO").asInt64()] = plainText(text(c, "NOME")); });
   int done = 0;
   const auto written = [&] {
     if (progress_) progress_(++done, total);

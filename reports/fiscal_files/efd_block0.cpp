@@ -96,7 +96,7 @@ bool efdStockItemType(std::string_view type) {
   return std::find(std::begin(kStock), std::end(kStock), type) != std::end(kStock);
 }
 
-std::string EfdItems::unitOf(db::Query& row, std::string_view column) { return core::RemoveAccents(text(row, column)); }
+std::string EfdItems::unitOf(db::Query& row, std::string_view column) { return plainText(text(row, column)); }
 
 void EfdItems::add(std::int64_t product, const std::string& codItem, db::Query& p, const CodeTables& codes) {
   if (last_ && product <= *last_) {
@@ -112,7 +112,7 @@ void EfdItems::add(std::int64_t product, const std::string& codItem, db::Query& 
       type == "09" ? core::PadLeftZeros(3, first(codes.byCode("Cla", p.fieldByName("CODCLASSE").asInt64()).obs, 4))
                    : "";
   std::vector<std::string> values{codItem,
-                                  core::RemoveAccents(text(p, "NOME")),
+                                  plainText(text(p, "NOME")),
                                   text(p, "CODBARRA1"),
                                   "",
                                   unitOf(p),

@@ -109,7 +109,8 @@ std::vector<std::string> EfdLineReader::item(db::Query& i, const EfdAnalytical& 
   // the desk may have cut below the order's (QTDE2 under QTDE).
   std::vector<std::string> v = {core::PadLeftZeros(2, std::to_string(number)),
                                 efdItemCode(i.fieldByName("PRODUTO").asInt64()),
-                                text(i, "NPRO"),
+                                // The name as block 0 describes its item: through the shared accent table.
+                                plainText(text(i, "NPRO")),
                                 efdNumber(fiscal::number(i, core::kBilledQuantity), kQuantity),
                                 EfdItems::unitOf(i, "PUNIDADE"),
                                 efdAmount(i, "TOTAL2"),

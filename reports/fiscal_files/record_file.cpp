@@ -6,50 +6,33 @@
 #include <optional>
 #include <utility>
 
+#include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
+#include "platform/base/control_text.h"
 #include "platform/base/file_write.h"
 
 namespace lumenar::reports::fiscal {
 namespace {
 
-// The code point of the UTF-8 character c (one byte of malformed UTF-8: that
-// byte), for naming it.
-std::string codePointName(std::string_view c) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(c[i]) & 0x3Fu; };
-  char32_t cp = static_cast<unsigned char>(c[0]);
-  if (c.size() == 2) cp = ((cp & 0x1Fu) << 6) | b(1);
-  if (c.size() == 3) cp = ((cp & 0x0Fu) << 12) | (b(1) << 6) | b(2);
-  if (c.size() == 4) cp = ((cp & 0x07u) << 18) | (b(1) << 12) | (b(2) << 6) | b(3);
-  char name[16];
-  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
-  return name;
-}
-
 // A value's bytes in the file's code page: ISO-8859-1 for the "|" records
 // (their layout's), the shop's WIN1252 for the fixed-width ones (as the other
-// files the accountant and the suppliers read). A fixed-width line leaves a
-// line break out, as the invoice file does; any other control character, or
-// one the code page has no byte for, stops the file naming it.
-struct Encoded {
-  std::string bytes;
-  std::string refused;  // the first character the file cannot carry
-};
-
-Encoded encoded(std::string_view utf8, bool latin1) {
-  Encoded out;
-  out.bytes.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    const std::string_view c = utf8.substr(i, utf8CharSize(utf8, i));
+// files the accountant and the suppliers read). Each value is one line of its
+// record: a line break (CR LF, CR or LF) or any other control character is a
+// blank, as in the other files for partners. A character the code page has
+// no byte for takes its plain form from the shared table (a dash, a euro
+// sign, curly quotes a blank), as block 0 writes the product names: no file
+// is refused for a character of a name.
+std::string encoded(std::string_view utf8, bool latin1) {
+  const std::string line = oneLine(utf8);
+  std::string out;
+  out.reserve(line.size());
+  for (std::size_t i = 0; i < line.size();) {
+    const std::string_view c = std::string_view(line).substr(i, utf8CharSize(line, i));
     i += c.size();
-    if (!latin1 && (c == "\r" || c == "\n")) continue;
     const std::string byte = utf8ToWin1252(c);
     const auto b = static_cast<unsigned char>(byte[0]);
-    const bool control = b < 0x20 || b == 0x7F || (latin1 && b >= 0x80 && b < 0xA0);
-    if (control || win1252ToUtf8(byte) != c) {
-      out.refused = std::string(c);
-      return out;
-    }
-    out.bytes += byte;
+    const bool carried = win1252ToUtf8(byte) == c && !(latin1 && b >= 0x80 && b < 0xA0);
+    out += carried ? byte : utf8ToWin1252(core::RemoveAccents(c));
   }
   return out;
 }
@@ -86,22 +69,15 @@ bool listed(std::string_view codes, std::string_view value) {
 }
 
 // The checked text of one value in the file's code page; refuses the file
-// when it does not fit, naming a character the file cannot carry.
+// when it does not fit.
 std::string checked(std::string_view value, FieldType type, int size, int decimals, bool delimited, bool latin1,
                     int number, std::string_view name, std::string_view record, std::string_view owner) {
-  const Encoded text = encoded(value, latin1);
-  if (!text.refused.empty()) {
-    const bool visible = static_cast<unsigned char>(text.refused[0]) >= 0x20 && text.refused != "\x7F";
-    throw FileRefused(fieldText(number, name, record, owner) + " tem o caractere " +
-                      (visible ? "\"" + text.refused + "\" (" + codePointName(text.refused) + ")"
-                               : codePointName(text.refused)) +
-                      ", que o arquivo não leva: " + std::string(value) + ".");
-  }
-  const bool fits = (size == 0 || static_cast<int>(text.bytes.size()) <= size) &&
-                    (!delimited || text.bytes.find('|') == std::string::npos) &&
-                    (type == FieldType::C || text.bytes.empty() || isNumber(text.bytes, decimals));
+  const std::string text = encoded(value, latin1);
+  const bool fits = (size == 0 || static_cast<int>(text.size()) <= size) &&
+                    (!delimited || text.find('|') == std::string::npos) &&
+                    (type == FieldType::C || text.empty() || isNumber(text, decimals));
   if (!fits) refuseValue(number, name, record, owner, value);
-  return text.bytes;
+  return text;
 }
 
 // A value of printable ASCII alone, as most are, is its own ISO-8859-1 text:

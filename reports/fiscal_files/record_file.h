@@ -6,9 +6,11 @@
 // the whole file (FileRefused names the record, the field and whose row it
 // was), so a file either leaves whole or not at all. The "|" records go out
 // in ISO-8859-1, as their layout asks; the fixed-width ones in the shop's
-// code page (WIN1252), as the other files the shop's partners read, a line
-// break inside a value left out. A character the file's code page has no
-// byte for, or a control character, is named in the refusal. Lines end in
+// code page (WIN1252), as the other files the shop's partners read. A value
+// is one line of its record: a line break or another control character is a
+// blank, and a character the file's code page has no byte for takes its
+// plain form (the shared accent table's), so no file is refused for a
+// character of a name. Lines end in
 // CR LF with no byte-order mark, and go out through the atomic
 // writer: an old file stays untouched until the new one is complete, and a
 // file of any length goes out as its records are made. A field
@@ -27,7 +29,7 @@
 
 namespace lumenar::reports::fiscal {
 
-// C: any text the code page holds except "|" and control characters. N: digits, with a
+// C: any text but "|" (control characters blanks). N: digits, with a
 // leading minus and decimals after a comma when the field has decimals.
 enum class FieldType { C, N };
 

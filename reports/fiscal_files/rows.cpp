@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "core/routines/text_routines.h"
 #include "platform/base/codepage.h"
+#include "platform/base/control_text.h"
 #include "platform/db/field.h"
 
 namespace lumenar::reports::fiscal {
@@ -37,6 +39,8 @@ void BatchQuery::eachRow(std::string_view sql, const db::NamedValues& params,
   for (; !q.eof(); q.next()) each(q);
   q.close();
 }
+
+std::string plainText(std::string_view s) { return core::RemoveAccents(oneLine(s)); }
 
 std::string trim(std::string_view s) {
   const auto b = s.find_first_not_of(" \t");

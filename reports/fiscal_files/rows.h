@@ -50,6 +50,10 @@ std::string trim(std::string_view s);
 std::string joined(std::initializer_list<std::string> parts);
 // The first n characters (not bytes) of the text.
 std::string first(std::string_view s, std::size_t n);
+// A name or description as the fiscal files describe an item: on one line (a
+// line break a blank) and through the shared accent table (no accents; a
+// dash, a euro sign or curly quotes a blank).
+std::string plainText(std::string_view s);
 
 // "ddmmyyyy", "yyyymmdd".
 std::string ddmmyyyy(Date d);

@@ -1,4 +1,5 @@
 #include "reports/panels/client_debts_query.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::reports {
 
@@ -6,7 +7,7 @@ LayoutQuery clientDebtsQuery(const ClientDebtsInput& in) {
   LayoutQuery q{"qdeb", {}, {}};
   q.sql =
       "select * from contarec,clientes,condpagto where contarec.codcli=clientes.codigo and "
-      "contarec.condpagto=condpagto.codigo and (contarec.baixa is null or contarec.baixa<='1900-01-01') and "
+      "contarec.condpagto=condpagto.codigo and " + finance::emptyDateSql("contarec.baixa") + " and "
       "condpagto.receita='S'  and contarec.vencto>=:vei and contarec.vencto<=:vef ";
   q.params.emplace_back("vei", in.from);
   q.params.emplace_back("vef", in.to);

@@ -1,6 +1,7 @@
 #include "reports/panels/collection_query.h"
 
 #include "reports/panels/filters.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::reports {
 namespace {
@@ -30,7 +31,7 @@ LayoutQuery buildCollectionQuery(const CollectionInput& in) {
   q.sql =
       "select contarec.*,clientes.nome,clientes.fone,clientes.fonecom,carteira.nome ncart,clientes.endereco,"
       "clientes.cidade,clientes.estado,clientes.cep,clientes.bairro,clientes.cpf from contarec,clientes,carteira "
-      "where contarec.codcli=clientes.codigo and contarec.baixa is null ";
+      "where contarec.codcli=clientes.codigo and " + finance::emptyDateSql("contarec.baixa") + " ";
   q.sql += in.byDueDate ? " and contarec.vencto>=:vdtai and contarec.vencto<=:vdtaf "
                         : " and contarec.emissao>=:vdtai and contarec.emissao<=:vdtaf ";
   q.sql += kKindFragments[static_cast<int>(in.kind)];

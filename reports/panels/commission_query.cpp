@@ -1,4 +1,5 @@
 #include "reports/panels/commission_query.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::reports {
 namespace {
@@ -72,7 +73,7 @@ LayoutQuery titlesQuery(const CommissionInput& in) {
                     "contarec.condpagto=condpagto.codigo and condpagto.receita=:vrecpg and "
                     "(contarec.quitacomissao is null or contarec.quitacomissao='P')";
   const char* from = in.settledOnly ? "vinib" : "vini";
-  if (in.settledOnly) sql += " and contarec.baixa is not null";
+  if (in.settledOnly) sql += " and " + finance::standingDateSql("contarec.baixa");
   sql += std::string(" and contarec.emissao>=:") + from + " and contarec.emissao<=:vfim";
   sql += " and contarec.cartbanco=carteira.codigo order by ";
   sql += in.basis == B::TipoCarteira ? "carteira.nome,contarec.emissao,clientes.nome" : "contarec.emissao,clientes.nome";
@@ -97,8 +98,8 @@ LayoutQuery commissionQuery(const CommissionInput& in) {
 LayoutQuery delinquentQuery(const CommissionInput& in) {
   return {"inadi",
           "select contarec.*,clientes.nome,clientes.fantasia,carteira.nome ncar,carteira.opcao2 from "
-          "contarec,clientes,carteira where contarec.codcli=clientes.codigo and contarec.vencto<=:vvenc and "
-          "contarec.baixa is null and contarec.vendedor=:vvend and contarec.cartbanco=carteira.codigo and "
+          "contarec,clientes,carteira where contarec.codcli=clientes.codigo and contarec.vencto<=:vvenc and " +
+              finance::emptyDateSql("contarec.baixa") + " and contarec.vendedor=:vvend and contarec.cartbanco=carteira.codigo and "
           "carteira.opcao2='S' order by contarec.cartbanco,clientes.nome",
           {{"vvend", in.seller}, {"vvenc", in.today}}};
 }

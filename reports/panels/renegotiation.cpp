@@ -129,35 +129,25 @@ RenegotiationPlan planRenegotiation(db::Transaction& tr, std::span<const std::in
       lastClient = read.at(t).codcli;
     }
   }
-  // The kept title takes the run's debt, so it takes its commission letter:
-  // a run joining paid and unpaid commission would pay some of it twice or
-  // lose the rest.
+  // The kept title takes the run's debt, so it takes its commission letter
+  // and its seller: the renegotiation rule says when they cannot be one.
   for (const auto& run : runs) {
     std::vector<MergedTitle> titles;
-    std::vector<std::string> letters;
+    std::vector<finance::CommissionOf> commission;
     for (std::size_t i : run) {
       titles.push_back(read.at(listed[i]));
-      letters.push_back(titles.back().commission);
+      commission.push_back({titles.back().commission, titles.back().vendedor});
     }
-    // The kept title's seller takes the run's debt as well: a commission
-    // already paid to one seller would move to another's title.
-    const bool paid = std::ranges::find(letters, std::string("Q")) != letters.end();
-    const bool sellers = std::ranges::any_of(titles, [&](const MergedTitle& m) {
-      return m.vendedor != titles.front().vendedor;
-    });
-    if (paid && sellers) {
-      for (std::size_t i : run)
-        leaveOut({listed[i], RenegotiationBar::Commission,
-                  "comissão já quitada a um vendedor junto com títulos de outro vendedor do mesmo cliente: "
-                  "renegocie-os em separado"},
-                 i);
-      continue;
-    }
-    if (finance::commission::replacingStatus(letters, titles.front().commission)) {
+    const finance::MergedCommission merged = finance::mergedCommission(commission, titles.front().commission);
+    if (merged.bar == finance::MergedCommission::Bar::None) {
       plan.runs.push_back(std::move(titles));
       continue;
     }
-    for (std::size_t i : run) leaveOut({listed[i], RenegotiationBar::Commission, {}}, i);
+    const std::string why = merged.bar == finance::MergedCommission::Bar::Sellers
+                                ? "comissão já quitada a um vendedor junto com títulos de outro vendedor do mesmo "
+                                  "cliente: renegocie-os em separado"
+                                : std::string();
+    for (std::size_t i : run) leaveOut({listed[i], RenegotiationBar::Commission, why}, i);
   }
   for (auto& [at, b] : out) plan.leftOut.push_back(std::move(b));
   return plan;

@@ -79,8 +79,8 @@ void TFormbalcao::hideCorrection() {
 
 std::optional<Decimal> TFormbalcao::correctedQuantity() {
   const std::optional<Decimal> quantity = numberIn(edqtdepdv);
-  if (!quantity || *quantity > Decimal()) return quantity;
-  session.app.dialogs().message(core::kQuantityNotPositive);
+  if (!quantity || (*quantity > Decimal() && !core::moreThanThreePlaces(*quantity))) return quantity;
+  session.app.dialogs().message(*quantity > Decimal() ? core::kQuantityTooManyPlaces : core::kQuantityNotPositive);
   edqtdepdv.setFocus();
   return std::nullopt;
 }

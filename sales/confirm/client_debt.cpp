@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "finance/titles/desk_receipt.h"
 #include "finance/titles/receivable_title.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -13,7 +14,7 @@ Debt readDebt(db::Transaction& tr, std::int64_t client, Date today) {
   q.setSql(std::string("select coalesce(sum(iif(contarec.vencto<:vontem, contarec.valor, 0)), 0) atraso, "
                        "coalesce(sum(iif(carteira.opcao1='S', contarec.valor, 0)), 0) aberto from contarec left join "
                        "carteira on carteira.codigo=contarec.cartbanco where contarec.codcli=:vcli and ") +
-           std::string(finance::kOpenTitle));
+           std::string(finance::kOpenTitle) + " and not " + finance::paidAwaitingSql(finance::TitleSide::Receivable));
   q.paramByName("vontem").setAsDate(addDays(today, -1));
   q.paramByName("vcli").setAsInteger(client);
   q.open();

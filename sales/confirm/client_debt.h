@@ -13,6 +13,8 @@ class Transaction;
 
 namespace lumenar::sales {
 
+// A title a cash desk received is paid, though open until its portfolio's
+// compensation: it counts in neither sum.
 struct Debt {
   Decimal overdue;  // open titles due before yesterday
   Decimal open;     // open titles in portfolios that count against the limit (CARTEIRA.OPCAO1 'S')

@@ -223,7 +223,7 @@ CheckOutcome runChecks(const CheckInput& in) {
   const Decimal difference = in.instalments - in.totalliq;
   if (!difference.isZero()) {
     if (difference.abs() <= kRoundingTolerance) return {CheckOutcome::Kind::Rounded, 10, {}, difference};
-    if (in.totalsStale) return {CheckOutcome::Kind::Refused, 10, kTotalsStale, {}};
+    if (in.totalsStale) return {CheckOutcome::Kind::Refused, 10, kTotalsStale, {}, false};
     return {CheckOutcome::Kind::Refused, 10, "Diferença nas parcelas com o total R$" + refusalAmount(difference), {}};
   }
   if (const Row* r = firstRefusing(rowsAfterInstalments(), in)) return refused(*r, in);

@@ -79,6 +79,10 @@ struct CheckOutcome {
   int row = 0;
   std::string message;
   Decimal difference;  // instalments less TOTALLIQ, for Rounded
+  // A refusal marks the order "Bloqueado" (an approver's release goes with
+  // it) but the stale-totals notice, which asks for F5 and another F6 and
+  // says nothing of the order itself.
+  bool blocks = true;
 };
 
 inline constexpr int kMaxInstalments = 25;  // the header holds 25 due dates

@@ -19,6 +19,7 @@
 #include "platform/db/transaction.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "finance/titles/empty_date.h"
 
 namespace lumenar::sales {
 
@@ -295,7 +296,7 @@ void TFormentrega::quitarClick() {
       // Every title of the load locked first: a title another terminal
       // holds stops the whole settlement.
       db::Query lock(tr, "lock");
-      lock.setSql("select codigo from contarec where seleciona=:vsel and baixa is null with lock");
+      lock.setSql("select codigo from contarec where seleciona=:vsel and " + finance::emptyDateSql("baixa") + " with lock");
       lock.paramByName("vsel").setAsString(mark(carrega));
       std::vector<std::int64_t> titles;
       for (lock.open(); !lock.eof(); lock.next()) titles.push_back(lock.fieldByName("CODIGO").asInt64());

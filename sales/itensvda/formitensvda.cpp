@@ -13,6 +13,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "sales/flags/flags.h"
+#include "sales/itensvda/sold_items.h"
 #include "sales/state.h"
 
 namespace lumenar::sales {
@@ -203,17 +204,37 @@ bool TFormitensvda::postInHand() {
   // Stored before the edit: a change of any column the stock counts
   // recounts the products on both sides.
   db::Query before(tr, "antes");
-  before.setSql("select produto, qtde, vd, datavenda, empresa from itenspedido where codigo=:c");
+  before.setSql(
+      "select produto, qtde, vd, datavenda, empresa, pedido, unitario, total, nota, cupom from itenspedido where "
+      "codigo=:c");
   before.setParam("c", code);
   before.open();
+  const auto differs = [&](const char* c) { return before.fieldByName(c).asString() != line.fieldByName(c).asString(); };
+  const auto number = [&](const char* c) {
+    return before.fieldByName(c).isNull() ? std::int64_t{0} : before.fieldByName(c).asInt64();
+  };
   bool moved = before.isEmpty();
   std::int64_t oldProduct = 0;
+  std::string refused;
   if (!before.isEmpty()) {
-    oldProduct = before.fieldByName("PRODUTO").isNull() ? 0 : before.fieldByName("PRODUTO").asInt64();
+    oldProduct = number("PRODUTO");
     for (const char* c : {"PRODUTO", "QTDE", "VD", "DATAVENDA", "EMPRESA"})
-      if (before.fieldByName(c).asString() != line.fieldByName(c).asString()) moved = true;
+      if (differs(c)) moved = true;
+    // A line's goods as sold stay while a fiscal document stands for them,
+    // and a quantity typed over is one its product is sold in.
+    bool goods = false;
+    for (const char* c : {"PRODUTO", "QTDE", "VD", "UNITARIO", "TOTAL", "PEDIDO"})
+      if (differs(c)) goods = true;
+    if (goods) refused = soldGoodsRefusal(tr, number("PEDIDO"), number("NOTA"), number("CUPOM"));
+    const db::Field& qtde = line.fieldByName("QTDE");
+    if (refused.empty() && differs("QTDE"))
+      refused = soldQuantityRefusal(tr, product, qtde.isNull() ? std::nullopt : std::optional(qtde.asDecimal()));
   }
   before.close();
+  if (!refused.empty()) {
+    session.app.dialogs().message(refused);
+    return false;
+  }
   return unit([&] {
     line.post();
     if (moved) recount({product, oldProduct});

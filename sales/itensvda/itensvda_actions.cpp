@@ -196,12 +196,23 @@ void TFormitensvda::btntrocaitemClick() {
   }
   if (!dialogs.confirm("Realmente deseja trocar o item " + listedText("NPROD") + " para " + db::toText(name))) return;
   std::vector<Listed> chosen;
+  // A line a fiscal document stands for keeps its product: one such line
+  // among those chosen changes none.
+  std::string refused;
+  const auto choose = [&] {
+    chosen.push_back({listedCode(), listedInt("PRODUTO"), {}, {}});
+    if (refused.empty()) refused = soldGoodsRefusal(tr, listedInt("PEDIDO"), listedInt("NOTA"), listedInt("CUPOM"));
+  };
   if (dialogs.confirm("Alterar todos os itens ?")) {
     const int row = itens.recNo();
-    for (itens.first(); !itens.eof(); itens.next()) chosen.push_back({listedCode(), listedInt("PRODUTO"), {}, {}});
+    for (itens.first(); !itens.eof(); itens.next()) choose();
     itens.setRecNo(row);
   } else {
-    chosen.push_back({listedCode(), listedInt("PRODUTO"), {}, {}});
+    choose();
+  }
+  if (!refused.empty()) {
+    dialogs.message(refused + " Nenhum item foi trocado.");
+    return;
   }
   db::DataSet& line = session.conexao.itenspedido;
   if (line.active() && line.state() == db::DataSetState::Edit) line.cancel();

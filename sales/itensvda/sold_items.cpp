@@ -1,6 +1,9 @@
 #include "sales/itensvda/sold_items.h"
 
+#include <algorithm>
+
 #include "core/layout/whole_number_edit.h"
+#include "finance/titles/fiscal_hold.h"
 #include "platform/db/sql_text.h"
 
 namespace lumenar::sales {
@@ -68,6 +71,33 @@ Settlement partialSettlement(const Decimal& qtde, const Decimal& devolucao, cons
   if (x + devolucao > qtde)
     return {std::nullopt, "Valor digitado somado com a devolução/troca anterior é maior que o pedido"};
   return {devolucao + x, nullptr};
+}
+
+std::string soldGoodsRefusal(db::Transaction& tr, std::int64_t pedido, std::int64_t nota, std::int64_t cupom) {
+  const finance::OrderTitle order{0, pedido};
+  if (std::string held = finance::fiscalDeletionRefusal(tr, {&order, 1}); !held.empty()) return held;
+  const finance::SaleDocuments d = finance::saleDocuments(tr, pedido);
+  if (cupom > 0 || d.cupom > 0 || !d.chave.empty())
+    return "O pedido " + std::to_string(pedido) +
+           " tem documento fiscal (cupom S@T ou NF-e): o produto, a quantidade, o tipo e os valores dos seus itens "
+           "não são alterados.";
+  if (nota > 0)
+    return "O item tem a nota fiscal " + std::to_string(nota) +
+           ": o produto, a quantidade, o tipo e os valores não são alterados.";
+  return {};
+}
+
+std::string soldQuantityRefusal(db::Transaction& tr, std::int64_t produto, const std::optional<Decimal>& qtde) {
+  if (!qtde) return "Informe a quantidade do item.";
+  if (*qtde <= Decimal()) return "A quantidade deve ser maior que zero: uma devolução é um item do tipo D.";
+  const db::Value declared =
+      db::selectValue(tr, "select coalesce(decimais, 0) from produtos where codigo=:vcod", {{"vcod", produto}});
+  const std::int64_t places = std::clamp<std::int64_t>(db::isNull(declared) ? 0 : db::toInt64(declared), 0, 3);
+  if (qtde->rescaled(static_cast<int>(places)) != *qtde)
+    return places == 0 ? std::string("Este produto não é vendido fracionado: informe uma quantidade inteira.")
+                       : "A quantidade deste produto tem no máximo " + std::to_string(places) +
+                             (places == 1 ? " casa decimal." : " casas decimais.");
+  return {};
 }
 
 }  // namespace lumenar::sales

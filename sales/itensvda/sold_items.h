@@ -56,4 +56,16 @@ struct Settlement {
 };
 Settlement partialSettlement(const Decimal& qtde, const Decimal& devolucao, const Decimal& x);
 
+// Why a sold line's goods (its product, quantity, kind, values or sale) stay
+// as they are: an NF-e of its sale awaits the state or stands, a SAT device
+// has its coupon, its sale's titles or lines carry a coupon or an NF-e key
+// (the document stands for the whole sale as sold), or the line carries an
+// invoice number of its own. Empty when they may change.
+std::string soldGoodsRefusal(db::Transaction& tr, std::int64_t pedido, std::int64_t nota, std::int64_t cupom);
+
+// Why a quantity stored on a sold line's record is refused: none, zero or
+// below (a return is a line of its own kind), or more places than its
+// product is sold in. Empty when it may be stored.
+std::string soldQuantityRefusal(db::Transaction& tr, std::int64_t produto, const std::optional<Decimal>& qtde);
+
 }  // namespace lumenar::sales

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 
+#include "platform/base/control_text.h"
 #include "platform/base/file_read.h"
 #include "platform/db/generator.h"
 #include "platform/db/statement.h"
@@ -14,6 +16,17 @@ namespace {
 
 bool exists(db::Transaction& tr, std::string_view sql, std::int64_t code) {
   return !db::isNull(db::selectValue(tr, sql, {{"vcod", code}}));
+}
+
+// The names and addresses a device sent, each on one line: a CR or a tab
+// its seller typed is a blank.
+db::NamedValues oneLineTexts(db::NamedValues columns) {
+  static const std::set<std::string, std::less<>> kOneLine = {
+      "NOME", "FANTASIA", "ENDERECO", "BAIRRO", "CIDADE", "CONTATO", "ENDERECOCOB", "BAIRROCOB", "CIDADECOB",
+      "ENDERECOENT", "BAIRROENT", "CIDADEENT"};
+  for (auto& [name, value] : columns)
+    if (auto* text = std::get_if<std::string>(&value); text && kOneLine.contains(name)) *text = oneLine(*text);
+  return columns;
 }
 
 }  // namespace
@@ -71,8 +84,9 @@ void recordDeviceOrder(db::Transaction& tr, std::string_view origin, std::int64_
       {{"vorigem", std::string(origin)}, {"vvend", seller}, {"vident", ident}, {"vorca", orcamento}, {"vdata", day}});
 }
 
-void upsertClient(db::Transaction& tr, std::int64_t code, const db::NamedValues& columns, bool updateExisting,
+void upsertClient(db::Transaction& tr, std::int64_t code, const db::NamedValues& sent, bool updateExisting,
                   const db::NamedValues& newDefaults) {
+  const db::NamedValues columns = oneLineTexts(sent);
   db::NamedValues params = columns;
   params.emplace_back("vcod", code);
   if (clientExists(tr, code)) {

@@ -43,6 +43,18 @@ constexpr Box kBoxes[] = {
     {"V03", "Valor 3", false, 220, 276, 100},
 };
 
+// What the client is charged (labour, parts, an instalment typed by hand)
+// typed negative goes back to what the order held, so no order is saved
+// holding it; true when it did.
+bool negativeGoesBack(core::Session& session, db::DataSet& os, const std::string& column, const std::string& what) {
+  db::Field& f = os.fieldByName(column);
+  if (f.isNull() || !(f.asDecimal() < Decimal())) return false;
+  session.app.dialogs().message("O valor " + what + " da OS é negativo: informe um valor de zero ou mais.");
+  f.setValue(db::selectValue(session.conexao.IB_TVKTAB, "select " + column + " from assistencia where codigo=:c",
+                             {{"c", os.fieldByName("CODIGO").value()}}));
+  return true;
+}
+
 constexpr const char* kFinalizedClient = "Cliente não será alterado a OS está finalizada";
 constexpr const char* kFinalizedProduct = "Produto não será alterado a OS está finalizada";
 
@@ -94,6 +106,12 @@ TFormos::TFormos(core::Session& s, const std::string& cliente, const std::string
     else boxes.push_back(&box);
     if (std::string_view(b.column) == "VALORMO") valormo = &box;
     if (std::string_view(b.column) == "VALORPECA") valorpeca = &box;
+    if (const std::string_view column = b.column; column.starts_with("V0"))
+      box.OnExit = [this, column] {
+        if (finalized()) return;
+        db::DataSet& os = session.conexao.assistenciatec;
+        negativeGoesBack(session, os, std::string(column), "da parcela " + std::string(column.substr(2)));
+      };
   }
   final.setBounds(690, 8, 100, 16);
   struct Action {
@@ -215,6 +233,8 @@ void TFormos::valoresExit() {
   if (finalized()) return;
   db::DataSet& os = session.conexao.assistenciatec;
   if (os.state() == db::DataSetState::Browse) os.edit();
+  negativeGoesBack(session, os, "VALORMO", "da mão de obra");
+  negativeGoesBack(session, os, "VALORPECA", "das peças");
   const Decimal before = os.fieldByName("VALORTOTAL").asDecimal();
   const Decimal total = os.fieldByName("VALORMO").asDecimal() + os.fieldByName("VALORPECA").asDecimal();
   os.fieldByName("VALORTOTAL").setAsDecimal(total);

@@ -79,13 +79,19 @@ std::optional<std::int64_t> TFrmpendentes::askedNumber(std::string_view caption,
 }
 
 // A number past the generator's current value would collide with a document
-// F2 creates later.
+// F2 creates later; one in use is another document's.
 bool TFrmpendentes::numberAllowed(std::int64_t numero) {
-  const std::int64_t last =
-      db::toInt64(db::selectValue(session.conexao.IB_TVKTAB, "select gen_id(gen_orcamento_id, 0) from rdb$database"));
-  if (numero <= last) return true;
-  session.app.dialogs().message("Número maior que o último orçamento gerado");
-  return false;
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  const std::int64_t last = db::toInt64(db::selectValue(tr, "select gen_id(gen_orcamento_id, 0) from rdb$database"));
+  if (numero > last) {
+    session.app.dialogs().message("Número maior que o último orçamento gerado");
+    return false;
+  }
+  if (!db::isNull(db::selectValue(tr, "select codigo from orcamento where codigo=:c", {{"c", numero}}))) {
+    session.app.dialogs().message("Já existe um orçamento com o número " + std::to_string(numero));
+    return false;
+  }
+  return true;
 }
 
 void TFrmpendentes::geralInclui() {

@@ -24,10 +24,12 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// A typed quantity with at most three decimals; nothing for a text that is not one.
+// A typed quantity, not negative (no shelf holds less than nothing, nor is a
+// minimum below it), with at most three decimals; nothing for a text that is
+// not one.
 std::optional<Decimal> quantity(const std::string& text) {
   const std::optional<Decimal> value = Decimal::parse(text);
-  if (!value || value->scale() > 3) return std::nullopt;
+  if (!value || value->scale() > 3 || *value < Decimal()) return std::nullopt;
   return value->rescaled(3);
 }
 
@@ -145,11 +147,11 @@ void TFrmreconta::ajustaest() {
   const std::string counted = trimmed(Edit5.text());
   const std::string minimum = trimmed(Edit1.text());
   if (!counted.empty() && !(r.counted = quantity(counted))) {
-    d.message("Recontagem inválida: digite a quantidade contada, com até 3 decimais.");
+    d.message("Recontagem inválida: digite a quantidade contada, não negativa, com até 3 decimais.");
     return;
   }
   if (!minimum.empty() && !(r.minimum = quantity(minimum))) {
-    d.message("Quantidade mínima inválida: digite um número com até 3 decimais.");
+    d.message("Quantidade mínima inválida: digite um número não negativo com até 3 decimais.");
     return;
   }
   const std::optional<std::int64_t> condition = adjustmentCondition(session);

@@ -114,6 +114,7 @@ class TFormvenda::Confirmation {
     CheckInput in = gather();
     roundInstalments(in);
     const CheckOutcome outcome = runChecks(in);
+    if (outcome.kind == CheckOutcome::Kind::Refused && !outcome.blocks) return dialogs_.message(outcome.message);
     if (outcome.kind == CheckOutcome::Kind::Refused) return block(outcome.message);
     if (outcome.kind == CheckOutcome::Kind::Rounded) {
       adjustFirstInstalment(outcome.difference);

@@ -17,6 +17,7 @@
 #include "core/menu/menu.h"
 #include "core/messages/frmci.h"
 #include "core/session.h"
+#include "finance/cash/formcaixa.h"
 #include "finance/receivables/formctarec.h"
 #include "finance/receivables/remittance.h"
 #include "finance/receivables/slip_issue.h"
@@ -26,6 +27,9 @@
 #include "platform/db/statement.h"
 #include "platform/forms/application.h"
 #include "platform/forms/scripted_dialogs.h"
+#include "registrations/clients/formcliente.h"
+#include "sales/balcao/formbalcao.h"
+#include "sales/pendentes/frmpendentes.h"
 #include "sat/window/frmprincipal.h"
 #include "tests/app/program_fixture.h"
 #include "tests/support/gui_app.h"
@@ -66,6 +70,14 @@ class GuideRoadsTest : public ::testing::Test {
     dialogs.verifyAllConsumed();
   }
   void bankRoad(const char* bank, const char* portfolio, const char* code);
+  // The list's first row whose column holds the value; -1 when none does.
+  static int rowOf(finance::TFormctarec& r, const char* column, std::int64_t value) {
+    for (int row = 0; row < r.qrecebe.recordCount(); ++row) {
+      r.qrecebe.setRecNo(row + 1);
+      if (r.qrecebe.fieldByName(column).asInt64() == value) return row;
+    }
+    return -1;
+  }
   static void listClient(finance::TFormctarec& r, const char* code) {
     ASSERT_TRUE(r.edcodcli.userSetText(code));
     ASSERT_TRUE(r.btnpesq.userClick());
@@ -240,6 +252,150 @@ TEST_F(GuideRoadsTest, TheCouponRoadRunsOnTheSimulatedDeviceBesideTheProgram) {
   dialogs.verifyAllConsumed();
   EXPECT_NE(text("select count(*) from contarec where pedido=" + pedido + " and cupom>0"), "0")
       << testing::PrintToString(dialogs.texts(forms::DialogKind::Message));
+}
+
+// docs/sales.md's return at the counter: the goods coming back are scanned;
+// a product already on the sale adds to its line, and Ctrl+Q opens the line
+// selected in the grid (the newest scanned stands first and is selected), so
+// the returned product's line is selected first, then Ctrl+Q, "Devolução" in
+// "Tipo" and "SF3-Ok".
+TEST_F(GuideRoadsTest, ACounterReturnIsTheLineSelectedBeforeCtrlQ) {
+  const std::string sold = text("select nome from produtos where codigo=3"),
+                    returned = text("select nome from produtos where codigo=4");
+  std::int64_t quote = 0;
+  app.setModalHandler("TFormbalcao", [&](forms::Form& f) {
+    auto& b = static_cast<sales::TFormbalcao&>(f);
+    for (const char* code : {"4", "3", "4"}) {
+      ASSERT_TRUE(b.codbar.setFocus());
+      b.codbar.setText(code);
+      ASSERT_TRUE(b.userKeyDown(forms::VK_RETURN));
+    }
+    quote = std::stoll(text("select max(orcamento) from itensorca"));
+    EXPECT_EQ(text("select count(*) from itensorca where orcamento=" + std::to_string(quote)), "2")
+        << "the second scan of product 4 added to its line";
+    ASSERT_TRUE(b.userKeyDown('Q', forms::kCtrl));
+    EXPECT_EQ(b.lnitem.caption(), sold) << "the selected line is the newest one, not the one scanned last";
+    ASSERT_TRUE(b.userKeyDown(forms::VK_ESCAPE));  // the panel closes
+    ASSERT_TRUE(b.DBGrid1.userSelectRow(1));
+    ASSERT_TRUE(b.userKeyDown('Q', forms::kCtrl));
+    EXPECT_EQ(b.lnitem.caption(), returned);
+    ASSERT_TRUE(b.Tpvda.userSelectText("Devolução"));
+    ASSERT_TRUE(b.BitBtn10.userClick());  // "SF3-Ok"
+    f.close();
+  });
+  app.setModalHandler("TFrmpendentes", [&](forms::Form& f) {
+    auto& hub = static_cast<sales::TFrmpendentes&>(f);
+    ASSERT_TRUE(hub.vbalcao.userClick());
+    ASSERT_TRUE(hub.userKeyDown(forms::VK_F2));
+    f.close();
+  });
+  ASSERT_TRUE(program->session().menu1->bt1.userClick());
+  ASSERT_GT(quote, 0);
+  EXPECT_EQ(text("select list(produto || ':' || vd || ':' || cast(qtde as integer), ' ') from (select * from "
+                 "itensorca where orcamento=" + std::to_string(quote) + " order by produto)"),
+            "3:V:1 4:D:2");
+}
+
+// docs/finance.md's receivables: a double click marks the title it is on
+// for this terminal (again: unmarks it); with "Sel. parcelas" ticked under
+// "Pesquisa", every instalment of its sale.
+TEST_F(GuideRoadsTest, TheReceivablesDoubleClickMarksOneTitleOrWithSelParcelasItsSale) {
+  const auto marked = [&] { return text("select count(*) from contarec where selecionai=1"); };
+  receivables([&](finance::TFormctarec& r) {
+    listClient(r, "2");
+    const int row = rowOf(r, "PEDIDO", 2);
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(r.dbreceber.userDblClickRow(row));
+    EXPECT_EQ(marked(), "1");
+    ASSERT_TRUE(r.dbreceber.userDblClickRow(row));
+    EXPECT_EQ(marked(), "0");
+    ASSERT_TRUE(r.opseparc.userClick());  // "Sel. parcelas"
+    ASSERT_TRUE(r.dbreceber.userDblClickRow(row));
+    EXPECT_EQ(marked(), "3") << "the sale's three instalments";
+    ASSERT_TRUE(r.dbreceber.userDblClickRow(row));
+    EXPECT_EQ(marked(), "0");
+  });
+}
+
+// "Renegociação" takes the condition chosen on the filters' page "Reneg":
+// without one it asks for it; with "Venda 30 dias" chosen there the marked
+// open titles of sale 2 become that condition's instalments.
+TEST_F(GuideRoadsTest, RenegociacaoTakesTheConditionOfTheRenegPage) {
+  const std::string kOpen = "(baixa is null or baixa <= date '1900-01-01')";
+  ASSERT_EQ(text("select count(*) from contarec where pedido=2 and " + kOpen), "2");
+  std::string marked;
+  receivables([&](finance::TFormctarec& r) {
+    listClient(r, "2");
+    for (const std::string& code : {text("select min(codigo) from contarec where pedido=2 and " + kOpen),
+                                    text("select max(codigo) from contarec where pedido=2 and " + kOpen)}) {
+      const int row = rowOf(r, "CODIGO", std::stoll(code));
+      ASSERT_GE(row, 0);
+      ASSERT_TRUE(r.dbreceber.userDblClickRow(row));
+    }
+    marked = text("select list(codigo) from contarec where selecionai=1");
+    ASSERT_EQ(text("select count(*) from contarec where selecionai=1"), "2");
+    dialogs.expectMessage("Selecione a condição de pagto");
+    ASSERT_TRUE(r.BitBtn14.userClick());  // "Renegociação"
+    ASSERT_TRUE(r.pgfiltro.userSelectPage(r.tsreneg));
+    ASSERT_TRUE(r.recond.userSelectText("Venda 30 dias"));
+    dialogs.expectQuestion("Confirma os pedidos para renegociação ?", DialogResult::Yes);
+    ASSERT_TRUE(r.BitBtn14.userClick());
+  });
+  EXPECT_EQ(text("select count(*) from contarec where codigo in (" + marked + ")"), "0") << "the marked titles went";
+  EXPECT_EQ(text("select count(*) from contarec c join condpagto p on p.codigo=c.condpagto where c.pedido=2 and "
+                 "p.nome='Venda 30 dias' and " + kOpen),
+            "1")
+      << "the condition's one instalment";
+}
+
+// docs/sales.md's new client: "Clientes" on the menu, "Novo", the name and
+// the city typed on "Dados Cliente"; going back to "Controle" keeps what was
+// typed, the state filled from the city's IBGE code.
+TEST_F(GuideRoadsTest, ANewClientIsKeptGoingBackToControleWithTheStateOfItsCity) {
+  const std::string city = text("select first 1 nome from cancelamotivo where tipo='Cid' and obs starting with '35' "
+                                "order by nome");
+  ASSERT_FALSE(city.empty()) << "a demo city of São Paulo";
+  std::int64_t code = 0;
+  app.setModalHandler("TFormcliente", [&](forms::Form& f) {
+    auto& c = static_cast<registrations::TFormcliente&>(f);
+    ASSERT_TRUE(c.btclinovo.userClick());  // "Novo"
+    EXPECT_EQ(c.framecliente.activePageIndex(), registrations::TFormcliente::kDados);
+    code = std::stoll(text("select max(codigo) from clientes"));
+    ASSERT_TRUE(c.dbnome.setFocus());
+    ASSERT_TRUE(c.dbnome.userType("Joana Prado"));
+    ASSERT_TRUE(c.dbcidade.setFocus());
+    ASSERT_TRUE(c.dbcidade.userSelectText(city));
+    ASSERT_TRUE(c.dbnome.setFocus());
+    ASSERT_TRUE(c.framecliente.userSelectPage(registrations::TFormcliente::kControle));
+    f.close();
+  });
+  ASSERT_TRUE(program->session().menu1->btp1.userClick());  // "Clientes"
+  dialogs.verifyAllConsumed();
+  ASSERT_GT(code, 0);
+  EXPECT_EQ(text("select nome || ' / ' || cidade || ' / ' || estado from clientes where codigo=" + std::to_string(code)),
+            "Joana Prado / " + city + " / SP");
+}
+
+// docs/finance.md's cash desk: on "A Pagar" a double click marks the payable
+// for this terminal; F2 and "F2-Selec." mark receivables only, so F2 there
+// marks nothing.
+TEST_F(GuideRoadsTest, APagarMarksWithADoubleClickNotF2) {
+  const auto marked = [&] { return text("select count(*) from contapag where seleciona is not null and seleciona<>''"); };
+  ASSERT_EQ(marked(), "0");
+  app.setModalHandler("TFormcaixa", [&](forms::Form& f) {
+    auto& c = static_cast<finance::TFormcaixa&>(f);
+    ASSERT_TRUE(c.PageCaixa.userSelectPage(c.tspagar));  // "A Pagar"
+    ASSERT_TRUE(c.BitBtn3.userClick());                   // "Atualizar": every payable
+    ASSERT_TRUE(c.qpagar.locate("CODIGO", db::Value{std::int64_t{1}}));
+    ASSERT_TRUE(c.gridpagar.userSelectRow(c.qpagar.recNo() - 1));
+    c.userKeyDown(forms::VK_F2);
+    EXPECT_EQ(marked(), "0") << "F2 marks nothing on \"A Pagar\"";
+    ASSERT_TRUE(c.gridpagar.userDblClickRow(c.qpagar.recNo() - 1));
+    EXPECT_EQ(marked(), "1");
+    f.close();
+  });
+  ASSERT_TRUE(program->session().menu1->bt5.userClick());  // "Caixa"
+  dialogs.verifyAllConsumed();
 }
 
 }  // namespace

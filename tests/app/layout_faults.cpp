@@ -67,6 +67,10 @@ QRegion drawn(const QWidget& w) {
   auto* tabs = qobject_cast<const QTabWidget*>(&w);
   if (!tabs) return QRegion(w.geometry());
   const QTabBar& bar = *tabs->tabBar();
+  // Tabs in rows: the rows' band, then the pages.
+  if (const auto* rows = tabs->findChild<const QWidget*>(QStringLiteral("tabRows"), Qt::FindDirectChildrenOnly);
+      rows && rows->isVisibleTo(tabs))
+    return QRegion(w.rect().adjusted(0, rows->geometry().top(), 0, 0)).translated(w.pos());
   QRegion region(w.rect().adjusted(0, bar.geometry().bottom() + 1, 0, 0));
   if (bar.sizeHint().width() > bar.width()) {
     region += bar.geometry();  // tabs scrolled behind their arrows fill the row
@@ -253,6 +257,9 @@ class Walk {
       case Kind::DBGrid:
         grid(c, w);
         return;
+      case Kind::PageControl:
+        tabs(c, w);
+        return;
       default:
         return;
     }
@@ -336,6 +343,17 @@ class Walk {
     const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
     const int needs = advance(w, box->currentText()) + 4;
     if (needs > field.width()) cut(c, box->currentText(), "value", needs + w.width() - field.width(), w.width());
+  }
+
+  // Every tab in sight: a page whose tab hides behind the row's arrows is a
+  // page the user does not know is there.
+  void tabs(const Control& c, QWidget& w) {
+    auto* pages = qobject_cast<QTabWidget*>(&w);
+    if (!pages) return;
+    const QTabBar& bar = *pages->tabBar();
+    const int needs = bar.sizeHint().width();
+    if (bar.isVisibleTo(pages) && needs > pages->width()) fault(c.name() + " tabs need " + std::to_string(needs) + " px, have " +
+                                      std::to_string(pages->width()) + ": some show only behind the arrows");
   }
 
   void image(const Control& c, QWidget& w) {

@@ -72,11 +72,19 @@ void giveUp(TFormbancario& b, const char* column = nullptr, const std::string& w
   b.userKeyDown(forms::VK_ESCAPE);
 }
 
+// What the clerk typed in the money of a movement the step adds.
+void newMovementTyped(Clerk& c, const std::string& column, const Typed& typed) {
+  c.typedInto("bancario." + column, typed,
+              storedBy("select first 1 " + column + " from bancario where codigo > :m order by codigo desc",
+                       {{"m", count(c, "select coalesce(max(codigo), 0) from bancario")}}));
+}
+
 // The edit page's money: a debit (a cheque) or a credit, as typed.
 std::string typeMovement(Clerk& c, TFormbancario& b, const Decimal& offered) {
   std::string what;
   const bool debit = c.rng.chance(75);
   const Typed typed = typeAmount(c.rng, offered.isZero() ? Decimal::fromScaled(1000 + c.rng.below(90000), 2) : offered);
+  newMovementTyped(c, debit ? "VALORDEB" : "VALORCRE", typed);
   if (forms::Control* box = field(b, debit ? "VALORDEB" : "VALORCRE")) retype(*box, typed.text);
   what += std::string(debit ? "débito " : "crédito ") + typed.kind + " \"" + typed.text + "\"";
   if (forms::Control* box = field(b, "CHEQUE"); box && debit) {
@@ -118,6 +126,7 @@ void chequeForPayable(Clerk& c) {
     const Decimal offered =
         amount ? Decimal::parse(dynamic_cast<forms::TextControl*>(amount)->text()).value_or(Decimal()) : Decimal();
     const Typed typed = typeAmount(c.rng, offered, 25);
+    newMovementTyped(c, "VALORDEB", typed);
     if (amount) retype(*amount, typed.text);
     if (forms::Control* box = field(b, "CHEQUE")) retype(*box, std::to_string(900 + c.rng.below(9000)));
     c.did("cheque de " + std::string(typed.kind) + " \"" + typed.text + "\" (oferecido " + brMoney(offered) + ")");
@@ -166,13 +175,22 @@ void editMovement(Clerk& c) {
   bankRegister(c, [&](TFormbancario& b) {
     const std::vector<Movement> all = listed(c);
     if (all.empty()) return c.decline("nenhum lançamento");
-    const Movement m = c.rng.pick(all);
+    // Mostly, when there is one, a movement that pays a payable, cleared or
+    // paying one already settled: its value or its payable typed anew.
+    std::vector<Movement> paying;
+    for (const Movement& m : all)
+      if (m.pedido != 0 && (m.cleared || count(c, "select count(*) from contapag where codigo=:p and baixa > "
+                                                  "'1900-01-01'",
+                                               {{"p", m.pedido}}) > 0))
+        paying.push_back(m);
+    const bool risky = !paying.empty() && c.rng.chance(50);
+    const Movement m = c.rng.pick(risky ? paying : all);
     if (!onMovement(c, b, m.codigo)) return;
     b.bteditar.userClick();
     if (b.paginas.activePageIndex() != TFormbancario::kEditar) return;
     static const char* const kFields[] = {"VALORDEB", "VALORCRE", "PEDIDO", "CHEQUE", "NOME"};
     const bool money = m.cleared && awaited("bancário: editar o valor ou a conta de um lançamento baixado");
-    const char* column = kFields[money ? 3 + c.rng.below(2) : c.rng.below(5)];
+    const char* column = kFields[money ? 3 + c.rng.below(2) : risky ? 2 * c.rng.below(2) : c.rng.below(5)];
     std::string typed;
     if (std::string(column) == "PEDIDO")
       typed = c.rng.chance(40) ? "" : std::to_string(1 + c.rng.below(12));
@@ -180,8 +198,15 @@ void editMovement(Clerk& c) {
       typed = std::to_string(900 + c.rng.below(9000));
     else if (std::string(column) == "NOME")
       typed = "Editado " + std::to_string(c.rng.below(100));
-    else
-      typed = typeAmount(c.rng, Decimal::fromScaled(1 + c.rng.below(50000), 2), 30).text;
+    else {
+      const Typed amount = typeAmount(c.rng, Decimal::fromScaled(1 + c.rng.below(50000), 2), 30);
+      // A zero on the side a movement does not use is no money typed.
+      const bool otherSide = !(std::string(column) == "VALORDEB" ? m.credit : m.debit).isZero();
+      c.typedInto(std::string("bancario.") + column, amount,
+                  storedBy(std::string("select ") + column + " from bancario where codigo=:c", {{"c", m.codigo}}),
+                  otherSide ? "zero" : "");
+      typed = amount.text;
+    }
     forms::Control* box = field(b, column);
     const std::string was = box ? dynamic_cast<forms::TextControl*>(box)->text() : std::string();
     if (box) retype(*box, typed);

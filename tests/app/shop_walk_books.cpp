@@ -2,13 +2,35 @@
 // book (tests/support/books) when the walk starts and after every step.
 #include "tests/app/shop_walk_engine.h"
 #include "tests/app/shop_walk_fiscal.h"
+#include "tests/app/shop_walk_files.h"
 
 namespace lumenar::app::walk {
+namespace {
+
+// A source's record holds while its title stays settled: a title reopened
+// (by its source's undoing or any other road) forgets what settled it.
+void forgetReopened(WalkWorld& w, Clerk&) {
+  const std::map<std::int64_t, Decimal> settled = test::settledReceivables(w.checker);
+  std::erase_if(w.book.settlementBook.sources, [&](const auto& s) { return !settled.contains(s.first); });
+}
+
+}  // namespace
+
+BookKeeper shelfKeeper();  // shop_walk_shelf.cpp
 
 const std::vector<BookKeeper>& bookKeepers() {
   static const std::vector<BookKeeper> list = {
       stateKeeper(),
       deviceKeeper(),
+      // The files: the texts the shop's older rows brought, then each file a
+      // step wrote, its bytes as the step left them.
+      {"os arquivos",
+       [](WalkWorld& w) {
+         for (const OlderText& o : olderTexts()) w.book.filesBook.olderTexts.push_back({o.table, o.column, o.text});
+       },
+       [](WalkWorld& w, Clerk&) { keepWrittenFiles(w.book); }},
+      shelfKeeper(),
+      {"what settled a title", {}, forgetReopened},
   };
   return list;
 }

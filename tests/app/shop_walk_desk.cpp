@@ -44,6 +44,15 @@ std::int64_t someTitle(Clerk& c) {
                       kind + " order by t.codigo");
 }
 
+// Money typed in the title's field: what the program stores there is read
+// back. A title may be brought to nothing (an instalment given up keeps its
+// row), so a zero is taken.
+std::string typedMoney(Clerk& c, const std::string& column, std::int64_t title, const Typed& typed) {
+  c.typedInto("contarec." + column, typed, storedBy("select " + column + " from contarec where codigo=:c", {{"c", title}}),
+              "zero");
+  return typed.text;
+}
+
 // What a clerk types in a field of the page, bad input included.
 std::string typedFor(Clerk& c, const std::string& column, std::int64_t title) {
   Rng& rng = c.rng;
@@ -58,10 +67,10 @@ std::string typedFor(Clerk& c, const std::string& column, std::int64_t title) {
     const Decimal sound = !held.isZero() && rng.chance(50) ? held - Decimal::fromScaled(1, 2)
                           : rng.chance(50)                 ? value
                                                            : Decimal::fromScaled(100 + rng.below(60000), 2);
-    return typeAmount(rng, sound, 40).text;
+    return typedMoney(c, column, title, typeAmount(rng, sound, 40));
   }
   if (column == "DESCONTO" || column == "VLFRETE")
-    return typeAmount(rng, Decimal::fromScaled(rng.below(5000), 2), 40).text;
+    return typedMoney(c, column, title, typeAmount(rng, Decimal::fromScaled(rng.below(5000), 2), 40));
   if (column == "VENCTO" || column == "EMISSAO") {
     static const char* const kBad[] = {"31/02/2026", "29/02/2027", "99/99/9999", "abc", "", "1/13/2026"};
     return rng.chance(70) ? toBr(addDays(today(), rng.below(120) - 60)) : kBad[rng.below(6)];

@@ -1,6 +1,7 @@
 // The walk's engine (shop_walk_engine.h): the deck of actions, the steps,
 // the book, the checks after every step, the shrink and the report.
 #include "tests/app/shop_walk_engine.h"
+#include "tests/app/shop_walk_files.h"
 
 #include <stdlib.h>
 
@@ -11,6 +12,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "core/login/formlogin.h"
+#include "core/state.h"
+#include "core/menu/menu.h"
 #include "platform/base/datetime.h"
 #include "platform/base/paths.h"
 #include "platform/base/random_source.h"
@@ -20,6 +24,8 @@
 #include "platform/db/transaction.h"
 #include "tests/app/shop_walk.h"
 #include "tests/app/shop_walk_catalogue.h"
+#include "tests/app/shop_walk_shelf.h"
+#include "tests/app/shop_walk_titles.h"
 #include "tests/support/test_db.h"
 
 namespace lumenar::app::walk {
@@ -55,7 +61,7 @@ constexpr const char* kFingerprint[] = {
     "coalesce(arqrem, '') || '|' || coalesce(boleto, 0) || '|' || coalesce(dupl, 0)), 1000000007)), 0) from contarec",
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(valor, 0) || '|' || coalesce(baixa, '') "
     "|| '|' || coalesce(codcaixa, 0) || '|' || coalesce(vencto, '') || '|' || coalesce(pedido, 0) || '|' || "
-    "coalesce(obs, '')), 1000000007)), 0) from contapag",
+    "coalesce(obs, '') || '|' || coalesce(codcli, 0) || '|' || coalesce(condpagto, 0)), 1000000007)), 0) from contapag",
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(valorcre, 0) || '|' || "
     "coalesce(valordeb, 0) || '|' || coalesce(baixa, '') || '|' || coalesce(pedido, 0) || '|' || coalesce(cheque, 0)), "
     "1000000007)), 0) from bancario",
@@ -65,10 +71,11 @@ constexpr const char* kFingerprint[] = {
     "0) || '|' || coalesce(qtde, 0) || '|' || coalesce(total, 0) || '|' || coalesce(vd, '') || '|' || "
     "coalesce(comissaostatus, '') || '|' || coalesce(nota, 0) || '|' || coalesce(cupom, 0) || '|' || coalesce(codcli, "
     "0) || '|' || coalesce(baixa, '') || '|' || coalesce(status, 0) || '|' || coalesce(vendedor, 0) || '|' || "
-    "coalesce(ree, '') || '|' || coalesce(dtentrega, '') || '|' || coalesce(custo, 0)), 1000000007)), 0) from "
-    "itenspedido",
+    "coalesce(ree, '') || '|' || coalesce(dtentrega, '') || '|' || coalesce(custo, 0) || '|' || "
+    "coalesce(indicacao, 0)), 1000000007)), 0) from itenspedido",
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(pedido, 0) || '|' || coalesce(produto, "
-    "0) || '|' || coalesce(qtde, 0) || '|' || coalesce(vd, '')), 1000000007)), 0) from itenscompra",
+    "0) || '|' || coalesce(qtde, 0) || '|' || coalesce(vd, '') || '|' || coalesce(fornecedor, 0) || '|' || "
+    "coalesce(condpagto, 0) || '|' || coalesce(dtentrega, '')), 1000000007)), 0) from itenscompra",
     "select coalesce(sum(mod(hash(codigo || '|' || coalesce(estoque, 0)), "
     "1000000007)), 0) from produtos",
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(nota, 0) || '|' || coalesce(chave, '') "
@@ -80,6 +87,9 @@ constexpr const char* kFingerprint[] = {
     "select count(*) || ':' || coalesce(sum(mod(hash(empresa || '|' || nnfini || '|' || nnffin || '|' || "
     "coalesce(chave, '') || '|' || coalesce(tpamb, '') || '|' || coalesce(cstat, '') || '|' || coalesce(protocolo, "
     "'')), 1000000007)), 0) from nfenumeros",
+    // The names and addresses the files the shop hands over carry.
+    "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(nome, '') || '|' || "
+    "coalesce(endereco, '')), 1000000007)), 0) from clientes",
 };
 
 std::string fingerprint(db::Transaction& tr) {
@@ -159,6 +169,36 @@ Typed typeQuantity(Rng& rng, const Decimal& sound, int decimals, int badPercent)
   return typeNumber(rng, sound, decimals, badPercent);
 }
 
+namespace {
+
+std::optional<Decimal> numberOf(const db::Value& v) {
+  if (const auto* d = std::get_if<Decimal>(&v)) return *d;
+  if (const auto* i = std::get_if<std::int64_t>(&v)) return Decimal::fromInt(*i);
+  if (const auto* f = std::get_if<double>(&v)) return Decimal::fromDouble(*f, 6);
+  if (const auto* t = std::get_if<std::string>(&v)) return Decimal::parse(*t);
+  return std::nullopt;
+}
+
+}  // namespace
+
+StoredValue storedBy(std::string sql, db::NamedValues params) {
+  return [sql = std::move(sql), params = std::move(params)](db::Transaction& tr) {
+    return numberOf(db::selectValue(tr, sql, params));
+  };
+}
+
+bool tookBadValue(const Typed& typed, const std::optional<Decimal>& before, const std::optional<Decimal>& after) {
+  if (typed.value || !after || (before && *before == *after)) return false;
+  const std::optional<Decimal> read = Decimal::parse(typed.text);
+  if (!read) return true;  // letters or nothing, and the field changed all the same
+  if (*after == *read) return true;
+  // Money typed in more places than cents is taken in cents, as the windows
+  // round it; a quantity carries no more places than its product's, and one
+  // rounded to the field's places was taken all the same.
+  return std::string_view(typed.kind) == "cinco casas" && after->scale() < read->scale() &&
+         *after == read->rescaled(after->scale());
+}
+
 const char* outcomeName(Outcome o) {
   switch (o) {
     case Outcome::Changed: return "mudou";
@@ -195,6 +235,12 @@ class Walk {
   WalkResult run();
 
   Workstation* other() { return other_.get(); }
+  // A fresh view of what the workstations committed.
+  db::Transaction& view() {
+    db::Transaction& tr = checker_->defaultTransaction();
+    tr.commit();
+    return tr;
+  }
   void passTime(std::chrono::seconds span) { now_ += span; }
   std::map<const Workstation*, std::string> passwords;
   std::map<TitleRef, Decimal> held;
@@ -228,6 +274,19 @@ class Walk {
 };
 
 Workstation* Clerk::other() const { return walk_.other(); }
+bool Clerk::logInAs(const std::string& user, const std::string& password, const std::string& company) {
+  core::Session& s = w.session();
+  const std::string terminal = s.state.vterminal;
+  if (s.menu1->visible() && !s.menu1->btp8.userClick()) return false;
+  core::TFormlogin& l = *s.Formlogin;
+  if (!l.visible()) l.show();
+  const bool in = l.vnterminallogin.userSetText(terminal) && l.vnusuario.userSelectText(user) &&
+                  l.vsenhausuario.setFocus() && l.vsenhausuario.userSetText(password) &&
+                  l.vempresa.userSelectText(company) && l.btnok.userClick() && s.menu1->visible();
+  if (in) walk_.passwords[&w] = password;
+  return in;
+}
+
 std::string Clerk::password() const {
   const auto found = walk_.passwords.find(&w);
   return found == walk_.passwords.end() ? std::string() : found->second;
@@ -267,6 +326,16 @@ void Clerk::purges(const std::string& road) {
   for (const auto& [t, m] : test::titleMoney(w.tr(), walk_.book)) moneyBeforePurge_[t] = m.total();
 }
 test::ShopBook& Clerk::book() { return walk_.book; }
+void Clerk::typedInto(const std::string& field, const Typed& typed, StoredValue stored, std::string_view takes) {
+  if (typed.value) return;
+  for (std::size_t at = 0; at <= takes.size();) {
+    const std::size_t end = std::min(takes.find(',', at), takes.size());
+    if (takes.substr(at, end - at) == typed.kind) return;
+    at = end + 1;
+  }
+  std::optional<Decimal> before = stored(walk_.view());
+  typed_.push_back({field, typed, std::move(stored), std::move(before)});
+}
 void Clerk::passTime(std::chrono::seconds span) {
   walk_.passTime(span);
   did("passaram " + std::to_string(span.count() / 60) + " minutos");
@@ -323,6 +392,20 @@ void Walk::start() {
     db::execute(tr, insert,
                 {{"c", Decimal::fromInt(120)}, {"d", kZero}, {"t", std::string("Aluguel da sala dos fundos")},
                  {"from", addDays(today(), -2)}, {"due", addDays(today(), 2)}});
+    plantOlderTexts(tr);
+    // Titles as an older version left them: an empty date stored as
+    // 30/12/1899 (the settlement of an open title too) or 01/01/1900, the
+    // sale, condition, seller and company not filled in.
+    using namespace std::chrono;
+    constexpr Date kZeroDate{year{1899}, December, day{30}}, kFirstDay{year{1900}, January, day{1}};
+    const std::string old =
+        "insert into contarec (codcli, valor, parcela, vencto, emissao, baixa) values (:cli, :v, '1', :due, :from, :paid)";
+    db::execute(tr, old, {{"cli", std::int64_t{1}}, {"v", Decimal::fromScaled(8540, 2)}, {"due", kZeroDate},
+                          {"from", kFirstDay}, {"paid", kZeroDate}});
+    db::execute(tr, old, {{"cli", std::int64_t{2}}, {"v", Decimal::fromScaled(31000, 2)}, {"due", kFirstDay},
+                          {"from", kZeroDate}, {"paid", db::Value{}}});
+    conditionsWithoutStock(tr);
+    olderShopRows(tr);
   });
   gui_ = std::make_unique<qt::QtApplication>(argc_, argv_);
   // The program's installed files (the simulated SAT device among them); a
@@ -486,6 +569,7 @@ WalkResult Walk::run() {
       const std::set<TitleRef> settledBefore = test::settledTitles(tr);
       const PaidRows paidBefore = test::paidCommissionRows(tr);
       Clerk clerk(*this, *w, rng);
+      clerk.action_ = action;
       clerk.firstBox_ = w->dialogs.shown.size();
       try {
         impls_[action](clerk);
@@ -533,6 +617,11 @@ WalkResult Walk::run() {
           if (r.failure.empty()) r.failure = "um erro do motor chegou ao usuário: " + box;
         }
       if (clerk.isBroken() && r.failure.empty()) r.failure = "o passo não pôde ser dado: " + clerk.broken_;
+      // A bad value the clerk typed and the program stored fails the step.
+      for (const Clerk::TypedField& f : clerk.typed_)
+        if (const std::optional<Decimal> after = f.stored(view()); tookBadValue(f.typed, f.before, after))
+          clerk.fault("o campo " + f.field + " guardou " + after->toString() + " do valor digitado " + f.typed.kind +
+                      " \"" + f.typed.text + "\"");
       if (!clerk.fault_.empty() && r.failure.empty()) r.failure = "a tela se contradiz: " + clerk.fault_;
       afterStep(clerk, lastEntry, settledBefore, paidBefore);
       // A look at the tables after each step, for whoever hunts a fault
@@ -583,7 +672,8 @@ std::vector<ActionImpl> allActions() {
   for (const auto& list : {moneyActions(), ledgerActions(), titleActions(), bankActions(), salesActions(),
                            itemActions(), editActions(), chequeActions(), fiscalActions(), purchaseActions(),
                            orderActions(), slipActions(), toolActions(), slipServiceActions(), lifeActions(),
-                           deskActions()})
+                           deskActions(), hubActions(), fileActions(),
+                           payableActions(), transferActions(), saleFieldActions(), soldLineActions()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }
@@ -595,7 +685,23 @@ WalkResult runWalk(const WalkOptions& options) {
 
 namespace {
 
-std::string failureKind(const std::string& failure) { return failure.substr(0, failure.find(':')); }
+// The same failure on fewer steps: its words, with the numbers and the
+// quoted values a shorter walk may name differently left out (a bad value
+// stored in another field, or another invariant, is another failure).
+std::string failureKind(const std::string& failure) {
+  std::string kind;
+  bool quoted = false;
+  for (const char ch : failure) {
+    if (ch == '"') quoted = !quoted;
+    else if (quoted) continue;
+    else if (ch >= '0' && ch <= '9') {
+      if (kind.empty() || kind.back() != '#') kind += '#';
+    } else if (!(ch == '.' || ch == ',' || ch == '-') || kind.empty() || kind.back() != '#') {
+      kind += ch;
+    }
+  }
+  return kind;
+}
 
 }  // namespace
 

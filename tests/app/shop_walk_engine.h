@@ -31,10 +31,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/datetime.h"
 #include "platform/base/decimal.h"
+#include "platform/db/statement.h"
 #include "tests/support/shop_invariants.h"
 
 namespace lumenar::app::test_app {
@@ -79,6 +81,19 @@ Typed typeQuantity(Rng& rng, const Decimal& sound, int decimals, int badPercent 
 
 std::string brMoney(const Decimal& d);  // "1.234,56"
 
+// How the walk reads back what the program stored in a field a clerk typed
+// into (a fresh view of what the workstations committed): none when the row
+// is not there or the field is empty.
+using StoredValue = std::function<std::optional<Decimal>(db::Transaction&)>;
+// The value of a select of one row's one column (a number, or a text that reads as one).
+StoredValue storedBy(std::string sql, db::NamedValues params = {});
+// Whether the program took what the clerk typed as bad: the field changed
+// in the step (`before`, `after`) to what the text reads as (negative, zero,
+// too many places; a quantity's extra places rounded to the field's too),
+// or, for letters or nothing typed, to anything at all. A sound value never
+// counts.
+bool tookBadValue(const Typed& typed, const std::optional<Decimal>& before, const std::optional<Decimal>& after);
+
 enum class Outcome { Changed, Refused, Silent, Declined };
 const char* outcomeName(Outcome o);
 
@@ -91,8 +106,15 @@ class Clerk {
 
   test_app::Workstation& w;  // the workstation taking the step
   Rng& rng;
+  // The catalogue's name of the step's action.
+  const std::string& action() const { return action_; }
   // The password of the user logged in on this workstation.
   std::string password() const;
+  // Logs this workstation out and in again from the login window, as this
+  // user (as the login lists it, "2 - ...") with his password, at this
+  // company; the terminal stays. False, with the workstation as it was left,
+  // when the login refused.
+  bool logInAs(const std::string& user, const std::string& password, const std::string& company);
   // The other workstation on the same database, when the walk has two.
   test_app::Workstation* other() const;
 
@@ -147,6 +169,15 @@ class Clerk {
   // The purge this step ran (empty: none).
   const std::string& purged() const { return purgeRoad_; }
 
+  // What the clerk typed into a field (named as the screen names it) and
+  // how to read back what the program stored there. A bad value (Typed
+  // without a value the program should take) that the program stored fails
+  // the step, naming the field and the text; `takes` names, separated by
+  // commas, the kinds the field takes all the same ("zero" for a discount
+  // or a count, "quatro casas" for a unit price). Called before the click
+  // that posts it: what the field held before is read now.
+  void typedInto(const std::string& field, const Typed& typed, StoredValue stored, std::string_view takes = {});
+
   // The walk's book, where an action writes what an outside party said (the
   // bank's record of a remittance, a supplier's document handed over).
   test::ShopBook& book();
@@ -168,6 +199,7 @@ class Clerk {
  private:
   friend class Walk;
   Walk& walk_;
+  std::string action_;
   std::size_t firstBox_ = 0;
   bool declined_ = false;
   std::string broken_, fault_;
@@ -181,6 +213,13 @@ class Clerk {
   std::vector<std::string> did_;
   std::vector<std::string> opened_;
   std::vector<std::string> answered_;
+  struct TypedField {
+    std::string field;
+    Typed typed;
+    StoredValue stored;
+    std::optional<Decimal> before;
+  };
+  std::vector<TypedField> typed_;
 };
 
 struct ActionImpl {
@@ -204,6 +243,11 @@ std::vector<ActionImpl> toolActions();
 std::vector<ActionImpl> slipServiceActions();
 std::vector<ActionImpl> lifeActions();
 std::vector<ActionImpl> deskActions();
+std::vector<ActionImpl> hubActions();
+std::vector<ActionImpl> payableActions();
+std::vector<ActionImpl> transferActions();
+std::vector<ActionImpl> saleFieldActions();
+std::vector<ActionImpl> soldLineActions();
 std::vector<ActionImpl> allActions();
 
 // The mock state's services for a walk's NF-e (shop_walk_fiscal.cpp): the

@@ -85,9 +85,15 @@ void includeComanda(Clerk& c) {
     retype(cx.qtdeprod, qtde.text);
     const Typed unit = typeAmount(c.rng, Decimal::fromScaled(500 + c.rng.below(20000), 2), 15);
     retype(cx.edvalor, unit.text);
+    const db::NamedValues added = {{"m", count(c, "select coalesce(max(codigo), 0) from itenspedido")}};
+    c.typedInto("Qtde (itenspedido.QTDE)", qtde,
+                storedBy("select first 1 qtde from itenspedido where codigo > :m order by codigo", added));
+    c.typedInto("Valor (itenspedido.UNITARIO)", unit,
+                storedBy("select first 1 unitario from itenspedido where codigo > :m order by codigo", added),
+                "zero,quatro casas");
     c.did("comanda para o cliente do título " + std::to_string(title.codigo) + ": produto " + product + ", qtde " +
           qtde.kind + " \"" + qtde.text + "\", valor " + unit.kind + " \"" + unit.text + "\"");
-    cx.btnokcx.userClick();
+    if (c.rng.chance(50)) cx.btnokcx.userClick(); else cx.userKeyDown(forms::VK_F6);  // "OK" or its key
     if (cx.panelitem.visible()) cx.BitBtn47.userClick();  // "Sair" of the item panel
   });
 }
@@ -123,10 +129,17 @@ void changeItem(Clerk& c) {
            (std::string_view(qtde.kind) == "negativo" || std::string_view(qtde.kind) == "cinco casas"))
       qtde = typeQuantity(c.rng, Decimal::fromInt(1 + c.rng.below(4)), 3);
     retype(cx.qtdeprod, qtde.text);
-    if (c.rng.chance(30)) retype(cx.edvalor, typeAmount(c.rng, Decimal::fromScaled(500 + c.rng.below(20000), 2)).text);
+    const db::NamedValues line = {{"l", item.line}};
+    c.typedInto("Qtde (itenspedido.QTDE)", qtde, storedBy("select qtde from itenspedido where codigo=:l", line));
+    if (c.rng.chance(30)) {
+      const Typed unit = typeAmount(c.rng, Decimal::fromScaled(500 + c.rng.below(20000), 2));
+      c.typedInto("Valor (itenspedido.UNITARIO)", unit, storedBy("select unitario from itenspedido where codigo=:l", line),
+                  "zero,quatro casas");
+      retype(cx.edvalor, unit.text);
+    }
     c.did("item " + std::to_string(item.line) + " do pedido " + std::to_string(item.pedido) + " (" + item.vd + ", " +
           brMoney(item.total) + "): qtde " + qtde.kind + " \"" + qtde.text + "\"");
-    cx.btnokcx.userClick();
+    if (c.rng.chance(50)) cx.btnokcx.userClick(); else cx.userKeyDown(forms::VK_F6);
     if (cx.panelitem.visible()) cx.BitBtn47.userClick();
   });
 }
@@ -150,7 +163,8 @@ void deleteItem(Clerk& c) {
   });
 }
 
-// The tables hub's "Lançamentos > Itens da venda", the lines of one sale.
+}  // namespace
+
 void soldItems(Clerk& c, const std::function<void(sales::TFormitensvda&, std::int64_t)>& steps) {
   const std::int64_t sales = db::toInt64(db::selectValue(c.w.tr(), "select count(distinct pedido) from itenspedido where pedido > 1"));
   if (sales == 0) return c.decline("nenhuma venda");
@@ -167,6 +181,8 @@ void soldItems(Clerk& c, const std::function<void(sales::TFormitensvda&, std::in
     if (forms::MenuItem* entry = h.entry("menuitensvda")) entry->userClick();
   });
 }
+
+namespace {
 
 void deleteSoldItem(Clerk& c) {
   soldItems(c, [&](sales::TFormitensvda& w, std::int64_t pedido) {

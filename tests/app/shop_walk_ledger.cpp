@@ -47,9 +47,9 @@ bool entryExists(Clerk& c, std::int64_t entry) {
   return db::toInt64(db::selectValue(c.w.tr(), "select count(*) from caixa where codigo=:e", {{"e", entry}})) != 0;
 }
 
-// One field of the entry page, as the cashier types it.
-std::string typeEntryField(Clerk& c, TFormcaixa& cx, bool fresh, bool ofTitle = false, bool titleGone = false,
-                           bool zero = false) {
+// One field of the entry page (of the entry `entry`), as the cashier types it.
+std::string typeEntryField(Clerk& c, TFormcaixa& cx, std::int64_t entry, bool fresh, bool ofTitle = false,
+                           bool titleGone = false, bool zero = false) {
   int which = fresh ? c.rng.below(2) : c.rng.below(5);
   if (which == 2 && ofTitle && awaited("caixa: editar a descrição de um lançamento de título")) which = 3;
   if (which < 2 && titleGone && awaited("caixa: editar o valor de um lançamento de um título excluído")) which = 3;
@@ -59,6 +59,10 @@ std::string typeEntryField(Clerk& c, TFormcaixa& cx, bool fresh, bool ofTitle = 
     case 1: {
       forms::DBEdit& box = which == 0 ? cx.dbcredito : cx.dbdebito;
       const Typed typed = typeAmount(c.rng, Decimal::fromScaled(100 + c.rng.below(50000), 2));
+      const std::string column = which == 0 ? "credito" : "debito";
+      // An entry is a credit or a debit: the other side stays at zero.
+      c.typedInto("caixa." + column, typed, storedBy("select " + column + " from caixa where codigo=:e", {{"e", entry}}),
+                  "zero");
       retype(box, typed.text);
       if (fresh) retype(cx.dbdesccx, c.rng.chance(80) ? "Lançamento " + std::to_string(c.rng.below(1000)) : "");
       return std::string(which == 0 ? "crédito " : "débito ") + typed.kind + " \"" + typed.text + "\"";
@@ -96,15 +100,21 @@ void newEntry(Clerk& c) {
     if (!cx.BitBtn26.userClick()) return c.decline("Novo não disponível");  // "Novo"
     if (ledger(c).state() == db::DataSetState::Browse) return;
     const std::int64_t entry = ledger(c).fieldByName("CODIGO").asInt64();
-    c.did("novo lançamento " + std::to_string(entry) + ": " + typeEntryField(c, cx, true));
+    c.did("novo lançamento " + std::to_string(entry) + ": " + typeEntryField(c, cx, entry, true));
     if (c.rng.chance(60)) pickAny(c.rng, cx.DBLookupComboBox4);
     post(c, cx);
     if (entryExists(c, entry)) c.cashIn(entryNet(c, entry));
   });
 }
 
-std::int64_t pickEntry(Clerk& c, TFormcaixa& cx) {
-  const std::vector<ListRow> rows = rowsOf(ledger(c), {"CREDITO", "DEBITO"});
+// An entry of the ledger listed (with `sharedOnly`, one that paid several
+// titles, when the list holds one), selected.
+std::int64_t pickEntry(Clerk& c, TFormcaixa& cx, bool sharedOnly = false) {
+  std::vector<ListRow> rows = rowsOf(ledger(c), {"CREDITO", "DEBITO"});
+  if (sharedOnly)
+    std::erase_if(rows, [&](const ListRow& r) {
+      return count(c, "select count(*) from caixatitulo where caixa=:e", {{"e", r.codigo}}) == 0;
+    });
   if (rows.empty()) return 0;
   const ListRow& r = c.rng.pick(rows);
   if (!ledger(c).locate("CODIGO", db::Value{r.codigo})) return 0;
@@ -115,7 +125,11 @@ std::int64_t pickEntry(Clerk& c, TFormcaixa& cx) {
 void editEntry(Clerk& c) {
   fromMenu<TFormcaixa>(c, &core::Tmenu1::bt5, "TFormcaixa", [&](TFormcaixa& cx) {
     listLedger(cx);
-    const std::int64_t entry = pickEntry(c, cx);
+    // Now and then an entry that paid several titles, its text typed as a
+    // reversal's: its shares, not its text, say what it is to each title.
+    std::int64_t entry = c.rng.chance(40) ? pickEntry(c, cx, true) : 0;
+    const bool shared = entry != 0;
+    if (!shared) entry = pickEntry(c, cx);
     if (entry == 0) return c.decline("nenhum lançamento");
     const bool ofTitle = titleEntry(c, entry);
     // Whether the title the entry names, on its side, is gone.
@@ -128,8 +142,17 @@ void editEntry(Clerk& c) {
                        {{"e", entry}})) != 0;
     const Decimal before = entryNet(c, entry);
     cx.BitBtn29.userClick();  // "Editar"
-    c.did("editar o lançamento " + std::to_string(entry) + (ofTitle ? " (de um título)" : "") + ": " +
-          typeEntryField(c, cx, false, ofTitle, titleGone, before.isZero()));
+    std::string typed;
+    if (shared) {
+      static const char* const kReversals[] = {"Baixa efetuada cancelada 2/5", "Ped Esto 0 acerto", "Ped Canc 3/1",
+                                               "Baixa Cta pagar cancelada 1/1"};
+      typed = kReversals[c.rng.below(4)];
+      retype(cx.dbdesccx, typed);
+      typed = "descrição \"" + typed + "\" de um lançamento de vários títulos";
+    } else {
+      typed = typeEntryField(c, cx, entry, false, ofTitle, titleGone, before.isZero());
+    }
+    c.did("editar o lançamento " + std::to_string(entry) + (ofTitle ? " (de um título)" : "") + ": " + typed);
     post(c, cx);
     // The cashier's own entry is his to correct; a title's keeps its money.
     if (!ofTitle && entryExists(c, entry)) c.cashIn(entryNet(c, entry) - before);

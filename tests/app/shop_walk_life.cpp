@@ -6,8 +6,11 @@
 // titles), the handheld's files brought back (orders, items, notes and
 // clients, as the device writes them), and a quote confirmed at the counter.
 #include <filesystem>
+#include <map>
+#include <optional>
 
 #include "core/settings/configura.h"
+#include "core/state.h"
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/db/statement.h"
@@ -81,6 +84,36 @@ std::int64_t someSaleOf(Clerk& c, std::int64_t client) {
   return anyOf(c, "select count(distinct r.pedido) " + of, "distinct r.pedido " + of + " order by 1", {{"c", client}});
 }
 
+// What "Recarrega" reloads, by the walk's own reading of the marked lines'
+// kinds: per product, the goods the loaded lines take out of the shop (a
+// sale, a quote's line, an exchange, a gift; a return comes back on the
+// truck and a suppressed line is not loaded) less those of the invoiced lines.
+std::map<std::int64_t, Decimal> goodsToReload(Clerk& c) {
+  const std::string terminal = c.w.session().state.vterminal;
+  std::map<std::int64_t, Decimal> goods;
+  for (const auto& [mark, sign] : {std::pair{"C-" + terminal, 1}, std::pair{"P-" + terminal, -1}})
+    for (const char* table : {"itenspedido", "itensorca"}) {
+      db::Query q(c.w.tr(), "walkcarga");
+      q.setSql(std::string("select produto, vd, qtde from ") + table + " where seleciona=:m and produto is not null");
+      q.setParam("m", mark);
+      for (q.open(); !q.eof(); q.next()) {
+        const std::string vd = q.fieldByName("VD").asString();
+        if (vd != "V" && vd != "O" && vd != "T" && vd != "B") continue;
+        const Decimal qtde = q.fieldByName("QTDE").isNull() ? Decimal() : q.fieldByName("QTDE").asDecimal();
+        goods[q.fieldByName("PRODUTO").asInt64()] += sign > 0 ? qtde : -qtde;
+      }
+    }
+  for (auto it = goods.begin(); it != goods.end();) it = it->second.isZero() ? goods.erase(it) : std::next(it);
+  return goods;
+}
+
+std::string goodsText(const std::map<std::int64_t, Decimal>& goods) {
+  std::string text;
+  for (const auto& [produto, qtde] : goods)
+    text += (text.empty() ? "" : " ") + std::to_string(produto) + "x" + qtde.rescaled(3).formatBr(3);
+  return text.empty() ? "nada" : text;
+}
+
 // "Controle de entrega": a quote (now and then a sale) loaded on the left,
 // the client's sale (or nothing, or "Selecionar" on all listed) invoiced on
 // the right, then "Listagem" of their conference or "Recarrega" of what
@@ -96,6 +129,7 @@ void deliveryReload(Clerk& c) {
             {{"p", load}});
   const std::int64_t invoice = c.rng.chance(75) ? someSaleOf(c, client) : 0;
   const std::int64_t quotesBefore = count(c, "select coalesce(max(codigo), 0) from orcamento");
+  std::optional<std::map<std::int64_t, Decimal>> expected;
   fromTables<sales::TFormentrega>(c, "Itensdeentrega1", sales::TFormentrega::kFormName, [&](sales::TFormentrega& w) {
     search(c, w.carrega, loadSale, load, clientName(c, client));
     mark(c, w.carrega, load);
@@ -112,13 +146,26 @@ void deliveryReload(Clerk& c) {
       c.did("Listagem");
       w.listagem.userClick();
     } else {
+      expected = goodsToReload(c);
       c.did("Recarrega");
       w.recarrega.userClick();
     }
   });
   const std::int64_t reloaded =
       count(c, "select coalesce(max(codigo), 0) from orcamento where codigo > :b", {{"b", quotesBefore}});
-  if (reloaded != 0) c.did("orçamento " + std::to_string(reloaded) + " recarregado");
+  if (reloaded != 0) {
+    c.did("orçamento " + std::to_string(reloaded) + " recarregado");
+    // The new quote holds what was loaded and not invoiced, each line by its kind.
+    std::map<std::int64_t, Decimal> quoted;
+    db::Query q(c.w.tr(), "walkrecarga");
+    q.setSql("select produto, qtde from itensorca where orcamento=:o");
+    q.setParam("o", reloaded);
+    for (q.open(); !q.eof(); q.next())
+      quoted[q.fieldByName("PRODUTO").asInt64()] += q.fieldByName("QTDE").isNull() ? Decimal() : q.fieldByName("QTDE").asDecimal();
+    if (expected && goodsText(quoted) != goodsText(*expected))
+      c.fault("o orçamento " + std::to_string(reloaded) + " recarregou " + goodsText(quoted) +
+              " onde a carga levou e não faturou " + goodsText(*expected));
+  }
   std::error_code ec;
   std::filesystem::remove(mapPath("c:\\erros1.txt"), ec);
 }
@@ -156,8 +203,8 @@ void serviceOrdersOn(Clerk& c) {
   });
 }
 
-// The client's window opened to pick one: a part of a client's name
-// searched, a row of the list double-clicked (or none: the window left).
+}  // namespace
+
 void pickClient(Clerk& c) {
   whenOpened<registrations::TFormcliente>(c, "TFormcliente", [&](registrations::TFormcliente& f) {
     const std::string name = clientName(c, anyCode(c, "clientes"));
@@ -167,6 +214,20 @@ void pickClient(Clerk& c) {
     if (listed == 0 || c.rng.chance(5)) return c.did("nenhum cliente escolhido");
     f.dbcliente.userDblClickRow(c.rng.below(static_cast<int>(listed)));
   });
+}
+
+namespace {
+
+// Money typed in a column of the service order on the screen (one new, the
+// first saved in the step).
+void serviceOrderTyped(Clerk& c, const char* column, const Typed& typed, std::string_view takes = {}) {
+  const db::NamedValues order = {{"c", c.w.session().conexao.assistenciatec.fieldByName("CODIGO").asInt64()},
+                                 {"m", count(c, "select coalesce(max(codigo), 0) from assistencia")}};
+  c.typedInto(std::string("assistencia.") + column, typed,
+              storedBy(std::string("select first 1 ") + column +
+                           " from assistencia where codigo=:c or (:c=0 and codigo > :m) order by codigo",
+                       order),
+              takes);
 }
 
 // A box of the order typed over, then left (the box's exit takes it).
@@ -195,6 +256,9 @@ void fillServiceOrder(Clerk& c, sales::TFormos& w, bool fresh) {
   if (fresh || c.rng.chance(60)) {
     const Typed mo = typeAmount(c.rng, Decimal::fromInt(20 + c.rng.below(300)), 25);
     const Typed pc = typeAmount(c.rng, Decimal::fromInt(c.rng.below(200)), 25);
+    // Zero or more, as the order says: parts alone need no labour, labour alone no parts.
+    serviceOrderTyped(c, "VALORMO", mo, "zero");
+    serviceOrderTyped(c, "VALORPECA", pc, "zero");
     typeInto(c, *w.valormo, mo.text, *w.valorpeca);
     typeInto(c, *w.valorpeca, pc.text, w.dbpagto);
     c.did(std::string("mão de obra ") + mo.kind + " \"" + mo.text + "\", peças " + pc.kind + " \"" + pc.text + "\"");
@@ -208,6 +272,7 @@ void fillServiceOrder(Clerk& c, sales::TFormos& w, bool fresh) {
     forms::Control* v01 = w.findControl("dbV01");
     if (v01) {
       const Typed v = typeAmount(c.rng, Decimal::fromInt(10 + c.rng.below(100)), 40);
+      serviceOrderTyped(c, "V01", v, "zero");  // a plan may leave an instalment at zero: "Finalizar" refuses it
       typeInto(c, *v01, v.text, w.dbobs);
       c.did(std::string("parcela 1 à mão ") + v.kind + " \"" + v.text + "\"");
     }
@@ -266,6 +331,8 @@ void serviceOrder(Clerk& c) {
 // twice.
 struct PalmFiles {
   std::vector<std::string> clients, orders, items, notes;
+  // The price and quantity each line carries, by product.
+  std::map<std::int64_t, std::vector<std::pair<Typed, Typed>>> typed;
   std::vector<std::pair<std::int64_t, std::string>> newClients;  // as the device's clerk typed them
   std::string what;
 };
@@ -301,6 +368,7 @@ PalmFiles palmFiles(Clerk& c, std::int64_t seller) {
       const Typed price = typeAmount(c.rng, Decimal::fromInt(1 + c.rng.below(60)), bad == 3 ? 100 : 0);
       const Typed qty = typeQuantity(c.rng, Decimal::fromInt(1 + c.rng.below(5)), 0, bad == 4 ? 100 : 0);
       if (price.value && qty.value) total += (*price.value * *qty.value).rescaled(2);
+      f.typed[product].emplace_back(price, qty);
       items.push_back(placed({{1, number}, {10, std::to_string(product)}, {26, rightAligned(price.text, 8)},
                               {35, rightAligned(qty.text, 8)}}));
       f.what += " " + number + ":" + std::to_string(product) + " preço " + price.kind + " qtde " + qty.kind;
@@ -335,6 +403,18 @@ void palmImport(Clerk& c) {
   writeLines(folder / "arqipe.txt", f.items);
   writeLines(folder / "arqrec.txt", f.notes);
   writeLines(folder / "arqcli.txt", f.clients);
+  // A product the files name once: its line, if the import took it, is the one new in the step.
+  const std::int64_t lastLine = count(c, "select coalesce(max(codigo), 0) from itensorca");
+  for (const auto& [product, lines] : f.typed) {
+    if (lines.size() != 1) continue;
+    const db::NamedValues added = {{"m", lastLine}, {"p", product}};
+    // A unit price keeps four places, as every price of a line does.
+    c.typedInto("preço do item do palm (itensorca.UNITARIO)", lines.front().first,
+                storedBy("select first 1 unitario from itensorca where codigo > :m and produto=:p order by codigo", added),
+                "quatro casas");
+    c.typedInto("quantidade do item do palm (itensorca.QTDE)", lines.front().second,
+                storedBy("select first 1 qtde from itensorca where codigo > :m and produto=:p order by codigo", added));
+  }
   bool synced = false;
   fromTables<sales::TFormlocacao>(c, "Importar1", sales::TFormlocacao::kFormName, [&](sales::TFormlocacao& w) {
     retype(w.local, "c:\\palm");

@@ -131,7 +131,8 @@ void orderTools(Clerk& c) {
   onDesk(c, [&](invoices::TFormdoc& d) {
     if (!listOrder(c, d, pedido)) return;
     const std::string sale = "venda " + std::to_string(pedido);
-    switch (c.rng.below(5)) {
+    // The coupon typed comes twice as often: it is the tool that changes a sale's titles.
+    switch (const int tool = c.rng.below(6); tool == 5 ? 2 : tool) {
       case 0:
         c.answer("", c.rng.chance(80));
         c.did("Selec.Geral na " + sale);
@@ -148,7 +149,7 @@ void orderTools(Clerk& c) {
         d.DBGrid1.userSelectRow(c.rng.below(d.qcontarec.recordCount()));
         const std::int64_t other = count(c, "select coalesce(max(cupom), 0) from contarec where pedido<>:p", {{"p", pedido}});
         static const char* const kKinds[] = {"um número", "nenhum", "letras", "o de outra venda"};
-        const int kind = c.rng.below(4);
+        const int kind = c.rng.chance(40) ? 0 : c.rng.below(4);
         const std::string typed = kind == 0   ? std::to_string(100000 + c.rng.below(900000))
                                   : kind == 1 ? "0"
                                   : kind == 2 ? "12a"
@@ -260,6 +261,13 @@ void confirmQuote(Clerk& c) {
   c.opened("PasswordInputBox");
   c.answer("", true);
   whenOpened<sales::TFormvenda>(c, "TFormvenda", [&](sales::TFormvenda& v) {
+    // Ctrl+F3 closes the order: one without a client or seller is deleted
+    // (the program asks first), any other keeps what was typed.
+    if (c.rng.chance(10)) {
+      c.did("Ctrl+F3");
+      v.userKeyDown(forms::VK_F3, forms::kCtrl);
+      return;
+    }
     if (c.rng.chance(90)) {  // the price table, as the order asks
       retype(v.listatabela, c.rng.chance(90) ? "1" : "x");
       v.pesqpro.setFocus();
@@ -273,12 +281,25 @@ void confirmQuote(Clerk& c) {
       }
     }
     v.userKeyDown(forms::VK_F5);
-    c.did("F6 no orçamento " + std::to_string(quote));
-    v.userKeyDown(forms::VK_F6);
+    const bool button = c.rng.chance(30);  // the "F6" button or its key
+    c.did(std::string(button ? "botão F6" : "F6") + " no orçamento " + std::to_string(quote));
+    if (button)
+      v.btf6.userClick();
+    else
+      v.userKeyDown(forms::VK_F6);
   });
   fromMenu<sales::TFrmpendentes>(c, &core::Tmenu1::bt1, "TFrmpendentes", [&](sales::TFrmpendentes& hub) {
     if (!hub.vpedido.checked()) hub.vpedido.userClick();
-    if (const std::int64_t picked = editPendingQuote(c, hub)) quote = picked;
+    if (c.rng.chance(10)) {
+      // "F2-Novo" shows the order window without waiting: Ctrl+F3 there
+      // closes it, deleting the order that has no client yet.
+      c.did("F2-Novo, Ctrl+F3");
+      hub.BitBtn3.userClick();
+      if (auto* v = dynamic_cast<sales::TFormvenda*>(c.w.application.findForm("TFormvenda")); v && v->visible())
+        v->userKeyDown(forms::VK_F3, forms::kCtrl);
+      return;
+    }
+    if (const std::int64_t picked = editPendingQuote(c, hub, true)) quote = picked;
   });
   const std::int64_t sale =
       count(c, "select coalesce(max(pedido), 0) from contarec where codigo > :b", {{"b", before}});
@@ -314,6 +335,8 @@ void appImport(Clerk& c) {
   const std::string today = toBr(lumenar::today()), file = "c:\\Vend" + digits(seller, 5) + ".txt";
   std::vector<std::string> lines;
   std::string what;
+  // The quantities the file carries, by product: one the app never writes is letters.
+  std::map<std::int64_t, std::vector<Typed>> quantities;
   for (int n = 1 + c.rng.below(2); n > 0; --n) {
     const std::string id = "W" + std::to_string(c.rng.chance(20) ? 1 : 2 + c.rng.below(1000000));
     std::int64_t client = anyCode(c, "clientes");
@@ -332,8 +355,16 @@ void appImport(Clerk& c) {
       lines.push_back(placed({{1, "ITE"}, {5, id}, {21, digits(100 + c.rng.below(9000), 9)}, {30, "5000"},
                               {35, qtde}, {49, digits(product, 10)}, {60, kKinds[c.rng.below(7)]}, {62, "app"}}));
       what += " " + id + ":" + std::to_string(product) + "x" + q.kind;
+      quantities[product].push_back(q.value && *q.value > Decimal() ? q : Typed{qtde, std::nullopt, "letras"});
     }
   }
+  // A product the file names once: its line, if the import took it, is the one new in the step.
+  const std::int64_t lastLine = count(c, "select coalesce(max(codigo), 0) from itensorca");
+  for (const auto& [product, typed] : quantities)
+    if (typed.size() == 1)
+      c.typedInto("QTDE do item do app (itensorca.QTDE)", typed.front(),
+                  storedBy("select first 1 qtde from itensorca where codigo > :m and produto=:p order by codigo",
+                           {{"m", lastLine}, {"p", product}}));
   if (c.rng.chance(95)) {
     std::string bytes;
     for (const std::string& l : lines) bytes += l + "\r\n";
@@ -350,15 +381,21 @@ void appImport(Clerk& c) {
 
 }  // namespace
 
-std::int64_t editPendingQuote(Clerk& c, sales::TFrmpendentes& hub) {
+std::int64_t editPendingQuote(Clerk& c, sales::TFrmpendentes& hub, bool releasedFirst) {
   retype(hub.cpopesos, "");
   hub.btnpesquisa.userClick();
-  const std::vector<ListRow> listed = hub.qorcamento.active() ? rowsOf(hub.qorcamento, {}) : std::vector<ListRow>{};
+  const std::vector<ListRow> listed =
+      hub.qorcamento.active() ? rowsOf(hub.qorcamento, {"LIBERADO"}) : std::vector<ListRow>{};
   if (listed.empty()) {
     c.decline("nenhum orçamento na lista");
     return 0;
   }
-  const std::int64_t quote = c.rng.pick(listed).codigo;
+  // An approver's release lets the credit checks pass: the clerk mostly
+  // confirms a released quote when there is one.
+  std::vector<ListRow> released;
+  for (const ListRow& r : listed)
+    if (r.text("LIBERADO").starts_with("Lib.")) released.push_back(r);
+  const std::int64_t quote = c.rng.pick(releasedFirst && !released.empty() && c.rng.chance(60) ? released : listed).codigo;
   hub.qorcamento.locate("CODIGO", db::Value{quote});
   hub.BitBtn4.userClick();  // "F3-Editar"
   return quote;

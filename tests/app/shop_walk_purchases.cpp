@@ -1,13 +1,19 @@
-// The walk's actions on purchases and stock: a purchase keyed in and entered
-// ("Compras", "F2-Novo", supplier, products, invoice, condition, "Total",
-// "Entrada"), one filled from the supplier's NF-e file ("Imp.XML"), the
+// The walk's actions on purchases and stock: a purchase keyed in from the
+// supplier's paper NF and entered ("Compras", "F2-Novo", supplier, products,
+// invoice, condition, "Total", "Entrada"), one filled from the supplier's
+// NF-e file ("Imp.XML", now and then two files or the company changed), the
 // entered items corrected or deleted ("Itens da compra"), a waiting entry
 // activated ("Entrada pendente"), the stock recount and the products' stock
 // balance, and the supplier's pending print. A purchase's payables hold no
 // money: the walk's book takes nothing from them; the "caixa: pagar" actions
-// pay them later. Stock is the invariant's own recount (core::stockDrifts).
+// pay them later. The suppliers' book keeps the documents they sent and the
+// entries the screens announced; the shelf takes what each entry brought in.
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
 
 #include "core/tables/tabela.h"
 #include "finance/payables/formctapag.h"
@@ -20,7 +26,7 @@
 #include "sales/pendentes/frmpendentes.h"
 #include "sales/reconta/frmreconta.h"
 #include "tests/app/shop_walk_screens.h"
-#include "tests/registrations/purchases/supplier_nfe_text.h"
+#include "tests/app/shop_walk_suppliers.h"
 
 namespace lumenar::app::walk {
 namespace {
@@ -59,42 +65,131 @@ void pickSupplierRow(Clerk& c) {
   });
 }
 
-// The header as the buyer fills it: invoice number, dates, condition.
-void fillHeader(Clerk& c, registrations::TFrmcompras& p) {
-  std::string nf = std::to_string(1 + c.rng.below(99999));
-  if (c.rng.chance(10)) nf = c.rng.chance(50) ? "" : "12a";
-  retype(p.dbnf, nf);
+// The dates and the condition, the invoice number as the screen holds it;
+// a careful buyer (`careful`) gets them right.
+void fillDates(Clerk& c, registrations::TFrmcompras& p, bool careful = false) {
   const Date day = today();
   // The entry date: today, a day of the last weeks, now and then a day
   // ahead (goods announced), or nothing.
-  const int ahead = c.rng.chance(10) ? 1 + c.rng.below(20) : -c.rng.below(20);
+  const int ahead = !careful && c.rng.chance(10) ? 1 + c.rng.below(20) : -c.rng.below(20);
   retype(p.dbemissao, toBr(addDays(day, std::min(ahead, 0) - c.rng.below(5))));
-  retype(p.dbentrada, c.rng.chance(5) ? std::string() : toBr(addDays(day, ahead)));
-  if (c.rng.chance(92)) pickAny(c.rng, p.dbcondpagtocompra);
-  c.did("nota \"" + nf + "\", entrada " + p.dbentrada.text() + ", condição " + p.dbcondpagtocompra.text());
+  retype(p.dbentrada, !careful && c.rng.chance(5) ? std::string() : toBr(addDays(day, ahead)));
+  if (careful || c.rng.chance(92)) pickAny(c.rng, p.dbcondpagtocompra);
+  c.did("nota \"" + p.dbnf.text() + "\", entrada " + p.dbentrada.text() + ", condição " + p.dbcondpagtocompra.text());
 }
 
+// The header as the buyer fills it: invoice number (the paper's, `nf`, or
+// one of his own), dates, condition.
+void fillHeader(Clerk& c, registrations::TFrmcompras& p, std::string nf) {
+  if (nf.empty()) nf = std::to_string(1 + c.rng.below(99999));
+  if (c.rng.chance(10)) nf = c.rng.chance(50) ? "" : "12a";
+  retype(p.dbnf, nf);
+  fillDates(c, p);
+}
+
+// What "Entrada" entered, as its message said: the entry's number and
+// whether the stock moved (a condition that moves none asks first).
+struct Entered {
+  std::int64_t lancamento = 0;
+  bool movesStock = true;
+};
+
 // "Total" with the instalments worked out (bad counts now and then), then "Entrada".
-void totalAndEnter(Clerk& c, registrations::TFrmcompras& p) {
-  if (c.rng.chance(85)) {
+std::optional<Entered> totalAndEnter(Clerk& c, registrations::TFrmcompras& p, bool careful = false) {
+  // A careful buyer now and then enters a purchase paid on delivery: its
+  // whole value in the first instalment, with no due date (no payable).
+  const bool onDelivery = careful && c.rng.chance(15);
+  if (onDelivery) {
+    if (p.vecalcula.checked()) p.vecalcula.userClick();
+  } else if (careful || c.rng.chance(85)) {
     if (!p.vecalcula.checked()) p.vecalcula.userClick();
     static const char* const kCounts[] = {"01", "02", "03", "04", "06", "0", "abc", "20"};
-    const char* n = kCounts[c.rng.chance(85) ? c.rng.below(5) : 5 + c.rng.below(3)];
+    const char* n = kCounts[careful || c.rng.chance(85) ? c.rng.below(5) : 5 + c.rng.below(3)];
     p.veparcela.userSetText(n);
-    p.veintervalo.userSetText(c.rng.chance(90) ? "30" : "x");
+    p.veintervalo.userSetText(careful || c.rng.chance(90) ? "30" : "x");
     c.did(std::string("parcelas \"") + n + "\"");
   }
   p.BitBtn5.userClick();  // "Total"
-  if (c.rng.chance(10)) {
+  if (onDelivery) {
+    const db::Field& net = c.w.session().conexao.orcamento.fieldByName("TOTALLIQ");
+    p.pgvencto.userSelectPage(p.tsvencto1);
+    retype(*p.vencimentos[0], "");
+    retype(*p.valores[0], net.isNull() ? std::string() : net.asDecimal().rescaled(2).formatBr(2, false));
+    p.pgvencto.userSelectPage(p.tsvencto2);  // leaving the box takes the value
+    c.did("pago na entrega: " + p.valores[0]->text() + " sem vencimento");
+  }
+  if (!careful && c.rng.chance(10)) {
     c.did("entrada sem totalizar de novo após mudar um item");
     p.pgitens.userSelectPage(p.tseditar);
     p.pgitens.userSelectPage(p.tsitens);
   }
-  c.answer("Cond. Pagto está configurada", c.rng.chance(60));
+  constexpr const char* kNoStock = "Cond. Pagto está configurada";
+  c.answer(kNoStock, careful || c.rng.chance(60));
   const std::size_t before = c.w.dialogs.shown.size();
   p.cance.userClick();  // "Entrada"
-  for (const std::string& t : c.w.dialogs.messagesSince(before))
-    if (t.rfind("Entrada da NF/Pedido", 0) == 0) c.did(t);
+  std::optional<Entered> entered;
+  for (std::size_t i = before; i < c.w.dialogs.shown.size(); ++i) {
+    const std::string& t = c.w.dialogs.shown[i].text;
+    if (t.rfind(kNoStock, 0) == 0) entered = Entered{0, false};
+    if (t.rfind("Entrada da NF/Pedido", 0) != 0) continue;
+    c.did(t);
+    if (!entered) entered = Entered{};
+    entered->lancamento = std::stoll(t.substr(t.rfind(' ') + 1));
+  }
+  if (entered && entered->lancamento == 0) entered.reset();
+  // Now and then the buyer leaves by "Sair", which keeps the entered purchase.
+  if (c.rng.chance(40)) {
+    c.did("Sair");
+    p.btsair.userClick();
+  }
+  return entered;
+}
+
+// The bought lines as the purchase's list shows them: product -> quantity keyed.
+std::map<std::int64_t, Decimal> listedLines(registrations::TFrmcompras& p) {
+  std::map<std::int64_t, Decimal> lines;
+  for (const ListRow& r : rowsOf(p.qitensorca, {"PRODUTO", "QTDE", "VD"}))
+    if (r.text("VD") == "C" && r.number("PRODUTO") != 0)
+      lines[r.number("PRODUTO")] += db::isNull(r.values.at("QTDE")) ? Decimal() : db::toDecimal(r.values.at("QTDE"), 3);
+  return lines;
+}
+
+// The units the entry takes into stock for lines keyed in the purchase's
+// units: packages of QTEMBALA under switch O047.
+std::map<std::int64_t, Decimal> enteredUnits(Clerk& c, const std::map<std::int64_t, Decimal>& keyed) {
+  if (db::toText(db::selectValue(c.w.tr(), "select first 1 coalesce(o047, 'N') from configura")) != "S") return keyed;
+  std::map<std::int64_t, Decimal> units;
+  for (const auto& [produto, qtde] : keyed) {
+    const db::Value pack = db::selectValue(c.w.tr(), "select qtembala from produtos where codigo=:c", {{"c", produto}});
+    const Decimal p = db::isNull(pack) ? Decimal() : db::toDecimal(pack, 3);
+    units[produto] = p > Decimal() ? qtde * p : qtde;
+  }
+  return units;
+}
+
+// The shelf takes what the entry brought in.
+void shelveEntry(Clerk& c, const Entered& e, const std::map<std::int64_t, Decimal>& units, const std::string& what) {
+  if (!e.movesStock) return;
+  for (const auto& [produto, qtde] : units)
+    c.book().shelfBook.move(produto, qtde, "entrada " + std::to_string(e.lancamento) + " de " + what);
+}
+
+// The quantity typed for a product keyed into a purchase: its line, new in
+// the step, on the purchase being typed or, entered, among the purchases' items.
+void purchaseQuantityTyped(Clerk& c, const Keyed& k, const Typed& q) {
+  const std::int64_t product = std::atoll(k.code.c_str());
+  if (product <= 0 || std::to_string(product) != k.code) return;  // a bar code or no product: no line of its code
+  const std::int64_t line = count(c, "select coalesce(max(codigo), 0) from itensorca");
+  const std::int64_t item = count(c, "select coalesce(max(codigo), 0) from itenscompra");
+  const db::NamedValues typing = {{"l", line}, {"p", product}}, entered = {{"l", item}, {"p", product}};
+  // The same product keyed again in the step adds to its line: a text that
+  // is no number is left aside, the numbers read back as typed.
+  if (!Decimal::parse(q.text)) return;
+  c.typedInto("Qtde do produto " + k.code, q, [=](db::Transaction& tr) {
+    if (auto v = storedBy("select first 1 qtde from itensorca where codigo > :l and produto=:p order by codigo", typing)(tr))
+      return v;
+    return storedBy("select first 1 qtde from itenscompra where codigo > :l and produto=:p order by codigo", entered)(tr);
+  });
 }
 
 // A line of the purchase opened on "Editar item" and its unit cost retyped;
@@ -113,6 +208,12 @@ void retypeCost(Clerk& c, registrations::TFrmcompras& p) {
   if (!p.pgitens.userSelectPage(p.tseditar)) return;
   const Decimal sound = Decimal::fromScaled(100 + c.rng.below(9900), 2);
   const Typed cost = typeAmount(c.rng, sound);
+  c.typedInto("Unitário (itensorca.UNITARIO)", cost,
+              storedBy("select unitario from itensorca where codigo=:l",
+                       {{"l", c.w.session().conexao.itensorcamento.fieldByName("CODIGO").asInt64()}}),
+              // A cost of nothing is a bonus item's; "Total" and "Entrada" later in the step
+              // may price the line again, so a text that is no number is left to them.
+              "zero,quatro casas,letras,vazio");
   retype(p.tunitario, cost.text);
   p.tqtde.userClick();  // leaving the cost works the line's total out
   c.did(std::string("custo ") + cost.kind + " \"" + cost.text + "\"");
@@ -125,14 +226,44 @@ void newPurchase(Clerk& c, const std::function<void(registrations::TFrmcompras&)
                                  [](sales::TFrmpendentes& hub) { hub.userKeyDown(forms::VK_F2); });
 }
 
+std::int64_t headerNumber(Clerk& c, const char* column) {
+  const db::Field& f = c.w.session().conexao.orcamento.fieldByName(column);
+  return f.isNull() ? 0 : f.asInt64();
+}
+
+// The company the purchase is for, as its header shows it.
+std::int64_t purchaseCompany(Clerk& c) {
+  const std::int64_t empresa = headerNumber(c, "EMPRESA");
+  return empresa == 0 ? c.w.session().state.loginCompanyCode : empresa;
+}
+
 void supplierPending(Clerk& c);
 
+// The paper NF the buyer keys in: the supplier's new one for the lines
+// keyed; now and then one of its papers keyed before (entered or not).
+std::optional<std::size_t> paperFor(Clerk& c, registrations::TFrmcompras& p) {
+  const Issuer supplier = registeredSupplier(c, headerNumber(c, "CODCLI"));
+  const std::string to = companyTaxId(c, purchaseCompany(c));
+  if (supplier.taxId.empty() || to.empty()) return std::nullopt;
+  std::vector<std::size_t> before;
+  const std::vector<test::SupplierDocument>& sent = c.book().supplierBook.sent;
+  for (std::size_t i = 0; i < sent.size(); ++i)
+    if (sent[i].kind == test::SupplierDocument::Kind::PaperNF && sent[i].issuer == supplier.taxId) before.push_back(i);
+  if (!before.empty() && c.rng.chance(8)) {
+    c.did("a nota em papel de novo");
+    return c.rng.pick(before);
+  }
+  return paperNf(c, supplier, to, listedLines(p));
+}
+
 // "Compras", "F2-Novo": supplier, products keyed in with their quantities,
-// a cost retyped, the invoice, dates and condition, "Total", "Entrada"; now
-// and then the buyer then looks at a supplier's pending payables ("Fornecedor",
-// "Pendência"), which marks the items of their purchases while it prints.
+// a cost retyped, the supplier's paper NF, dates and condition, "Total",
+// "Entrada"; now and then the buyer then looks at a supplier's pending
+// payables ("Fornecedor", "Pendência"), which marks the items of their
+// purchases while it prints. The shelf takes the lines the list showed.
 void enterPurchase(Clerk& c) {
   pickSupplierRow(c);
+  c.book().shelfBook.follow();
   newPurchase(c, [&c](registrations::TFrmcompras& p) {
     if (c.rng.chance(92)) p.btfornecedores.userClick();
     c.answer("Produto já escolhido", c.rng.chance(70));
@@ -140,6 +271,7 @@ void enterPurchase(Clerk& c) {
     for (int n = 1 + c.rng.below(3); n > 0; --n) {
       const Keyed k = productKeyed(c);
       const Typed q = typeQuantity(c.rng, Decimal::fromInt(1 + c.rng.below(30)), 3, 20);
+      purchaseQuantityTyped(c, k, q);
       if (!k.name.empty()) c.type(k.name, q.text);
       c.type("Qtde", q.text);
       if (p.pgitens.activePage() != &p.tsitens) p.pgitens.userSelectPage(p.tsitens);
@@ -151,135 +283,212 @@ void enterPurchase(Clerk& c) {
     c.did("compra de" + (p.nomefor.text().empty() ? std::string(" (sem fornecedor)") : " " + p.nomefor.text()) +
           ":" + lines);
     if (c.rng.chance(40)) retypeCost(c, p);
-    fillHeader(c, p);
-    totalAndEnter(c, p);
+    const std::optional<std::size_t> paper = paperFor(c, p);
+    if (paper) c.did("nota em papel " + sentName(c, *paper));
+    fillHeader(c, p, paper ? std::to_string(c.book().supplierBook.sent[*paper].number) : std::string());
+    const std::map<std::int64_t, Decimal> keyed = listedLines(p);
+    const bool paperKeyed = paper && std::to_string(c.book().supplierBook.sent[*paper].number) == p.dbnf.text();
+    const std::optional<Entered> entered = totalAndEnter(c, p);
+    if (!entered) return;
+    shelveEntry(c, *entered, enteredUnits(c, keyed), "compra digitada");
+    if (paperKeyed) c.book().supplierBook.sent[*paper].entries.push_back(entered->lancamento);
   });
   if (c.rng.chance(30)) supplierPending(c);
 }
 
 // ---- A supplier's NF-e file ----------------------------------------------------
 
-std::string digitsOf(const std::string& text) {
-  std::string d;
-  for (char ch : text)
-    if (ch >= '0' && ch <= '9') d += ch;
-  return d;
+// A new NF-e for the purchase's company; now and then one addressed to the
+// shop's other company or to someone else.
+std::size_t freshDocument(Clerk& c, std::int64_t empresa) {
+  std::string to = companyTaxId(c, empresa);
+  if (c.rng.chance(7)) {
+    const std::string other = otherCompanyTaxId(c, empresa);
+    if (!other.empty()) to = other;
+  } else if (c.rng.chance(3)) {
+    to = "11222333000181";
+  }
+  return newNfe(c, someIssuer(c, 25), to);
 }
 
-std::string replacedAll(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
+// The documents of the suppliers' book that `keep` takes.
+std::vector<std::size_t> sentDocuments(Clerk& c, const std::function<bool(const test::SupplierDocument&)>& keep) {
+  std::vector<std::size_t> out;
+  const std::vector<test::SupplierDocument>& sent = c.book().supplierBook.sent;
+  for (std::size_t i = 0; i < sent.size(); ++i)
+    if (keep(sent[i])) out.push_back(i);
+  return out;
 }
 
-std::string padded(std::int64_t n, std::size_t width) {
-  std::string s = std::to_string(n);
-  return std::string(width > s.size() ? width - s.size() : 0, '0') + s;
+// "Imp.XML" of the document's file: the purchase holds it when its invoice
+// number shows the document's.
+bool readFile(Clerk& c, registrations::TFrmcompras& p, std::size_t doc) {
+  const std::filesystem::path file = nfeFile(c, doc);
+  c.w.dialogs.chooseFile(file.string());
+  c.did("importa " + sentName(c, doc));
+  p.btimpxml.userClick();
+  std::filesystem::remove(file);
+  return p.dbnf.text() == std::to_string(c.book().supplierBook.sent.at(doc).number);
 }
 
-// The file a supplier sends for the shop's company: products the shop knows
-// by their barcodes (and now and then one it does not), under a key of its
-// own; or, now and then, one the program must refuse: cancelled, addressed
-// to another company, the key of a file already read, or no XML at all.
-struct SupplierFile {
-  fs::path path;
-  std::string what;
+// What the buyer does with the supplier's files, each a road of its own.
+enum class XmlRoad {
+  Fresh,      // a new NF-e (now and then one the program must refuse)
+  OfPaper,    // the XML of a paper NF keyed in before
+  Again,      // a file read before, into a new purchase
+  TwoFiles,   // a second file into the same purchase
+  Company,    // the purchase's company changed after the file was read
 };
-SupplierFile supplierFile(Clerk& c, std::int64_t empresa) {
-  namespace nfe = registrations::test::supplier_nfe;
-  const std::string company = digitsOf(db::toText(
-      db::selectValue(c.w.tr(), "select cnpj from empresa where codigo=:e", {{"e", empresa}})));
-  std::string issuer = "12345678000195";
-  const std::int64_t suppliers = count(c, "select count(*) from fornecedor where cnpj is not null");
-  if (suppliers > 0 && c.rng.chance(75))
-    issuer = digitsOf(db::toText(db::selectValue(
-        c.w.tr(), "select first 1 skip " + std::to_string(c.rng.below(static_cast<int>(suppliers))) +
-                      " cnpj from fornecedor where cnpj is not null order by codigo")));
-  std::vector<nfe::Item> items;
-  db::Query q(c.w.tr(), "walkbarras");
-  q.setSql("select codbarra1 from produtos where codbarra1 is not null and codbarra1<>'' order by codigo");
-  std::vector<std::string> barcodes;
-  for (q.open(); !q.eof(); q.next()) barcodes.push_back(q.fieldByName("CODBARRA1").asString());
-  for (int n = 1 + c.rng.below(3); n > 0; --n) {
-    const std::string ean = barcodes.empty() || c.rng.chance(10) ? "7899999999993" : c.rng.pick(barcodes);
-    const std::string qty = std::to_string(1 + c.rng.below(24)) + ".0000";
-    const std::string price = std::to_string(1 + c.rng.below(90)) + "." + padded(c.rng.below(100), 2) + "00000000";
-    items.push_back({"F" + std::to_string(c.rng.below(1000)), ean, qty, price});
-  }
-  // A number and key of this step's own, or those of a file the shop already read.
-  std::int64_t number = 100000 + c.rng.below(800000);
-  std::string what = "NF-e " + std::to_string(number);
-  const std::int64_t read = count(c, "select count(*) from orcamento where chavenfe is not null");
-  std::string key;
-  if (read > 0 && c.rng.chance(10)) {
-    key = db::toText(db::selectValue(c.w.tr(), "select first 1 skip " + std::to_string(c.rng.below(static_cast<int>(read))) +
-                                                    " chavenfe from orcamento where chavenfe is not null"));
-    what = "a chave já lida " + key;
-  }
-  if (key.size() != 44) key = "35" + toIso(today()).substr(2, 2) + toIso(today()).substr(5, 2) + std::string(14 - std::min<std::size_t>(14, issuer.size()), '0') +
-                              issuer.substr(0, 14) + "55001" + padded(number, 9) + "1" + padded(c.rng.below(99999999), 8) + "0";
-  std::string text = nfe::nfe(items, issuer.size() == 11 ? "<CPF>" + issuer + "</CPF>" : "<CNPJ>" + issuer + "</CNPJ>");
-  text = replacedAll(text, nfe::kKey, key);
-  text = replacedAll(text, "<nNF>1234</nNF>", "<nNF>" + std::to_string(number) + "</nNF>");
-  text = replacedAll(text, "<CNPJ>98765432000110</CNPJ>", "<CNPJ>" + company + "</CNPJ>");
-  switch (c.rng.below(14)) {
-    case 0:
-      text = replacedAll(text, "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>",
-                         "<cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo>");
-      what += " cancelada";
-      break;
-    case 1:
-      text = replacedAll(text, "<CNPJ>" + company + "</CNPJ>", "<CNPJ>11222333000181</CNPJ>");
-      what += " para outra empresa";
-      break;
-    case 2:
-      text = text.substr(0, text.size() / 2);
-      what += " cortada ao meio";
-      break;
-    default: break;
-  }
-  const fs::path folder = dataRoot() / "walk-xml";
-  fs::create_directories(folder);
-  const fs::path path = folder / (std::to_string(number) + ".xml");
-  std::ofstream(path, std::ios::binary) << text;
-  return {path, what + " com " + std::to_string(items.size()) + " itens de " + issuer};
-}
 
 // "Compras", "F2-Novo", "Imp.XML": the supplier's file read into a new
-// purchase (an unknown issuer registered on "Sim" and reviewed), then the
-// dates and condition, "Total", "Entrada".
-void importSupplierInvoice(Clerk& c) {
+// purchase (an unknown issuer registered on "Sim" and reviewed), then, by
+// the road, a second file or another company; then the dates and condition,
+// "Total", "Entrada". The book takes the entry of the document the
+// purchase holds, the shelf the goods that document carried.
+void readInvoice(Clerk& c, XmlRoad road) {
+  std::vector<std::size_t> before;
+  if (road == XmlRoad::OfPaper)
+    before = sentDocuments(c, [](const test::SupplierDocument& d) {
+      return d.kind == test::SupplierDocument::Kind::PaperNF && !d.issuer.empty() && d.sentXml.empty();
+    });
+  if (road == XmlRoad::Again)
+    before = sentDocuments(c, [](const test::SupplierDocument& d) {
+      return d.kind != test::SupplierDocument::Kind::CTe && !d.sentXml.empty();
+    });
+  if ((road == XmlRoad::OfPaper || road == XmlRoad::Again) && before.empty())
+    return c.decline("nenhuma nota enviada antes");
   whenOpened<registrations::TFormfornece>(c, "TFormfornece", [](registrations::TFormfornece&) {});
-  newPurchase(c, [&c](registrations::TFrmcompras& p) {
-    const db::Field& company = c.w.session().conexao.orcamento.fieldByName("EMPRESA");
-    const std::int64_t empresa =
-        company.isNull() || company.asInt64() == 0 ? c.w.session().state.loginCompanyCode : company.asInt64();
-    const SupplierFile file = supplierFile(c, empresa);
-    c.w.dialogs.chooseFile(file.path.string());
-    c.answer("Fornecedor não encontrado", c.rng.chance(80));
+  c.book().shelfBook.follow();
+  const bool careful = road != XmlRoad::Fresh;
+  newPurchase(c, [&](registrations::TFrmcompras& p) {
+    c.answer("Fornecedor não encontrado", careful || c.rng.chance(80));
     c.answer("Esta compra já tem", true);
-    c.did("importa " + file.what);
-    const std::size_t before = c.w.dialogs.shown.size();
-    p.btimpxml.userClick();
-    fs::remove(file.path);
-    if (c.w.dialogs.toldSince(before, "não") || p.dbitens.rowCount() == 0) return;
-    if (c.rng.chance(15)) return c.did("deixou a compra para depois");
-    fillHeader(c, p);
-    totalAndEnter(c, p);
+    std::optional<std::size_t> held;
+    // Entered documents are sent again more often than the others, those
+    // whose entry the buyer corrected by hand most.
+    std::vector<std::size_t> entries, corrected;
+    for (std::size_t i : before) {
+      const test::SupplierDocument& d = c.book().supplierBook.sent[i];
+      if (d.entries.empty()) continue;
+      entries.push_back(i);
+      if (d.correctedByHand) corrected.push_back(i);
+    }
+    const std::size_t doc = before.empty()                               ? freshDocument(c, purchaseCompany(c))
+                            : !corrected.empty() && c.rng.chance(60)     ? c.rng.pick(corrected)
+                            : !entries.empty() && c.rng.chance(75)       ? c.rng.pick(entries)
+                                                                          : c.rng.pick(before);
+    if (readFile(c, p, doc)) held = doc;
+    if (held && road == XmlRoad::TwoFiles) {
+      // Another file of the same supplier, or of another.
+      const test::SupplierDocument& first = c.book().supplierBook.sent[*held];
+      const Issuer same{first.supplier, first.issuer};
+      const Issuer from = c.rng.chance(50) ? same : someIssuer(c, 25);
+      const std::size_t second = newNfe(c, from, companyTaxId(c, purchaseCompany(c)));
+      c.did("segundo arquivo na mesma compra");
+      if (readFile(c, p, second)) held = second;
+    }
+    if (!held || p.dbitens.rowCount() == 0) return;
+    if (!careful && c.rng.chance(15)) return c.did("deixou a compra para depois");
+    if (road == XmlRoad::Company && pickAny(c.rng, p.lempresa)) {
+      c.did("empresa da compra trocada para " + p.lempresa.text());
+      p.dbnf.userClick();  // leaving the box gives the lines its company
+    }
+    fillDates(c, p, careful);
+    if (p.dbnf.text() != std::to_string(c.book().supplierBook.sent[*held].number)) return;
+    const std::optional<Entered> entered = totalAndEnter(c, p, careful);
+    if (!entered) return;
+    test::SupplierDocument& d = c.book().supplierBook.sent[*held];
+    d.entries.push_back(entered->lancamento);
+    d.enteredFromXml = true;
+    shelveEntry(c, *entered, d.goods, d.name());
   });
 }
 
-
 // ---- The entered items ---------------------------------------------------------
+
+// The purchase items as the items window lists them, each with what it
+// holds on the shelf: a bought item ('C') dated up to today.
+struct BoughtItem {
+  std::int64_t pedido = 0, produto = 0, empresa = 0, nota = 0, fornecedor = 0;
+  Decimal qtde;
+  std::string vd;
+  std::optional<Date> data;
+  Decimal onShelf() const { return vd == "C" && data && *data <= today() ? qtde : Decimal(); }
+  bool operator==(const BoughtItem&) const = default;
+};
+std::map<std::int64_t, BoughtItem> boughtItems(Clerk& c) {
+  std::map<std::int64_t, BoughtItem> items;
+  db::Query q(c.w.tr(), "walkitenscompra");
+  q.setSql("select codigo, pedido, produto, qtde, vd, datacompra, empresa, nota, fornecedor from itenscompra");
+  for (q.open(); !q.eof(); q.next()) {
+    BoughtItem& i = items[q.fieldByName("CODIGO").asInt64()];
+    i.pedido = q.fieldByName("PEDIDO").isNull() ? 0 : q.fieldByName("PEDIDO").asInt64();
+    i.produto = q.fieldByName("PRODUTO").isNull() ? 0 : q.fieldByName("PRODUTO").asInt64();
+    i.qtde = q.fieldByName("QTDE").isNull() ? Decimal() : q.fieldByName("QTDE").asDecimal();
+    i.vd = q.fieldByName("VD").asString();
+    for (auto [column, to] : {std::pair{"EMPRESA", &i.empresa}, {"NOTA", &i.nota}, {"FORNECEDOR", &i.fornecedor}})
+      *to = q.fieldByName(column).isNull() ? 0 : q.fieldByName(column).asInt64();
+    if (!q.fieldByName("DATACOMPRA").isNull()) i.data = q.fieldByName("DATACOMPRA").asDate();
+  }
+  return items;
+}
+
+// The items the buyer changed by hand since `before`: the shelf follows
+// what they hold, and the documents entered under their purchases are his
+// now (their goods and companies no longer the supplier's).
+void itemsChangedByHand(Clerk& c, const std::map<std::int64_t, BoughtItem>& before) {
+  const std::map<std::int64_t, BoughtItem> after = boughtItems(c);
+  std::set<std::int64_t> pedidos;
+  const auto change = [&](std::int64_t code, const BoughtItem* was, const BoughtItem* now) {
+    if (was && now && *was == *now) return;
+    const std::string why = "item de compra " + std::to_string(code) + " mudado à mão";
+    if (was) {
+      pedidos.insert(was->pedido);
+      if (!was->onShelf().isZero()) c.book().shelfBook.move(was->produto, -was->onShelf(), why);
+    }
+    if (now) {
+      pedidos.insert(now->pedido);
+      if (!now->onShelf().isZero()) c.book().shelfBook.move(now->produto, now->onShelf(), why);
+    }
+  };
+  for (const auto& [code, was] : before) {
+    const auto now = after.find(code);
+    change(code, &was, now == after.end() ? nullptr : &now->second);
+  }
+  for (const auto& [code, now] : after)
+    if (!before.contains(code)) change(code, nullptr, &now);
+  for (test::SupplierDocument& d : c.book().supplierBook.sent)
+    for (std::int64_t e : d.entries)
+      if (pedidos.contains(e)) d.correctedByHand = true;
+}
 
 // "Tabelas", "Lançamentos", "Itens da compra": the items listed (all, or
 // one purchase's), one of them in hand.
-void purchaseItems(Clerk& c, const std::function<void(registrations::TFormitenscpa&, const ListRow&)>& steps) {
+// The entries the suppliers' documents made that hold no payable (bought on
+// delivery, or their payables deleted since): their items are all that
+// keeps the document entered.
+std::vector<std::int64_t> documentEntriesWithoutPayables(Clerk& c) {
+  std::vector<std::int64_t> out;
+  for (const test::SupplierDocument& d : c.book().supplierBook.sent)
+    for (std::int64_t e : d.entries)
+      if (d.kind != test::SupplierDocument::Kind::CTe &&
+          count(c, "select count(*) from contapag where pedido=:p", {{"p", e}}) == 0 &&
+          count(c, "select count(*) from itenscompra where pedido=:p", {{"p", e}}) > 0)
+        out.push_back(e);
+  return out;
+}
+
+void purchaseItems(Clerk& c, const std::function<void(registrations::TFormitenscpa&, const ListRow&)>& steps,
+                   int documentPercent = 0) {
   if (count(c, "select count(*) from itenscompra") == 0) return c.decline("nenhum item de compra");
+  const std::vector<std::int64_t> bare = documentEntriesWithoutPayables(c);
   whenOpened<registrations::TFormitenscpa>(c, registrations::TFormitenscpa::kFormName,
                                            [&](registrations::TFormitenscpa& w) {
     if (w.chper.checked()) w.chper.userClick();
-    if (c.rng.chance(40)) {
+    if (!bare.empty() && c.rng.chance(documentPercent)) {
+      // The purchase of a document entered without payables.
+      retype(w.edpedido, std::to_string(c.rng.pick(bare)));
+    } else if (c.rng.chance(40)) {
       const std::int64_t pedido = count(c, "select first 1 skip " + std::to_string(c.rng.below(5)) +
                                                " pedido from itenscompra group by pedido order by pedido desc");
       retype(w.edpedido, pedido == 0 ? std::string() : std::to_string(pedido));
@@ -312,6 +521,9 @@ void newPurchaseItem(Clerk& c, registrations::TFormitenscpa& w) {
   const std::string pedido = purchaseNumber(c);
   const Keyed k = productKeyed(c);
   const Typed q = typeQuantity(c.rng, Decimal::fromInt(1 + c.rng.below(20)), 3);
+  c.typedInto("Qtde (itenscompra.QTDE)", q,
+              storedBy("select first 1 qtde from itenscompra where codigo > :m order by codigo",
+                       {{"m", count(c, "select coalesce(max(codigo), 0) from itenscompra")}}));
   retype(*w.editors[6], pedido);
   retype(*w.editors[1], k.code);
   retype(*w.editors[2], q.text);
@@ -326,6 +538,8 @@ void newPurchaseItem(Clerk& c, registrations::TFormitenscpa& w) {
 // "Editar", a field of the item retyped (bad input included), "OK"; now and
 // then "Novo" instead.
 void editPurchaseItem(Clerk& c) {
+  c.book().shelfBook.follow();
+  const std::map<std::int64_t, BoughtItem> before = boughtItems(c);
   purchaseItems(c, [&c](registrations::TFormitenscpa& w, const ListRow& row) {
     if (c.rng.chance(15)) return newPurchaseItem(c, w);
     w.bteditar.userClick();
@@ -345,9 +559,19 @@ void editPurchaseItem(Clerk& c) {
         typed = k.code;
         break;
       }
-      case 2: typed = typeQuantity(c.rng, Decimal::fromInt(1 + c.rng.below(40)), 3).text; break;
+      case 2:
       case 3:
-      case 5: typed = typeAmount(c.rng, Decimal::fromScaled(100 + c.rng.below(20000), 2)).text; break;
+      case 5: {
+        const bool qtde = f.editor == 2;
+        const Typed t = qtde ? typeQuantity(c.rng, Decimal::fromInt(1 + c.rng.below(40)), 3)
+                             : typeAmount(c.rng, Decimal::fromScaled(100 + c.rng.below(20000), 2));
+        const std::string column = qtde ? "qtde" : f.editor == 3 ? "unitario" : "total";
+        c.typedInto(std::string(f.name) + " (itenscompra." + column + ")", t,
+                    storedBy("select " + column + " from itenscompra where codigo=:c", {{"c", row.codigo}}),
+                    qtde ? "" : "zero,quatro casas");  // a bonus item costs nothing
+        typed = t.text;
+        break;
+      }
       case 6: typed = purchaseNumber(c); break;
       case 7:
       case 12: {
@@ -369,19 +593,27 @@ void editPurchaseItem(Clerk& c) {
       default: typed = std::to_string(c.rng.below(99999)); break;
     }
     if (f.editor != 13) retype(box, typed);
+    // "Sair" stores the item in hand as "OK" does, and closes the window.
+    const bool leaving = c.rng.chance(25);
     c.did("item " + std::to_string(row.codigo) + " da compra " + std::to_string(row.number("PEDIDO")) + ": " +
-          f.name + " \"" + typed + "\"");
-    w.btok.userClick();
-    if (w.frameitenscpa.activePage() != &w.tscontroles) {
+          f.name + " \"" + typed + "\"" + (leaving ? ", Sair" : ""));
+    if (leaving)
+      w.btsair.userClick();
+    else
+      w.btok.userClick();
+    if (leaving ? w.visible() : w.frameitenscpa.activePage() != &w.tscontroles) {
       // Refused: the buyer gives the edit up.
       w.session.conexao.itenscompra.cancel();
       w.frameitenscpa.setActivePage(&w.tscontroles);
     }
   });
+  itemsChangedByHand(c, before);
 }
 
 // "Excluir" an item, or "Trocar" its product for another.
 void deletePurchaseItem(Clerk& c) {
+  c.book().shelfBook.follow();
+  const std::map<std::int64_t, BoughtItem> before = boughtItems(c);
   purchaseItems(c, [&c](registrations::TFormitenscpa& w, const ListRow& row) {
     if (c.rng.chance(30)) {
       const Keyed k = productKeyed(c);
@@ -392,16 +624,32 @@ void deletePurchaseItem(Clerk& c) {
       w.bttrocar.userClick();
       return;
     }
+    // The items of a purchase a document entered without payables: now and
+    // then the buyer deletes them all, one after another.
+    const std::vector<std::int64_t> bare = documentEntriesWithoutPayables(c);
+    if (std::find(bare.begin(), bare.end(), row.number("PEDIDO")) != bare.end() && c.rng.chance(60)) {
+      c.answer("Deseja realmente excluir esse item", true);
+      c.did("excluir todos os itens da compra " + std::to_string(row.number("PEDIDO")));
+      for (const ListRow& item : rowsOf(w.itens, {"PEDIDO"}))
+        if (item.number("PEDIDO") == row.number("PEDIDO") && w.itens.locate("CODIGO", db::Value{item.codigo})) {
+          w.dbitens.userSelectRow(w.itens.recNo() - 1);
+          w.btexcluir.userClick();
+        }
+      return;
+    }
     c.answer("Deseja realmente excluir esse item", c.rng.chance(85));
     c.did("excluir o item " + std::to_string(row.codigo) + " da compra " + std::to_string(row.number("PEDIDO")));
     w.btexcluir.userClick();
-  });
+  }, 50);
+  itemsChangedByHand(c, before);
 }
 
 // ---- Waiting entries, the stock recount and balance --------------------------
 
 // "Pagar", "Entrada pendente": a waiting item, or a purchase number typed, "Ativar".
 void activatePending(Clerk& c) {
+  c.book().shelfBook.follow();
+  const std::map<std::int64_t, BoughtItem> before = boughtItems(c);
   fromMenu<finance::TFormctapag>(c, &core::Tmenu1::btp4, "TFormctapag", [&c](finance::TFormctapag& p) {
     p.framepagar.userSelectPage(p.tspendente);
     const std::vector<ListRow> rows = rowsOf(p.qpendente, {"PEDIDO"});
@@ -421,6 +669,7 @@ void activatePending(Clerk& c) {
     c.did("ativar \"" + typed + "\" em " + toBr(p.vdtent.date()));
     p.btnativar.userClick();
   });
+  itemsChangedByHand(c, before);
 }
 
 // "Produtos": the list searched and a product in hand.
@@ -452,8 +701,18 @@ void recountStock(Clerk& c) {
     Typed q = typeQuantity(c.rng, counted < Decimal() ? Decimal() : counted, 3, 25);
     if (c.rng.chance(8)) q = {"0", Decimal(), "zerar"};
     c.answer("Deseja zerar o estoque", c.rng.chance(50));
+    const db::NamedValues product = {{"p", std::atoll(r.Edit4.text().c_str())}};
+    // Counted over every company by the sale date, the stock is what was counted.
+    if (!r.acentrega.checked() && !r.cheumaemp.checked())
+      c.typedInto("Recontagem (produtos.ESTOQUE)", q, storedBy("select estoque from produtos where codigo=:p", product),
+                  "zero");
     retype(r.Edit5, q.text);
-    if (c.rng.chance(20)) retype(r.Edit1, typeQuantity(c.rng, Decimal::fromInt(c.rng.below(10)), 3).text);
+    if (c.rng.chance(20)) {
+      const Typed minimum = typeQuantity(c.rng, Decimal::fromInt(c.rng.below(10)), 3);
+      c.typedInto("Qtd.Mínima (produtos.QTMINIMA)", minimum,
+                  storedBy("select qtminima from produtos where codigo=:p", product), "zero");
+      retype(r.Edit1, minimum.text);
+    }
     c.did(std::string("recontagem ") + q.kind + " \"" + q.text + "\" (saldo " + r.edestoqueat.text() + ", " +
           (r.acentrega.checked() ? "entrega" : "atual") + (r.cheumaemp.checked() ? ", só a empresa " : ", empresa ") +
           r.nempresa.text() + ")");
@@ -465,6 +724,12 @@ void recountStock(Clerk& c) {
     if (c.rng.chance(40)) {
       c.did("Estoque");
       p.BitBtn9.userClick();  // "Estoque": the stock recounted from its movements first
+    }
+    if (c.rng.chance(30)) {
+      // The product's pages: leaving the list stores the record in hand.
+      c.did("página Fiscais e de volta");
+      p.frameproduto.userSelectPage(registrations::TFormproduto::kFiscais);
+      p.frameproduto.userSelectPage(registrations::TFormproduto::kControle);
     }
     p.BitBtn4.userClick();  // "Acerto"
   });
@@ -487,7 +752,11 @@ void supplierPending(Clerk& c) {
 std::vector<ActionImpl> purchaseActions() {
   return {
       {"compras: entrada de uma compra", enterPurchase},
-      {"compras: importar XML da NF-e", importSupplierInvoice},
+      {"compras: importar XML da NF-e", [](Clerk& c) { readInvoice(c, XmlRoad::Fresh); }},
+      {"compras: importar o XML de uma nota digitada", [](Clerk& c) { readInvoice(c, XmlRoad::OfPaper); }},
+      {"compras: importar de novo um XML", [](Clerk& c) { readInvoice(c, XmlRoad::Again); }},
+      {"compras: dois XML na mesma compra", [](Clerk& c) { readInvoice(c, XmlRoad::TwoFiles); }},
+      {"compras: importar XML e mudar a empresa", [](Clerk& c) { readInvoice(c, XmlRoad::Company); }},
       {"itens da compra: editar", editPurchaseItem},
       {"itens da compra: excluir ou trocar", deletePurchaseItem},
       {"pagar: ativar entrada pendente", activatePending},

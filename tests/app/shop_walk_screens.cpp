@@ -92,6 +92,18 @@ void saleGone(Clerk& c, const SaleRows& was, const std::string& how) {
     if (count(c, "select count(*) from itenspedido where codigo=:c", {{"c", line}}) == 0) c.deletes('L', line);
 }
 
+void listEveryTitle(finance::TFormctarec& r) {
+  r.framereceber.userSelectPage(r.tscontroles);
+  if (r.tmotivo.visible()) r.btnconf.userClick();
+  for (forms::Edit* e : {&r.edpedido, &r.editpesquisa, &r.edregistro, &r.edcodcli}) e->clear();
+  if (!r.oppercta.checked()) r.oppercta.userClick();
+  if (!r.opper1.checked()) r.opper1.userClick();
+  r.PeriodoI.userSetDate(addDays(today(), -800));
+  r.PeriodoF.userSetDate(addDays(today(), 800));
+  if (!r.opsit3.checked()) r.opsit3.userClick();
+  r.btnpesq.userClick();
+}
+
 bool retype(forms::Control& box, const std::string& text) {
   auto* edit = dynamic_cast<forms::TextControl*>(&box);
   if (!edit) return box.userType(text);
@@ -147,9 +159,18 @@ void classify(Clerk& c, finance::TFrmRecebeCx& d, int parts, Classified& out) {
     }
     // Bad input now and then, never in the last rounds: the cashier gets it right.
     const Typed typed = typeAmount(c.rng, sound, round == 0 ? 30 : round < 6 ? 10 : 0);
+    // Each "Ok" the dialog takes writes one entry: the one between the entries before and after it.
+    const std::int64_t last = count(c, "select coalesce(max(codigo), 0) from caixa");
+    auto upto = std::make_shared<std::int64_t>(last);
+    const std::string column = &amount == &d.rvlcre ? "credito" : "debito";
+    c.typedInto("caixa." + column + " da classificação", typed, [=](db::Transaction& tr) {
+      return storedBy("select first 1 " + column + " from caixa where codigo > :a and codigo <= :b order by codigo",
+                      {{"a", last}, {"b", *upto}})(tr);
+    });
     retype(amount, typed.text);
     const std::size_t before = c.w.dialogs.shown.size();
     d.BitBtn1.userClick();  // "Ok"
+    *upto = count(c, "select coalesce(max(codigo), 0) from caixa");
     const std::vector<std::string> told = c.w.dialogs.messagesSince(before);
     // What the entries took so far, as "Realizado" shows it.
     out.accepted = Decimal::parse(d.vlpago.text()).value_or(Decimal::fromScaled(0, 2));

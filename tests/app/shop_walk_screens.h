@@ -27,6 +27,7 @@ class TFormctarec;
 namespace lumenar::sales {
 class TFrmpendentes;
 class TFormbalcao;
+class TFormitensvda;
 }
 
 namespace lumenar::app::walk {
@@ -115,6 +116,10 @@ void saleGone(Clerk& c, const SaleRows& was, const std::string& how);
 // typing over it).
 bool retype(forms::Control& box, const std::string& text);
 
+// "Receber" on its controls page with every title listed: no filter typed,
+// "Cadastro" over a wide period, "Geral", "Pesquisar".
+void listEveryTitle(finance::TFormctarec& r);
+
 // A lookup box's item at random; false when it offers none.
 bool pickAny(Rng& rng, forms::DBLookupComboBox& box);
 
@@ -185,8 +190,15 @@ void pickProduct(Clerk& c);
 // in view, the page "Exibir Itens do pedido"; false (declined) when the
 // sale is not listed.
 bool saleLinesPage(Clerk& c, finance::TFormctarec& r, const std::string& pedido);
-// The pending hub's quotes of the kind it shows listed, one picked and opened
-// with "F3-Editar" (shop_walk_orders.cpp); 0, declined, when none is listed.
-std::int64_t editPendingQuote(Clerk& c, sales::TFrmpendentes& hub);
+// The pending hub's quotes of the kind it shows listed, one picked (mostly a
+// released one, when asked and there is one) and opened with "F3-Editar"
+// (shop_walk_orders.cpp); 0, declined, when none is listed.
+std::int64_t editPendingQuote(Clerk& c, sales::TFrmpendentes& hub, bool releasedFirst = false);
+// The tables hub's "Lançamentos > Itens da venda" with the lines of one sale
+// at random listed ("Consultar"), shop_walk_items.cpp.
+void soldItems(Clerk& c, const std::function<void(sales::TFormitensvda&, std::int64_t)>& steps);
+// The clients' window opened to pick one (shop_walk_life.cpp): part of a
+// client's name searched, a listed row double-clicked, or none now and then.
+void pickClient(Clerk& c);
 
 }  // namespace lumenar::app::walk

@@ -295,8 +295,12 @@ void invoiceRegister(Clerk& c) {
           typed = c.rng.pick(std::vector<std::string>{"S", "N", "", "X"});
         else if (col == "EMISSAO")
           typed = c.rng.chance(70) ? toBr(addDays(today(), -c.rng.below(30))) : "31/02/2026";
-        else if (col == "VALORNOTA" || col == "DESCONTO")
-          typed = typeAmount(c.rng, pick.money("VALORNOTA")).text;
+        else if (col == "VALORNOTA" || col == "DESCONTO") {
+          const Typed amount = typeAmount(c.rng, pick.money("VALORNOTA"));
+          c.typedInto("notas." + col, amount, storedBy("select " + col + " from notas where codigo=:c", {{"c", pick.codigo}}),
+                      col == "DESCONTO" ? "zero" : "");
+          typed = amount.text;
+        }
         else if (col == "PROTOCOLO" || col == "SERIE")
           typed = std::to_string(c.rng.below(1000));
         else

@@ -5,13 +5,15 @@
 // replays a failure and runs the long walks:
 //   LUMENAR_WALK_SEED=N [LUMENAR_WALK_STEPS=S] ... --gtest_filter=ShopWalk.Seed
 //   LUMENAR_WALK_REPLAY='seed:3,8,12' ...        --gtest_filter=ShopWalk.Replay
-//   LUMENAR_WALK_HOURS=H [LUMENAR_WALK_FIRST_SEED=N] [LUMENAR_WALK_TWO=0] ... --gtest_filter=ShopWalk.Long
+//   LUMENAR_WALK_HOURS=H [LUMENAR_WALK_FIRST_SEED=N] [LUMENAR_WALK_SEED_STRIDE=K] [LUMENAR_WALK_TWO=0] ...
+//                                                 --gtest_filter=ShopWalk.Long
 // LUMENAR_WALK_TWO=1 puts a second workstation on the seed's walk;
 // LUMENAR_WALK_DAY=yyyy-mm-dd the program's clock on that day (a replay
 // command names the day of its failure; today otherwise).
 // (scripts/shop_walk.sh starts the long one; docs/benchmarks.md says how).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +107,38 @@ TEST(ShopWalkCatalogue, EveryRoadLeftAsideNamesItsIssueFaultAndSeed) {
   }
 }
 
+// A bad value counts as taken only when the field changed to what its text
+// reads as (letters or nothing: to anything); a sound one never does.
+TEST(ShopWalkEngine, ABadValueIsTakenWhenTheFieldHoldsIt) {
+  const auto d = [](const char* text) { return Decimal::parse(text); };
+  const std::optional<Decimal> none;
+  struct Case {
+    Typed typed;
+    std::optional<Decimal> before, after;
+    bool taken;
+  };
+  const Case cases[] = {
+      {{"-3,001", none, "negativo"}, none, d("-3.001"), true},
+      {{"-3,001", none, "negativo"}, d("2.000"), d("2.000"), false},  // refused: the field kept its value
+      {{"-3,001", none, "negativo"}, none, none, false},              // refused: no row was written
+      {{"-3,001", none, "negativo"}, none, d("3.001"), false},
+      {{"0,00", none, "zero"}, d("10.00"), d("0.00"), true},
+      {{"0,00", none, "zero"}, d("0.00"), d("0.00"), false},
+      {{"2,00005", none, "cinco casas"}, none, d("2.000"), true},  // a quantity rounded to the field's places
+      {{"2,00005", none, "cinco casas"}, none, d("2.00005"), true},
+      {{"12,3456", none, "quatro casas"}, none, d("12.35"), false},  // money rounded to cents
+      {{"12,3456", none, "quatro casas"}, none, d("12.3456"), true},
+      {{"abc", none, "letras"}, d("5.00"), d("0.00"), true},
+      {{"", none, "vazio"}, none, d("0.00"), true},
+      {{"", none, "vazio"}, d("5.00"), d("5.00"), false},
+      {{"12,34", d("12.34"), "certo"}, none, d("12.34"), false},
+      {{"12,35", d("12.35"), "um centavo a mais"}, none, d("12.35"), false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(tookBadValue(c.typed, c.before, c.after), c.taken)
+        << c.typed.kind << " \"" << c.typed.text << "\" -> " << (c.after ? c.after->toString() : "nada");
+}
+
 // One seed of the suite (LUMENAR_WALK_SEED, steps LUMENAR_WALK_STEPS).
 TEST(ShopWalk, Seed) {
   WalkOptions o;
@@ -176,6 +210,8 @@ TEST(ShopWalk, EveryActionReached) {
   const std::map<std::string, std::string> unchangedYet = {
       {"nfe: ambiente da emissão", "grava só o arquivo de configurações da NF-e"},
       {"nfe: XML do destinatário", "grava só o arquivo do XML do destinatário"},
+      {"notas: arquivos NFPaulista e contábil", "escreve arquivos, não o banco: o livro dos arquivos os lê"},
+      {"relatórios: EFD do mês", "escreve o arquivo do mês, não o banco: o livro dos arquivos o lê"},
   };
   for (const auto& [action, why] : unchangedYet) std::cout << "[walk] " << action << " muda nada ainda: " << why << "\n";
   for (const CatalogueEntry& e : kCatalogue) {
@@ -214,7 +250,9 @@ TEST(ShopWalk, Long) {
   const auto until = std::chrono::steady_clock::now() +
                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                          std::chrono::duration<double, std::ratio<3600>>(std::stod(hours)));
+  // Processes side by side each take every stride-th seed from their first.
   const std::uint64_t first = std::stoull(env("LUMENAR_WALK_FIRST_SEED", "1000"));
+  const std::uint64_t stride = std::max<std::uint64_t>(1, std::stoull(env("LUMENAR_WALK_SEED_STRIDE", "1")));
   const int steps = std::stoi(env("LUMENAR_WALK_STEPS", std::to_string(6 * kCatalogueSize)));
   std::map<std::string, Tally> total;
   long taken = 0, checks = 0, seeds = 0, refusals = 0, changes = 0;
@@ -223,7 +261,7 @@ TEST(ShopWalk, Long) {
   const auto elapsed = [&] {
     return std::chrono::duration<double, std::ratio<3600>>(std::chrono::steady_clock::now() - started).count();
   };
-  for (std::uint64_t seed = first; std::chrono::steady_clock::now() < until; ++seed) {
+  for (std::uint64_t seed = first; std::chrono::steady_clock::now() < until; seed += stride) {
     WalkOptions o;
     o.seed = seed;
     o.steps = steps;

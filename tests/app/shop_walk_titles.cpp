@@ -90,22 +90,42 @@ void generalSettlement(Clerk& c, bool fromDesk) {
   receivables(c, fromDesk, [&](TFormctarec& r) {
     std::vector<ListRow> rows = listReceivables(r, r.opsit1);
     if (rows.empty()) return c.decline("nenhum título em aberto");
-    const std::string client = std::to_string(c.rng.pick(rows).number("CODCLI"));
-    rows = listReceivables(r, r.opsit1, client);
+    std::string client = std::to_string(c.rng.pick(rows).number("CODCLI"));
+    // Now and then, when one is there, the client of a title whose settlement
+    // date is the empty one an older database wrote, listed whole ("Geral"):
+    // the clerk takes as open what the date leaves open.
+    const std::int64_t older =
+        count(c, "select first 1 codcli from contarec where baixa <= '1900-01-01' order by codigo");
+    const bool whole = older != 0 && c.rng.chance(50);
+    if (whole) client = std::to_string(older);
+    rows = listReceivables(r, whole ? r.opsit3 : r.opsit1, client);
+    std::erase_if(rows, [](const ListRow& t) { return !isOpen(t); });
+    if (rows.empty()) return c.decline("nenhum título em aberto do cliente " + client);
     Decimal open;
     for (const ListRow& t : rows) open += t.money("VALOR");
     Decimal sound = open;
     if (c.rng.chance(40) && open > Decimal::fromScaled(100, 2))
       sound = Decimal::fromScaled(100 + c.rng.below(static_cast<int>(open.rescaled(2).raw() - 100)), 2);
     const Typed typed = typeAmount(c.rng, sound, 25);
+    c.typedInto("Valor da baixa geral (caixa.credito)", typed,
+                storedBy("select first 1 credito from caixa where codigo > :m order by codigo desc",
+                         {{"m", count(c, "select coalesce(max(codigo), 0) from caixa")}}));
     const std::string date = typeDate(c.rng);
     c.answer("Deseja realmente baixar todos os lançamentos listados ?", true);
     c.type("Data", date);
     c.type("Valor", typed.text);
-    c.did("cliente " + client + " (" + std::to_string(rows.size()) + " títulos, " + brMoney(open) +
+    c.did(std::string(whole ? "Geral, " : "") + "cliente " + client + " (" + std::to_string(rows.size()) + " títulos em aberto, " + brMoney(open) +
           "), data \"" + date + "\", valor " + typed.kind + " \"" + typed.text + "\"" +
           (fromDesk ? " com o caixa na tela" : ""));
     r.bxgeral.userClick();
+    // What the clerk typed was at most the open titles the list showed: the
+    // window's "total em aberto" reading less leaves one of them out.
+    const std::optional<Decimal> typedValue = Decimal::parse(typed.text);
+    for (const std::string& m : c.told())
+      if (m.find("é maior que o total em aberto") != std::string::npos && typed.value &&
+          typed.value->rescaled(2) <= open.rescaled(2))
+        return c.fault("a baixa geral recusou \"" + typed.text + "\" como maior que o total em aberto, onde os " +
+                       std::to_string(rows.size()) + " títulos em aberto listados somam " + brMoney(open) + ": " + m);
     if (!fromDesk) {
       c.settlesWithoutMoney("contas a receber: Baixa Geral sem o caixa na tela");
       return;
@@ -119,8 +139,7 @@ void generalSettlement(Clerk& c, bool fromDesk) {
     if (entry == 0) return;
     const Decimal received = db::toDecimal(
         db::selectValue(c.w.tr(), "select coalesce(credito, 0) from caixa where codigo=:e", {{"e", entry}}), 2);
-    const std::optional<Decimal> asTyped = Decimal::parse(typed.text);
-    if (!asTyped || asTyped->rescaled(2) != received)
+    if (!typedValue || typedValue->rescaled(2) != received)
       c.fault("a baixa geral lançou " + brMoney(received) + " no caixa onde o valor digitado foi \"" + typed.text + "\"");
     // The money, laid over the listed open titles in their order until it
     // runs out: a return's negative title is taken whole and leaves that much
@@ -182,6 +201,45 @@ void deleteReceivable(Clerk& c) {
       }
     }
     saleGone(c, before, "excluído");
+  });
+}
+
+// "Cobrança" on a client's pending titles (mostly a client whose titles a
+// cash desk received, waiting for their portfolio, or whose sale has a
+// fiscal document): "Atualizar" (the portfolio's interest and fine on the
+// titles due), "Vencto" (a new due date for all), "Restrição" or "Bloquear".
+void collection(Clerk& c) {
+  receivables(c, false, [&](TFormctarec& r) {
+    const std::vector<ListRow> all = listReceivables(r, r.opsit1);
+    if (all.empty()) return c.decline("nenhum título em aberto");
+    std::vector<ListRow> risky;
+    for (const ListRow& t : all)
+      if (!c.heldFor({'R', t.codigo}).isZero() || t.number("CODCAIXA") != 0 ||
+          count(c, "select count(*) from contarec where pedido=:p and pedido>1 and (coalesce(nota, 0)>0 or "
+                   "coalesce(cupom, 0)>0 or char_length(trim(chavenfe))=44)",
+                {{"p", t.number("PEDIDO")}}) > 0)
+        risky.push_back(t);
+    const ListRow& chosen = c.rng.pick(!risky.empty() && c.rng.chance(75) ? risky : all);
+    const std::string client = std::to_string(chosen.number("CODCLI"));
+    listReceivables(r, r.opsit1, client);
+    r.pgfiltro.userSelectPage(r.tscobranca);
+    const int roll = c.rng.below(100);
+    if (roll < 60) {
+      c.did("cobrança do cliente " + client + ": Atualizar");
+      r.BitBtn46.userClick();  // "Atualizar"
+    } else if (roll < 85) {
+      const std::string date = c.rng.chance(85) ? toBr(addDays(today(), 1 + c.rng.below(30))) : "31/02/2027";
+      c.type("Novo Vencimento", date);
+      c.answer("Deseja realmente alterar o vencto para ", true);
+      c.did("cobrança do cliente " + client + ": Vencto \"" + date + "\"");
+      r.BitBtn42.userClick();  // "Vencto"
+    } else {
+      const bool block = c.rng.chance(50);
+      c.answer(block ? "Confirma bloqueio" : "Confirma restrição", true);
+      c.did("cobrança do cliente " + client + (block ? ": Bloquear" : ": Restrição"));
+      (block ? r.BitBtn45 : r.BitBtn44).userClick();
+    }
+    r.pgfiltro.userSelectPage(r.tsperiodo);
   });
 }
 
@@ -309,6 +367,7 @@ std::vector<ActionImpl> titleActions() {
       {"receber: baixa geral", [](Clerk& c) { generalSettlement(c, false); }},
       {"receber: estorno", reverseReceivable},
       {"receber: excluir", deleteReceivable},
+      {"receber: cobrança — atualizar, vencto, restrição", collection},
       {"pagar: baixar", settlePayables},
       {"pagar: estorno", reversePayable},
       {"pagar: excluir", deletePayable},

@@ -167,7 +167,7 @@ const std::vector<Tool>& bulkTools() {
 // that moves stock); all clients blocked are released again by the clerk,
 // so the shop goes on selling.
 void bulkCorrections(Clerk& c) {
-  if (c.rng.chance(25)) return fromUtilities(c, "Ativarcompraspendentes1", "Ativar compras pendentes");
+  if (c.rng.chance(40)) return fromUtilities(c, "Ativarcompraspendentes1", "Ativar compras pendentes");
   const Tool& tool = c.rng.pick(bulkTools());
   if (tool.boxes) tool.boxes(c);
   const bool block = std::string(tool.entry) == "Bloqueartodososclientespravenda1" && c.rng.chance(30);

@@ -511,7 +511,9 @@ TEST_F(MoneyRoads, APendingChequeOfAnOpenBillChangesThroughThePaymentRule) {
 // settled with "Baixar" (no money). What the cash book holds for one is given
 // back by its "Estorno" first; the deletion refuses naming the entry.
 enum class PaidBy { DeskTogether, DeskThenEstorno, Baixar };
-enum class Deletion { WholePurchase, OneBill };
+// The whole purchase is deleted from its first instalment; the money may sit
+// on its second, which every instalment's check must reach.
+enum class Deletion { WholePurchase, OneBill, WholePurchaseItsSecondPaid };
 
 struct DeletionCase {
   const char* name;
@@ -542,29 +544,30 @@ TEST_P(PayableDeletion, MoneyPaidAtTheDeskGoesBackBeforeItsBillGoes) {
       "confirmaentrega, vendedor from contapag where codigo=:c returning codigo",
       {{"c", purchase}}));
   w().tr().commitRetaining();
-  w().dialogs.answer("Este lançamento faz parte de um pedido de Compra",
-                     c.deletion == Deletion::WholePurchase ? DialogResult::Yes : DialogResult::No);
-  const std::int64_t deleted = c.deletion == Deletion::WholePurchase ? purchase : second;
-  const Books start = books("contapag", deleted);
+  const bool whole = c.deletion != Deletion::OneBill;
+  w().dialogs.answer("Este lançamento faz parte de um pedido de Compra", whole ? DialogResult::Yes : DialogResult::No);
+  const std::int64_t deleted = whole ? purchase : second;
+  const std::int64_t paidBill = c.deletion == Deletion::WholePurchaseItsSecondPaid ? second : deleted;
+  const Books start = books("contapag", paidBill);
   switch (c.paid) {
     case PaidBy::DeskTogether:
     case PaidBy::DeskThenEstorno:
-      deskPays({deleted, energy});
+      deskPays({paidBill, energy});
       break;
     case PaidBy::Baixar:
-      for (std::int64_t p : {deleted, energy})
+      for (std::int64_t p : {paidBill, energy})
         payables(p, [](finance::TFormctapag& w) { ASSERT_TRUE(w.btnbaixar.userClick()); });
       break;
   }
-  const Books paid = books("contapag", deleted);
+  const Books paid = books("contapag", paidBill);
   EXPECT_EQ(paid.cash != start.cash, c.paid != PaidBy::Baixar);
   EXPECT_EQ(paid.title.substr(0, 7), "baixado");
   Books before = paid;
   if (c.paid == PaidBy::DeskThenEstorno) {
     const std::size_t from = told();
-    payables(deleted, [](finance::TFormctapag& w) { ASSERT_TRUE(w.btnestorno.userClick()); });
+    payables(paidBill, [](finance::TFormctapag& w) { ASSERT_TRUE(w.btnestorno.userClick()); });
     EXPECT_TRUE(w().dialogs.toldSince(from, "voltaram ao caixa")) << messages(from);
-    before = books("contapag", deleted);
+    before = books("contapag", paidBill);
     EXPECT_NE(before.cash, paid.cash) << "its share came back";
   }
 
@@ -582,6 +585,7 @@ TEST_P(PayableDeletion, MoneyPaidAtTheDeskGoesBackBeforeItsBillGoes) {
   }
   const Books after = books("contapag", deleted);
   EXPECT_EQ(after.title == "-", c.deleted) << messages(from);
+  EXPECT_EQ(titleOf("contapag", paidBill) == "-", c.deleted) << "the paid instalment goes with its purchase or stays";
   EXPECT_EQ(after.cash, before.cash) << "a deletion moves no money";
   EXPECT_EQ(after.bank, before.bank);
   EXPECT_EQ(titleOf("contapag", energy).substr(0, 7), "baixado") << "the other bill of the entry stays paid";
@@ -595,6 +599,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DeletionCase{"PaidAtTheDeskWholePurchase", PaidBy::DeskTogether, Deletion::WholePurchase, false, kPaidAtDesk},
         DeletionCase{"PaidAtTheDeskOneBill", PaidBy::DeskTogether, Deletion::OneBill, false, kPaidAtDesk},
+        DeletionCase{"SecondInstalmentPaidAtTheDeskWholePurchase", PaidBy::DeskTogether,
+                     Deletion::WholePurchaseItsSecondPaid, false, kPaidAtDesk},
         DeletionCase{"GivenBackThenWholePurchase", PaidBy::DeskThenEstorno, Deletion::WholePurchase, true,
                      "Pedido excluído !!"},
         DeletionCase{"GivenBackThenOneBill", PaidBy::DeskThenEstorno, Deletion::OneBill, true, ""},
@@ -838,6 +844,69 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EmptyDateCase{"Baixar", false, "", "baixado 1"},
                       EmptyDateCase{"Estorno", true, "Esta conta não está baixada", "vazio 0"}),
     [](const ::testing::TestParamInfo<EmptyDateCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// A sale's title whose settlement date is the empty one an older database
+// wrote (01/01/1900 or 30/12/1899): open on every road that settles it, as at
+// the cash desk, and listed among the "Pendentes".
+enum class OpenRoad { BaixaGeral, ChequeBaixar, Pendentes };
+
+struct EmptyTitleCase {
+  const char* name;
+  const char* baixa;  // SQL value
+  OpenRoad road;
+};
+void PrintTo(const EmptyTitleCase& c, std::ostream* os) { *os << c.name; }
+
+class EmptySettlementDate : public MoneyRoads, public ::testing::WithParamInterface<EmptyTitleCase> {};
+
+TEST_P(EmptySettlementDate, IsOpenOnEveryRoad) {
+  const EmptyTitleCase& c = GetParam();
+  logIn(test_app::kPaintShop);
+  const std::int64_t title = oneTitleSale();
+  ASSERT_GT(title, 0);
+  const std::int64_t pedido = w().number("select pedido from contarec where codigo=:c", {{"c", title}});
+  db::execute(w().tr(), std::string("update contarec set baixa=") + c.baixa + " where codigo=:c", {{"c", title}});
+  w().tr().commitRetaining();
+  const Books before = books("contarec", title);
+  ASSERT_EQ(before.title.substr(0, 5), "vazio");
+  const std::size_t from = told();
+  switch (c.road) {
+    case OpenRoad::BaixaGeral:
+      baixaGeral(pedido);
+      break;
+    case OpenRoad::ChequeBaixar:
+      chequeOnTitle(pedido, title, [](finance::TFormcherec& ch) { ASSERT_TRUE(ch.BitBtn10.userClick()); });
+      break;
+    case OpenRoad::Pendentes:
+      w().onWindow<finance::TFormctarec>(&core::Tmenu1::btp3, "TFormctarec", [&](finance::TFormctarec& r) {
+        r.edcodcli.clear();
+        r.edregistro.clear();
+        ASSERT_TRUE(r.opsit1.userClick());
+        ASSERT_TRUE(r.edpedido.userSetText(std::to_string(pedido)));
+        // The sale within a period of issue: the situation applies.
+        if (!r.oppercta.checked()) ASSERT_TRUE(r.oppercta.userClick());
+        if (!r.opper1.checked()) ASSERT_TRUE(r.opper1.userClick());
+        r.PeriodoI.userSetDate(addDays(today(), -800));
+        r.PeriodoF.userSetDate(addDays(today(), 800));
+        ASSERT_TRUE(r.btnpesq.userClick());
+        EXPECT_TRUE(r.qrecebe.locate("CODIGO", db::Value{title})) << "listed among the Pendentes";
+      });
+      return;
+  }
+  EXPECT_FALSE(w().dialogs.toldSince(from, "Não há títulos em aberto")) << messages(from);
+  const Books after = books("contarec", title);
+  EXPECT_EQ(after.title.substr(0, 7), "baixado") << after.title << messages(from);
+  EXPECT_EQ(after.cash != before.cash, c.road == OpenRoad::BaixaGeral) << "only the Baixa Geral brought money";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Receivables, EmptySettlementDate,
+    ::testing::Values(EmptyTitleCase{"BaixaGeral1900", "'1900-01-01'", OpenRoad::BaixaGeral},
+                      EmptyTitleCase{"BaixaGeral1899", "'1899-12-30'", OpenRoad::BaixaGeral},
+                      EmptyTitleCase{"ChequeBaixar1900", "'1900-01-01'", OpenRoad::ChequeBaixar},
+                      EmptyTitleCase{"Pendentes1900", "'1900-01-01'", OpenRoad::Pendentes}),
+    [](const ::testing::TestParamInfo<EmptyTitleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lumenar::app

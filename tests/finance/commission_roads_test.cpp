@@ -91,6 +91,7 @@ const std::map<std::string, MarkRoad>& roads() {
       {"finance/titles/commission_rule.h", {CommissionRoad::Declares}},
       {"finance/titles/fiscal_numbers.cpp", {CommissionRoad::Reads}},
       {"finance/titles/receivable_title.h", {CommissionRoad::Declares}},
+      {"finance/titles/renegotiation_rule.h", {CommissionRoad::Declares}},
       {"finance/titles/title_settlement.cpp", {CommissionRoad::Carries, "caixa: receber um título"}},
       {"finance/titles/title_writer.cpp", {CommissionRoad::Births, "receber: renegociação"}},
       {"finance/titles/title_writer.h", {CommissionRoad::Declares}},

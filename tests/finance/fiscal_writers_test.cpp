@@ -185,9 +185,13 @@ constexpr Road kRoads[] = {
     {"finance/receivables/renegotiation.cpp", 3, "renegotiationBars", "", "a title of a sale with a document is refused"},
     {"reports/panels/renegotiation.cpp", 1, "renegotiationBars", "", "a title of a sale with a document stays apart"},
     // Releases of title marks alone: the write-back finds its titles by key.
-    {"finance/receivables/order_operations.cpp", 2, nullptr, nullptr, "a quote's stock lines; titles' marks",
+    {"finance/receivables/order_operations.cpp", 1, nullptr, nullptr, "titles' marks",
      "tests/app/fiscal_roads_test.cpp FiscalRoadTest.AWaitingNfeIsWrittenOnItsSaleWhateverClearedTheMarksAndTheSaleIsNeverDeleted",
      "receber: excluir"},
+    // A sale's transfer lines (PEDIDO 1) carry no fiscal number: they go and move with their sale.
+    {"core/funcoes/sale_transfer.cpp", 1, nullptr, nullptr, "a sale's transfer lines, deleted with their sale",
+     "tests/finance/receivables/order_operations_test.cpp OrderOperationsTest.ATransferGoesWithItsSaleAndFollowsItsNumber",
+     "receber: transferir o pedido para outra empresa"},
     {"finance/receivables/remittance.cpp", 1, nullptr, nullptr, "its own titles' marks",
      "tests/app/fiscal_roads_test.cpp FiscalRoadTest.AWaitingNfeIsWrittenOnItsSaleWhateverClearedTheMarksAndTheSaleIsNeverDeleted",
      "receber: remessa de boletos"},
@@ -204,7 +208,7 @@ constexpr Road kRoads[] = {
      "tests/core/maintenance/purges_test.cpp PurgesTest.APurgeLeavesNoSaleWithoutItsLinesAndNoLinkToAGoneRow",
      "utilitários: organizar tabelas"},
     // The environment an NF-e went to the state in: no number, key or mark.
-    {"core/data/invoice_environments.cpp", 1, nullptr, nullptr, "an older invoice's environment, never a typed one's",
+    {"core/data/invoice_environments.cpp", 2, nullptr, nullptr, "an older invoice's environment, never a typed one's",
      "tests/invoices/nfe_key_roads_test.cpp NfeKeyRoads.ANumberTypedOnSoldItemsKeepsTheEnvironmentItWasTypedIn"},
     {"invoices/issue_environment.cpp", 1, nullptr, nullptr, "the environment an NF-e is issued in",
      "tests/invoices/nfe_environment_test.cpp NfeEnvironmentTest.AnInvoiceNumberedInOneEnvironmentIsSentOnlyInIt",

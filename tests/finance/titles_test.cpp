@@ -5,6 +5,7 @@
 #include "finance/titles/cash_entry.h"
 #include "finance/titles/cash_giveback.h"
 #include "finance/titles/desk_receipt.h"
+#include "finance/titles/empty_date.h"
 #include "finance/titles/receivable_title.h"
 #include "finance/titles/sale_number.h"
 #include "finance/titles/terminal_marks.h"
@@ -58,8 +59,11 @@ TEST(TitleRules, TerminalNumbersLabelsAndLetters) {
 
   EXPECT_TRUE(isOpen(std::nullopt));
   EXPECT_TRUE(isOpen(makeDate(1899, 12, 30))) << "how a null date compares";
-  EXPECT_FALSE(isOpen(makeDate(1900, 1, 1)));
+  EXPECT_TRUE(isOpen(makeDate(1900, 1, 1))) << "the empty date older databases wrote";
+  EXPECT_TRUE(isSettled(makeDate(1900, 1, 2)));
   EXPECT_TRUE(isSettled(makeDate(2025, 3, 10)));
+  // One reading in C++ and in SQL.
+  EXPECT_EQ(std::string(kOpenTitle), emptyDateSql("contarec.baixa"));
 }
 
 TEST_F(TitlesTest, MarksByNumberAndByNameBelongToOneTerminal) {

@@ -127,6 +127,21 @@ TEST_F(OrderToolsTest, ASaleTakesNoSecondCouponNumber) {
   dialogs.verifyAllConsumed();
 }
 
+// A sale its coupon covers stays in its company: "Empresa" is refused with
+// the fiscal hold's words and no line moves.
+TEST_F(OrderToolsTest, ACouponSalesLinesKeepTheirCompany) {
+  exec("update itenspedido set cupom=5 where pedido=500");
+  open(3);
+  listAll();
+  gotoTitle(1);
+  desk->dbempresadoc.setKeyValue(db::Value{std::int64_t{2}});
+  dialogs.expectMessage("O pedido 500 tem documento fiscal (cupom S@T ou nota): o número do pedido e os seus títulos "
+                        "não são alterados.");
+  desk->dbempresadocExit();
+  dialogs.verifyAllConsumed();
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=500 and empresa=2"), 0);
+}
+
 TEST_F(OrderToolsTest, ACompanyChangeAndTheSaleValuesLeaveInvoicedLines) {
   exec("update itenspedido set qtde2=1, unitario2=1, total2=1 where pedido=500");
   open(3);

@@ -47,6 +47,18 @@ TEST_F(DraftTest, FirstInvoiceOfACompanyIsOne) {
   EXPECT_EQ(session.conexao.nota.fieldByName("CODIGO").asInt64(), invoices.draftKey);
 }
 
+// A client registered by an older version with a line break in its name and
+// a tab in its street: the invoice takes each on one line, as every file
+// that names it must.
+TEST_F(DraftTest, AnOlderClientsLineBreakIsABlankOnTheInvoice) {
+  exec("update clientes set nome='D''Ávila' || ascii_char(13) || ascii_char(10) || 'Comércio', endereco='Rua' || "
+       "ascii_char(9) || 'Um' where codigo=10");
+  draftOf(1);
+  ASSERT_NE(invoices.draftKey, 0);
+  EXPECT_EQ(notaText("nome"), "D'Ávila Comércio");
+  EXPECT_EQ(notaText("endereco"), "Rua Um");
+}
+
 // On a workstation whose own zone is far from the state's, the goods leave
 // on the state's legal clock, the one the NF-e states its issue on.
 TEST_F(DraftTest, TheExitTimeIsOnTheStatesLegalClock) {
@@ -337,6 +349,11 @@ TEST_F(DraftTest, TheDocumentPageKeepsADocumentedSalesTitlesAndAPaidTitlesTerms)
       {5, "DESCONTO", "5,00", "O título 5 já tem 100,00 recebidos"},
       {4, "VALOR", "150,00", ""},
       {5, "VENCTO", "10/01/2030", ""},
+      // What the client owes and was granted never counts the other way.
+      {4, "VLFRETE", "-4,46", "o valor, o desconto e o frete não podem ser negativos"},
+      {4, "VALOR", "-150,00", "o valor, o desconto e o frete não podem ser negativos"},
+      {4, "DESCONTO", "-5,00", "o valor, o desconto e o frete não podem ser negativos"},
+      {4, "VLFRETE", "4,46", ""},
       // The seller was paid on the title as it stood.
       {4, "VALOR", "160,00", "O título 4 tem a comissão paga", "update contarec set quitacomissao='Q' where codigo=4"},
       {4, "DESCONTO", "5,00", "O título 4 tem a comissão paga"},

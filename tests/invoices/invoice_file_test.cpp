@@ -138,7 +138,7 @@ TEST_F(InvoiceFileTest, DataProblemsGoToTheErrorListAndFieldsKeepTheirPlaces) {
        "bairro=null, cidade='', cep='123', pagtofrete=null, rg='', desconto=-5");
   const InvoiceFileContent c = buildInvoiceFile(*tr, request(1, {1}));
   const std::vector<std::string> l = lines(c.notas);
-  EXPECT_EQ(l[1], "20|C|Desistenciax|Venda|0|10|01/12/2026 10:20:30|02/12/2026 10:20:30|1|5102||12345|"
+  EXPECT_EQ(l[1], "20|C|Desistencia x|Venda|0|10|01/12/2026 10:20:30|02/12/2026 10:20:30|1|5102||12345|"
                   "98765432000110|Ação Ltda|Rua da Praça 1|1||||SP||Brasil|1133334444|");
   EXPECT_EQ(l[4].substr(0, 45), "40|100,00|18,00|0,00|0,00|100,00|10,00|0,00|5");  // the discount read as its size
   EXPECT_EQ(l[5].substr(0, 5), "50||1");

@@ -8,10 +8,13 @@
 #include "core/desk_prints.h"
 #include "invoices/accounting_file.h"
 #include "invoices/invoice_file.h"
+#include "platform/base/codepage.h"
 #include "platform/base/number_format.h"
 #include "platform/base/paths.h"
 #include "platform/forms/db_controls.h"
 #include "tests/invoices/register_fixture.h"
+#include "tests/support/books/notas_readers.h"
+#include "tests/support/read_file.h"
 
 namespace lumenar::invoices::test {
 namespace {
@@ -311,6 +314,49 @@ TEST_F(RegisterTest, TheEditPageKeepsTheStatusAndProtocolOfAnAuthorisedNfe) {
   EXPECT_EQ(text("select cancelada from notas where codigo=12"), "S");
 }
 
+// An invoice's total or discount typed negative on "Editar" is refused with
+// the value put back; a sound one is saved. (The walk met a discount of
+// -130,61 stored with seed 3014.)
+TEST_F(RegisterTest, TheEditPageRefusesANegativeInvoiceValue) {
+  open();
+  reg->ordem.setText("Notas.Codigo");
+  search();
+  constexpr const char* kRefused = "O valor e o desconto da nota não podem ser negativos. Nada foi gravado.";
+  const struct {
+    const char* column;
+    const char* typed;
+    const char* refused;  // empty: saved
+    const char* stored;
+  } cases[] = {{"VALORNOTA", "-10,00", kRefused, nullptr}, {"VALORNOTA", "-0,01", kRefused, nullptr},
+               {"VALORNOTA", "0,00", "", "0.00"},         {"VALORNOTA", "25,40", "", "25.40"},
+               {"DESCONTO", "-130,61", kRefused, nullptr}, {"DESCONTO", "3,50", "", "3.50"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + c.typed);
+    const auto stored = [&] {
+      return db::toDecimal(value(std::string("select coalesce(") + c.column + ", 0) from notas where codigo=12"), 2)
+          .rescaled(2);
+    };
+    const Decimal before = stored();
+    gotoInvoice(12);
+    ASSERT_TRUE(reg->framenota.userSelectPage(TFormnota::kEditar));
+    auto* box = dynamic_cast<forms::TextControl*>(reg->findControl(std::string("db") + c.column));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->userClick());
+    ASSERT_TRUE(box->userSetText(c.typed));
+    reg->userKeyDown(forms::VK_TAB);
+    if (*c.refused) dialogs.expectError(c.refused);
+    ASSERT_TRUE(reg->BitBtn16.userClick());
+    dialogs.verifyAllConsumed();
+    if (*c.refused) {
+      EXPECT_EQ(stored(), before);
+      reg->nota.cancel();
+    } else {
+      EXPECT_EQ(stored(), Decimal::parse(c.stored));
+    }
+    ASSERT_TRUE(reg->framenota.userSelectPage(TFormnota::kNotas));
+  }
+}
+
 TEST_F(RegisterTest, ADraftIsNeverCancelledAndItsDeleteLeavesTheIssuedInvoiceOfItsNumber) {
   open();
   reg->situacao.setItemIndex(0);
@@ -416,6 +462,38 @@ TEST_F(RegisterTest, TheNumberingRepairRemovesDraftsAndRefusesAnIssuedNumber) {
   EXPECT_EQ(count("select count(*) from itenspedido where nota=11"), 0);
   EXPECT_EQ(count("select count(*) from contarec where nota=11"), 0);
   EXPECT_EQ(count("select count(*) from itenspedido where nota=12"), 1);
+}
+
+// Names an older version stored with a line break or a tab (the invoice's
+// recipient, a product, a cancelled invoice's reason) go into both files on
+// one line, a blank in place of each: every record keeps its table's shape,
+// read as the state's program and the accountant read them.
+TEST_F(RegisterTest, AnOlderNamesLineBreakGoesIntoBothFilesOnOneLine) {
+  exec("update empresa set codcontabilidade='12', versao='2.0' where codigo=1");
+  exec("update notas set nome='Nota linha um' || ascii_char(13) || ascii_char(10) || 'linha dois' where codigo=10");
+  exec("update notas set obs='Cancelada a pedido' || ascii_char(13) || ascii_char(10) || 'do cliente' where codigo=11");
+  exec("update produtos set nome='Parafuso' || ascii_char(10) || 'sextavado' || ascii_char(9) || '10' where codigo=900");
+  open();
+  reg->framenota.userSelectPage(reg->tsconfig1);
+  reg->cbempresa.setKeyValue(db::Value{std::int64_t{1}});
+  reg->framenota.userSelectPage(reg->tsnotas);
+  reg->situacao.setItemIndex(0);  // "Geral": the cancelled one too
+  reg->ordem.setText("Notas.Codigo");
+  search();
+  const int invoices = static_cast<int>(listed().size());
+  dialogs.expectMessage();
+  ASSERT_TRUE(reg->BitBtn7.userClick());
+  dialogs.expectMessage(kAccountingFileDone);
+  ASSERT_TRUE(reg->BitBtn11.userClick());
+  const std::string raw1 = lumenar::test::readFile(mapPath("c:\\notas1.txt"));
+  const std::string notas2 = lumenar::test::readFile(mapPath("c:\\notas2.fml"));
+  EXPECT_EQ(lumenar::test::readNotas1(raw1, invoices), std::vector<std::string>{});
+  EXPECT_EQ(lumenar::test::readNotas2(notas2, invoices), std::vector<std::string>{});
+  const std::string notas1 = win1252ToUtf8(raw1);
+  EXPECT_NE(notas1.find("|Nota linha um linha dois|"), std::string::npos) << notas1;
+  EXPECT_NE(notas1.find("|Parafuso sextavado 10|"), std::string::npos) << notas1;
+  EXPECT_NE(notas1.find("|C|Cancelada a pedido do cliente|"), std::string::npos) << notas1;
+  EXPECT_NE(win1252ToUtf8(notas2).find("Parafuso sextavado 10"), std::string::npos);
 }
 
 TEST_F(RegisterTest, TheFilesAreWrittenForTheListedInvoicesAndTheListingsWaitForTheirWindow) {

@@ -651,6 +651,8 @@ TEST_F(CollectionRuleTest, BothRenegotiationsRefuseTheSameTitle) {
        finance::Renegotiation::Busy, "- o título 2: em uso em outro terminal"},
       {"commission: paid beside pending", "update contarec set comissao=5, quitacomissao=iif(codigo=2, 'Q', 'P')",
        true, finance::Renegotiation::MixedCommission, "- os títulos 1, 2: comissão já quitada", true},
+      {"commission: paid to two sellers", "update contarec set comissao=5, quitacomissao='Q', vendedor=iif(codigo=2, 2, 1)",
+       true, finance::Renegotiation::SellersCommission, "- os títulos 1, 2: comissão já quitada a um vendedor", true},
   };
   const auto act = [this](const Case& c) {
     if (c.commits)
@@ -687,7 +689,8 @@ TEST_F(CollectionRuleTest, BothRenegotiationsRefuseTheSameTitle) {
     print(true);
     dialogs.verifyAllConsumed();
     release();
-    const bool both = c.receivables == finance::Renegotiation::MixedCommission;
+    const bool both = c.receivables == finance::Renegotiation::MixedCommission ||
+                      c.receivables == finance::Renegotiation::SellersCommission;
     if (c.panel.empty()) {
       EXPECT_EQ(receivables(), std::vector<std::string>{"1 200.00 03/03/2024 31/03/2024 5/4"});
       EXPECT_EQ(leftOut(), "");

@@ -153,6 +153,32 @@ TEST_F(CommissionByTitleTest, ThePayOffMarksTheReleasedTitlesAsOneUnit) {
   EXPECT_EQ(paid(), "24,25,26,27,31");
 }
 
+// Two pay-offs at once: the list was read while title 25's commission was
+// open, and another terminal paid it off before its line was written. The
+// line is named "Pago", its commission neither counted in the totals nor
+// paid again, and the user is told; the rest are paid off as usual.
+TEST_F(CommissionByTitleTest, ALineAnotherTerminalPaidOffMeanwhileIsNamedNotCounted) {
+  LayoutQuery listed = commissionQuery(input(CommissionBasis::TipoCarteira));
+  const std::string open = "(contarec.quitacomissao is null or contarec.quitacomissao='P')";
+  ASSERT_NE(listed.sql.find(open), std::string::npos);
+  listed.sql.replace(listed.sql.find(open), open.size(), "contarec.codigo<>28");  // the list as it was read
+  exec("update contarec set quitacomissao='Q' where codigo=25");  // the other terminal's pay-off
+  conexao.IB_TVKTAB.commitRetaining();
+  reports.vquitacomissao = "s";
+  financial::PrintWrites unit(conexao.IB_TVKTAB);
+  reports.printWrites = &unit;
+  dialogs.expectMessage("Outro terminal quitou durante esta impressão a comissão do título 25 (pedido 0): está no "
+                        "relatório como \"Pago\", sem contar no total, e não foi quitada de novo.");
+  const report::PageModel m = preview(runOf("comissao", {listed}));
+  EXPECT_TRUE(unit.finish());
+  reports.printWrites = nullptr;
+  reports.vquitacomissao = "n";
+  // In print order (wallet, day, client): 21 22, 23, then wallet 6, 25 its second line.
+  EXPECT_EQ(texts(m, "prazo"), (std::vector<std::string>{"Bloq", "Ok", "Bloq", "Ok", "Ok", "Pago", "Ok", "Ok"}));
+  EXPECT_EQ(last(m, "impvlctotg"), "23,00") << "28,00 less 25's 5,00";
+  EXPECT_EQ(paid(), "22,24,25,26,27,31");
+}
+
 TEST_F(CommissionByTitleTest, HiddenLinesAndASecondPreviewGiveTheSameTotals) {
   runPanel(false, true);
   runPanel(false, false);

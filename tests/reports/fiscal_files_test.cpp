@@ -72,7 +72,9 @@ std::string readFile(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// What the writer refuses, field by field, and what it lets through.
+// What the writer refuses, field by field, and what it lets through: a
+// control character is a blank and a character ISO-8859-1 lacks its plain
+// form, so no value is refused for a character.
 TEST(RecordFileTest, EachValueIsCheckedAgainstItsField) {
   using fiscal::FieldType;
   constexpr fiscal::FieldDef fields[] = {{"TEXTO", FieldType::C, 5}, {"VALOR", FieldType::N, 0, 2}};
@@ -80,17 +82,19 @@ TEST(RecordFileTest, EachValueIsCheckedAgainstItsField) {
   struct Case {
     std::string text, number;
     bool fits;
+    std::string written = {};  // the text as ISO-8859-1, when not the text itself
   } cases[] = {
-      {"ação", "-12,5", true},    {"", "", true},         {"abcdef", "1,0", false}, {"a|b", "1,0", false},
-      {"a\rb", "1,0", false},     {"a\nb", "1,0", false}, {"a\x7F", "1,0", false},  {"5€", "1,0", false},
-      {"\xC3", "1,0", false},     {"a", "1,234", false},  {"a", "1.5", false},      {"a", "12a,0", false},
-      {"a", "1,2a", false},       {"a", ",5", false},     {"a\tb", "1,0", false},   {"a\xC2\x85", "1,0", false},
-      {"a\xC2\xA0", "1,0", true}, {"a\x1F", "1,0", false}};
+      {"ação", "-12,5", true},         {"", "", true},         {"abcdef", "1,0", false},      {"a|b", "1,0", false},
+      {"a\rb", "1,0", true, "a b"},     {"a\nb", "1,0", true, "a b"},   {"a\x7F", "1,0", true, "a "},
+      {"5€", "1,0", true, "5 "},        {"a", "1,234", false},  {"a", "1.5", false},           {"a", "12a,0", false},
+      {"a", "1,2a", false},            {"a", ",5", false},     {"a\tb", "1,0", true, "a b"},  {"a\xC2\x85", "1,0", true, "a "},
+      {"a\xC2\xA0", "1,0", true},      {"a\x1F", "1,0", true, "a "}, {"a\r\nb", "1,0", true, "a b"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     fiscal::RecordFile f;
     if (c.fits) {
       f.add(def, {c.text, c.number}, "linha 1");
-      EXPECT_EQ(f.bytes(), "|X001|" + latin1(c.text) + "|" + c.number + "|\r\n");
+      EXPECT_EQ(f.bytes(), "|X001|" + (c.written.empty() ? latin1(c.text) : c.written) + "|" + c.number + "|\r\n");
     } else {
       EXPECT_THROW(f.add(def, {c.text, c.number}, "linha 1"), fiscal::FileRefused) << c.text << " " << c.number;
       EXPECT_EQ(f.lines(), 0);
@@ -526,10 +530,6 @@ TEST_F(FiscalFilesTest, AValueThatDoesNotFitRefusesTheFileAndKeepsTheOldOne) {
          invoicedItem("Tinta", "000");
        },
        {"Arquivo não gerado: o campo 3 (NOME) do registro 0150 (cliente 100) não cabe no layout: Loja | Filial."}},
-      {"euro in a product name",
-       [&] { invoicedItem("Tinta 5€", "000"); },
-       {"Arquivo não gerado: o campo 4 (DESCR_COMPL) do registro C170 (nota 501, item 1, produto 10) tem o caractere "
-        "\"€\" (U+20AC), que o arquivo não leva: Tinta 5€."}},
       {"item without its ICMS situation",
        [&] { invoicedItem("Tinta", ""); },
        {"Arquivo não gerado: o campo 10 (CST_ICMS) do registro C170 (nota 501, item 1, produto 10) está vazio e é "
@@ -620,6 +620,43 @@ TEST_F(FiscalFilesTest, AValueThatDoesNotFitRefusesTheFileAndKeepsTheOldOne) {
       w.efd->BitBtn85Click();
     });
     EXPECT_EQ(readFile(file), "old");
+  }
+}
+
+// A product named with a dash, a euro sign, curly quotes, a tab or a line
+// break never refuses the month: its item line (C170's DESCR_COMPL) carries
+// the name as block 0 describes the item (0200's DESCR_ITEM), through the
+// shared accent table, each control character a blank.
+TEST_F(FiscalFilesTest, AProductsNameNeverRefusesTheMonth) {
+  const fs::path file = mapPath("c:\\txt1\\EFDnfe.txt");
+  struct Case {
+    const char* name;
+    const char* written;
+  } const cases[] = {
+      {"Tinta – 18 L", "Tinta   18 L"},        {"Tinta 5€", "Tinta 5 "},
+      {"Tinta “neve” acrílica", "Tinta  neve  acrilica"}, {"Tinta\tazul", "Tinta azul"},
+      {"Tinta\r\nazul", "Tinta azul"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    conexao.IB_TVKTAB.rollbackRetaining();
+    exec("update clientes set logra='R', endereco='das Flores', numero='1', bairro='Centro' where codigo=100");
+    product(10, c.name);
+    invoice(501, 1, 1);
+    sold(10, 1, makeDate(2026, 1, 10), 501);
+    exec("update itenspedido set tributo='000'");
+    dialogs.expectMessage("Arquivo Gerado na pasta " + mapPath("c:\\txt1").string());
+    use([&](TFormrelatorios& w) {
+      w.runOpener("NotaEletronica1Click");
+      w.efd->efdempresa.setKeyValue(db::Value{std::int64_t{1}});
+      w.efd->efdini.setDate(makeDate(2026, 1, 1));
+      w.efd->efdfim.setDate(makeDate(2026, 1, 31));
+      w.efd->BitBtn85Click();
+    });
+    const std::string bytes = readFile(file);
+    ASSERT_EQ(records(bytes, "C170").size(), 1u);
+    EXPECT_EQ(efdValues(records(bytes, "C170")[0])[3], c.written);
+    EXPECT_EQ(efdValues(records(bytes, "0200")[0])[2], c.written);
   }
 }
 
@@ -790,11 +827,12 @@ TEST_F(InventoryFilesTest, TheInventoryFileLineAndThePanelsClosingMessages) {
       std::string(69, ' ') + "0000" + "32081010  " + std::string(30, ' ') + "KG " + "Tintas" + std::string(24, ' ') +
       "KG    " + "             3.50" + "00" + "        3.500000" + "11";
   EXPECT_EQ(lines[1], expected);
+  // A value longer than its field refuses the file (a control character is a blank).
   product(15, "Tinta\tAzul");
+  exec("update produtos set classificacaofiscal='32081010123' where codigo=15");
   bought(15, 1, makeDate(2026, 1, 2));
   dialogs.expectMessage(
-      "Arquivo não gerado: o campo 12 (descrição) do registro inventário (produto 15) tem o caractere U+0009, que o "
-      "arquivo não leva: Tinta\tAzul.");
+      "Arquivo não gerado: o campo 14 (NCM) do registro inventário (produto 15) não cabe no layout: 32081010123.");
   dialogs.expectMessage("1 produtos com estoque negativo ficaram fora do arquivo.")
       .expectMessage("Processo finalizado.");
   recordLayouts({"inventa"});
@@ -824,24 +862,32 @@ TEST_F(InventoryFilesTest, TheInventoryFileLineAndThePanelsClosingMessages) {
 }
 
 // A name with a character of the shop's code page that ISO-8859-1 lacks (an
-// en dash, as a word processor puts it) and a note of two lines: the
+// en dash, as a word processor puts it), a tab, and a note of two lines: the
 // inventory file writes them as the other files for partners do, the name
-// in WIN1252 and the note's lines joined; the EFD's own layout keeps
-// ISO-8859-1 and names the character it cannot carry, never a length.
+// in WIN1252, the tab and the note's line break a blank each; the EFD's own
+// layout keeps ISO-8859-1, each character it lacks in its plain form and
+// each control character a blank: no file is refused for a name.
 TEST_F(InventoryFilesTest, TheShopsCodePageAndANoteOfTwoLinesGoIntoTheInventoryFile) {
-  exec("update produtos set nome='Caneta – azul', obs='Prateleira 3\r\nfundo' where codigo=11");
+  exec("update produtos set nome='Caneta – azul' || ascii_char(9) || 'fina', obs='Prateleira 3' || ascii_char(13) || "
+       "ascii_char(10) || 'fundo' where codigo=11");
   const auto lines = splitLines(fiscal::buildInventoryFile(conexao.IB_TVKTAB, input()).file.bytes());
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[1].substr(145, 60), std::string(43, ' ') + "Prateleira 3fundo");
-  EXPECT_EQ(lines[1].substr(205, 80), "Caneta \x96 azul" + std::string(67, ' '));
+  EXPECT_EQ(lines[1].substr(145, 60), std::string(42, ' ') + "Prateleira 3 fundo");
+  EXPECT_EQ(lines[1].substr(205, 80), "Caneta \x96 azul fina" + std::string(62, ' '));
   constexpr fiscal::FieldDef fields[] = {{"DESCR_ITEM", fiscal::FieldType::C, 0}};
-  fiscal::RecordFile efd;
-  try {
-    efd.add({"0200", fields}, {"Caneta – azul"}, "produto 11");
-    ADD_FAILURE() << "the EFD has no byte for the dash";
-  } catch (const fiscal::FileRefused& e) {
-    EXPECT_EQ(std::string(e.what()), "Arquivo não gerado: o campo 2 (DESCR_ITEM) do registro 0200 (produto 11) tem o "
-                                     "caractere \"–\" (U+2013), que o arquivo não leva: Caneta – azul.");
+  struct Case {
+    const char* value;
+    const char* written;  // ISO-8859-1
+  } const cases[] = {
+      {"Caneta – azul", "Caneta   azul"},
+      {"Tinta “neve” 5€", "Tinta  neve  5 "},
+      {"Ação\r\nlinha\tdois", "A\xE7\xE3o linha dois"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    fiscal::RecordFile efd;
+    efd.add({"0200", fields}, {c.value}, "produto 11");
+    EXPECT_EQ(efd.bytes(), std::string("|0200|") + c.written + "|\r\n");
   }
 }
 

@@ -40,10 +40,12 @@ struct Shown {
   double top = 0;
   double bottom = 0;
   std::string text;
+  bool following = false;  // a later line of a value wrapped to fit
 };
 
 // The lines a page shows: texts whose glyphs overlap by more than half the
-// smaller one's height stand on one line.
+// smaller one's height stand on one line; a later line of a wrapped value,
+// spaced by its own font, stands on it only if its middle is that close too.
 std::vector<std::vector<std::string>> pageLines(const Page& page) {
   std::vector<Shown> texts;
   for (const PageItem& item : PageItems(page)) {
@@ -54,7 +56,7 @@ std::vector<std::vector<std::string>> pageLines(const Page& page) {
                        : t->valign == VAlign::Bottom ? t->rect.bottom() - h
                                                      : t->rect.y + (t->rect.h - h) / 2;
     if (top + h / 2 < 0 || top + h / 2 >= page.height) continue;
-    texts.push_back({top, top + h, squeezed(t->text)});
+    texts.push_back({top, top + h, squeezed(t->text), t->part == TextPart::Following});
   }
   std::stable_sort(texts.begin(), texts.end(),
                    [](const Shown& a, const Shown& b) { return a.top + a.bottom < b.top + b.bottom; });
@@ -62,7 +64,9 @@ std::vector<std::vector<std::string>> pageLines(const Page& page) {
   const Shown* anchor = nullptr;
   for (const Shown& t : texts) {
     const double overlap = std::min(t.bottom, anchor ? anchor->bottom : 0) - std::max(t.top, anchor ? anchor->top : 0);
-    if (!anchor || overlap <= std::min(t.bottom - t.top, anchor->bottom - anchor->top) / 2) {
+    const double half = std::min(t.bottom - t.top, anchor ? anchor->bottom - anchor->top : 0) / 2;
+    const double apart = anchor ? std::abs((t.top + t.bottom) - (anchor->top + anchor->bottom)) / 2 : 0;
+    if (!anchor || overlap <= half || (t.following && apart > half)) {
       lines.emplace_back();
       anchor = &t;
     }
@@ -125,12 +129,13 @@ std::vector<std::string> csvFaults(const PageModel& m, const std::string& csv) {
   for (int p = 0; p < m.pageCount(); ++p)
     for (const PageItem& item : m.itemsOf(p)) {
       const auto* t = std::get_if<TextItem>(&item.shape);
-      if (!t || item.bandPrint < 0 || squeezed(t->text).empty() || t->text.find('"') != std::string::npos ||
-          m.pageCounters.contains(item.element))
+      if (!t || item.bandPrint < 0 || t->part == TextPart::Following || squeezed(t->value()).empty() ||
+          t->value().find('"') != std::string::npos || m.pageCounters.contains(item.element))
         continue;
+      // The spreadsheet holds each value whole, shortened or wrapped on the page.
       const BandKind kind = m.bands[static_cast<std::size_t>(item.bandPrint)].kind;
-      if ((kind == BandKind::PageHeader || kind == BandKind::PageFooter) && csv.find(t->text) == std::string::npos)
-        faults.push_back("page " + std::to_string(p + 1) + " [" + t->text + "]");
+      if ((kind == BandKind::PageHeader || kind == BandKind::PageFooter) && csv.find(t->value()) == std::string::npos)
+        faults.push_back("page " + std::to_string(p + 1) + " [" + t->value() + "]");
     }
   return faults;
 }

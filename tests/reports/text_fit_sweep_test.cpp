@@ -5,11 +5,16 @@
 // text is wider than the room its item has on the page (where the screen,
 // a PDF or a picture would cut letters the text save still shows), and none
 // is drawn over another element's text or across a vertical rule that its
-// own element does not reach. The counts of both go to the output.
+// own element does not reach. What the program's handlers write is filled
+// too: every title or header label the layout leaves empty names a report's
+// filters, ending in its period, which the page keeps whole however it fits
+// it; every memo it leaves empty lists thirteen titles, a block that grows
+// and takes what lies below it down. The counts go to the output.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -106,8 +111,52 @@ Drawn drawnOf(const TextItem& t, double w) {
 
 bool overlap(double a0, double a1, double b0, double b1) { return std::min(a1, b1) - std::max(a0, b0) > kSlack; }
 
+// What a handler writes into a title's or header's empty label: the
+// report's filters, its period last (the panel's title of the client list).
+constexpr const char* kFilterTitle =
+    "Vendas de Clientes Carlos Eduardo Souza Casa Bela Vista Materiais de Construção Ltda 18/01/2020 a 18/12/2026";
+constexpr const char* kPeriod = "18/01/2020 a 18/12/2026";
+// Wide enough for a title: narrower empty labels hold a number or a code.
+constexpr double kTitleWidth = 150;
+
+// The layout with what handlers write filled in: a list of thirteen titles
+// in its empty memos and, with filters, the filters of a report in the empty
+// labels of its titles and headers (their names returned).
+std::set<std::string> fillHandlersTexts(Layout& layout, bool withFilters) {
+  std::set<std::string> filters;
+  std::string titles;
+  for (int n = 1; n <= 13; ++n)
+    titles += (n > 1 ? "\n" : "") + std::string("Ped 1203 NF ") + std::to_string(n) + " Dt.Venda: 02/05/2024 Vencto: 02/06/2024";
+  const auto fill = [&](std::vector<Band>& bands, bool heading) {
+    for (Band& band : bands)
+      for (Element& e : band.elements) {
+        if (!e.text.empty() || !e.field.empty() || !e.visible) continue;
+        if (e.kind == ElementKind::Memo) e.text = titles;
+        if (e.kind == ElementKind::Label && withFilters && heading && e.rotation == 0 && e.rect.w >= kTitleWidth) {
+          e.text = kFilterTitle;
+          filters.insert(e.name);
+        }
+      }
+  };
+  fill(layout.pageHeaders, true);
+  fill(layout.titles, true);
+  fill(layout.columnHeaders, true);
+  fill(layout.summaries, false);
+  fill(layout.pageFooters, false);
+  std::function<void(Body&)> body = [&](Body& b) {
+    fill(b.details, false);
+    for (Section& s : b.sections) {
+      fill(s.headers, true);
+      body(s.body);
+      fill(s.footers, false);
+    }
+  };
+  body(layout.body);
+  return filters;
+}
+
 struct Sweep {
-  int cut = 0, overprinted = 0, shortened = 0;
+  int cut = 0, overprinted = 0, shortened = 0, filtersLost = 0, filters = 0;
   std::set<std::string> cutTexts, cutCaptions;  // captions: the layouts' own labels
   std::vector<std::string> faults;
   void fault(const std::string& text) {
@@ -129,6 +178,23 @@ std::map<std::string, Place> placesOf(Layout layout) {
     for (const Element& e : band.elements) out[e.name] = {e.rect.x, e.rect.right(), e.kind == ElementKind::Label};
   });
   return out;
+}
+
+// Each print of a filter label says the whole period, on one line or over
+// the lines it was wrapped to.
+void filtersKept(const std::string& name, const PageModel& m, const std::set<std::string>& filters, Sweep& s) {
+  for (int p = 0; p < m.pageCount(); ++p) {
+    std::map<std::pair<int, std::string>, std::string> said;  // by band print and element
+    for (const PageItem& item : PageItems(m.pages[static_cast<std::size_t>(p)]))
+      if (const auto* t = std::get_if<TextItem>(&item.shape); t && filters.contains(std::string(item.element)))
+        said[{item.bandPrint, std::string(item.element)}] += " " + t->text;
+    for (const auto& [where, text] : said) {
+      ++s.filters;
+      if (text.find(kPeriod) != std::string::npos) continue;
+      ++s.filtersLost;
+      s.fault(name + " page " + std::to_string(p + 1) + " " + where.second + " lost the period: [" + text + "]");
+    }
+  }
 }
 
 void sweep(const std::string& name, const PageModel& m, const std::map<std::string, Place>& places, Sweep& s) {
@@ -206,18 +272,27 @@ TEST(TextFitSweep, NoTextOfAShippedLayoutIsCutOrDrawnOverAnother) {
   for (const bool busy : {false, true}) {
     Sweep s;
     for (std::size_t i = 0; i < files.size(); ++i) {
-      test::FilledLayout filled(layouts[i], busy ? std::map<std::string, db::Value>{} : demo);
+      // The demo shop's pages carry its reports' filters in their titles as
+      // well; a busy shop's, names as wide as their columns everywhere, keep
+      // the titles the layouts print.
+      Layout layout = layouts[i];
+      const std::set<std::string> filters = fillHandlersTexts(layout, !busy);
+      test::FilledLayout filled(layout, busy ? std::map<std::string, db::Value>{} : demo);
       const PageModel m = filled.run(&render::fontMetrics());
       sweep(files[i].filename().string(), m, placesOf(layouts[i]), s);
+      filtersKept(files[i].filename().string(), m, filters, s);
     }
     const char* data = busy ? "a busy shop's data" : "the demo shop's data";
     std::cout << files.size() << " layouts, " << data << ": " << s.cut << " texts cut (" << s.cutTexts.size()
               << " distinct, " << s.cutCaptions.size() << " of them the layouts' own captions), " << s.overprinted
-              << " drawn over another, " << s.shortened << " shortened alike on every way out\n";
+              << " drawn over another, " << s.shortened << " shortened alike on every way out, " << s.filtersLost
+              << " of " << s.filters << " filter titles without their period\n";
     std::string listed;
     for (const std::string& f : s.faults) listed += f + "\n";
     EXPECT_EQ(s.cut, 0) << data << "\n" << listed;
     EXPECT_EQ(s.overprinted, 0) << data << "\n" << listed;
+    if (!busy) EXPECT_GT(s.filters, 50) << "the titles handlers write are swept";
+    EXPECT_EQ(s.filtersLost, 0) << data << "\n" << listed;
   }
 }
 

@@ -100,6 +100,27 @@ TEST_F(BalcaoItemsTest, TheCorrectionWantsAQuantityAboveZeroAndActsOnlyWhileItSh
   EXPECT_EQ(lines(sale).at(0).qtde, "2.000");
 }
 
+// The line keeps three places: a corrected quantity typed with more is
+// refused, not rounded away unseen (the walk met 3,00005 kept as 3,000).
+TEST_F(BalcaoItemsTest, TheCorrectionRefusesMorePlacesThanTheLineKeeps) {
+  const std::int64_t sale = correcting();
+  const struct {
+    const char* typed;
+    const char* refused;  // nullptr: taken
+    const char* stored;
+  } cases[] = {{"3,00005", "Quantidade inválida: digite no máximo 3 casas decimais.", "2.000"},
+               {"3,0001", "Quantidade inválida: digite no máximo 3 casas decimais.", "2.000"},
+               {"3,12500", nullptr, "3.125"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    if (c.refused) dialogs.expectMessage(c.refused);
+    typeIn(balcao->edqtdepdv, c.typed);
+    balcao->coritem();
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(lines(sale).at(0).qtde, c.stored);
+  }
+}
+
 TEST_F(BalcaoItemsTest, GridDoubleClickEditsDeletesOrLeavesTheLine) {
   const std::int64_t sale = newSale();
   scan("2*101");

@@ -27,8 +27,10 @@ class ConfirmChecksTest : public ConfirmTest {
       ASSERT_TRUE((typed ? box.confirmar : box.cancelar).userClick());
     });
   }
+  // Every refusal marks the order "Bloqueado" but the stale-totals notice,
+  // which leaves it as it was (an approver's release stands).
   void refusedWith(const std::string& message) {
-    EXPECT_EQ(shown("LIBERADO", kQuote), "Bloqueado") << message;
+    EXPECT_EQ(shown("LIBERADO", kQuote), message == kTotalsStale ? "" : "Bloqueado") << message;
     EXPECT_EQ(count("select count(*) from itenspedido"), 0) << message;
     EXPECT_EQ(count("select count(*) from contarec where orcamento=700"), 0) << message;
     EXPECT_EQ(count("select count(*) from orcamento where codigo=700"), 1) << message;
@@ -222,6 +224,12 @@ TEST_F(ConfirmChecksTest, ReleasesConditionsAndQuotesLetTheirRowsPass) {
        },
        nullptr,
        "Cliente inadimplente. Venda exige autorização ! Orçamento 700"},
+      {"overdue titles a cash desk received are paid, waiting for their portfolio",
+       {{kCimento, "2", "10"}},
+       "codcli=7",
+       [this] { exec("update contarec set codcaixa=1 where codcli=7"); },
+       nullptr,
+       nullptr},
       {"a quote skips the credit checks when O075 is N",
        {{kCimento, "100", "10"}},
        "codcli=7, vo='O'",
@@ -260,6 +268,7 @@ TEST_F(ConfirmChecksTest, ReleasesConditionsAndQuotesLetTheirRowsPass) {
       EXPECT_EQ(count("select count(*) from itenspedido where orcamento=700"), 1);
     reset();
     exec("update condpagto set valormaximo=0, bloqueado='N' where codigo=21");
+    exec("update contarec set codcaixa=null where codcli=7");
     setSwitch("O075", "S");
   }
 }

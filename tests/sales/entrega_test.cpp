@@ -176,6 +176,20 @@ TEST_F(EntregaTest, MarksBelongToTheirTerminal) {
   EXPECT_EQ(count("select count(*) from itenspedido where seleciona='P-T1'"), 3);
 }
 
+// One document carries one mark (docs/sales.md): in "Pedido" mode sale 500
+// marked loaded and then invoiced leaves the load, so the conference finds
+// nothing loaded for it.
+TEST_F(EntregaTest, AnOrderIsLoadedOrInvoicedNotBoth) {
+  find(w->carrega, true, "500");
+  mark(w->carrega, 500);
+  EXPECT_EQ(count("select count(*) from contarec where pedido=500 and seleciona='C-T1'"), 3);
+  find(w->fatura, true, "500");
+  mark(w->fatura, 500);
+  EXPECT_EQ(count("select count(*) from contarec where pedido=500 and seleciona='P-T1'"), 3);
+  EXPECT_EQ(count("select count(*) from contarec where seleciona='C-T1'"), 0) << "no longer loaded";
+  EXPECT_EQ(count("select count(*) from itenspedido where seleciona='C-T1'"), 0);
+}
+
 // A terminal of the longest name the login keeps marks a quote loaded and a
 // sale invoiced with its whole name, and closing clears the sale's marks.
 TEST_F(EntregaTest, TheLongestTerminalNameMarksBothHalvesWhole) {

@@ -160,7 +160,7 @@ TEST_F(TabsTest, GeralAddsADocumentByNumber) {
   } const cases[] = {
       {"500", "Incluido", 1},
       {"5000", "Número maior que o último orçamento gerado", 0},
-      {"1001", nullptr, 1},
+      {"1001", "Já existe um orçamento com o número 1001", 1},
       {"0", "", 0},
   };
   for (const Case& c : cases) {
@@ -216,7 +216,7 @@ TEST_F(TabsTest, GeralRenumbersADocumentWithItsLines) {
     bool error;
   } const cases[] = {
       {"5000", 1001, "Número maior que o último orçamento gerado", false},
-      {"1002", 1001, nullptr, true},  // in use
+      {"1002", 1001, "Já existe um orçamento com o número 1002", false},  // in use: said plainly
       {"900", 900, nullptr, false},
   };
   for (const Case& c : cases) {

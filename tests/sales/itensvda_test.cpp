@@ -400,3 +400,85 @@ TEST_F(ItensvdaTest, IndicacaoPrintsAndTheHubsEntry) {
 
 }  // namespace
 }  // namespace lumenar::sales::test
+
+namespace lumenar::sales::test {
+namespace {
+
+// A quantity saved on "Registro" (line 1: sale 600's 2 Cimento), or "Trocar"
+// of that line for Brita: the quantity is one Cimento is sold in, above zero,
+// and a line a fiscal document stands for keeps its goods.
+struct LineEditCase {
+  const char* name;
+  const char* setup;     // SQL run first; empty for none
+  const char* quantity;  // typed on "Registro"; nullptr: "Trocar" instead
+  const char* refusal;   // nullptr: stored
+};
+
+class SoldLineEdit : public ItensvdaTest, public ::testing::WithParamInterface<LineEditCase> {};
+
+TEST_P(SoldLineEdit, AQuantityItsProductIsSoldInOnALineNoDocumentStandsFor) {
+  const LineEditCase& c = GetParam();
+  if (*c.setup) exec(c.setup);
+  conexao.IB_TVKTAB.commitRetaining();
+  search("600");
+  onLine(1);
+  if (c.quantity) {
+    ASSERT_TRUE(w->frameitensvda.userSelectPage(w->tsregistro));
+    conexao.itenspedido.fieldByName("QTDE").setAsString(c.quantity);
+    if (c.refusal) dialogs.expectMessage(c.refusal);
+    ASSERT_TRUE(w->BitBtn12.userClick());
+    EXPECT_EQ(w->visible(), c.refusal != nullptr) << "a refused record stays in hand";
+    if (!c.refusal) EXPECT_EQ(column("qtde", "codigo=1"), Decimal::parse(c.quantity)->rescaled(3).toString());
+  } else {
+    dialogs.expectInput("3", "Código")
+        .expectQuestion("Realmente deseja trocar o item Cimento para Brita", DialogResult::Yes)
+        .expectQuestion("Alterar todos os itens ?", DialogResult::No)
+        .expectMessage(c.refusal ? std::string(c.refusal) + " Nenhum item foi trocado." : "Itens alterados");
+    ASSERT_TRUE(w->btntrocaitem.userClick());
+    EXPECT_EQ(column("produto", "codigo=1"), c.refusal ? "1" : "3");
+  }
+  if (c.refusal) {
+    EXPECT_EQ(column("qtde", "codigo=1") + " " + column("produto", "codigo=1"), "2.000 1") << "nothing stored";
+    EXPECT_EQ(stock(1), dec("999")) << "nor recounted";
+  } else {
+    EXPECT_EQ(stock(1), funcoes->StockBalance(0, 0, 1, today()));
+  }
+}
+
+constexpr const char* kCoupon = "update contarec set cupom=617739 where pedido=600";
+constexpr const char* kDocumented =
+    "O pedido 600 tem documento fiscal (cupom S@T ou NF-e): o produto, a quantidade, o tipo e os valores dos seus "
+    "itens não são alterados.";
+
+const LineEditCase kLineEditCases[] = {
+    {"Whole", "", "4", nullptr},
+    {"Empty", "", "", "Informe a quantidade do item."},
+    {"Zero", "", "0", "A quantidade deve ser maior que zero: uma devolução é um item do tipo D."},
+    {"Negative", "", "-3", "A quantidade deve ser maior que zero: uma devolução é um item do tipo D."},
+    {"FractionOfAWholeProduct", "", "2,5",
+     "Este produto não é vendido fracionado: informe uma quantidade inteira."},
+    {"OnePlace", "update produtos set decimais=1 where codigo=1", "2,5", nullptr},
+    {"TwoPlacesOfOne", "update produtos set decimais=1 where codigo=1", "2,55",
+     "A quantidade deste produto tem no máximo 1 casa decimal."},
+    {"ThreePlaces", "update produtos set decimais=3 where codigo=1", "2,125", nullptr},
+    {"CouponOnTheTitles",
+     "insert into contarec (codigo, pedido, codcli, valor, cupom) values (2, 600, 1, 20, 617739)", "4",
+     kDocumented},
+    {"NfeKeyOnTheTitles",
+     "insert into contarec (codigo, pedido, codcli, valor, chavenfe) values (2, 600, 1, 20, "
+     "'35241212345678000199550010000000051000000051')",
+     "4", kDocumented},
+    {"InvoiceOnTheLine", "update itenspedido set nota=55 where codigo=1", "4",
+     "O item tem a nota fiscal 55: o produto, a quantidade, o tipo e os valores não são alterados."},
+    {"SwapPlain", "", nullptr, nullptr},
+    {"SwapUnderACoupon",
+     "insert into contarec (codigo, pedido, codcli, valor, cupom) values (2, 600, 1, 20, 617739)", nullptr,
+     kDocumented},
+    {"SwapOfAnInvoicedLine", "update itenspedido set nota=55 where codigo=1", nullptr,
+     "O item tem a nota fiscal 55: o produto, a quantidade, o tipo e os valores não são alterados."},
+};
+INSTANTIATE_TEST_SUITE_P(SoldItems, SoldLineEdit, ::testing::ValuesIn(kLineEditCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace lumenar::sales::test

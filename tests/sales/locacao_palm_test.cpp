@@ -383,6 +383,16 @@ TEST_F(PalmImportTest, ABlankFieldOfAClientLineKeepsTheStoredValue) {
             "Açaí Ltda ME|123.456.789-09|12.345.678-9|Dona Rosa|Paga no dia 10|Açaí da Praça|acai@exemplo.com");
 }
 
+// A tab or a CR the seller typed into a client's name or street on the
+// device is a blank in the client imported.
+TEST_F(PalmImportTest, ATabOrACarriageReturnInAClientsNameIsABlank) {
+  std::string line = clientLine("000020", "Novo\tCliente\rFilial", "0002", "      250,00");
+  line.replace(48, 10, "Rua\rNova 5");
+  writeLines(folder() / "arqcli.txt", {line, clientLine("000001", "Açaí Ltda", "", "")});
+  importAll();
+  EXPECT_EQ(text("select nome || '|' || endereco from clientes where codigo=20"), "Novo Cliente Filial|Rua Nova 5");
+}
+
 TEST_F(PalmImportTest, ANegativeOrZeroQuantityPriceOrTotalIsRefusedByName) {
   struct Case {
     const char* file;

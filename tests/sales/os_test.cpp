@@ -1,5 +1,6 @@
 // The service order: its instalment plan, and "Finalizar" turning the plan
 // into receivable titles once.
+#include <string_view>
 #include <gtest/gtest.h>
 
 #include "sales/os/formos.h"
@@ -125,6 +126,34 @@ TEST_F(OsTest, RefusalsWriteNoTitle) {
     exec("update assistencia set d01='2024-02-09', pagto=11, codcli=2, v02=50, valormo=100, valorpeca=50 where "
          "codigo=900");
     conexao.IB_TVKTAB.commitRetaining();
+  }
+}
+
+// Labour or parts typed negative are refused as the box is left, so no
+// order is saved holding them ("Salvar" or closing the window would store
+// them, and only "Finalizar" refused them). (The random walk met parts of
+// -171,01 stored with seed 1015.)
+// An instalment typed by hand is the same: the walk met a first instalment
+// of -108,01 stored with seed 2006.
+TEST_F(OsTest, ANegativeLabourOrPartsIsRefusedAsTheBoxIsLeft) {
+  const std::string stored = "select valormo || ' ' || valorpeca || ' ' || coalesce(v01, 0) || ' ' || "
+                             "coalesce(v02, 0) || ' ' || coalesce(v03, 0) from assistencia where codigo=900";
+  const std::string before = text(stored);
+  for (const auto& [column, what] : {std::pair{"VALORMO", "da mão de obra"}, std::pair{"VALORPECA", "das peças"},
+                                     std::pair{"V01", "da parcela 1"}, std::pair{"V02", "da parcela 2"},
+                                     std::pair{"V03", "da parcela 3"}}) {
+    SCOPED_TRACE(column);
+    openOrder([&](TFormos& w) {
+      auto* box = dynamic_cast<forms::DBEdit*>(w.findControl(std::string("db") + column));
+      ASSERT_NE(box, nullptr);
+      ASSERT_TRUE(w.paginas.userSelectPage(w.tsservicos));
+      ASSERT_TRUE(box->setFocus());
+      ASSERT_TRUE(box->userSetText("-50,00"));
+      dialogs.expectMessage(std::string("O valor ") + what + " da OS é negativo: informe um valor de zero ou mais.");
+      ASSERT_TRUE(w.dbobs.setFocus());
+      ASSERT_TRUE(w.btsalvar.userClick());
+    });
+    EXPECT_EQ(text(stored), before);
   }
 }
 

@@ -152,11 +152,15 @@ TEST_F(RecontaTest, RefusalsWriteNothing) {
     std::function<void()> setup;
     const char* count;
     const char* message;
+    const char* minimum = "9";
   };
   const Case cases[] = {
       {[this] { exec("update condpagto set nome='Outra' where codigo=20"); }, "7",
        "Não existe uma condição de pagamento \"Acerto de Estoque\""},
-      {[] {}, "sete", "Recontagem inválida: digite a quantidade contada, com até 3 decimais."},
+      {[] {}, "sete", "Recontagem inválida: digite a quantidade contada, não negativa, com até 3 decimais."},
+      // No shelf holds less than nothing, and no minimum is below it.
+      {[] {}, "-3", "Recontagem inválida: digite a quantidade contada, não negativa, com até 3 decimais."},
+      {[] {}, "7", "Quantidade mínima inválida: digite um número não negativo com até 3 decimais.", "-2"},
       {[this] {
          exec("update empresa set empresapadrao=null");
          conexao.empresa.close();
@@ -167,7 +171,7 @@ TEST_F(RecontaTest, RefusalsWriteNothing) {
   for (const Case& c : cases) {
     c.setup();
     dialogs.expectMessage(c.message);
-    recount(c.count, "9");
+    recount(c.count, c.minimum);
     EXPECT_EQ(adjustmentLines(), "") << c.message;
     EXPECT_EQ(minimum(), "5") << c.message;
     exec("update condpagto set nome='Acerto de estoque' where codigo=20");

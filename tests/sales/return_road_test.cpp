@@ -55,6 +55,21 @@ class ReturnRoad : public ::testing::Test {
     });
     ASSERT_TRUE(s.menu1->bt1.userClick());
   }
+  // On the hub: the administrator releases `order` ("Liberar/Bl." → "Liberar"), then "F3-Editar" opens it.
+  void releaseOnHubAndEdit(std::int64_t order) {
+    onHub([&](TFrmpendentes& hub) {
+      hub.cpopesos.setText(std::to_string(order));
+      ASSERT_TRUE(hub.btnpesquisa.userClick());
+      ASSERT_TRUE(hub.qorcamento.locate("CODIGO", db::Value{order}));
+      ASSERT_TRUE(hub.btnlibera.userClick());
+      if (hub.gsenha.visible()) {
+        ASSERT_TRUE(hub.gsenha.userSetText("admin"));
+      }
+      p.dialogs.expectMessage("Liberação efetuada com sucesso");
+      ASSERT_TRUE(hub.btnliberar.userClick());
+      ASSERT_TRUE(hub.BitBtn4.userClick());  // "F3-Editar"
+    });
+  }
   TFormvenda& venda() { return *p.application.findForm<TFormvenda>("TFormvenda"); }
   std::string value(const std::string& sql, const db::NamedValues& params = {}) {
     return db::toText(db::selectValue(tr, sql, params));
@@ -122,18 +137,7 @@ TEST_F(ReturnRoad, AClerksReturnIsReleasedOnTheHubAndConfirmedByTheAdministrator
     ASSERT_TRUE(w.userKeyDown(forms::VK_F6));
     if (w.visible()) w.close();
   });
-  onHub([&](TFrmpendentes& hub) {
-    hub.cpopesos.setText(std::to_string(order));
-    ASSERT_TRUE(hub.btnpesquisa.userClick());
-    ASSERT_TRUE(hub.qorcamento.locate("CODIGO", db::Value{order}));
-    ASSERT_TRUE(hub.btnlibera.userClick());
-    if (hub.gsenha.visible()) {
-      ASSERT_TRUE(hub.gsenha.userSetText("admin"));
-    }
-    p.dialogs.expectMessage("Liberação efetuada com sucesso");
-    ASSERT_TRUE(hub.btnliberar.userClick());
-    ASSERT_TRUE(hub.BitBtn4.userClick());  // "F3-Editar"
-  });
+  releaseOnHubAndEdit(order);
   EXPECT_TRUE(opened);
   EXPECT_EQ(asked, "Senha do Vendedor Carlos Eduardo Souza");
   const std::vector<std::string> refusals = p.dialogs.texts(forms::DialogKind::Message);
@@ -165,6 +169,57 @@ TEST_F(ReturnRoad, AClerksReturnIsReleasedOnTheHubAndConfirmedByTheAdministrator
     SCOPED_TRACE(element);
     EXPECT_EQ(printed[element], text);
   }
+}
+
+// An approver's release outlives the program's own advice: a quote of a
+// client in arrears is refused ("Cliente inadimplente"), released on the hub,
+// opened with "F3-Editar", confirmed with F6 at once (the totals are stale
+// since it was opened: "Tecle F5 e confirme novamente"), then F5 and F6 as
+// told: the release stands and the sale posts. (The random walk met the
+// release gone, LIBERADO "Bloqueado", with seeds 1, 15, 23 and 7.)
+TEST_F(ReturnRoad, AnApproversReleaseOutlivesTheStaleTotalsNotice) {
+  p.dialogs.setAcceptUnscriptedMessages(true);
+  std::int64_t order = 0;
+  logIn("1 - Administrador", "admin");
+  onHub([&](TFrmpendentes& hub) {
+    ASSERT_TRUE(hub.vpedido.userClick());
+    ASSERT_TRUE(hub.userKeyDown(forms::VK_F2));
+    TFormvenda& w = venda();
+    order = s.conexao.orcamento.fieldByName("CODIGO").asInt64();
+    ASSERT_TRUE(w.pesqpro.setFocus());
+    ASSERT_TRUE(w.pesqpro.userType("3"));
+    ASSERT_TRUE(w.userKeyDown(forms::VK_RETURN));
+    db::DataSet& header = s.conexao.orcamento;
+    if (header.state() == db::DataSetState::Browse) header.edit();
+    header.fieldByName("CODCLI").setAsInteger(2);  // the client with overdue titles
+    ASSERT_TRUE(w.userKeyDown(forms::VK_F5));
+    ASSERT_TRUE(w.userKeyDown(forms::VK_F6));
+    ASSERT_TRUE(w.userKeyDown(forms::VK_ESCAPE));
+  });
+  const db::NamedValues key{{"o", order}};
+  ASSERT_EQ(value("select coalesce(liberado, '') from orcamento where codigo=:o", key), "Bloqueado")
+      << testing::PrintToString(p.dialogs.texts(forms::DialogKind::Message));
+  const std::string arrears = "Cliente inadimplente. Venda exige autorização ! Orçamento " + std::to_string(order);
+  const auto told = [&](const std::string& text) {
+    const std::vector<std::string> all = p.dialogs.texts(forms::DialogKind::Message);
+    return std::count(all.begin(), all.end(), text);
+  };
+  const auto refusedBefore = told(arrears);
+  EXPECT_GE(refusedBefore, 1);
+  p.application.setModalHandler("TFormvenda", [&](forms::Form& f) {
+    auto& w = dynamic_cast<TFormvenda&>(f);
+    ASSERT_TRUE(w.userKeyDown(forms::VK_F6));
+    EXPECT_TRUE(value("select coalesce(liberado, '') from orcamento where codigo=:o", key).starts_with("Lib.: "))
+        << "the stale-totals notice changes no release";
+    ASSERT_TRUE(w.userKeyDown(forms::VK_F5));
+    ASSERT_TRUE(w.userKeyDown(forms::VK_F6));
+    if (w.visible()) w.close();
+  });
+  releaseOnHubAndEdit(order);
+  EXPECT_EQ(told("Os itens ou o total do pedido mudaram depois do último total. Tecle F5 e confirme novamente."), 1);
+  EXPECT_EQ(told(arrears), refusedBefore) << "released, the client's arrears are not told again";
+  EXPECT_GT(db::toInt64(db::selectValue(tr, "select count(*) from itenspedido where orcamento=:o", key)), 0)
+      << "the released order was confirmed";
 }
 
 // A saved order opened again with "F3-Editar" shows the total and net value

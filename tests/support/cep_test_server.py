@@ -23,6 +23,9 @@ REPLIES = {
     "01001000": "resultado=1&uf=Sao+Paulo&cidade=S%E3o+Paulo&bairro=S%E9&tipo_logradouro=Pra%E7a&logradouro=da+S%E9",
     "13084000": "resultado=1&uf=SP&cidade=Campinas&bairro=Parque+Residencial+Jardim+das+Flores&tipo_logradouro=Rua"
                 "&logradouro=Professor+Doutor+Jos%E9+Roberto+Magalh%E3es+Teixeira+de+Oliveira",
+    # A street and a district whose text carries a line break and a tab.
+    "13025320": "resultado=1&uf=SP&cidade=Campinas&bairro=Cambu%ED%09Norte&tipo_logradouro=Avenida"
+                "&logradouro=Jos%E9+de+Souza%0D%0ACampos",
 }
 
 

@@ -429,8 +429,10 @@ const std::vector<Entry>& entries() {
         "NOTAS.CODIGO, NOTA, CHAVE, CFOP, CANCELADA, PROTOCOLO; CONTAREC.PEDIDO, CHAVENFE, CUPOM, CHAVESAT"},
        oneDocumentPerSale},
       {{"a live document's sale unchanged",
-        "a sale with a live document keeps its lines, values and titles as they stood when the document became live",
-        "ITENSPEDIDO.CODIGO, PEDIDO, PRODUTO, VD, QTDE, TOTAL; CONTAREC.CODIGO, PEDIDO, VALOR; the walk's snapshots"},
+        "a sale with a live document keeps its lines (kind, quantity, value, company), values and titles as they "
+        "stood when the document became live",
+        "ITENSPEDIDO.CODIGO, PEDIDO, PRODUTO, VD, QTDE, TOTAL, EMPRESA; CONTAREC.CODIGO, PEDIDO, VALOR; the walk's "
+        "snapshots"},
        liveSalesUnchanged},
       {{"an NF-e's environment on its rows",
         "the titles carrying an NF-e's key, and its lines, carry the environment it was issued in",
@@ -568,12 +570,13 @@ SaleSnapshot snapshotSale(db::Transaction& tr, std::int64_t pedido, const std::s
   s.document = document;
   s.titlesTotal = kZero;
   eachRow(
-      tr, "select codigo, produto, vd, qtde, total from itenspedido where pedido=:p",
+      tr, "select codigo, produto, vd, qtde, total, empresa from itenspedido where pedido=:p",
       [&](db::Query& q) {
         s.lines[code(q, "CODIGO")] = "product " + std::to_string(code(q, "PRODUTO")) + " '" + text(q, "VD") + "' " +
                                      (q.fieldByName("QTDE").isNull() ? std::string("-")
                                                                      : q.fieldByName("QTDE").asDecimal().formatBr(3)) +
-                                     " = " + br(money(q, "TOTAL"));
+                                     " = " + br(money(q, "TOTAL")) + " of company " +
+                                     std::to_string(code(q, "EMPRESA"));
       },
       {{"p", pedido}});
   const auto title = [&](db::Query& q) {

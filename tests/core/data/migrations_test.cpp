@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -336,6 +341,30 @@ TEST_F(MigrationTest, AnOlderDatabaseGetsEachNfesEnvironmentAndEachHeldKeysFate)
   std::filesystem::remove_all(folder);
 }
 
+// Looking for the files kept of an older database's keys makes no folder:
+// the companies whose NF-e this workstation never kept get none from the
+// start, and their keys the environment and fate they had (production's,
+// none).
+TEST_F(MigrationTest, LookingForTheKeptFilesOfTheKeysMakesNoFolder) {
+  for (int company : {2, 3}) std::filesystem::remove_all(storedXmlFolderPath(company));
+  {
+    db::Transaction ddl(db);
+    db::execute(ddl, "alter table notas drop tpamb");
+    ddl.commit();
+    db::execute(ddl, "insert into notas (codigo, nota, empresa, chave) values (1, 1, 2, :c)", {{"c", std::string(44, '2')}});
+    db::execute(ddl,
+                "insert into nfenumeros (empresa, serie, nnfini, nnffin, chave, motivo) values (3, '1', 7, 7, :c, "
+                "'Quebra de sequência')",
+                {{"c", std::string(44, '3')}});
+    ddl.commit();
+  }
+  migrateDatabase(db, kFast);
+  for (int company : {2, 3}) EXPECT_FALSE(std::filesystem::exists(storedXmlFolderPath(company))) << company;
+  db::Transaction tr(db);
+  EXPECT_EQ(db::toText(db::selectValue(tr, "select tpamb from notas where codigo=1")), "1");
+  EXPECT_TRUE(db::isNull(db::selectValue(tr, "select cstat from nfenumeros")));
+}
+
 // A database made before sale lines and titles kept the environment of the
 // invoice they belong to, where homologation NF-e 1 and production NF-e 1 of
 // company 1 shared them: a title the homologation key names, a line of an
@@ -552,6 +581,88 @@ TEST_F(MigrationTest, EachDataStepRunsOncePerDatabaseAndASecondStartRunsNoStep) 
   EXPECT_EQ(told, everyStep);
   EXPECT_TRUE(schemaIsCurrent(db));
   EXPECT_EQ(release(), "-:C-T1");
+}
+
+// Two workstations starting at once on a database that needs its data
+// steps: the first runs them; the second runs the schema steps, says it
+// waits for the other one, runs no data step and goes on once they are
+// recorded, the database stamped and the older marks moved once. The first
+// is held inside its first data step until the second waits (or ended).
+TEST_F(MigrationTest, TwoStartsAtOnceRunTheDataStepsOnOneWhileTheOtherWaits) {
+  {
+    db::Transaction tr(db);
+    db::execute(tr, "insert into orcamento (codigo, liberado) values (1, 'C-T1')");
+    db::execute(tr, "insert into itensorca (orcamento, obs) values (1, 'C-T1')");
+    tr.commit();
+  }
+  db.close();
+  const std::string firstDataStep = "marcas do controle de entregas";
+  const std::string waiting = "aguardando a outra estação que o está atualizando";
+  std::mutex guard;
+  std::condition_variable changed;
+  std::vector<std::string> firstTold, secondTold;
+  bool secondWaitsOrEnded = false;
+  const auto tellOne = [&](std::vector<std::string>& told, std::string_view caption) {
+    const std::lock_guard lock(guard);
+    told.emplace_back(caption);
+    if (&told == &secondTold && caption == waiting) secondWaitsOrEnded = true;
+    changed.notify_all();
+  };
+  const auto told = [&](const std::vector<std::string>& list, const std::string& caption) {
+    return std::find(list.begin(), list.end(), caption) != list.end();
+  };
+  std::exception_ptr firstFailure;
+  std::thread first([&] {
+    try {
+      db::Database one("TVKTAB");
+      one.setDatabaseName(file.path());
+      one.open();
+      migrateDatabase(one, kFast, [&](const std::function<void(const MigrationNote&)>& steps) {
+        steps([&](std::string_view caption) {
+          tellOne(firstTold, caption);
+          if (caption != firstDataStep) return;
+          std::unique_lock lock(guard);
+          changed.wait_for(lock, std::chrono::seconds(60), [&] { return secondWaitsOrEnded; });
+        });
+      });
+    } catch (...) {
+      firstFailure = std::current_exception();
+    }
+  });
+  {
+    std::unique_lock lock(guard);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return told(firstTold, firstDataStep); }));
+  }
+  std::string secondFailure;
+  try {
+    db::Database two("TVKTAB");
+    two.setDatabaseName(file.path());
+    two.open();
+    migrateDatabase(two, kFast, [&](const std::function<void(const MigrationNote&)>& steps) {
+      steps([&](std::string_view caption) { tellOne(secondTold, caption); });
+    });
+  } catch (const std::exception& e) {
+    secondFailure = e.what();
+  }
+  {
+    const std::lock_guard lock(guard);
+    secondWaitsOrEnded = true;
+    changed.notify_all();
+  }
+  first.join();
+  EXPECT_FALSE(firstFailure);
+  EXPECT_EQ(secondFailure, "");
+  EXPECT_TRUE(told(firstTold, "ambiente das notas dos títulos e itens")) << "the first ran every data step";
+  EXPECT_EQ(secondTold, (std::vector<std::string>{"colunas", "tabelas", waiting}));
+  db.open();
+  EXPECT_TRUE(schemaIsCurrent(db));
+  db::Transaction tr(db);
+  EXPECT_EQ(db::toText(db::selectValue(tr, "select coalesce(liberado, '-') || ':' || coalesce(seleciona, '-') from "
+                                           "orcamento where codigo=1")),
+            "-:C-T1");
+  EXPECT_EQ(db::toText(db::selectValue(tr, "select coalesce(obs, '-') || ':' || coalesce(seleciona, '-') from "
+                                           "itensorca where orcamento=1")),
+            "-:C-T1");
 }
 
 // A step the server refuses now leaves the stamp off, so the next start

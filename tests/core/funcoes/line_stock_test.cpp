@@ -167,14 +167,14 @@ bool writesStock(const std::string& text) {
 // The statements that write PRODUTOS.ESTOQUE, by file: the line routine, the
 // recount's own writes, the sale and purchase postings (a sale line by the
 // routine's table, a purchase line adds), the
-// cancelled transfer (the table's term summed in one statement), the bulk
+// cancelled or deleted transfer (the table's term summed in one statement), the bulk
 // activation of pending purchases (the same) and the demo's first stock. Every other road moves stock through the line routine.
 TEST(StockWriters, OnlyTheReviewedPlacesWriteTheStock) {
   const std::set<std::string> reviewed = {
       "core/funcoes/line_stock.cpp",           "core/funcoes/stock_balance.cpp",
       "sales/reconta/stock_recount.cpp",       "sales/confirm/posting_lines.cpp",
       "registrations/purchases/purchase_entry.cpp", "core/data/demo_purchases.cpp",
-      "core/data/demo_report_panels.cpp",      "finance/receivables/order_operations.cpp",
+      "core/data/demo_report_panels.cpp",      "core/funcoes/sale_transfer.cpp",
       // Pending purchases activated in bulk: the recount's own term for the
       // lines, after less before.
       "core/maintenance/bulk_corrections.cpp",

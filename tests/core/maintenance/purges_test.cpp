@@ -280,6 +280,35 @@ TEST_F(PurgesTest, APurgeLeavesNoSaleWithoutItsLinesAndNoLinkToAGoneRow) {
   }
 }
 
+// A sale transferred to another company keeps its transfer lines (PEDIDO 1,
+// the sale in ORCAMENTO) while it stands: sale 50, whose receivable stays
+// open, keeps both its lines and its transfer's; sale 60, old and settled,
+// goes whole with its transfer's lines. The stock counts stay as they were.
+TEST_F(PurgesTest, ATransferStaysWhileItsSaleStands) {
+  const auto line = [&](std::int64_t pedido, std::optional<std::int64_t> orcamento, const char* vd, std::int64_t company) {
+    exec(
+        "insert into itenspedido (codigo, produto, vd, qtde, empresa, datavenda, pedido, orcamento, ree) values "
+        "(gen_id(gen_itenspedido_id, 1), 1, :v, 2, :e, '2022-04-01', :p, :o, 'R')",
+        {{"v", std::string(vd)}, {"e", company}, {"p", pedido}, {"o", orcamento ? db::Value(*orcamento) : db::Value()}});
+  };
+  line(50, std::nullopt, "V", 1);
+  line(1, 50, "D", 2);
+  line(60, std::nullopt, "V", 1);
+  line(1, 60, "D", 2);
+  exec("insert into contarec (codigo, pedido, emissao) values (1, 50, '2022-04-01')");
+  conexao.IB_TVKTAB.commitRetaining();
+  const auto before = counts();
+  dialogs.expectInput("31/12/2022", "Data")
+      .expectInput("31/12/2023", "Data")
+      .expectQuestion("Foi feito Backup ?", DialogResult::Yes)
+      .expectMessage();
+  choose("Excluirhistricodevendasantigas1");
+  EXPECT_EQ(counts(), before);
+  EXPECT_EQ(text("select list(pedido || '/' || coalesce(orcamento, 0) || ':' || vd, ' ') from (select * from "
+                 "itenspedido where pedido=50 or orcamento is not null order by codigo)"),
+            "50/0:V 1/50:D");
+}
+
 TEST_F(PurgesTest, AFailingBalancingLineLeavesEveryRow) {
   saleLine(1, "V", "3", 1, makeDate(2024, 5, 1));
   purchaseLine(1, "C", "10", 1, makeDate(2024, 2, 1));

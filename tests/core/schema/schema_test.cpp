@@ -26,6 +26,7 @@ constexpr ExpectedTable kExpected[] = {
     {"CODIGOS", "CODIGOSEQ", "CODIGOS", 26},
     {"CONDPAGTO", "CODIGO", "GEN_CONDPAGTO_ID", 83},
     {"OCORRENCIAS", "CODIGO", "GEN_OCORRENCIA_ID", 11},
+    {"ATUALIZACAO", "CODIGO", "", 1},
     {"CLIENTES", "CODIGO", "GEN_CLIENTES_ID", 124},
     {"FORNECEDOR", "CODIGO", "GEN_FORNECEDOR_ID", 29},
     {"PRODUTOS", "CODIGO", "GEN_PRODUTOS_ID", 166},
@@ -39,7 +40,7 @@ constexpr ExpectedTable kExpected[] = {
     {"CONTAGPO", "CODIGO", "GEN_CTAGRUPO_ID", 4},
     {"CONTASUB", "CODIGO", "GEN_SUBCTAGPO_ID", 5},
     {"SERVICOS", "CODIGO", "SERVICOS", 12},
-    {"ORCAMENTO", "CODIGO", "GEN_ORCAMENTO_ID", 102},
+    {"ORCAMENTO", "CODIGO", "GEN_ORCAMENTO_ID", 103},
     {"ITENSORCA", "CODIGO", "GEN_ITENSORCA_ID", 32},
     {"ITENSPEDIDO", "CODIGO", "GEN_ITENSPEDIDO_ID", 85},
     {"SEQVENDA", "CODIGO", "SEQVENDA", 2},
@@ -67,6 +68,7 @@ constexpr ExpectedTable kExpected[] = {
     {"RETORNOBCO", "CODIGO", "RETORNOBANCO", 4},
     {"REMESSAARQ", "", "", 4},
     {"CAIXATITULO", "", "", 4},
+    {"CHEQUETITULO", "", "", 2},
     {"DOCENTRADA", "", "", 5},
 };
 

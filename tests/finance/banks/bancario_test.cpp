@@ -392,6 +392,19 @@ TEST_F(BancarioTest, OkSavesAMovementWithItsValueAndAPayableStillToPay) {
     EXPECT_EQ(d.state(), db::DataSetState::Browse) << "left empty, dropped";
     EXPECT_EQ(count("select count(*) from bancario"), before);
   }
+  // A negative value is refused and kept on the page: money
+  // out is a debit (the random walk met "-101,43" stored with seed 5).
+  for (const char* column : {"dbVALORDEB", "dbVALORCRE"}) {
+    SCOPED_TRACE(column);
+    f.btnovoClick();
+    ASSERT_TRUE(f.findControl(column)->userType("-101,43"));
+    dialogs.expectMessage("Lançamento não salvo: o crédito e o débito não podem ser negativos.");
+    f.btok.userClick();
+    EXPECT_EQ(d.state(), db::DataSetState::Insert);
+    d.cancel();
+    ASSERT_TRUE(f.paginas.userSelectPage(TFormbancario::kControles));
+    EXPECT_EQ(count("select count(*) from bancario"), before);
+  }
 
   // Movement 404 pays payable 302, settled since: its notes still change.
   goTo(404);

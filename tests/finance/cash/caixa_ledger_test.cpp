@@ -17,6 +17,15 @@ constexpr const char* kUnclassified =
     "Este lançamento não tem condição de pagamento, portador ou carteira e não aparecerá no fechamento do caixa. "
     "Deseja gravá-lo assim mesmo ?";
 
+// "Novo" on the desk's ledger page, paid "À vista"; the new entry's code.
+std::int64_t newCashEntry(TFormcaixa& w, core::Tconexao& conexao) {
+  w.show();
+  EXPECT_TRUE(w.PageCaixa.userSelectPage(2));
+  EXPECT_TRUE(w.BitBtn26.userClick());
+  EXPECT_TRUE(w.DBLookupComboBox4.userSelectText("À vista"));
+  return conexao.caixa.fieldByName("CODIGO").asInt64();
+}
+
 void findEntry(TFormcaixa& w, std::int64_t code) {
   w.vpedidoc.setText(std::to_string(code));
   ASSERT_TRUE(w.BitBtn2.userClick());
@@ -80,11 +89,7 @@ TEST_F(CashTest, TheCloseBoxWarnsOfAnUnclassifiedEntryToo) {
 // seed 3: the desk then refused every later showing with the same error.)
 TEST_F(CashTest, AnAmountThatIsNoNumberKeepsTheEntryOnScreenAndTheDeskOpensAgain) {
   TFormcaixa& w = *caixa;
-  w.show();
-  ASSERT_TRUE(w.PageCaixa.userSelectPage(2));
-  ASSERT_TRUE(w.BitBtn26.userClick());
-  const std::int64_t code = conexao.caixa.fieldByName("CODIGO").asInt64();
-  ASSERT_TRUE(w.DBLookupComboBox4.userSelectText("À vista"));
+  const std::int64_t code = newCashEntry(w, conexao);
   ASSERT_TRUE(w.dbcredito.userType("12a,3"));
   // The close box posts the entry; the tab leaves the box first, which
   // refuses the text as a field does.
@@ -103,6 +108,29 @@ TEST_F(CashTest, AnAmountThatIsNoNumberKeepsTheEntryOnScreenAndTheDeskOpensAgain
   w.show();
   EXPECT_TRUE(w.visible()) << "the desk opens again";
   dialogs.verifyAllConsumed();
+}
+
+// A negative amount typed in "Crédito" or "Débito" is no entry: money out is
+// a debit. Leaving the entry says so and keeps the cashier on it; nothing
+// negative is stored. (The random walk met it with seeds 5, 37 and 45.)
+TEST_F(CashTest, ANegativeAmountKeepsTheEntryOnScreen) {
+  const std::string refused = "O crédito e o débito de um lançamento não podem ser negativos: lance a saída como débito.";
+  for (forms::DBEdit TFormcaixa::*box : {&TFormcaixa::dbcredito, &TFormcaixa::dbdebito}) {
+    TFormcaixa& w = *caixa;
+    const std::int64_t code = newCashEntry(w, conexao);
+    ASSERT_TRUE((w.*box).userType("-25,50"));
+    dialogs.expectMessage(refused);
+    w.userClose();
+    EXPECT_TRUE(w.visible());
+    EXPECT_EQ(w.PageCaixa.activePageIndex(), 3);
+    EXPECT_EQ(text("select count(*) from caixa where codigo=:c and (credito < 0 or debito < 0)", {{"c", code}}), "0");
+    ASSERT_TRUE((w.*box).userSetText("25,50"));
+    w.userClose();
+    EXPECT_FALSE(w.visible());
+    EXPECT_EQ(text("select credito || ' ' || debito from caixa where codigo=:c", {{"c", code}}),
+              box == &TFormcaixa::dbcredito ? "25.50 0.00" : "0.00 25.50");
+    dialogs.verifyAllConsumed();
+  }
 }
 
 TEST_F(CashTest, DeleteTable) {

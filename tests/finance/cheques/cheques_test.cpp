@@ -31,6 +31,18 @@ class ChequesTest : public CtarecTest {
   std::string chequeCol(const char* column, std::int64_t c) {
     return text(std::string("select ") + column + " from chequerec where codigo=:c", {{"c", c}});
   }
+  // On "Pedidos", title 58 settled by the marked cheque ("F8-Baixar"), its
+  // sale marked again for the terminal, and reopened ("Estorno").
+  void settleAndReopen58(TFormcherec& w) {
+    ASSERT_TRUE(w.pedidos.locate("CODIGO", db::Value{std::int64_t{58}}));
+    dialogs.expectMessage("Baixa efetuada com sucesso !");
+    ASSERT_TRUE(w.BitBtn10.userClick());
+    exec("update contarec set seleciona='01-Caixa' where pedido=1203");
+    ASSERT_TRUE(w.framecherec.userSelectPage(w.tspedidos));
+    ASSERT_TRUE(w.pedidos.locate("CODIGO", db::Value{std::int64_t{58}}));
+    dialogs.expectMessage("Estorno efetuado !");
+    ASSERT_TRUE(w.BitBtn11.userClick());
+  }
   std::unique_ptr<TFormcherec> window(std::int64_t user = 1) {
     state.authenticatedUserCode = user;
     funcoes->LoadUserByCode(user);
@@ -203,14 +215,7 @@ TEST_F(ChequesTest, AUserWithoutRightsDepositsReversesAndRecordsABounce) {
                         "que devolve esse dinheiro. Nada foi estornado.");
   ASSERT_TRUE(w->BitBtn11.userClick());
   EXPECT_EQ(text("select baixa from contarec where codigo=:c", {{"c", title}}), toBr(today()));
-  ASSERT_TRUE(w->pedidos.locate("CODIGO", db::Value{std::int64_t{58}}));
-  dialogs.expectMessage("Baixa efetuada com sucesso !");
-  ASSERT_TRUE(w->BitBtn10.userClick());
-  exec("update contarec set seleciona='01-Caixa' where pedido=1203");
-  ASSERT_TRUE(w->framecherec.userSelectPage(w->tspedidos));
-  ASSERT_TRUE(w->pedidos.locate("CODIGO", db::Value{std::int64_t{58}}));
-  dialogs.expectMessage("Estorno efetuado !");
-  ASSERT_TRUE(w->BitBtn11.userClick());
+  settleAndReopen58(*w);
   EXPECT_EQ(text("select coalesce(baixa, 'aberto') from contarec where codigo=58"), "aberto");
   dialogs.verifyAllConsumed();
   w->close();
@@ -342,6 +347,114 @@ TEST_F(ChequesTest, EachSaveAndSettlementIsCommittedAsItIsMade) {
   EXPECT_EQ(committed("select coalesce(seleciona, '') || '/' || baixa || '/' || destino from chequerec"),
             "/" + toIso(today()) + "/Depósito Bradesco");
   w->close();
+}
+
+// A title "F8-Baixar" settled by a cheque keeps that cheque: deleting it is
+// refused naming the titles it still settles, and allowed once they were
+// reopened ("Estorno" on "Pedidos", or on another road), or when the cheque
+// settled none. Each row: what happens to title 58 before "Excluir".
+TEST_F(ChequesTest, AChequeIsNotDeletedUnderTheTitlesItSettled) {
+  struct Case {
+    const char* what;
+    const char* before;  // SQL run before "Excluir" (empty: nothing)
+    bool refused;
+  } const cases[] = {
+      {"the title still settled by it", "", true},
+      {"the title reopened by the receivables' Estorno", "update contarec set baixa=null where codigo=58", false},
+      {"the title deleted", "delete from contarec where codigo=58", false},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    exec("delete from chequerec");
+    exec("update contarec set baixa=null, seleciona=null where pedido=1203");
+    const std::int64_t c = cheque("000610", 1203, "100");
+    auto w = window();
+    w->op3.setChecked(true);
+    w->pesqche();
+    ASSERT_TRUE(w->BitBtn15.userClick());  // "F7-Selec."
+    ASSERT_TRUE(w->framecherec.userSelectPage(w->tspedidos));
+    ASSERT_TRUE(w->pedidos.locate("CODIGO", db::Value{std::int64_t{58}}));
+    dialogs.expectMessage("Baixa efetuada com sucesso !");
+    ASSERT_TRUE(w->BitBtn10.userClick());  // "F8-Baixar"
+    if (*row.before) exec(row.before);
+    w->pesqche();
+    ASSERT_TRUE(conexao.chequerec.locate("CODIGO", db::Value{c}));
+    dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::Yes);
+    if (row.refused)
+      dialogs.expectMessage("O cheque 000610 baixou o título 58: faça o \"Estorno\" do título na página Pedidos antes "
+                            "de excluir o cheque. Nada foi excluído.");
+    ASSERT_TRUE(w->excCheque.userClick());
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(count("select count(*) from chequerec where codigo=" + std::to_string(c)), row.refused ? 1 : 0);
+    if (row.refused) EXPECT_EQ(text("select baixa from contarec where codigo=58"), toBr(today()));
+    w->close();
+  }
+}
+
+// The title's "Estorno" on "Pedidos" frees the cheque: it no longer settles
+// the title, and is deleted.
+TEST_F(ChequesTest, AChequeIsDeletedOnceItsTitleIsReopenedOnPedidos) {
+  const std::int64_t c = cheque("000611", 1203, "100");
+  auto w = window();
+  w->op3.setChecked(true);
+  w->pesqche();
+  ASSERT_TRUE(w->BitBtn15.userClick());
+  ASSERT_TRUE(w->framecherec.userSelectPage(w->tspedidos));
+  settleAndReopen58(*w);
+  ASSERT_TRUE(w->framecherec.userSelectPage(w->tscontroles));
+  w->pesqche();
+  ASSERT_TRUE(conexao.chequerec.locate("CODIGO", db::Value{c}));
+  dialogs.expectQuestion("Deseja realmente excluir esse item ?", DialogResult::Yes);
+  ASSERT_TRUE(w->excCheque.userClick());
+  EXPECT_EQ(count("select count(*) from chequerec"), 0);
+  EXPECT_EQ(text("select coalesce(baixa, 'aberto') from contarec where codigo=58"), "aberto");
+  w->close();
+}
+
+// A bounced cheque is never deposited: its bounce takes away its mark and
+// its sale's titles' marks, on this workstation or on another one that holds
+// the mark; a mark an older copy left on a bounced cheque is passed over by
+// "F5-Baixar", which names it.
+TEST_F(ChequesTest, ABouncedChequeIsNeverDeposited) {
+  struct Case {
+    const char* what;
+    bool otherTerminal;  // the bounce recorded while another terminal holds the mark
+    bool markLeft;       // an older copy left the mark on the bounced cheque
+  } const cases[] = {
+      {"marked, bounced, F5 here", false, false},
+      {"marked here, bounced on another workstation", true, false},
+      {"a bounced cheque an older copy left marked", false, true},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    exec("delete from chequerec");
+    exec("update contarec set seleciona=null");
+    const std::int64_t c = cheque("000620", 1203, "320");
+    if (row.otherTerminal) exec("update chequerec set seleciona='02-Vendas' where codigo=:c", {{"c", c}});
+    auto w = window();
+    w->op3.setChecked(true);
+    w->pesqche();
+    if (!row.otherTerminal) ASSERT_TRUE(w->BitBtn15.userClick());  // "F7-Selec."
+    ASSERT_TRUE(conexao.chequerec.locate("CODIGO", db::Value{c}));
+    dialogs.expectInput(toBr(today()), "Data").expectMessage();
+    ASSERT_TRUE(w->BitBtn8.userClick());  // "Devolução"
+    EXPECT_EQ(chequeCol("coalesce(seleciona, '')", c), "");
+    EXPECT_EQ(count("select count(*) from contarec where seleciona is not null and seleciona<>''"), 0);
+    if (row.markLeft) {
+      exec("update chequerec set seleciona='01-Caixa' where codigo=:c", {{"c", c}});
+      w->pesqche();
+      ASSERT_TRUE(conexao.chequerec.locate("CODIGO", db::Value{c}));
+      dialogs.expectInput("Deposito BB", "Destino")
+          .expectMessage("O cheque 000620 foi devolvido: não é depositado. A sua baixa só pelo \"Pagto\".");
+    } else {
+      dialogs.expectMessage(
+          "Nenhum cheque marcado neste terminal: marque os cheques com duplo clique (F7) e baixe de novo.");
+    }
+    ASSERT_TRUE(w->BitBtn5.userClick());  // "F5-Baixar"
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(chequeCol("coalesce(baixa, 'pendente')", c), "pendente");
+    w->close();
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "finance/payables/cte_reader.h"
+#include "tests/finance/payables/cte_text.h"
 #include "tests/finance/payables/ctapag_fixture.h"
 #include "tests/support/test_db.h"
 #include "tests/support/unreadable_files.h"
@@ -55,6 +56,8 @@ class CteTest : public CtapagTest {
   void SetUp() override {
     CtapagTest::SetUp();
     fs::create_directories(scratch);
+    // The fixtures' recipient, who takes their service: the shop's company 1.
+    exec("update empresa set cnpj='33.444.555/0001-66' where codigo=1");
   }
   fs::path write(const std::string& name, const std::string& text) {
     const fs::path p = scratch / name;
@@ -135,6 +138,20 @@ TEST_F(CteTest, AnUnknownCarrierGoesToTheCatchAllOrIsRegistered) {
   // Registered now: the same file is a duplicate before any question.
   dialogs.expectMessage("Já existe lançamento com os mesmos dados. Pedido 5002");
   import(f, kData / "cte_unknown.xml");
+}
+
+// A carrier whose system wrote a line break or a tab into its name or street
+// (as XML character references) is registered with each as a blank.
+TEST_F(CteTest, ACarriersLineBreakOrTabIsABlankInTheSupplierRegistered) {
+  TFormctapag& f = classified();
+  std::string xml = replaced(slurp(kData / "cte_unknown.xml"), "<xNome>Expresso Serra Azul Transportes e Logística de Cargas Ltda</xNome>",
+                             "<xNome>Expresso&#13;&#10;Serra Azul</xNome>");
+  xml = replaced(xml, "<xLgr>Avenida dos Transportadores</xLgr>", "<xLgr>Avenida&#9;dos Transportadores</xLgr>");
+  dialogs.expectQuestion(kRegister, DialogResult::Yes).expectMessage("Lançamento efetuado pedido n.5001");
+  import(f, write("quebra.xml", xml));
+  EXPECT_EQ(text("select f.nome || '|' || f.endereco || '|' || c.nome from contapag c join fornecedor f on "
+                 "f.codigo=c.codcli where c.nota=77"),
+            "Expresso Serra Azul|Avenida dos Transportadores|Expresso Serra Azul");
 }
 
 // A CT-e is entered once by its access key: sent first to the catch-all
@@ -243,6 +260,77 @@ TEST_F(CteTest, AFileNoCteCanBeIsRefusedBeforeReading) {
     EXPECT_EQ(suppliers(), 4);
   }
   fs::remove(file);
+}
+
+// A payable is a bill the shop owes: a CT-e the state cancelled or denied
+// bills nothing, and one whose service another party takes is that party's
+// to pay. Each is refused naming why, nothing written; the shop as sender,
+// as recipient, or named in toma4, and an authorisation out of time, enter.
+TEST_F(CteTest, ACteTheStateRefusedOrAnotherTakesIsRefusedNamingWhy) {
+  using cte_text::Cte;
+  const auto variant = [](const std::function<void(Cte&)>& change) {
+    Cte c;
+    c.key = "35240511222333000181570010000099991000099990";
+    c.number = "9999";
+    change(c);
+    return cte_text::cteProc(c);
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* says;  // empty: entered
+  };
+  const Case cases[] = {
+      {"cancelled", variant([](Cte& c) { c.status = "101"; c.reason = "Cancelamento de CT-e homologado"; }),
+       "CT-e não importado: o CT-e não está autorizado (situação 101 - Cancelamento de CT-e homologado). Nada foi "
+       "gravado."},
+      {"denied", variant([](Cte& c) { c.status = "110"; c.reason = "Uso Denegado"; }),
+       "CT-e não importado: o CT-e não está autorizado (situação 110 - Uso Denegado). Nada foi gravado."},
+      {"taken by the sender", variant([](Cte& c) { c.taker = "0"; }),
+       "CT-e não importado: o tomador do serviço é o remetente, CNPJ 22.333.444/0001-55, não a empresa 1 (Casa Bela "
+       "Vista), CNPJ 33.444.555/0001-66. Nada foi gravado."},
+      {"taken by another", variant([](Cte& c) { c.taker = "4"; c.takerCnpj = "44555666000177"; }),
+       "CT-e não importado: o tomador do serviço é o outros, CNPJ 44.555.666/0001-77, não a empresa 1 (Casa Bela "
+       "Vista), CNPJ 33.444.555/0001-66. Nada foi gravado."},
+      {"no taker", replaced(variant([](Cte&) {}), "<toma3><toma>3</toma></toma3>", ""),
+       "CT-e não importado: o arquivo não diz quem é o tomador do serviço (toma3 ou toma4). Nada foi gravado."},
+      {"the shop as sender", variant([](Cte& c) { c.taker = "0"; c.sender.cnpj = "33444555000166"; }), ""},
+      {"the shop in toma4", variant([](Cte& c) { c.taker = "4"; c.takerCnpj = "33444555000166"; }), ""},
+      {"out of time", variant([](Cte& c) { c.status = "150"; }), ""},
+  };
+  TFormctapag& f = classified();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = write("taker.xml", c.text);
+    const std::string command =
+        "xmllint --noout --schema '" + (kSchemas / "procCTe_v4.00.xsd").string() + "' '" + file.string() + "' 2>/dev/null";
+    if (std::string_view(c.name) != "no taker") {
+      EXPECT_EQ(std::system(command.c_str()), 0) << "a valid CT-e";
+    }
+    const std::int64_t before = payables(), records = count("select count(*) from docentrada");
+    if (*c.says) {
+      dialogs.expectMessage(c.says);
+    } else {
+      dialogs.expectMessage();
+    }
+    import(f, file);
+    EXPECT_EQ(payables(), before + (*c.says ? 0 : 1));
+    if (*c.says)
+      EXPECT_EQ(count("select count(*) from docentrada"), records);
+    else
+      EXPECT_EQ(count("select count(*) from docentrada d join contapag p on p.pedido=d.pedido where d.chave="
+                      "'35240511222333000181570010000099991000099990'"),
+                1);
+    if (!*c.says) exec("delete from contapag where nota=9999");  // deleted: the next case may enter it again
+  }
+  EXPECT_EQ(suppliers(), 4);
+
+  // A company with no CNPJ cannot be checked as the taker.
+  exec("update empresa set cnpj=null where codigo=1");
+  dialogs.expectMessage("CT-e não importado: a empresa 1 (Casa Bela Vista) não tem CNPJ cadastrado para conferir o "
+                        "tomador do serviço. Nada foi gravado.");
+  import(f, kData / "cte_known.xml");
+  EXPECT_EQ(payables(), 6);
 }
 
 TEST_F(CteTest, TheClassificationMustBeComplete) {

@@ -126,6 +126,27 @@ TEST_F(CtapagTest, DeletionAsOneTableOfCases) {
       << "the CT-e entered as payable 205 goes with it; a purchase that keeps payables keeps its document";
 }
 
+// A carrier's CT-e enters only payables: its record stands while one of
+// them does, though the purchase has no item.
+TEST_F(CtapagTest, ACarriersDocumentStaysEnteredWhileOneOfItsPayablesStands) {
+  for (const std::string& row : enteredDocuments()) exec(row);
+  exec("update contapag set parcela='01/02' where codigo=205");
+  payable(207, 2003, "02/02", 40, "50", "2024-06-15", "empresa=2");
+  TFormctapag& f = open();
+  listAll();
+  go(205);
+  dialogs.expectQuestion(kAsk, DialogResult::Yes);
+  f.btnexcluir.userClick();
+  EXPECT_EQ(count("select count(*) from contapag where pedido=2003"), 1);
+  EXPECT_EQ(text("select list(pedido, ',') from (select pedido from docentrada order by pedido)"), "2001,2002,2003")
+      << "the CT-e's second payable stands";
+  go(207);
+  dialogs.expectQuestion(kAsk, DialogResult::Yes);
+  f.btnexcluir.userClick();
+  EXPECT_EQ(text("select list(pedido, ',') from (select pedido from docentrada order by pedido)"), "2001,2002")
+      << "its last payable gone, the CT-e may be entered again";
+}
+
 TEST_F(CtapagTest, AWholePurchaseGoesOnlyAfterConfirmaWithAMotive) {
   exec("update produtos set estoque=99");
   for (const std::string& row : enteredDocuments()) exec(row);
@@ -296,6 +317,28 @@ TEST_F(CtapagTest, EditingKeepsACondition) {
   f.btnsairClick();
   EXPECT_FALSE(f.visible());
   EXPECT_EQ(column("nome", 205), "Promoção 50% Ltda");
+}
+
+// A payable owes the supplier: a value typed negative (or a discount) is a
+// slip, refused with the edit kept. (The random walk met it with seed 41.)
+TEST_F(CtapagTest, ANegativeValueOrDiscountIsRefused) {
+  TFormctapag& f = open();
+  listAll();
+  const std::string before = column("valor", 205) + " " + column("desconto", 205);
+  for (const char* field : {"VALOR", "DESCONTO"}) {
+    f.framepagar.userSelectPage(TFormctapag::kControles);
+    go(205);
+    f.btneditar.userClick();
+    db::DataSet& t = conexao.contapag;
+    ASSERT_EQ(t.state(), db::DataSetState::Edit);
+    t.fieldByName(field).setAsDecimal(Decimal::fromScaled(-2500, 2));
+    dialogs.expectMessage("O valor e o desconto de uma conta a pagar não podem ser negativos.");
+    f.btnsairClick();
+    EXPECT_EQ(t.state(), db::DataSetState::Edit) << field << ": the edit is kept and the window stays";
+    EXPECT_TRUE(f.visible()) << field;
+    t.cancel();
+    EXPECT_EQ(column("valor", 205) + " " + column("desconto", 205), before) << field;
+  }
 }
 
 TEST_F(CtapagTest, TotalComparesItemsWithPayables) {

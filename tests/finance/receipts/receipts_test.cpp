@@ -3,6 +3,7 @@
 // consumption card's bar code read back by zbar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/staff/print_requests.h"
@@ -95,6 +96,42 @@ TEST(ReceiptLayouts, TitlesReceiptAndPaymentReceiptPrintAsReviewed) {
   request.lvalor1 = "(duzentos e cinquenta reais)";
   request.name = "Carlos Vendedor";
   matchesReference(report::toPlainText(recibo2Report(request, company()).run(fixedClock())), "recibo2");
+}
+
+// A receipt of thirteen titles (a "Baixa Geral" of a client's pending
+// titles): the list of titles is taller than its block, and takes the
+// observations, the user's line and the signature down with it, inside the
+// frame, which grows with them.
+TEST(ReceiptLayouts, ATitlesListTallerThanItsBlockTakesTheLaterBlocksDown) {
+  TitlesReceipt t;
+  t.company = company();
+  t.lnome = "Construtora Horizonte Ltda";
+  t.lobsrec = "Pago no caixa";
+  t.usuario = "Administrador";
+  t.total = *Decimal::parse("1300");
+  for (int n = 1; n <= 13; ++n)
+    t.titulo.push_back(receiptTitleLine(1200 + n, n, makeDate(2024, 5, 2), makeDate(2024, 6, n)));
+  const report::PageModel m = recibocxReport(t).run(fixedClock());
+  ASSERT_EQ(m.pageCount(), 1);
+  double titlesBottom = 0, laterTop = 1e9, textsBottom = 0, frameBottom = 0;
+  int titleLines = 0;
+  for (const report::PageItem& item : m.pages[0].items) {
+    if (const auto* b = std::get_if<report::BoxItem>(&item.shape); b && item.element == "moldura")
+      frameBottom = b->rect.bottom();
+    const auto* text = std::get_if<report::TextItem>(&item.shape);
+    if (!text || text->text.empty()) continue;
+    textsBottom = std::max(textsBottom, text->rect.bottom());
+    if (item.element == "titulo") {
+      ++titleLines;
+      titlesBottom = std::max(titlesBottom, text->rect.bottom());
+    }
+    for (const char* later : {"cobs", "lobsrec", "cusuario", "Nusuario", "cassinatura"})
+      if (item.element == later) laterTop = std::min(laterTop, text->rect.y);
+  }
+  EXPECT_EQ(titleLines, 13);
+  EXPECT_LE(titlesBottom, laterTop + 0.01) << "no title lies on \"Observações\" or the user";
+  EXPECT_GE(frameBottom, textsBottom - 0.01) << "the frame holds every line";
+  EXPECT_EQ(m.texts("corpo", "Nusuario"), std::vector<std::string>{"Administrador"});
 }
 
 TEST(ReceiptLayouts, ConsumptionCardCarriesTheClientCodeAsABarCode) {

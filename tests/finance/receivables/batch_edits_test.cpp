@@ -157,6 +157,47 @@ TEST_F(BatchEditsTest, AtualizarChargesInterestEveryRunAndTheFineOnce) {
   EXPECT_EQ(valor(59), "100.00");
 }
 
+// A title a cash desk received (its money waits for the portfolio's
+// compensation) is paid: "Atualizar" leaves it, as it leaves the titles of a
+// sale with a fiscal document and a title whose commission was paid on its
+// value, and names them; the others are charged.
+TEST_F(BatchEditsTest, AtualizarLeavesATitleTheDeskReceivedAndADocumentedSalesTitle) {
+  const Date t = today();
+  exec("update contarec set cartbanco=5, vencto=:v", {{"v", addDays(t, -1)}});
+  exec("update contarec set codcaixa=1 where codigo=57");  // the desk's 100,00 (entry 1) waits for portfolio 5
+  exec("update contarec set nota=77 where codigo=60");     // sale 1300 has its invoice
+  exec("update contarec set quitacomissao='Q' where codigo=59");  // the pay-off paid its commission
+  open();
+  listAll();
+  dialogs.expectMessage(
+      "Valores atualizados\nO título 57 já foi recebido no caixa e fica em aberto até a compensação da carteira: "
+      "não é atualizado.\nO título 60 é de venda com documento fiscal, que diz o seu valor: não é atualizado.\n"
+      "O título 59 tem a comissão paga ao vendedor sobre o seu valor: não é atualizado.");
+  click(kCobranca, frm->BitBtn46);
+  EXPECT_EQ(valor(57), "100.00");
+  EXPECT_EQ(col("vencto", 57), toBr(addDays(t, -1)));
+  EXPECT_EQ(valor(60), "50.00");
+  EXPECT_EQ(valor(59), "100.00");
+  EXPECT_EQ(valor(58), "102.66") << "charged";
+  EXPECT_EQ(valor(61), "32.20") << "charged: 30,00 + 0,20 + 2,00";
+}
+
+// "Restrição" and "Bloquear" take a client's titles still owed: a client whose
+// listed titles are settled or received at a cash desk keeps his state.
+TEST_F(BatchEditsTest, RestrictionLeavesAClientWhoseTitlesAreSettledOrReceived) {
+  exec("update contarec set baixa='2024-06-01' where codigo in (58, 59)");
+  exec("update contarec set codcaixa=1 where codigo=57");
+  listClientA();
+  dialogs.expectQuestion("Confirma restrição a todos esses clientes listados ?", DialogResult::Yes);
+  click(kCobranca, frm->BitBtn44);
+  EXPECT_EQ(text("select bloqueio from clientes where codigo=10"), "A");
+  exec("update contarec set codcaixa=null where codigo=57");
+  listClientA();
+  dialogs.expectQuestion("Confirma restrição a todos esses clientes listados ?", DialogResult::Yes);
+  click(kCobranca, frm->BitBtn44);
+  EXPECT_EQ(text("select bloqueio from clientes where codigo=10"), "R") << "57 is owed again";
+}
+
 TEST_F(BatchEditsTest, CancelarBoletosKeepsTitlesOfARemittanceAndSettledOnes) {
   exec("update contarec set nossonumero='000' || codigo, boleto=codigo, dtboleto='2024-05-03'");
   exec("update contarec set arqrem='R1-0305-01.REM' where codigo=58");

@@ -35,21 +35,28 @@ class CollectionMailTest : public CtarecTest {
     frm->pgfiltro.userSelectPage(6);
     ASSERT_TRUE(frm->BitBtn43.userClick());
   }
+  static SmtpServerOptions serverFor(int sessions) {
+    SmtpServerOptions options;
+    options.offerStartTls = true;
+    options.sessions = sessions;
+    return options;
+  }
+  // Every title listed, "Email" on the server: the notices sent.
+  void mailListed(SmtpTestServer& server) {
+    open();
+    useServer(server.port());
+    listAll();
+    dialogs.expectMessage("Email enviado");
+    clickEmail();
+  }
 };
 
 TEST_F(CollectionMailTest, OneNoticePerOpenTitleToTheClientsFirstAddressAndTheClientsWithoutOneListed) {
   exec("update contarec set baixa='2024-06-10' where codigo=59");
   exec("update contarec set vencto=:v where codigo=60", {{"v", addDays(today(), 20)}});
   exec("update clientes set nome='Cliente Ç' where codigo=30");
-  SmtpServerOptions options;
-  options.offerStartTls = true;
-  options.sessions = 3;
-  SmtpTestServer server(options);
-  open();
-  useServer(server.port());
-  listAll();
-  dialogs.expectMessage("Email enviado");
-  clickEmail();
+  SmtpTestServer server(serverFor(3));
+  mailListed(server);
 
   const auto& sessions = server.sessions();
   ASSERT_EQ(sessions.size(), 3u) << "57 and 58 of A, 60 of B; 59 is settled, C has no address";
@@ -67,6 +74,18 @@ TEST_F(CollectionMailTest, OneNoticePerOpenTitleToTheClientsFirstAddressAndTheCl
   EXPECT_EQ(errorList(), "Cliente sem email 0000030 Cliente Ç\r\n");
   for (const std::string& shown : dialogs.texts(forms::DialogKind::Message))
     EXPECT_EQ(shown.find("segredo"), std::string::npos);
+}
+
+// A title a cash desk received is paid, though open until its portfolio's
+// compensation: no notice says it is still pending.
+TEST_F(CollectionMailTest, NoNoticeForATitleTheDeskReceived) {
+  exec("update contarec set codcaixa=1 where codigo=57");
+  exec("update contarec set baixa='2024-06-10' where codigo in (59, 60, 61)");
+  SmtpTestServer server(serverFor(1));
+  mailListed(server);
+  const auto& sessions = server.sessions();
+  ASSERT_EQ(sessions.size(), 1u) << "58 alone: 57's money is at the desk";
+  EXPECT_NE(sessions[0].data.find("No valor de R$ 100,00"), std::string::npos);
 }
 
 TEST_F(CollectionMailTest, TheCompanysSecondAccountAndARefusedConnection) {

@@ -360,6 +360,41 @@ TEST_F(CtarecTest, ListingAndSummaryHandTheirRequestsToTheReportsWindow) {
 namespace lumenar::finance::test {
 namespace {
 
+// A sale whose NF-e stands keeps its lines' condition and company: the edit
+// page's "Condição de pagamento" and "Empresa" are refused with the fiscal
+// hold's words, the title and its lines as they were.
+TEST_F(CtarecTest, ASaleUnderItsNfeKeepsItsConditionAndCompany) {
+  exec("insert into condpagto (codigo, nome, receita, movestoque) values (2, 'Consignado', 'S', 'N')");
+  exec("update condpagto set movestoque='S' where codigo=1");
+  exec("insert into empresa (codigo, nome) values (2, 'Filial')");
+  const std::string key = "35240612345678000199550010000000771000000770";
+  exec("insert into notas (nota, empresa, chave, protocolo) values (77, 1, :k, '135240000000077')", {{"k", key}});
+  exec("update contarec set nota=77, chavenfe=:k where pedido=1203", {{"k", key}});
+  exec("update itenspedido set nota=77, empresa=1, codpagto=1 where pedido=1203");
+  struct Case {
+    const char* column;
+    LineField field;
+    std::int64_t typed;
+  } const cases[] = {{"CONDPAGTO", LineField::Condition, 2}, {"EMPRESA", LineField::Company, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    TFormctarec& f = open();
+    listAll();
+    go(58);
+    ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kEditar));
+    db::DataSet& t = conexao.contarec;
+    t.edit();
+    t.fieldByName(c.column).setValue(db::Value{c.typed});
+    dialogs.expectError();
+    f.application().guarded([&] { f.lineFieldExit(c.field, c.column); });  // leaving the box, as its OnExit does
+    dialogs.verifyAllConsumed();
+    EXPECT_NE(dialogs.shown().back().text.find("1203"), std::string::npos) << dialogs.shown().back().text;
+    EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203 and vd='V' and codpagto=1 and empresa=1"), 2);
+    EXPECT_EQ(count("select count(*) from contarec where codigo=58 and condpagto=1 and empresa=1"), 1);
+    frm->hide();
+  }
+}
+
 TEST_F(CtarecTest, EditsOfTheTitleReachTheLinesOfItsSale) {
   exec("insert into condpagto (codigo, nome, receita, movestoque) values (2, 'Consignado', 'S', 'N')");
   exec("update condpagto set movestoque='S' where codigo=1");
@@ -486,6 +521,66 @@ TEST_F(CtarecTest, SelectAllListedEndsAsTogglingEachTitleInTurn) {
     again.rollback();
   }
 }
+
+}  // namespace
+}  // namespace lumenar::finance::test
+
+namespace lumenar::finance::test {
+namespace {
+
+// A sale's payment condition changed on its title: one that turns its lines
+// into consignment (or back) moves their stock, unless a fiscal document
+// (a coupon or an invoice) stands for the goods as sold.
+struct ConditionCase {
+  const char* name;
+  const char* document;  // SQL that gives sale 1203 its document; empty for none
+  std::int64_t condition;
+  bool refused;
+  const char* letter;  // the lines' VD afterwards
+  const char* stock;   // products 500 and 501 afterwards (0 before)
+};
+
+class SaleCondition : public CtarecTest, public ::testing::WithParamInterface<ConditionCase> {};
+
+TEST_P(SaleCondition, ADocumentedSaleKeepsItsGoodsAsSold) {
+  const ConditionCase& c = GetParam();
+  exec("insert into condpagto (codigo, nome, receita, movestoque) values (2, 'Consignado', 'S', 'N')");
+  exec("insert into condpagto (codigo, nome, receita, movestoque) values (3, 'À vista', 'S', 'S')");
+  exec("update condpagto set movestoque='S' where codigo=1");
+  if (*c.document) exec(c.document);
+  conexao.IB_TVKTAB.commitRetaining();
+  TFormctarec& f = open();
+  listAll();
+  go(58);
+  ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kEditar));
+  db::DataSet& t = conexao.contarec;
+  t.edit();
+  t.fieldByName("CONDPAGTO").setValue(db::Value{c.condition});
+  if (c.refused)
+    dialogs.expectMessage(
+        "O pedido 1203 tem documento fiscal (cupom S@T ou nota): a condição Consignado, que não movimenta estoque, "
+        "mudaria os seus itens. A condição de pagamento não foi alterada.");
+  f.lineFieldExit(LineField::Condition, "CONDPAGTO");
+  const std::int64_t kept = c.refused ? 1 : c.condition;
+  EXPECT_EQ(count("select condpagto from contarec where codigo=58"), kept);
+  EXPECT_EQ(t.fieldByName("CONDPAGTO").asInt64(), kept) << "the title shows what it holds";
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1203 and vd=:v and codpagto=:c",
+                  {{"v", std::string(c.letter)}, {"c", kept}}),
+            2);
+  EXPECT_EQ(text("select list(cast(estoque as integer), ' ') from (select estoque from produtos where codigo in "
+                 "(500, 501) order by codigo)"),
+            c.stock);
+}
+
+const ConditionCase kConditionCases[] = {
+    {"NoDocumentIntoConsignment", "", 2, false, "M", "2 1"},
+    {"CouponIntoConsignment", "update contarec set cupom=617739 where pedido=1203", 2, true, "V", "0 0"},
+    {"InvoiceOnTheLinesIntoConsignment", "update itenspedido set nota=88 where pedido=1203", 2, true, "V", "0 0"},
+    {"CouponIntoAnotherConditionMovingStock", "update contarec set cupom=617739 where pedido=1203", 3, false, "V",
+     "0 0"},
+};
+INSTANTIATE_TEST_SUITE_P(Receivables, SaleCondition, ::testing::ValuesIn(kConditionCases),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace lumenar::finance::test

@@ -102,6 +102,66 @@ TEST_F(OrderOperationsTest, TheTransferPanelsBarFollowsTheLines) {
   EXPECT_EQ(count("select count(*) from itenspedido where pedido=1 and orcamento=1203"), 3);
 }
 
+// Sale 1203 (2 of 500, 1 of 501) transferred to the Filial raises the stock
+// by what it sold; the transfer belongs to the sale: deleted whole from the
+// window, its transfer lines go with it and the stock stands as if neither
+// had happened; renumbered by "Pedidos iguais", its transfer follows the new
+// number and a second "Transfere" is refused.
+TEST_F(OrderOperationsTest, ATransferGoesWithItsSaleAndFollowsItsNumber) {
+  exec("update vendedor set o029='S', o068='S'");
+  exec("insert into empresa (codigo, nome) values (2, 'Filial')");
+  conexao.IB_TVKTAB.commitRetaining();
+  const auto rows = [&] {
+    return text("select (select coalesce(list(pedido || '/' || coalesce(orcamento, 0) || ':' || produto || vd || qtde, "
+                "' '), '-') from (select * from itenspedido where pedido>1 or orcamento is not null order by codigo)) "
+                "|| ' | ' || (select list(codigo || '=' || estoque, ' ') from (select * from produtos order by codigo)) "
+                "from rdb$database");
+  };
+  TFormctarec& f = open();
+  const auto transfer = [&](const std::string& says) {
+    ASSERT_TRUE(f.framereceber.userSelectPage(TFormctarec::kItens));
+    ASSERT_TRUE(f.bt10.userClick());
+    ASSERT_TRUE(f.dbtransemp.userSelectText("Filial"));
+    dialogs.expectMessage(says);
+    ASSERT_TRUE(f.BitBtn35.userClick());
+    f.framereceber.userSelectPage(TFormctarec::kControles);
+  };
+  listAll();
+  go(57);
+  const std::string before = rows();
+  EXPECT_EQ(before, "1203/0:500V2.000 1203/0:501V1.000 | 500=0.000 501=0.000");
+  transfer("Transferência efetuada");
+  EXPECT_EQ(rows(), "1203/0:500V2.000 1203/0:501V1.000 1/1203:500D2.000 1/1203:501D1.000 | 500=2.000 501=1.000");
+
+  // "Pedidos iguais": the sale's titles marked; its transfer follows it.
+  exec("update contarec set selecionai=1 where pedido=1203");
+  conexao.IB_TVKTAB.commitRetaining();
+  ASSERT_TRUE(f.pgfiltro.userSelectPage(f.tsreneg));
+  dialogs.expectMessage();
+  ASSERT_TRUE(f.BitBtn47.userClick());
+  const std::string fresh = text("select pedido from contarec where codigo=57");
+  EXPECT_EQ(dialogs.texts(forms::DialogKind::Message).back(), "Novo pedido " + fresh + " para o cliente 10");
+  EXPECT_EQ(rows(), fresh + "/0:500V2.000 " + fresh + "/0:501V1.000 1/" + fresh + ":500D2.000 1/" + fresh +
+                        ":501D1.000 | 500=2.000 501=1.000");
+  go(57);
+  transfer("Os itens deste pedido já foram transferidos: cancele a transferência antes de transferir de novo");
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1"), 3) << "the adjustment's line and the transfer's two";
+
+  // Deleted whole: its lines, its transfer's lines and the stock they moved go.
+  listAll();
+  go(57);
+  dialogs.expectQuestion("Deseja realmente excluir esse item ?", forms::DialogResult::Yes)
+      .expectMessage("Atenção este lançamento faz parte de um pedido de venda !")
+      .expectQuestion("Este lançamento faz parte de um pedido de Venda. Será excluído todo o lançamento do pedido ?",
+                      forms::DialogResult::Yes);
+  f.btnexcrec.userClick();
+  f.dbmotivocancela.setKeyValue(db::Value{std::int64_t{70}});
+  dialogs.expectMessage("Pedido excluído !!");
+  f.btnconf.userClick();
+  EXPECT_EQ(rows(), "- | 500=10.000 501=0.000") << "500: the adjustment's 10 alone";
+  EXPECT_EQ(count("select count(*) from itenspedido where pedido=1"), 1);
+}
+
 TEST_F(OrderOperationsTest, TransferRefusesLinesThatMoveNoStock) {
   exec("insert into empresa (codigo, nome) values (2, 'Filial')");
   exec("update itenspedido set vd='M' where pedido=1203");

@@ -215,34 +215,41 @@ TEST_F(RenegotiationTest, AConditionChangedAndBackKeepsReturnsAndTheStockWithThe
 }
 
 // A commission paid off on open titles stays paid on the instalments that
-// replace them; paid and unpaid titles together are refused.
+// replace them; paid and unpaid titles together are refused, and so is
+// commission paid to two sellers, whether in one sale or, with the
+// single-sale switch, across two.
 TEST_F(RenegotiationTest, TheNewTitlesCarryWhetherTheCommissionWasPaid) {
   struct Case {
     const char* letters;  // of 57, 58 and 59
+    const char* sellers;  // of 57, 58 and 59
+    bool otherSale;       // 59 is of another sale of the client, renegotiated under the single-sale switch
     Renegotiation outcome;
     const char* newStatus;
   } const cases[] = {
-      {"QQQ", Renegotiation::Done, "Q"},
-      {"PBP", Renegotiation::Done, "P"},
-      {"QPQ", Renegotiation::MixedCommission, ""},
+      {"QQQ", "111", false, Renegotiation::Done, "Q"},
+      {"PBP", "121", false, Renegotiation::Done, "P"},
+      {"QPQ", "111", false, Renegotiation::MixedCommission, ""},
+      {"QQQ", "112", false, Renegotiation::SellersCommission, ""},
+      {"QQQ", "112", true, Renegotiation::SellersCommission, ""},
+      {"QQP", "112", true, Renegotiation::MixedCommission, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.letters);
-    exec("delete from contarec where pedido=1203");
+    SCOPED_TRACE(std::string(c.letters) + " " + c.sellers + (c.otherSale ? " across sales" : ""));
+    exec("delete from contarec where pedido in (1203, 1204)");
     for (std::int64_t k = 0; k < 3; ++k) {
-      title(57 + k, 1203, 10, instalmentLabel(static_cast<int>(k + 1), 3).c_str());
-      exec("update contarec set quitacomissao=:q, comissao=5 where codigo=:c",
-           {{"q", std::string(1, c.letters[k])}, {"c", 57 + k}});
+      title(57 + k, k == 2 && c.otherSale ? 1204 : 1203, 10, instalmentLabel(static_cast<int>(k + 1), 3).c_str());
+      exec("update contarec set quitacomissao=:q, comissao=5, vendedor=:v where codigo=:c",
+           {{"q", std::string(1, c.letters[k])}, {"v", std::int64_t{c.sellers[k] - '0'}}, {"c", 57 + k}});
     }
     mark({57, 58, 59});
-    EXPECT_EQ(run().outcome, c.outcome);
+    EXPECT_EQ(run({.singleSale = c.otherSale}).outcome, c.outcome);
     if (c.outcome == Renegotiation::Done) {
       EXPECT_EQ(column("select distinct quitacomissao from contarec where pedido=1203"),
                 std::vector<std::string>{c.newStatus});
     } else {
       EXPECT_FALSE(renegotiationMessage(c.outcome).empty());
-      EXPECT_EQ(column("select list(quitacomissao, '') from (select quitacomissao from contarec where pedido=1203 "
-                       "order by codigo)"),
+      EXPECT_EQ(column("select list(quitacomissao, '') from (select quitacomissao from contarec where pedido in "
+                       "(1203, 1204) order by codigo)"),
                 std::vector<std::string>{c.letters})
           << "nothing changed";
     }

@@ -143,6 +143,27 @@ TEST_F(FileWriteTest, AFullDiskKeepsTheOldFileAndSaysSo) {
   EXPECT_THROW(writeFileAtomically(dir / "falta" / "x.txt", "x"), FileWriteError);
 }
 
+// An append the disk cuts short (room for none of the record, for part of
+// it, for all but its last byte): refused, and the file ends where the
+// record began, not one byte of it kept, so the next record starts a line
+// of its own.
+TEST_F(FileWriteTest, AnAppendTheDiskCutsShortLeavesNoByteOfItsRecord) {
+  const fs::path file = dir / "log.txt";
+  const std::string before = "primeira linha\n";
+  const std::string record = "|C170|1|registro cortado|\n";
+  for (const std::size_t room : {std::size_t{0}, std::size_t{5}, record.size() - 1}) {
+    SCOPED_TRACE(room);
+    writeFileAtomically(file, before);
+    {
+      test::FileSizeLimit full(before.size() + room);
+      EXPECT_THROW(appendToFile(file, record), FileWriteError);
+    }
+    EXPECT_EQ(read(file), before);
+    appendToFile(file, "seguinte\n");
+    EXPECT_EQ(read(file), before + "seguinte\n");
+  }
+}
+
 // The disk as the kernel reports it full (ENOSPC on every write into a
 // file, in a child of the test): each writer refuses in the user's words and
 // the old file stays whole, with nothing beside it.

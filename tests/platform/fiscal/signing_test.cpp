@@ -7,6 +7,7 @@
 #include "platform/fiscal/fiscal_error.h"
 #include "platform/fiscal/tqel_velq_utils.h"
 #include "platform/fiscal/tqel_velq_x.h"
+#include "platform/xml/xmlsec_load.h"
 #include "tests/support/test_pki.h"
 
 namespace lumenar::fiscal {
@@ -82,6 +83,29 @@ TEST(FiscalSigning, SignedNfePassesXmlsecAndTheOfficialSchema) {
   const std::string twice = signer.server.SignXml(signedXml, kNfeId);
   EXPECT_EQ(twice.find("<Signature "), twice.rfind("<Signature "));
   EXPECT_TRUE(verifiedByXmlsec(twice, "infNFe", "twice"));
+}
+
+// The signature library is opened at the first signature, not at the start:
+// one that is not installed, or a library without its functions, is named
+// with what to install, and the one installed opens whole.
+TEST(FiscalSigning, AMissingOrIncompleteSignatureLibraryIsNamedWithItsPackage) {
+  const struct {
+    const char* soname;
+    const char* said;  // empty: opens
+  } cases[] = {
+      {"libxmlsec1-lumenar-ausente.so.1",
+       "A biblioteca de assinatura digital libxmlsec1-lumenar-ausente.so.1 não foi encontrada; instale a "
+       "libxmlsec1-openssl (pacote libxmlsec1-openssl)"},
+      {"libz.so.1",
+       "A biblioteca de assinatura digital libz.so.1 não tem a função xmlSecInit; atualize a instalação da "
+       "libxmlsec1-openssl"},
+      {"libxmlsec1-openssl.so.1", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string said = xml::detail::xmlsecLoadFailure(c.soname);
+    EXPECT_EQ(said.substr(0, std::string(c.said).size()), c.said) << c.soname;
+    if (!*c.said) EXPECT_EQ(said, "") << c.soname;
+  }
 }
 
 TEST(FiscalSigning, ValidateSchemaTakesOnlyTheFileNameOfSchemaLocation) {

@@ -328,6 +328,35 @@ TEST_F(FormTest, TypingFollowsTheEditRulesAndKeyPressHandlers) {
   EXPECT_EQ(vuf.text(), "AÇ.B");
 }
 
+// A text pasted whole (the renderer hands the box its new text): a one-line
+// box holds it on one line, each line break and tab a blank, as a name or
+// an address must reach the database; a memo keeps its lines.
+TEST_F(FormTest, APasteIntoAOneLineBoxHoldsItOnOneLine) {
+  Edit nome{menu, "nome"};
+  MaskEdit cep{menu, "cep"};
+  Memo obs{menu, "obs"};
+  struct Case {
+    const char* pasted;
+    const char* oneLine;
+  } const cases[] = {
+      {"Construtora Horizonte\r\nObra Cambuí", "Construtora Horizonte Obra Cambuí"},
+      {"Rua das Flores\t(fundos)", "Rua das Flores (fundos)"},
+      {"Fornecedor\nNorte\rLtda", "Fornecedor Norte Ltda"},
+      {"Tinta “neve” – 18 L €", "Tinta “neve” – 18 L €"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    for (Edit* box : {&nome, static_cast<Edit*>(&cep)}) {
+      ASSERT_TRUE(box->setFocus());
+      ASSERT_TRUE(box->userSetText(c.pasted));
+      EXPECT_EQ(box->text(), c.oneLine);
+    }
+    ASSERT_TRUE(obs.setFocus());
+    ASSERT_TRUE(obs.userSetText("linha um\r\nlinha dois"));
+    EXPECT_EQ(obs.lines().count(), 2) << "a memo keeps its lines";
+  }
+}
+
 TEST(ShortCutTest, ParsesAndWritesKeyNames) {
   const std::pair<const char*, ShortCut> cases[] = {
       {"F2", {VK_F2, kNoShift}},

@@ -520,6 +520,46 @@ TEST_F(RendererTest, WidgetChoicesGoToTheModel) {
   EXPECT_FALSE(windows.window(frm).isVisible());
 }
 
+// A page control whose tabs do not fit one row: multi-line, every tab shows
+// in rows above the pages (no arrows), the pages start below the rows, and a
+// click on a tab of the second row picks its page; not multi-line, the one
+// row scrolls behind arrows as before.
+TEST_F(RendererTest, AMultiLinePageControlShowsEveryTabInRows) {
+  for (const bool multiLine : {true, false}) {
+    SCOPED_TRACE(multiLine);
+    Form frm(app, "TFormfiltros");
+    frm.setBounds(0, 0, 300, 220);
+    PageControl filtros(frm, "filtros");
+    filtros.setMultiLine(multiLine);
+    filtros.setBounds(4, 4, 278, 200);
+    std::vector<std::unique_ptr<TabSheet>> sheets;
+    const char* captions[] = {"Período", "Gpo/Cta", "Bco/Cart", "Vend", "Reneg", "Boletos", "Cobrança", "Comissão"};
+    for (const char* caption : captions) {
+      sheets.push_back(std::make_unique<TabSheet>(filtros, "ts" + std::to_string(sheets.size())));
+      sheets.back()->setCaption(caption);
+    }
+    frm.show();
+    auto* tabs = widget<QTabWidget>(frm, "filtros");
+    auto* rows = tabs->findChild<QWidget*>("tabRows");
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->isVisibleTo(tabs), multiLine);
+    EXPECT_EQ(tabs->tabBar()->isVisibleTo(tabs), !multiLine);
+    if (!multiLine) continue;
+    EXPECT_GT(rows->height(), tabs->tabBar()->sizeHint().height()) << "more than one row";
+    EXPECT_GE(tabs->currentWidget()->mapTo(tabs, QPoint(0, 0)).y(), rows->geometry().bottom()) << "pages below";
+    // "Reneg", the fifth tab, opens on a click in the second row.
+    QPoint reneg;
+    for (int y = rows->height() - 4; y > 0 && reneg.isNull(); y -= 2)
+      for (int x = 2; x < rows->width() && reneg.isNull(); x += 4) {
+        QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(x, y));
+        if (filtros.activePageIndex() == 4) reneg = QPoint(x, y);
+      }
+    EXPECT_FALSE(reneg.isNull()) << "no click on the rows opened \"Reneg\"";
+    EXPECT_GT(reneg.y(), rows->height() / 2) << "in the second row";
+    EXPECT_EQ(tabs->currentIndex(), 4);
+  }
+}
+
 TEST_F(RendererTest, RadioRowsFitTheBoxTheyWereDesignedIn) {
   Form frm(app, "TFormenvio");
   frm.setBounds(0, 0, 460, 100);

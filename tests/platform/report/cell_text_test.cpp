@@ -96,7 +96,7 @@ TEST(ReportCellText, EachKindOfCellGivesItsTextsAsItShouldOnThePage) {
 }
 
 // A text wider than its element takes the room its line leaves, as its
-// alignment grows it, up to the next element or rule; one no room holds is
+// alignment grows it, up to the next element or rule; a word no room holds is
 // shortened visibly in the page model itself (so the text save says the
 // same), a figure as "#" signs; a text an element tall enough for two lines
 // holds is wrapped there. Measured with the engine's fixed metrics.
@@ -131,9 +131,9 @@ TEST(ReportCellText, ATextTooWideForItsElementTakesTheRoomItsLineLeaves) {
        {label("a", {100, 0, 40, 14}, "Quantidade", HAlign::Right), makeLine("r", {60, 0, 0, 14})},
        "Quantidade",
        {margin + 140 - m.width(f, "Quantidade"), 14, m.width(f, "Quantidade"), 14}},
-      {"no room: the words that fit its own element, said to be cut",
-       {label("a", {0, 0, 40, 14}, "Banco do Brasil S.A."), label("b", {40, 0, 40, 14}, "x")},
-       shortened("Banco do Brasil S.A.", 40, f, m),
+      {"no room for a word: the letters that fit its own element, said to be cut",
+       {label("a", {0, 0, 40, 14}, "Paralelepípedos"), label("b", {40, 0, 40, 14}, "x")},
+       shortened("Paralelepípedos", 40, f, m),
        {margin, 14, 40, 14}},
       {"no room for a figure: signs, never another figure",
        {label("a", {0, 0, 20, 14}, "1.234.567,89"), label("b", {20, 0, 40, 14}, "x")},
@@ -166,6 +166,78 @@ TEST(ReportCellText, ATextTooWideForItsElementTakesTheRoomItsLineLeaves) {
                                                                label("b", {60, 0, 60, 30}, "x")}));
   const Shown shown = shownBy(Report(l).run(), "a");
   EXPECT_EQ(shown.items, (std::vector<std::string>{"Comissão", "de vendas"}));
+}
+
+// Words no room holds on their line, in the order of the rules: set smaller
+// down to 85%, then wrapped at their blanks into lines as wide as the room,
+// the band growing and what stood below going down with them, so a title
+// naming the report's filters keeps them all; a listing's row (a detail
+// band's narrow column) stays one line and says it was cut. Whatever the page
+// shows, the item keeps the value whole for the saves that are data.
+TEST(ReportCellText, WordsNoRoomHoldsAreWrappedWhereTheBandMayGrowAndCutInAListingsRow) {
+  const TextMetrics& m = approximateMetrics();
+  const Font f;
+  const std::string title = "Vendas de Clientes Carlos Eduardo Souza Casa Bela Vista Materiais de Construção Ltda "
+                            "18/01/2020 a 18/12/2026";
+  const auto texts = [](const PageModel& model, std::string_view element) {
+    std::vector<const TextItem*> out;
+    for (const PageItem& item : model.pages[0].items)
+      if (const auto* t = std::get_if<TextItem>(&item.shape); t && item.element == element) out.push_back(t);
+    return out;
+  };
+  {
+    SCOPED_TRACE("a title wider than the band, with a page number beside it and captions below it");
+    Layout l;
+    l.pageHeaders.push_back(makeBand(BandKind::PageHeader, "cabecalho", 30,
+                                     {makeLabel("titulo", {0, 0, 380, 14}, title),
+                                      makeLabel("pagina", {410, 0, 100, 14}, "Pág. 1/1"),
+                                      makeLabel("codigo", {0, 16, 50, 12}, "Código")}));
+    const PageModel model = Report(l).run();
+    const std::vector<const TextItem*> lines = texts(model, "titulo");
+    ASSERT_GE(lines.size(), 2u);
+    std::string joined;
+    for (const TextItem* t : lines) {
+      joined += (joined.empty() ? "" : " ") + t->text;
+      EXPECT_LE(m.width(*t->font, t->text), t->rect.w + 0.01) << t->text;
+      EXPECT_LE(t->rect.right(), 410 + mmToUnits(10)) << "clear of the page number";
+    }
+    EXPECT_EQ(joined, title) << "every word, the period among them";
+    EXPECT_EQ(lines[0]->part, TextPart::First);
+    EXPECT_EQ(lines[0]->value(), title);
+    EXPECT_EQ(lines[1]->part, TextPart::Following);
+    const TextItem* caption = texts(model, "codigo").at(0);
+    EXPECT_GE(caption->rect.y, lines.back()->rect.bottom() - 0.01) << "the caption went down below the title";
+    EXPECT_GT(model.bands[0].rect.h, 30) << "the band grew";
+  }
+  {
+    SCOPED_TRACE("a listing's narrow column: one line, said to be cut, the value kept");
+    Layout l;
+    l.body.details.push_back(makeBand(BandKind::Detail, "linha", 14,
+                                      {makeLabel("nome", {0, 0, 60, 14}, "Cobrança simples BB 30 dias"),
+                                       makeLabel("valor", {62, 0, 60, 14}, "1.234,56")}));
+    const PageModel model = Report(l).run();
+    const std::vector<const TextItem*> cells = texts(model, "nome");
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_TRUE(cells[0]->text.ends_with("…")) << cells[0]->text;
+    EXPECT_EQ(cells[0]->part, TextPart::Cut);
+    EXPECT_EQ(cells[0]->value(), "Cobrança simples BB 30 dias");
+    EXPECT_DOUBLE_EQ(model.bands[0].rect.h, 14);
+  }
+  {
+    SCOPED_TRACE("a little too wide: smaller, one line");
+    Layout l;
+    const std::string caption = "Total Período";
+    const double need = m.width(f, caption);
+    l.titles.push_back(makeBand(BandKind::Title, "t", 14,
+                                {makeLabel("a", {0, 0, need * 0.93, 14}, caption),
+                                 makeLabel("b", {need * 0.93, 0, 40, 14}, "x")}));
+    const PageModel model = Report(l).run();
+    const std::vector<const TextItem*> cells = texts(model, "a");
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(cells[0]->text, caption);
+    EXPECT_LT(cells[0]->font->size, f.size);
+    EXPECT_GE(cells[0]->font->size, f.size * 0.85 - 0.05);
+  }
 }
 
 }  // namespace

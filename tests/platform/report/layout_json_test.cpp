@@ -135,6 +135,8 @@ TEST(LayoutJson, MistakesAreReportedWithWhereTheyAre) {
        "bad colour"},
       {R"({"page": {"paper": "A3"}})", "layout.page: unknown paper"},
       {R"({"bands": [)", "invalid JSON"},
+      // A number no double holds is no number, not an overflow the caller never hears of.
+      {R"({"bands": [{"type": "detail", "elements": [{"type": "memo", "rect": [0, 0, 1e3088, 2]}]}]})", "invalid JSON"},
       // Limits no real layout reaches.
       {R"({"font": {"size": 0}})", "font size must be 1 to 400 points"},
       {R"({"bands": [{"type": "detail", "elements": [{"type": "label", "rect": [0, 0, 1, 1], "font": {"size": 401}}]}]})",

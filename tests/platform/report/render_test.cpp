@@ -241,7 +241,8 @@ std::vector<PdfWord> pdfWords(const std::string& bbox) {
   return words;
 }
 
-// Long texts in elements of several widths, each with a neighbour right
+// Long texts in a listing's rows (columns narrower than half the row, which
+// stay one line), in elements of several widths, each with a neighbour right
 // after it, laid out with the fonts' own metrics as the preview lays them
 // out: in the PDF each text shows the words of the page model (the text save
 // shows those too), whole where the room holds it and shortened with "…"
@@ -264,8 +265,8 @@ TEST_F(ReportRender, ATextShowsThePageModelsWordsAndStopsBeforeItsNeighbour) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     Element text = makeLabel("texto" + std::to_string(i), {0, 0, rows[i].width, 16}, rows[i].text);
     text.align = rows[i].align;
-    l.titles.push_back(makeBand(BandKind::Title, "linha" + std::to_string(i), 20,
-                                {text, makeLabel("vizinho" + std::to_string(i), {rows[i].width + 6, 0, 30, 16}, "Z")}));
+    l.body.details.push_back(makeBand(BandKind::Detail, "linha" + std::to_string(i), 20,
+                                      {text, makeLabel("vizinho" + std::to_string(i), {rows[i].width + 6, 0, 30, 16}, "Z")}));
   }
   RunOptions options;
   options.metrics = &render::fontMetrics();

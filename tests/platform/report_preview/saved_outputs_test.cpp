@@ -213,6 +213,42 @@ TEST_F(SavedOutputs, EachFileSavedIsTheWholeOutputByteForByte) {
   EXPECT_EQ(undated(lumenar::test::readFile(dir / "impresso.pdf")), undated(pdfInMemory(m, {1, 2, 1, 2}, "Preços")));
 }
 
+// A listing whose narrow column shortened a value on the page, and whose
+// title was wrapped to fit it, saved each way from the preview: the
+// spreadsheet and the HTML are data and carry both values whole (the HTML's
+// cell cut by the browser, not in its text); the text save follows the page.
+TEST_F(SavedOutputs, TheSpreadsheetAndHtmlCarryEveryValueWholeTheTextSaveThePage) {
+  const std::string kind = "Cobrança simples BB 30 dias";
+  const std::string title = "Vendas diárias de todas as carteiras de cobrança da Casa Bela Vista de 01/11/2026 a 30/11/2026";
+  MemoryTable sales({"CARTEIRA", "VALOR"});
+  sales.append({kind, *Decimal::parse("1234.56")});
+  Layout l;
+  l.dataSource = "vendas";
+  l.titles.push_back(makeBand(BandKind::Title, "titulo", 16,
+                              {makeLabel("t", {0, 0, 200, 14}, title), makeLabel("p", {210, 0, 60, 14}, "Pág. 1")}));
+  l.body.details.push_back(makeBand(BandKind::Detail, "linha", 14,
+                                    {makeField("carteira", {0, 0, 60, 14}, "CARTEIRA"),
+                                     makeField("valor", {64, 0, 70, 14}, "VALOR", "#,##0.00")}));
+  Report r(l);
+  r.setData("vendas", sales);
+  const PageModel m = r.run();
+  ASSERT_NE(m.pages[0].items.size(), 0u);
+  const auto saved = [&](const char* file) {
+    dialogs.expectSaveFile((dir / file).string());
+    previewing(m, [](ReportPreview& p) { p.btsalvar.userClick(); });
+    return lumenar::test::readFile(dir / file);
+  };
+  const std::string csv = saved("vendas.csv");
+  EXPECT_NE(csv.find(kind), std::string::npos) << csv;
+  EXPECT_NE(csv.find(title), std::string::npos) << "the wrapped title, one cell";
+  const std::string html = saved("vendas.html");
+  EXPECT_NE(html.find(kind), std::string::npos);
+  EXPECT_NE(html.find("text-overflow:ellipsis"), std::string::npos);
+  const std::string text = saved("vendas.txt");
+  EXPECT_EQ(text.find(kind), std::string::npos) << "the text save shows the page's words";
+  EXPECT_NE(text.find("Cobran"), std::string::npos);
+}
+
 // A long list, its pages in a page file as a preview keeps them, saved each
 // way onto an older file while the disk fills up halfway through the new one.
 TEST_F(SavedOutputs, ASaveThatFailsHalfwayLeavesTheOldFileAndNothingBesideIt) {

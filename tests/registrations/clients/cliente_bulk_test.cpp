@@ -288,6 +288,24 @@ TEST_F(ClienteBulkTest, TheImportAddsNewClientsOnceWithTheCompanysCity) {
   EXPECT_EQ(text("select gen_id(gen_clientes_id, 1) from rdb$database"), "702") << "the next registration";
 }
 
+// A CR or a tab inside a line of the file (a line end the outside program
+// wrote into a field) is a blank in the client imported: no name or address
+// holds a control character.
+TEST_F(ClienteBulkTest, ACarriageReturnOrTabInsideALineIsABlank) {
+  const std::filesystem::path file = root / "c" / "Talvik" / "dados" / "sg" / "public_nfe_clientes.prn";
+  std::filesystem::create_directories(file.parent_path());
+  std::string line = importLine("", "Ana\rPaula");
+  line.replace(30, 14, "RUA\tDAS\rFLORES");
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "CNPJ/CPF        RG ...\r\n" << line << "\r\n";
+  }
+  open(3);
+  dialogs.expectMessage("Finalizado");
+  bulk().btimportar.OnClick();
+  EXPECT_EQ(text("select nome || '|' || endereco from clientes where nome starting with 'Ana P'"), "Ana Paula|RUA DAS FLORES");
+}
+
 // A file of many unfit lines: the message shows the first twenty and how
 // many more, and the whole list is saved where the message says.
 TEST_F(ClienteBulkTest, TheRefusalsOfALargeFileAreListedWholeInAFile) {

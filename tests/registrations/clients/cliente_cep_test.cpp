@@ -123,6 +123,17 @@ TEST_F(ClienteCepTest, AFieldTheRecordCannotHoldWholeIsCutAndSaidSo) {
   EXPECT_EQ(field("ENDERECO"), "Professor Doutor José Roberto Magalhães Teixeira d");
 }
 
+// An answer whose values carry a line break or a tab ("%0D%0A", "%09")
+// fills the address on one line: each is a blank.
+TEST_F(ClienteCepTest, ALineBreakInTheAnswerIsABlankInTheAddress) {
+  TFormcliente& f = editData(11);
+  conexao.cliente.edit();
+  conexao.cliente.fieldByName("CEP").setAsString("13025-320");
+  ASSERT_TRUE(f.lcep.userClick());
+  EXPECT_EQ(field("ENDERECO"), "José de Souza Campos");
+  EXPECT_EQ(field("BAIRRO"), "Cambuí Norte");
+}
+
 TEST_F(ClienteCepTest, LinksGoToTheDesktopEncoded) {
   EXPECT_EQ(mapAddress("Campinas", "SP", "Rua D'Ávila & Filhos, 10", "13010-000"),
             "https://www.google.com/maps?q=Campinas%20SP%20Rua%20D%27%C3%81vila%20%26%20Filhos%2C%2010%2013010-000");

@@ -83,6 +83,43 @@ TEST_F(ClientRecordTest, NamePostalAndCityCodes) {
   EXPECT_EQ(clientText("NOME", 12), "Maria das Dores") << "the close posts the pending edit";
 }
 
+// A city picked on an address fills its "Estado" with the state its IBGE
+// code lies in, as a CEP's answer does: the state joins the states' list
+// when missing; a city without code leaves the state as it was.
+TEST_F(ClientRecordTest, TheCityFillsItsAddresssState) {
+  codeRow(206, "Cid", "Belo Horizonte", "3106200");
+  codeRow(207, "Cid", "Porto Alegre", "4314902");
+  exec("update clientes set estado=null, estadocob='SP' where codigo=12");
+  struct Case {
+    const char* what;
+    forms::DBLookupComboBox TFormcliente::*city;
+    const char* picked;
+    const char* column;
+    const char* state;
+  } const cases[] = {
+      {"the main address, Valinhos", &TFormcliente::dbcidade, "Valinhos", "ESTADO", "SP"},
+      {"billing in Minas Gerais", &TFormcliente::dbcidadecob, "Belo Horizonte", "ESTADOCOB", "MG"},
+      {"billing in a state the list lacked", &TFormcliente::dbcidadecob, "Porto Alegre", "ESTADOCOB", "RS"},
+      {"billing in a city without code", &TFormcliente::dbcidadecob, "Sem Código", "ESTADOCOB", "RS"},
+  };
+  TFormcliente& f = editData(12);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string_view(c.picked) == "Sem Código") dialogs.expectMessage("Sem código do IBGE");
+    ASSERT_TRUE((f.*c.city).userSelectText(c.picked));
+    ASSERT_TRUE(f.dbcodigo.setFocus());
+    dialogs.verifyAllConsumed();
+    EXPECT_EQ(clientText(c.column, 12), c.state);
+  }
+  EXPECT_EQ(db::toInt64(value("select count(*) from cancelamotivo where tipo='Est' and nome='RS'")), 1);
+  auto* billingState = dynamic_cast<forms::DBLookupComboBox*>(f.findControl("dbestadocob"));
+  ASSERT_NE(billingState, nullptr);
+  bool listed = false;
+  for (int i = 0; i < billingState->itemCount(); ++i) listed = listed || billingState->itemText(i) == "RS";
+  EXPECT_TRUE(listed) << "the list shows the state it gained";
+  f.close();
+}
+
 // What this window wrote is committed when the user leaves the field that
 // wrote it or the page: another terminal saving the same client while the
 // window stays open is not held (its transaction does not wait, so a lock

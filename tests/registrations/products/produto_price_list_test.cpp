@@ -217,7 +217,8 @@ TEST_F(PriceListTest, LayoutThreeRegistersNewItemsWithTheirApplicationsAndTheCho
       "novos.txt", {at({{1, "F77"}, {10, "NOVO1"}, {26, "Filtro de oleo"}, {84, "UN"}, {100, "0"}}),
                     at({{26, "Gol 1.0"}}), at({{26, "Palio 1.4"}}),
                     at({{1, "F78"}, {10, "NOVO2"}, {26, "------------- grupo"}, {100, "5,00"}}),
-                    at({{1, "F79"}, {10, "X"}, {26, "Ja existe"}, {100, "8,00"}})});
+                    at({{1, "F79"}, {10, "X"}, {26, "Ja existe"}, {100, "8,00"}}),
+                    at({{1, "F80"}, {10, "NOVO3"}, {26, "Lixa\td'agua\rgrao 220"}, {100, "2,00"}})});
   TFormproduto& f = page(3, 2, file);
   f.caditens.setChecked(true);
   dialogs.expectMessage("Escolha a marca dos produtos novos no filtro Marca.");
@@ -230,6 +231,8 @@ TEST_F(PriceListTest, LayoutThreeRegistersNewItemsWithTheirApplicationsAndTheCho
                  "||codbarra2 from produtos where codfabrica='NOVO1'"),
             "Filtro de oleo 2 1 300.00 40.00 UN Filtro de oleo/Gol 1.0/Palio 1.4/ F77");
   EXPECT_EQ(text("select count(*) from produtos where codfabrica='NOVO2'"), "0") << "a separator line";
+  EXPECT_EQ(text("select nome from produtos where codfabrica='NOVO3'"), "Lixa d'agua grao 220")
+      << "a tab or a CR in the list's name is a blank";
   EXPECT_EQ(productText("precotabela||''", 1), "8.00") << "found by its original code";
 }
 

@@ -128,6 +128,10 @@ TEST_F(ComprasCodeEntryTest, ACancelledOrBadQuantityWritesNothing) {
     dialogs.expectInput(bad).expectMessage(kBadNumber);
     key("204");
   }
+  // More places than a line's quantity keeps are not rounded away unseen
+  // (the random walk met "5,00006" stored as 5 with seed 7).
+  dialogs.expectInput("1,00005").expectMessage("Quantidade inválida: digite no máximo 3 casas decimais.");
+  key("204");
   addLine(7001, 204, "1", "10.00");
   dialogs.expectQuestion(kAlreadyChosen, forms::DialogResult::Yes).expectInputCancel("Qtde");
   key("204");

@@ -248,7 +248,10 @@ TEST_F(ComprasEntryTest, ASupplierNFeIsEnteredOnceAndItsPackagesConvertedOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("O047 ") + c.o047);
     setSwitch("O047", c.o047);
+    // The previous case's entry goes whole: the document may be entered again.
     exec("delete from docentrada");
+    exec("delete from itenscompra");
+    exec("delete from contapag where pedido is not null and orcamento is not null");
     exec("update orcamento set chavenfe=null");
     exec("update produtos set estoque=0 where codigo=201");
     const std::int64_t first = ++purchase, second = ++purchase, third = ++purchase;

@@ -289,7 +289,9 @@ TEST_F(ComprasImportTest, AVersion310FileAndAGtin14ThatOnlyStartsLikeAStoredBarc
   // Another supplier and invoice on the purchase: asked first, No writes nothing.
   setPurchase("codcli=1, nf=55");
   conexao.IB_TVKTAB.commitRetaining();
-  const char* replace = "Esta compra já tem o fornecedor 1 e a nota fiscal 55. Trocar pelo fornecedor 7 e pela nota 1234 do XML?";
+  const char* replace =
+      "Esta compra já tem o fornecedor 1 e a nota fiscal 55. Trocar pelo fornecedor 7 e pela nota 1234 do XML? Os itens "
+      "da compra serão substituídos pelos do XML.";
   open();
   import(xml, [&] { dialogs.expectQuestion(replace, forms::DialogResult::No); });
   EXPECT_EQ(lines(), "");
@@ -351,6 +353,19 @@ TEST_F(ComprasImportTest, AnUnknownIssuerIsRegisteredOnYesAndStillExistsAfterRev
   EXPECT_EQ(registered(), 0);
   EXPECT_EQ(lines(), "");
   EXPECT_EQ(untouched(), "0/0");
+}
+
+// The issuer's own system may write a line break or a tab into its name and
+// address as XML character references: the supplier registered holds each
+// as a blank, so no file that names it breaks a record.
+TEST_F(ComprasImportTest, AnIssuersLineBreakOrTabIsABlankInTheSupplierRegistered) {
+  std::string xml = nfe({{"1", "7890000000011", "1", "30"}}, "<CPF>12345678909</CPF>", "Rua&#9;das Flores");
+  const std::string name = "<xNome>Fornecedor Norte Ltda</xNome>";
+  xml.replace(xml.find(name), name.size(), "<xNome>Fornecedor Norte&#13;&#10;Ltda&#10;ME</xNome>");
+  open();
+  import(xml, [&] { dialogs.expectQuestion("Fornecedor não encontrado. Deseja cadastrar?", forms::DialogResult::Yes); });
+  EXPECT_EQ(text("select nome || '|' || endereco from fornecedor where cnpj='123.456.789-09'"),
+            "Fornecedor Norte Ltda ME|Rua das Flores");
 }
 
 // The supplier window makes a supplier it shows durable; an import that then

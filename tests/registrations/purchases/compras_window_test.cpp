@@ -22,6 +22,16 @@ class ComprasWindowTest : public ComprasTest {
     return codes;
   }
   bool standOnLine(std::int64_t code) { return compras->qitensorca.locate("CODIGO", db::Value{code}); }
+  // On "Editar item" of line 7001 (two of them): a sound price of 4,50 typed,
+  // the box left, the window closed; the line takes it.
+  void soundPriceTaken() {
+    ASSERT_TRUE(compras->tunitario.userClick());
+    ASSERT_TRUE(compras->tunitario.userSetText("4,50"));
+    compras->tqtde.userClick();
+    compras->close();
+    EXPECT_EQ(lineValue("UNITARIO", 7001), dec("4.50"));
+    EXPECT_EQ(lineValue("TOTAL", 7001), dec("9.00"));
+  }
 };
 
 TEST_F(ComprasWindowTest, SairWithoutBuyerDeletesThisPurchaseOnly) {
@@ -196,13 +206,39 @@ TEST_F(ComprasWindowTest, AUnitPriceTheLineCannotTakeDoesNotOutliveTheShowing) {
   ASSERT_TRUE(standOnLine(7001));
   ASSERT_TRUE(compras->pgitens.userSelectPage(compras->tseditar));
   EXPECT_NE(compras->tunitario.text(), "abc");
-  ASSERT_TRUE(compras->tunitario.userClick());
-  ASSERT_TRUE(compras->tunitario.userSetText("4,50"));
-  compras->tqtde.userClick();
-  compras->close();
-  EXPECT_EQ(lineValue("UNITARIO", 7001), dec("4.50"));
-  EXPECT_EQ(lineValue("TOTAL", 7001), dec("9.00"));
+  soundPriceTaken();
   EXPECT_EQ(dialogs.texts(forms::DialogKind::Error).size(), 2u) << "nothing of the old text on the next showing";
+}
+
+// A line's cost is what the supplier charges: a unit price or a total typed
+// negative on "Editar item" is refused as the box is left, and the line keeps
+// what it had; a sound price is taken afterwards.
+TEST_F(ComprasWindowTest, ANegativeCostIsRefusedAndTheLineKeepsItsPrice) {
+  struct Case {
+    const char* box;
+    forms::DBEdit TFrmcompras::*edit;
+  };
+  for (const Case& k : {Case{"unitario", &TFrmcompras::tunitario}, Case{"total", &TFrmcompras::ttotal}}) {
+    SCOPED_TRACE(k.box);
+    exec("delete from itensorca where orcamento=700");
+    addLine(7001, 202, "2", "3.00");
+    conexao.IB_TVKTAB.commitRetaining();
+    open();
+    ASSERT_TRUE(standOnLine(7001));
+    ASSERT_TRUE(compras->pgitens.userSelectPage(compras->tseditar));
+    forms::DBEdit& box = (*compras).*k.edit;
+    ASSERT_TRUE(box.userClick());
+    ASSERT_TRUE(box.userSetText("-45,78"));
+    dialogs.expectMessage("O unitário e o total do item não podem ser negativos.");
+    compras->tqtde.userClick();
+    EXPECT_EQ(dialogs.pending(), 0u);
+    compras->pgitens.userSelectPage(compras->tsitens);
+    EXPECT_EQ(lineValue("UNITARIO", 7001), dec("3.00"));
+    EXPECT_EQ(lineValue("TOTAL", 7001), dec("6.00"));
+    ASSERT_TRUE(standOnLine(7001));
+    ASSERT_TRUE(compras->pgitens.userSelectPage(compras->tseditar));
+    soundPriceTaken();
+  }
 }
 
 TEST_F(ComprasWindowTest, CostPricesAsCodeEntryPricesThem) {

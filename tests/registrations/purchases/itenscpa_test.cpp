@@ -192,6 +192,80 @@ TEST_F(ItenscpaTest, TrocarSwapsTheListedItemsOfTheCurrentProduct) {
   EXPECT_EQ(productOf(3), 202);
 }
 
+// What the item says was bought: a quantity above zero, money not negative,
+// as the purchase's own entry asks. Each refusal keeps the edit on its page
+// and writes nothing. (The random walk met a unit of -195,79 stored with
+// seed 37.)
+TEST_F(ItenscpaTest, AQuantityOrMoneyThatNoPurchaseHoldsIsRefused) {
+  const std::string was = text("select qtde || ' ' || coalesce(unitario, 0) || ' ' || coalesce(total, 0) from itenscompra where codigo=2");
+  struct Case {
+    const char* column;
+    const char* value;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"QTDE", "-2", "A quantidade do item deve ser maior que zero."},
+      {"QTDE", "0", "A quantidade do item deve ser maior que zero."},
+      {"UNITARIO", "-195.79", "O unitário, o desconto e o total do item não podem ser negativos."},
+      {"DESCONTO", "-1", "O unitário, o desconto e o total do item não podem ser negativos."},
+      {"TOTAL", "-10", "O unitário, o desconto e o total do item não podem ser negativos."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column + std::string(" ") + c.value);
+    ASSERT_TRUE(w->itens.locate("CODIGO", db::Value{std::int64_t{2}}));
+    w->bteditarClick();
+    conexao.itenscompra.edit();
+    conexao.itenscompra.fieldByName(c.column).setAsDecimal(dec(c.value));
+    dialogs.expectMessage(c.message);
+    w->btokClick();
+    EXPECT_EQ(w->frameitenscpa.activePage(), &w->tsitens);
+    conexao.itenscompra.cancel();
+    EXPECT_EQ(text("select qtde || ' ' || coalesce(unitario, 0) || ' ' || coalesce(total, 0) from itenscompra where codigo=2"), was);
+    w->frameitenscpa.setActivePage(&w->tscontroles);
+  }
+}
+
+// A quantity typed with more places than the item keeps (three) is refused,
+// not rounded away unseen, on "Editar" and on "Novo"; three places are taken.
+TEST_F(ItenscpaTest, AQuantityOfMorePlacesThanTheItemKeepsIsRefused) {
+  const struct {
+    bool fresh;
+    const char* typed;
+    const char* stored;  // nullptr: refused
+  } cases[] = {{false, "7,00003", nullptr}, {true, "2,00005", nullptr}, {false, "7,125", "7.125"}, {true, "2,5", "2.500"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.fresh ? "Novo " : "Editar ") + c.typed);
+    const std::int64_t last = count("select max(codigo) from itenscompra");
+    if (c.fresh) {
+      w->btnovoClick();
+      conexao.itenscompra.fieldByName("PEDIDO").setAsInteger(15);
+      conexao.itenscompra.fieldByName("PRODUTO").setAsInteger(202);
+    } else {
+      ASSERT_TRUE(w->itens.locate("CODIGO", db::Value{std::int64_t{2}}));
+      w->bteditarClick();
+    }
+    auto* box = dynamic_cast<forms::TextControl*>(w->editors[2]);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->userClick());
+    ASSERT_TRUE(box->userSetText(c.typed));
+    w->editors[3]->userClick();
+    const std::string was = text("select qtde from itenscompra where codigo=2");
+    if (!c.stored) dialogs.expectMessage("Quantidade inválida: digite no máximo 3 casas decimais.");
+    w->btokClick();
+    dialogs.verifyAllConsumed();
+    if (!c.stored) {
+      EXPECT_EQ(w->frameitenscpa.activePage(), &w->tsitens);
+      conexao.itenscompra.cancel();
+      EXPECT_EQ(count("select max(codigo) from itenscompra"), last);
+      EXPECT_EQ(text("select qtde from itenscompra where codigo=2"), was);
+      w->frameitenscpa.setActivePage(&w->tscontroles);
+    } else {
+      const std::int64_t row = c.fresh ? count("select max(codigo) from itenscompra") : 2;
+      EXPECT_EQ(lineQtde(row), dec(c.stored));
+    }
+  }
+}
+
 TEST_F(ItenscpaTest, ExcluirRecountsTheStockAndEditarTakesTheChosenRow) {
   exec("update produtos set estoque=500 where codigo=201");
   ASSERT_TRUE(w->itens.locate("CODIGO", db::Value{std::int64_t{2}}));

@@ -298,7 +298,8 @@ TEST_F(SupplierRecordTest, OldSupplierFileIsReadWholeOrNotAtAll) {
   const std::filesystem::path good = lumenar::test::scratchDir() / "fornec.txt";
   {
     std::ofstream out(good, std::ios::binary);
-    out << line("200", "Delta Ferro") << "\r\n" << line("", "") << "\r\n" << line("210", "Épsilon Vidros") << "\r\n";
+    out << line("200", "Delta Ferro") << "\r\n" << line("", "") << "\r\n" << line("210", "Épsilon Vidros") << "\r\n"
+        << line("220", "Gama\rFerragens\tLtda") << "\r\n";
   }
   const std::filesystem::path bad = lumenar::test::scratchDir() / "fornec-ruim.txt";
   {
@@ -327,9 +328,10 @@ TEST_F(SupplierRecordTest, OldSupplierFileIsReadWholeOrNotAtAll) {
   EXPECT_EQ(supplierText("estado", 200), "SP");
   EXPECT_EQ(supplierText("endereco", 210), "Rua do Comércio, 10");
   EXPECT_EQ(supplierText("cidade", 210), "");
+  EXPECT_EQ(supplierText("nome", 220), "Gama Ferragens Ltda") << "a CR or a tab inside the line is a blank";
 
   ASSERT_TRUE(f.btnovo.userClick());
-  EXPECT_GT(conexao.fornecedor.fieldByName("CODIGO").asInt64(), 210) << "the generator passed the imported codes";
+  EXPECT_GT(conexao.fornecedor.fieldByName("CODIGO").asInt64(), 220) << "the generator passed the imported codes";
   EXPECT_EQ(conexao.fornecedor.fieldByName("NOME").asString(), "Diverso");
   EXPECT_EQ(f.framefornece.activePageIndex(), TFormfornece::kRegistro);
 }

@@ -15,6 +15,7 @@
 #include "platform/db/lock_retry.h"
 #include "platform/db/statement.h"
 #include "platform/forms/scripted_dialogs.h"
+#include "platform/report/export.h"
 #include "reports/panels/client_list.h"
 #include "reports/panels/filters.h"
 #include "tests/reports/adm/admin_window_fixture.h"
@@ -230,6 +231,27 @@ TEST_F(ClientListTest, TitleNamesTheSellerCompanyAndPeriod) {
   EXPECT_EQ(pageTexts(m, "titulo"), Strings{"Vendas de Clientes Davi Quitado Bela Vista Tintas 01/11/2026 a 30/11/2026"});
   EXPECT_EQ(m.texts("bdclie3", "codigo"), Codes{"100"}) << "Ativos with sales of that seller and company";
   EXPECT_EQ(m.texts("bdclie3", "valor"), Strings{"200,00"});
+}
+
+// A title naming a long seller and company keeps every word, its period
+// last, however the page fits it (wrapped below itself, the page header
+// growing); the spreadsheet, HTML and text saves say it whole too.
+TEST_F(ClientListTest, ATitleTooLongForItsLineKeepsItsPeriodOnEveryWayOut) {
+  exec("update vendedor set nome='Carlos Eduardo Souza de Albuquerque' where cod=4");
+  exec("update empresa set nome='Casa Bela Vista Materiais de Construção Ltda' where codigo=2");
+  const report::PageModel m = printed([](ClientListPanel& p) {
+    p.clicola.userSelectText("Carlos Eduardo Souza de Albuquerque");
+    p.dbempadmcli.userSelectText("Casa Bela Vista Materiais de Construção Ltda");
+  });
+  const std::string title =
+      "Vendas de Clientes Carlos Eduardo Souza de Albuquerque Casa Bela Vista Materiais de Construção Ltda "
+      "01/11/2026 a 30/11/2026";
+  std::string joined;
+  for (const std::string& line : pageTexts(m, "titulo")) joined += (joined.empty() ? "" : " ") + line;
+  EXPECT_EQ(joined, title);
+  EXPECT_NE(report::toCsv(m).find(title), std::string::npos);
+  EXPECT_NE(report::toHtml(m).find("01/11/2026 a 30/11/2026"), std::string::npos);
+  EXPECT_NE(report::toPlainText(m).find("01/11/2026 a 30/11/2026"), std::string::npos);
 }
 
 // Opening shows the last 30 days, the code lists of cities and client types,
