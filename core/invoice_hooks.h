@@ -13,6 +13,13 @@ namespace lumenar::core {
 struct RentalInvoicePrint;
 struct CorrectionLetterPrint;
 
+// What the state said of an invoice's NF-e key: its cStat ("100" authorised,
+// "101", "151" or "155" cancelled, "217" not held) and the words to show;
+// an empty cStat when no answer came, `text` saying why.
+struct StateSituation {
+  std::string cStat, text;
+};
+
 struct InvoiceWindows {
   // The NF-e window TfrmExemplo, shown modally over the invoice the desk's
   // emission issued: it reads the hand-over in the invoices state (referenced
@@ -51,6 +58,10 @@ struct InvoiceWindows {
   // register's "Consultar". The message to show; empty when the invoice has
   // no NF-e awaiting an answer. Installed by the NF-e window; empty: nothing.
   std::function<std::string(std::int64_t codigo)> consultarNota;
+  // What the state holds of an issued invoice's key (NOTAS.CODIGO), asked
+  // under its company's settings, nothing written: the register's "Cancelar"
+  // of an authorised NF-e. Installed by the NF-e window; empty: no answer.
+  std::function<StateSituation(std::int64_t codigo)> situacaoNaSefaz;
 };
 
 }  // namespace lumenar::core

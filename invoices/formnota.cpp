@@ -493,6 +493,25 @@ void TFormnota::afterAction() {
   }
 }
 
+bool TFormnota::stateLetsGo(const RegisterInvoice& inv) {
+  // An authorised NF-e is the sale's document until the state cancels it:
+  // the invoice is cancelled here only once the state no longer holds it
+  // authorised, else its sale could be billed again beside it.
+  const auto& ask = session.invoiceWindows.situacaoNaSefaz;
+  const core::StateSituation s =
+      ask ? ask(inv.codigo) : core::StateSituation{{}, "a tela da NF-e não está disponível"};
+  const std::string nfe = "A NF-e da nota " + numberText(inv.nota) + " (chave " + inv.chave + ")";
+  if (s.cStat == "101" || s.cStat == "151" || s.cStat == "155" || s.cStat == "217") return true;
+  if (s.cStat.empty())
+    dialogs().message(nfe + " não pôde ser consultada na SEFAZ: " + s.text +
+                      ". Só se cancela aqui uma NF-e que a SEFAZ cancelou ou não tem. Nada foi alterado.");
+  else
+    dialogs().message(nfe + " está autorizada na SEFAZ (" + s.text +
+                      "): registre o evento de cancelamento (NFe > Eventos NFe > Cancelar NF-e), que cancela "
+                      "também a nota aqui. Nada foi alterado.");
+  return false;
+}
+
 void TFormnota::BitBtn2Click() {
   const std::optional<RegisterInvoice> inv = actedInvoiceRow("O087");
   if (!inv) return;
@@ -507,11 +526,7 @@ void TFormnota::BitBtn2Click() {
     return;
   }
   if (!dialogs().confirm("Deseja realmente cancelar a NF " + numberText(inv->nota) + " ?")) return;
-  if (inv->authorisedNfe() &&
-      !dialogs().confirm("Esta nota tem NF-e autorizada (chave " + inv->chave +
-                         "). Cancelar aqui não cancela a NF-e na SEFAZ: registre o evento de cancelamento. "
-                         "Continuar?"))
-    return;
+  if (inv->authorisedNfe() && !stateLetsGo(*inv)) return;
   RegisterOutcome outcome = RegisterOutcome::Gone;
   const std::string failed = db::runCommittedUnit(tr, [&] { outcome = cancelInvoice(tr, codigo); });
   if (!failed.empty()) {

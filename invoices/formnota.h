@@ -219,6 +219,9 @@ class TFormnota : public forms::Form {
   // The acted invoice read again by key, once the user has the right; nothing
   // (and the reason said) when he has not or it is gone.
   std::optional<RegisterInvoice> actedInvoiceRow(std::string_view right);
+  // Whether the state lets this authorised NF-e's invoice be cancelled here
+  // (it cancelled the key or does not hold it); else why not is said.
+  bool stateLetsGo(const RegisterInvoice& inv);
   void afterAction();
   bool headerRight();
   // The rights the page's edits need, given to the controls that edit.

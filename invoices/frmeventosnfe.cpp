@@ -117,18 +117,8 @@ std::string TfrmEventosNFe::environmentOfKey(const std::string& key) {
 }
 
 void TfrmEventosNFe::inEnvironmentOf(const std::string& key, nfe::TqelNFe& author, const std::function<void()>& call) {
-  const std::string environment = environmentOfKey(key);
-  const nfe::TAmbienteKind settings = author.Ambiente;
-  if (!environment.empty())
-    author.Ambiente = environment == core::kProduction ? nfe::TAmbienteKind::akProducao
-                                                       : nfe::TAmbienteKind::akHomologacao;
-  try {
-    call();
-  } catch (...) {
-    author.Ambiente = settings;
-    throw;
-  }
-  author.Ambiente = settings;
+  const InEnvironment in(author, environmentOfKey(key));
+  call();
 }
 
 void TfrmEventosNFe::fillFromInvoice() {

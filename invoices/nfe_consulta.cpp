@@ -2,6 +2,7 @@
 
 
 #include "core/data/conexao.h"
+#include "core/invoice_environment.h"
 #include "core/session.h"
 #include "core/state.h"
 #include "invoices/draft_invoice.h"
@@ -10,6 +11,7 @@
 #include "platform/base/datetime.h"
 #include "platform/base/ini_file.h"
 #include "platform/base/paths.h"
+#include "platform/db/query.h"
 #include "platform/forms/dialogs.h"
 #include "platform/xml/document_limits.h"
 
@@ -68,13 +70,22 @@ StateAnswer answerOf(nfe::TqelNFe& nfe, const std::string& key, std::string repl
   return a;
 }
 
-StateAnswer consultKey(nfe::TqelNFe& nfe, const std::string& key) {
+InEnvironment::InEnvironment(nfe::TqelNFe& nfe, std::string_view tpAmb)
+    : nfe_(nfe), settings_(static_cast<int>(nfe.Ambiente)) {
+  if (tpAmb == core::kProduction) nfe.Ambiente = nfe::TAmbienteKind::akProducao;
+  if (tpAmb == core::kHomologation) nfe.Ambiente = nfe::TAmbienteKind::akHomologacao;
+}
+
+InEnvironment::~InEnvironment() { nfe_.Ambiente = static_cast<nfe::TAmbienteKind>(settings_); }
+
+StateAnswer consultKey(nfe::TqelNFe& nfe, const std::string& key, std::string_view tpAmb) {
+  const InEnvironment in(nfe, tpAmb);
   std::string reply;
   nfe.ConsultarNF(key, reply);
   return answerOf(nfe, key, std::move(reply));
 }
 
-StateAnswer consultKey(std::int64_t company, const std::string& key) {
+StateAnswer consultKey(std::int64_t company, const std::string& key, std::string_view tpAmb) {
   if (!fs::exists(companySettingsFile(company))) {
     StateAnswer a;
     a.failure = "a empresa " + std::to_string(company) + " não tem o arquivo de configurações da NF-e " +
@@ -84,7 +95,7 @@ StateAnswer consultKey(std::int64_t company, const std::string& key) {
   try {
     nfe::TqelNFe nfe;
     loadCompanySettings(nfe, company);
-    return consultKey(nfe, key);
+    return consultKey(nfe, key, tpAmb);
   } catch (const std::exception& e) {
     StateAnswer a;
     a.failure = e.what();
@@ -97,14 +108,27 @@ void installPendingConsultation(core::Session& session) {
     db::Transaction& tr = session.conexao.IB_TVKTAB;
     std::vector<std::string> messages;
     for (const PendingNfe& p : pendingNfes(tr, mark, addDays(today(), -kDaysAskedAtStart)))
-      messages.push_back(settlePending(tr, p, consultKey(p.empresa, p.chave), mark).message);
+      messages.push_back(settlePending(tr, p, consultKey(p.empresa, p.chave, p.tpAmb), mark).message);
     return messages;
   };
   session.invoiceWindows.consultarNota = [&session](std::int64_t codigo) -> std::string {
     db::Transaction& tr = session.conexao.IB_TVKTAB;
     const std::optional<PendingNfe> p = pendingNfe(tr, codigo);
     if (!p) return {};
-    return settlePending(tr, *p, consultKey(p->empresa, p->chave), draftMark(session.state.vterminal)).message;
+    return settlePending(tr, *p, consultKey(p->empresa, p->chave, p->tpAmb), draftMark(session.state.vterminal))
+        .message;
+  };
+  session.invoiceWindows.situacaoNaSefaz = [&session](std::int64_t codigo) -> core::StateSituation {
+    db::Query n(session.conexao.IB_TVKTAB, "situacao");
+    n.setSql("select empresa, trim(chave) chave, trim(tpamb) tpamb from notas where codigo=:k");
+    n.setParam("k", codigo);
+    n.open();
+    if (n.isEmpty()) return {{}, "a nota não existe mais"};
+    const StateAnswer a = consultKey(n.fieldByName("EMPRESA").asInt64(), n.fieldByName("CHAVE").asString(),
+                                     n.fieldByName("TPAMB").asString());
+    if (a.reply.empty()) return {{}, a.failure};
+    const std::string cStat = firstElement(a.reply, "cStat");
+    return {cStat, cStat + " - " + firstElement(a.reply, "xMotivo")};
   };
 }
 

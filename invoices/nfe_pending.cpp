@@ -148,6 +148,14 @@ Settled settlePending(db::Transaction& tr, const PendingNfe& p, const StateAnswe
     out.message = "A " + nota + " continua sem resposta da SEFAZ: " + a.failure;
     return out;
   }
+  // An answer of the other environment says nothing of this NF-e: it never
+  // records, cancels or frees anything.
+  if (const std::string answered = firstElement(a.reply, "tpAmb");
+      !p.tpAmb.empty() && !answered.empty() && answered != p.tpAmb) {
+    out.message = "A " + nota + " continua sem resposta da SEFAZ: a resposta veio do ambiente de " +
+                  (answered == core::kProduction ? "Produção" : "Homologação") + ", e não do da nota.";
+    return out;
+  }
   const KeyAnswer k = answerForKey(a.reply, p.chave, false);
   const std::string cStat = firstElement(a.reply, "cStat");
   const std::string situacao = cStat + " - " + firstElement(a.reply, "xMotivo");

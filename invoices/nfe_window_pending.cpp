@@ -41,7 +41,7 @@ void TfrmExemplo::btnConsultarPendenteClick() {
   db::Transaction& tr = session.conexao.IB_TVKTAB;
   std::vector<std::string> said;
   for (const PendingNfe& p : asked) {
-    const Settled done = settlePending(tr, p, consultKey(p.empresa, p.chave), draftMark(session.state.vterminal));
+    const Settled done = settlePending(tr, p, consultKey(p.empresa, p.chave, p.tpAmb), draftMark(session.state.vterminal));
     situacaoPendente_[p.codigo] = done.message;
     said.push_back(done.message);
   }
@@ -57,7 +57,7 @@ void TfrmExemplo::btnInutilizarPendenteClick() {
   }
   const PendingNfe p = pendentes_[static_cast<std::size_t>(chosen)];
   // Only a number the state does not hold, under a key that can no longer reach it.
-  const StateAnswer a = consultKey(p.empresa, p.chave);
+  const StateAnswer a = consultKey(p.empresa, p.chave, p.tpAmb);
   const std::string cStat = firstElement(a.reply, "cStat");
   if (a.reply.empty() || cStat != "217" || a.sent == StateAnswer::Sent::Lately) {
     const std::string why =

@@ -11,6 +11,7 @@
 #include "invoices/key_company.h"
 #include "invoices/nfe_consulta.h"
 #include "core/data/conexao.h"
+#include "platform/db/query.h"
 #include "platform/db/statement.h"
 #include "nfe_model/xml_utils.h"
 #include "invoices/state_numbers.h"
@@ -98,14 +99,21 @@ void TfrmExemplo::btnConsultarNFeClick() {
 void TfrmExemplo::consultarChave(const std::string& key) {
   db::Transaction& tr = session.conexao.IB_TVKTAB;
   const std::optional<std::int64_t> codigo = invoiceOfKey(tr, key);
-  std::optional<std::int64_t> empresa =
-      codigo ? std::optional<std::int64_t>(db::toInt64(db::selectValue(
-                   tr, "select empresa from notas where codigo=:k", {{"k", *codigo}})))
-             : std::nullopt;
+  std::optional<std::int64_t> empresa;
+  std::string tpAmb;
+  if (codigo) {
+    db::Query n(tr, "keyinvoice");
+    n.setSql("select empresa, trim(tpamb) tpamb from notas where codigo=:k");
+    n.setParam("k", *codigo);
+    n.open();
+    if (!n.isEmpty()) empresa = n.fieldByName("EMPRESA").asInt64(), tpAmb = n.fieldByName("TPAMB").asString();
+  }
   if (!empresa)
     if (const std::optional<KeyCompany> owner = companyOfKey(tr, key, company_)) empresa = owner->codigo;
-  // Under the settings of the company that issued it, whatever company the window stands on.
-  StateAnswer a = empresa && *empresa != company_ ? consultKey(*empresa, key) : consultKey(*nfe, key);
+  // Under the settings of the company that issued it, whatever company the
+  // window stands on, in the invoice's own environment.
+  StateAnswer a =
+      empresa && *empresa != company_ ? consultKey(*empresa, key, tpAmb) : consultKey(*nfe, key, tpAmb);
   if (a.reply.empty()) {
     dialogs().message("Sem resposta da SEFAZ: " + a.failure);
     return;
@@ -129,7 +137,10 @@ bool TfrmExemplo::inutilizar(std::string ano, std::string inicial, std::string f
   // state's numbers, as for "Emitir": recorded and named before any range is
   // asked, so none of them is offered to the state for invalidation.
   setAmbienteFromRadio();
-  const std::string tpAmb = ambiente();
+  // A waiting invoice's own number goes in the environment it was sent in,
+  // whatever the settings now say; other numbers in the chosen one.
+  const std::string tpAmb = ownInvoice ? invoiceEnvironment(session.conexao.IB_TVKTAB, ownInvoice) : ambiente();
+  const InEnvironment in(*nfe, tpAmb);
   tellHeld(holdKeptNfe(company_, tpAmb), "Esses números não podem ser inutilizados.");
   // The request goes out under the company's CNPJ and state, signed by the
   // settings' certificate, as an NF-e does: settings that contradict the

@@ -8,6 +8,7 @@
 #include "nfe_model/message_templates.h"
 #include "nfe_services/servers_refresh.h"
 #include "platform/base/ascii.h"
+#include "platform/base/datetime.h"
 #include "platform/base/file_write.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
@@ -63,7 +64,13 @@ fiscal::CertificateKind tipoDoServidor(TCertificadoKind kind) {
 }  // namespace
 
 TqelCustomNFe::TqelCustomNFe()
-    : Relogio([] { return fs::file_time_type::clock::now(); }), danfeSettings_(std::make_unique<TDanfeSettings>()) {}
+    // The program's clock (platform/base/datetime.h) on the files' scale.
+    : Relogio([] {
+        return fs::file_time_type::clock::now() +
+               std::chrono::duration_cast<fs::file_time_type::duration>(wallClockNow() -
+                                                                        std::chrono::system_clock::now());
+      }),
+      danfeSettings_(std::make_unique<TDanfeSettings>()) {}
 
 TqelCustomNFe::~TqelCustomNFe() = default;
 

@@ -171,7 +171,8 @@ class TqelCustomNFe {
   virtual void CarregarServidores();
   // Refreshes the servers files from the store, when switched on. Never throws.
   void UpdateIniServidores();
-  // The clock the refresh reads (tests set it).
+  // The clock the refresh and the keys' markers read: the program's own,
+  // unless a test sets another.
   std::function<std::filesystem::file_time_type()> Relogio;
 
  protected:

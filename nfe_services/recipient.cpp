@@ -104,9 +104,13 @@ std::vector<std::pair<std::string, std::string>> protocolos(std::string_view ret
 std::string TqelNFe::CaminhoMarcador(std::string_view nome) { return DiretorioMarcadores() + std::string(nome); }
 
 void TqelNFe::GravarMarcadorLote(std::string_view nome, std::string_view idLog, std::string_view tpAmb) {
+  const std::string marcador = CaminhoMarcador(nome);
   GetUtils().SaveFile(
       "env-lot=" + std::string(idLog) + (tpAmb.empty() ? std::string() : "\r\ntpAmb=" + std::string(tpAmb)),
-      CaminhoMarcador(nome));
+      marcador);
+  // The send's time, on the clock the release is measured by.
+  std::error_code ec;
+  fs::last_write_time(marcador, Relogio(), ec);
 }
 
 void TqelNFe::GravarMarcadoresNFe(std::string_view idLog, std::string_view envelope) {

@@ -10,6 +10,7 @@
 #include "finance/receivables/sale_line_operations.h"
 #include "finance/receivables/session_actor.h"
 #include "finance/titles/desk_receipt.h"
+#include "finance/titles/fiscal_hold.h"
 #include "platform/db/error.h"
 #include "platform/db/savepoint.h"
 #include "platform/forms/application.h"
@@ -129,6 +130,12 @@ void TFormctarec::BitBtn19Click() {
   db::Transaction& tr = dm().IB_TVKTAB;
   const std::optional<SaleLine> line = readLine(tr, currentLine());
   if (!line) return;
+  // A sale's fiscal document says its lines: neither a split nor a swap
+  // changes them while it stands, awaits the state or is in a device's hands.
+  if (const std::string held = documentedLinesRefusal(tr, line->pedido); !held.empty()) {
+    dialogs.message(held);
+    return;
+  }
   const int row = qitens.recNo();
   if (funcitens.caption() == kSplitCaption) {
     const std::optional<Decimal> q1 = quantity(Edit1.text()), q2 = quantity(Edit2.text());
@@ -259,7 +266,13 @@ void TFormctarec::BitBtn16Click() {
   const bool whole = dialogs.confirm("Deseja alterar todo o pedido ?");
   const int row = qitens.recNo();
   vnvend.setVisible(false);
-  if (!inUnit([&] { changeSeller(dm().IB_TVKTAB, pedido, line, seller, whole); })) return;
+  SellerChange outcome = SellerChange::Done;
+  if (!inUnit([&] { outcome = changeSeller(dm().IB_TVKTAB, pedido, line, seller, whole); })) return;
+  if (outcome == SellerChange::CommissionPaid) {
+    dialogs.message(std::string(whole ? "A comissão de itens deste pedido" : "A comissão deste item") +
+                    " já foi quitada ao vendedor: o vendedor não é alterado.");
+    return;
+  }
   reopenLines(row);
   dialogs.message("Vendedor alterado com sucesso");
 }

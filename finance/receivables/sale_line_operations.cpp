@@ -110,12 +110,16 @@ void swapProduct(db::Transaction& tr, const SaleLine& line, std::int64_t newProd
                 "codigo=:vcod",
                 {{"vobs", note}, {"vcod", *titles.firstOpen}});
   } else if (titles.last) {
+    // The new title is of the sale's fiscal document as its last title is:
+    // every fiscal column goes with it, as with the rest of a title paid in
+    // part (title_settlement.cpp), or it reads as the sale's second document.
     db::execute(tr,
                 "insert into contarec (valor, obs, quitacomissao, tipodesc, grupocta, ctagrupo, subctagpo, bancocart, "
                 "cartbanco, vendedor, emissao, vencto, comissao, condpagto, empresa, nota, boleto, codcli, dupl, pedido, "
-                "orcamento, tabela, cupom, pedinterno) select 0, :vobs, 'P', 'R', grupocta, ctagrupo, subctagpo, "
-                "bancocart, cartbanco, vendedor, emissao, vencto, comissao, condpagto, empresa, nota, boleto, codcli, "
-                "dupl, pedido, orcamento, tabela, cupom, pedinterno from contarec where codigo=:vcod",
+                "orcamento, tabela, cupom, pedinterno, chavenfe, chavesat, dtnota, tpambnota) select 0, :vobs, 'P', "
+                "'R', grupocta, ctagrupo, subctagpo, bancocart, cartbanco, vendedor, emissao, vencto, comissao, "
+                "condpagto, empresa, nota, boleto, codcli, dupl, pedido, orcamento, tabela, cupom, pedinterno, chavenfe, "
+                "chavesat, dtnota, tpambnota from contarec where codigo=:vcod",
                 {{"vobs", note}, {"vcod", *titles.last}});
   }
   db::execute(tr, "update itenspedido set produto=:vprod where codigo=:vcod",
@@ -200,13 +204,16 @@ CostRefresh refreshCosts(db::Transaction& tr, std::int64_t pedido, std::int64_t 
   return CostRefresh::Done;
 }
 
-void changeSeller(db::Transaction& tr, std::int64_t pedido, std::int64_t line, std::int64_t vendedor, bool wholeSale) {
-  if (wholeSale)
-    db::execute(tr, "update itenspedido set vendedor=:vvend where itenspedido.pedido=:vcod",
-                {{"vvend", vendedor}, {"vcod", pedido}});
-  else
-    db::execute(tr, "update itenspedido set vendedor=:vvend where itenspedido.codigo=:vcod",
-                {{"vvend", vendedor}, {"vcod", line}});
+SellerChange changeSeller(db::Transaction& tr, std::int64_t pedido, std::int64_t line, std::int64_t vendedor,
+                          bool wholeSale) {
+  const std::string which = wholeSale ? "itenspedido.pedido=:vcod" : "itenspedido.codigo=:vcod";
+  const db::Value key = wholeSale ? db::Value{pedido} : db::Value{line};
+  if (db::toInt64(db::selectValue(
+          tr, "select count(*) from itenspedido where " + which + " and itenspedido.comissaostatus='Q'",
+          {{"vcod", key}})) > 0)
+    return SellerChange::CommissionPaid;
+  db::execute(tr, "update itenspedido set vendedor=:vvend where " + which, {{"vvend", vendedor}, {"vcod", key}});
+  return SellerChange::Done;
 }
 
 }  // namespace lumenar::finance

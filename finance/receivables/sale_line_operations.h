@@ -65,8 +65,11 @@ enum class CostRefresh { Done, NoInstalments };
 // the condition has none).
 CostRefresh refreshCosts(db::Transaction& tr, std::int64_t pedido, std::int64_t condpagto);
 
-// The seller of the whole sale or of one line; the titles keep theirs.
-void changeSeller(db::Transaction& tr, std::int64_t pedido, std::int64_t line, std::int64_t vendedor,
-                  bool wholeSale);
+// The seller of the whole sale or of one line; the titles keep theirs. A
+// line whose commission was paid keeps its seller, whom the pay-off paid: a
+// change that would take one is refused before writing.
+enum class SellerChange { Done, CommissionPaid };
+SellerChange changeSeller(db::Transaction& tr, std::int64_t pedido, std::int64_t line, std::int64_t vendedor,
+                          bool wholeSale);
 
 }  // namespace lumenar::finance

@@ -86,7 +86,7 @@ std::optional<CouponSend> terminalsCouponSend(db::Transaction& tr, std::string_v
                                               std::span<const std::int64_t> receivables) {
   Sends sends;
   db::selectForKeys(
-      tr, std::string(kSendColumns) + "where terminal=:t and contarec in (:keys)", receivables,
+      tr, std::string(kSendColumns) + "where terminal=:t and sessao>0 and contarec in (:keys)", receivables,
       [&](db::Query& q) { sends.take(q); }, {{"t", std::string(terminal)}});
   std::vector<CouponSend> found = sends.all();
   if (found.empty()) return std::nullopt;
@@ -102,7 +102,28 @@ std::optional<CouponSend> terminalsCouponSend(db::Transaction& tr, std::string_v
   return all.empty() ? std::optional<CouponSend>(first) : std::optional<CouponSend>(all.front());
 }
 
+int uniSatSession(std::int64_t pedido) { return static_cast<int>(-pedido); }
+
+bool isUniSatRequest(const CouponSend& send) { return send.sessao < 0; }
+
+std::optional<CouponSend> uniSatRequestOf(db::Transaction& tr, std::int64_t pedido) {
+  Sends sends;
+  db::Query q(tr, "unisatrequest");
+  q.setSql(std::string(kSendColumns) + "where pedido=:p and sessao=:s");
+  q.setParam("p", pedido);
+  q.setParam("s", std::int64_t{uniSatSession(pedido)});
+  for (q.open(); !q.eof(); q.next()) sends.take(q);
+  std::vector<CouponSend> found = sends.all();
+  if (found.empty()) return std::nullopt;
+  return found.front();
+}
+
 std::string couponSendMessage(const CouponSend& s) {
+  if (isUniSatRequest(s))
+    return sendSaleName(s) + " foi entregue ao UniSAT pelo terminal " + s.terminal +
+           " e o cupom que ele autorizar ainda não foi gravado: nesse terminal, grave-o com \"1-1 - Imprimir "
+           "UniSAT\" (ou, enquanto o UniSAT não o tomou da pasta, retire-o gerando de novo o cupom do pedido) antes "
+           "de emitir outro documento fiscal desta venda, selecioná-la ou excluí-la.";
   return sendSaleName(s) + " foi enviado ao S@T do terminal " + s.terminal + " (sessão " + std::to_string(s.sessao) +
          ") e a resposta do SAT ainda não foi gravada: nesse terminal, gere o cupom do pedido (\"2 - Gerar Cupom "
          "S@T\") e envie-o (\"4 - Enviar Dados Venda\"), que consulta essa sessão no SAT e grava o que ele fez, antes "

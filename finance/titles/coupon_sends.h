@@ -16,6 +16,15 @@
 // it answers before anything is sent again; every other road that writes a
 // coupon, an NF-e, a mark for one or a deletion on the sale meets the hold
 // through fiscalHoldRefusal and fiscalDeletionRefusal (fiscal_hold.h).
+//
+// A coupon handed to UniSAT ("3 - Enviar UniSAT") holds its sale the same
+// way, since UniSAT issues what it finds in its folder: its record carries
+// no device session but the order's number negated (uniSatSession), which
+// no device call has (they run from 1 to 999999), and it goes with the write
+// of UniSAT's authorised coupon on the sale ("1-1 - Imprimir UniSAT"), or
+// when the clerk takes the request back from the folder before UniSAT took
+// it. Not even the terminal that handed it over issues that sale's coupon
+// through its own device meanwhile.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -44,12 +53,18 @@ struct CouponSend {
 // The sends recorded on these titles' sales (a sale's title stands for its
 // whole order; a title of orders 0 and 1 for itself alone).
 std::vector<CouponSend> couponSendsOf(db::Transaction& tr, std::span<const OrderTitle> titles);
-// The send a terminal recorded on any of these receivables, if any.
+// The send to its device a terminal recorded on any of these receivables, if any.
 std::optional<CouponSend> terminalsCouponSend(db::Transaction& tr, std::string_view terminal,
                                               std::span<const std::int64_t> receivables);
 
 // Why a sale held by a send takes no other fiscal document, mark or deletion now.
 std::string couponSendMessage(const CouponSend& send);
+
+// The record of a UniSAT request for the order, and whether a send is one.
+int uniSatSession(std::int64_t pedido);
+bool isUniSatRequest(const CouponSend& send);
+// The UniSAT request that holds the order, if any, whichever terminal made it.
+std::optional<CouponSend> uniSatRequestOf(db::Transaction& tr, std::int64_t pedido);
 
 // Locks the receivables of the titles' sales for the rest of the unit: a
 // sale's every title, a lone title itself. Throws db::DbError (a lock

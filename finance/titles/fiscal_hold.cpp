@@ -24,7 +24,7 @@ constexpr std::int64_t kFirstSale = 2;
 
 // Issued invoices (neither drafts nor cancelled) with a key.
 constexpr const char* kIssuedSelect =
-    "select n.codigo,n.empresa,n.nota,n.chave,n.protocolo,n.seleciona,n.emissao from notas n where "
+    "select n.codigo,n.empresa,n.nota,n.chave,n.protocolo,n.seleciona,n.emissao,n.tpamb from notas n where "
     "coalesce(n.cancelada,'') not in ('S','X') and char_length(trim(n.chave))=44 ";
 
 // 44 digits whose last is the modulo-11 digit of the others.
@@ -66,6 +66,7 @@ std::vector<PendingNfe> read(db::Transaction& tr, const std::string& where, cons
     p.nota = q.fieldByName("NOTA").asInt64();
     p.protocolo = trimmed(q.fieldByName("PROTOCOLO").asString());
     p.seleciona = trimmed(q.fieldByName("SELECIONA").asString());
+    p.tpAmb = trimmed(q.fieldByName("TPAMB").asString());
     if (!q.fieldByName("EMISSAO").isNull()) p.emissao = q.fieldByName("EMISSAO").asDate();
     out.push_back(p);
   }
@@ -211,7 +212,8 @@ std::string fiscalHoldRefusal(db::Transaction& tr, std::string_view terminal, st
   for (const auto& [p, pedido] : invoices)
     if (awaits(p)) return saleAwaitingMessage(p, pedido);
   for (const CouponSend& send : couponSendsOf(tr, titles))
-    if (document != FiscalDocument::DeviceCoupon || send.terminal != terminal) return couponSendMessage(send);
+    if (document != FiscalDocument::DeviceCoupon || send.terminal != terminal || isUniSatRequest(send))
+      return couponSendMessage(send);
   if (document == FiscalDocument::Coupon || document == FiscalDocument::DeviceCoupon)
     for (const auto& [p, pedido] : invoices)
       if (!isDeniedProtocol(p.protocolo)) return standingNfeMessage(p, pedido);
@@ -303,16 +305,42 @@ void releaseTerminalMarks(db::Transaction& tr, int terminal, ReleasedMarks which
               {{"vtermi", std::int64_t{terminal}}, {"vsale", kFirstSale}});
 }
 
-std::string documentedSaleRefusal(db::Transaction& tr, std::int64_t pedido) {
+namespace {
+
+std::vector<OrderTitle> titlesOfSale(db::Transaction& tr, std::int64_t pedido) {
   std::vector<OrderTitle> titles;
   db::Query q(tr, "titulosdopedido");
   q.setSql("select codigo from contarec where pedido=:vped");
   q.paramByName("vped").setAsInteger(pedido);
   for (q.open(); !q.eof(); q.next()) titles.push_back({q.fields()[0]->asInt64(), pedido});
-  if (std::string held = fiscalDeletionRefusal(tr, titles); !held.empty()) return held;
+  return titles;
+}
+
+}  // namespace
+
+std::string documentedSaleRefusal(db::Transaction& tr, std::int64_t pedido) {
+  if (std::string held = fiscalDeletionRefusal(tr, titlesOfSale(tr, pedido)); !held.empty()) return held;
   if (const SaleDocuments d = saleDocuments(tr, pedido); d.cupom <= 0 && d.nota <= 0) return {};
   return "O pedido " + std::to_string(pedido) +
          " tem documento fiscal (cupom S@T ou nota): o número do pedido e os seus títulos não são alterados.";
+}
+
+std::string documentedLinesRefusal(db::Transaction& tr, std::int64_t pedido) {
+  const std::vector<OrderTitle> titles = titlesOfSale(tr, pedido);
+  const std::vector<std::pair<PendingNfe, std::int64_t>> invoices = invoicesOf(tr, titles);
+  for (const auto& [p, sale] : invoices)
+    if (awaits(p)) return saleAwaitingMessage(p, sale);
+  for (const CouponSend& send : couponSendsOf(tr, titles)) return couponSendMessage(send);
+  std::string document;
+  for (const auto& [p, sale] : invoices)
+    if (document.empty() && !isDeniedProtocol(p.protocolo))
+      document = "a NF-e autorizada da nota " + std::to_string(p.nota) + " (chave " + p.chave + ")";
+  const SaleDocuments d = saleDocuments(tr, pedido);
+  if (document.empty() && d.cupom > 0) document = "o cupom " + std::to_string(d.cupom);
+  if (document.empty() && d.nota > 0) document = "a nota " + std::to_string(d.nota);
+  if (document.empty()) return {};
+  return "O pedido " + std::to_string(pedido) + " tem " + document +
+         ": os seus itens são os que o documento diz, e nenhum é trocado ou dividido até o cancelamento do documento.";
 }
 
 }  // namespace lumenar::finance

@@ -39,6 +39,8 @@ namespace lumenar::finance {
 struct PendingNfe {
   std::int64_t codigo = 0, empresa = 0, nota = 0;
   std::string chave, protocolo, seleciona;
+  // The environment it went to the state in ("1", "2"; empty: not recorded).
+  std::string tpAmb;
   std::optional<Date> emissao;
   // Receivables carrying the key lack the invoice's number: the write-back
   // did not run.
@@ -82,7 +84,8 @@ enum class FiscalDocument {
   Coupon,  // a CF-e SAT coupon, recorded or issued
   // The coupon this terminal's SAT device issues from the SAT window: the
   // terminal's own send the device left unanswered does not hold it, since
-  // that window asks the device for it before sending (coupon_sends.h).
+  // that window asks the device for it before sending (coupon_sends.h); its
+  // own request to UniSAT does.
   DeviceCoupon,
   // An invoice the documents desk drafts or emits from this terminal's
   // marks, or a mark the desk sets for one: the terminal's own NF-e
@@ -114,6 +117,9 @@ std::string standingInvoiceRefusal(db::Transaction& tr, std::span<const OrderTit
 // coupon or an invoice, issued, awaiting the state or in a SAT device's
 // hands) names the sale and its titles. Empty when it may take another.
 std::string documentedSaleRefusal(db::Transaction& tr, std::int64_t pedido);
+// Why sale pedido's lines keep their products and quantities: the same
+// documents, which say them.
+std::string documentedLinesRefusal(db::Transaction& tr, std::int64_t pedido);
 
 // The fiscal document numbers written on a sale's titles or lines: the
 // highest coupon and invoice number (0 for none) and the NF-e key one of its

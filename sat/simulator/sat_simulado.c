@@ -13,7 +13,11 @@
  * sat_simulado_chamadas lists what it was given, sat_simulado_retidas how
  * many calls a hold has kept waiting, sat_simulado_vendas how many sales it
  * answered. ConsultarNumeroSessao answers a session of one of its last sales
- * with that sale's answer, any other with 11003 (no such session). Built with
+ * with that sale's answer, any other with 11003 (no such session). With
+ * SAT_SIMULADO_DIARIO naming a file in the environment, it keeps a journal
+ * there as a device keeps its memory: one line per CF-e it authorised,
+ * "emitido <key> <number> <session> <order>", the order being the number
+ * after the "P" that opens the sale's infCpl (0 without one). Built with
  * SAT_SIMULADO_SEM_CANCELAR it lacks CancelarUltimaVenda, a library the
  * program refuses. */
 #define _GNU_SOURCE
@@ -265,6 +269,25 @@ static void chave_para(int sessao, char chave[45]) {
   chave[44] = '\0';
 }
 
+/* The order a sale's infCpl names ("P123 ..."), or 0. */
+static long long pedido_da_venda(const char *xml) {
+  const char *adic = strstr(xml, "<infCpl>P");
+  return adic ? strtoll(adic + strlen("<infCpl>P"), NULL, 10) : 0;
+}
+
+/* A line of the device's journal, when it keeps one. */
+static void anotar(const char *chave, int sessao, const char *xml) {
+  const char *diario = getenv("SAT_SIMULADO_DIARIO");
+  if (diario == NULL || diario[0] == '\0') return;
+  pthread_mutex_lock(&trava);
+  FILE *f = fopen(diario, "a");
+  if (f) {
+    fprintf(f, "emitido %s %d %d %lld\n", chave, sessao % 1000000, sessao, pedido_da_venda(xml));
+    fclose(f);
+  }
+  pthread_mutex_unlock(&trava);
+}
+
 /* Where each element of the sale must stand, in layout order. */
 static const char *const ordem_cfe[] = {"<CFe>", "<infCFe", "<ide>", "<CNPJ>", "<signAC>", "<numeroCaixa>",
                                         "</ide>", "<emit>", "</emit>", "<dest", "<det ", "<prod>", "<imposto>",
@@ -441,5 +464,6 @@ EXPORT const char *EnviarDadosVenda(int sessao, const char *cod, const char *xml
                 b64, chave);
   free(b64);
   guardar_venda(sessao, r);
+  anotar(chave, sessao, xml);
   return r;
 }

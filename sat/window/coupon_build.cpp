@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/routines/text_routines.h"
+#include "finance/titles/coupon_sends.h"
 #include "finance/titles/fiscal_hold.h"
 #include "platform/base/decimal.h"
 #include "platform/forms/dialogs.h"
@@ -16,6 +17,7 @@
 #include "sat/window/coupon_sale.h"
 #include "sat/window/coupon_taxes.h"
 #include "sat/window/coupon_text.h"
+#include "sat/window/unisat_files.h"
 
 namespace lumenar::sat {
 namespace {
@@ -48,6 +50,9 @@ class Montagem {
 
  private:
   bool verificarContas();
+  // This terminal's own request to UniSAT, taken back from the folder when
+  // the clerk asks and UniSAT has not taken it yet: the order is free again.
+  void retirarDoUniSat(const finance::CouponSend& envio);
   std::optional<std::string> cnpjSoftwareHouse(char chave);
   std::optional<std::string> perguntarDocumento();
   std::string cfop(const std::string& cst) const;
@@ -77,6 +82,18 @@ class Montagem {
   CupomMontado cupom_;
 };
 
+void Montagem::retirarDoUniSat(const finance::CouponSend& envio) {
+  // Only while UniSAT has not taken the file: what it took, it may issue.
+  const std::filesystem::path arquivo = pastaEnvioUniSat() / (std::to_string(envio.pedido) + "-Sat.xml");
+  std::error_code ec;
+  if (!std::filesystem::exists(arquivo, ec)) return;
+  if (c_.dialogs.askYesNo("O pedido " + std::to_string(envio.pedido) +
+                          " está na pasta do UniSAT, que ainda não o tomou. Retirá-lo do UniSAT para gerar o cupom "
+                          "de novo ?") != forms::DialogResult::Yes)
+    return;
+  if (std::filesystem::remove(arquivo, ec)) finance::releaseCouponSend(c_.tr, envio.terminal, envio.sessao);
+}
+
 bool Montagem::verificarContas() {
   const std::string pedido = std::to_string(s_.origem == SelecaoCupom::Origem::Pedido
                                                 ? s_.numero
@@ -96,6 +113,8 @@ bool Montagem::verificarContas() {
   // the device when this build is sent).
   std::vector<finance::OrderTitle> titulos;
   for (const ContaCupom& conta : contas_) titulos.push_back({conta.codigo, conta.pedido});
+  for (const finance::CouponSend& envio : finance::couponSendsOf(c_.tr, titulos))
+    if (finance::isUniSatRequest(envio) && envio.terminal == c_.vterminal) retirarDoUniSat(envio);
   if (const std::string recusa =
           finance::fiscalHoldRefusal(c_.tr, c_.vterminal, titulos, finance::FiscalDocument::DeviceCoupon);
       !recusa.empty()) {

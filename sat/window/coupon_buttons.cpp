@@ -20,6 +20,7 @@
 #include "sat/window/answer_text.h"
 #include "sat/window/coupon_build.h"
 #include "sat/window/coupon_send.h"
+#include "sat/window/coupon_text.h"
 #include "sat/window/frmprincipal.h"
 #include "sat/window/sat_state.h"
 #include "sat/window/window_text.h"
@@ -124,6 +125,15 @@ void Tfrmprincipal::btnEnviarDadosVendaClick() {
     }
     // Only the build's own XML is recorded on its rows.
     if (montagem->xml != xml) montagem = nullptr;
+  }
+  // An order's coupon that is not the window's build would be issued and
+  // recorded nowhere, its sale free for another: only a coupon of no order
+  // (a TX2 file's) goes without one.
+  if (const std::optional<std::int64_t> pedido = pedidoDoCupom(xml); pedido && !montagem) {
+    dialogs().message("Este cupom é do pedido " + std::to_string(*pedido) +
+                      ", mas não é o que esta tela gerou: gere o cupom do pedido (\"2 - Gerar Cupom S@T\") e "
+                      "envie-o. Nada foi enviado ao SAT.");
+    return;
   }
   enviarVenda(xml, montagem);
 }

@@ -1,15 +1,20 @@
 // The SAT window's road through UniSAT's folders. "3 - Enviar UniSAT" drops
-// the coupon the window built for an order into the request folder; once
+// the coupon the window built for an order into the request folder, the
+// order held for it as the device's send holds one (coupon_sends.h); once
 // UniSAT has filed the authorised coupon, "1-1 - Imprimir UniSAT" prints its
-// extract and writes its number and key on the order, with the device road's
-// write-back. "6 - Cancelar usando XML-SAT" drops a cancellation request for
-// a chosen coupon; the order is freed only when "1-1" is given UniSAT's
+// extract and writes its number and key on the order its request holds (else
+// the marked or typed one), with the device road's write-back, which lets the
+// order go. "6 - Cancelar usando XML-SAT" drops a cancellation request for a
+// chosen coupon; the order is freed only when "1-1" is given UniSAT's
 // authorised cancellation. Nothing is recorded on UniSAT's behalf before its
 // authorised file says so.
+#include <algorithm>
+
 #include "core/data/conexao.h"
 #include "core/funcoes/funcoes.h"
 #include "core/routines/text_routines.h"
 #include "core/state.h"
+#include "finance/titles/coupon_sends.h"
 #include "platform/base/number_format.h"
 #include "platform/db/statement.h"
 #include "platform/db/value.h"
@@ -42,15 +47,33 @@ void Tfrmprincipal::Button1Click() {
     dialogs().message("Foi selecionado pedido de clientes diferentes. SAT nao será impresso");
     return;
   }
-  // UniSAT issues what it finds in the folder: asked as the device's send is.
-  if (const std::string recusa = recusaFiscal(session.conexao.IB_TVKTAB, session.state.vterminal, *satState.montagem, false);
-      !recusa.empty()) {
-    dialogs().message(recusa);
-    return;
+  // UniSAT issues what it finds in the folder: the order is held from now
+  // until its coupon is written back, as for the device's send. The same
+  // build handed over again by this terminal only replaces the file.
+  db::Transaction& tr = session.conexao.IB_TVKTAB;
+  const CupomMontado& montagem = *satState.montagem;
+  const std::optional<finance::CouponSend> entregue = finance::uniSatRequestOf(tr, montagem.pedido);
+  std::vector<std::int64_t> contas = montagem.contas;
+  std::sort(contas.begin(), contas.end());
+  const bool renovado = entregue && entregue->terminal == session.state.vterminal && entregue->titles == contas;
+  const int sessao = finance::uniSatSession(montagem.pedido);
+  if (!renovado) {
+    const std::string recusa = finance::holdSaleForCoupon(
+        tr, {session.state.vterminal, sessao, montagem.empresa, montagem.pedido, montagem.contas, {}}, montagem.itens);
+    if (!recusa.empty()) {
+      dialogs().message(recusa);
+      return;
+    }
   }
-  const auto arquivo = gravarPedidoUniSat(std::to_string(satState.montagem->pedido) + "-Sat.xml", xml);
-  registraLog("Cupom do pedido " + std::to_string(satState.montagem->pedido) + " entregue ao UniSAT: " +
-              arquivo.string());
+  std::filesystem::path arquivo;
+  try {
+    arquivo = gravarPedidoUniSat(std::to_string(montagem.pedido) + "-Sat.xml", xml);
+  } catch (...) {
+    // Nothing reached UniSAT: the order is not held for it.
+    if (!renovado) finance::releaseCouponSend(tr, session.state.vterminal, sessao);
+    throw;
+  }
+  registraLog("Cupom do pedido " + std::to_string(montagem.pedido) + " entregue ao UniSAT: " + arquivo.string());
 }
 
 void Tfrmprincipal::Button2Click() {
@@ -86,7 +109,13 @@ void Tfrmprincipal::gravarCupomUniSat(const CupomUniSat& cupom, const std::strin
   config.ExibirDetalhamento = true;
   satComponente->ImprimirCFeSAT(xml);
 
-  const std::optional<SelecaoCupom> selecao = selecaoDoCupom(true);
+  // The order a request of the coupon holds is the coupon's: no other
+  // order marked, built or typed takes it.
+  const std::optional<finance::CouponSend> pedidoUniSat =
+      cupom.pedido ? finance::uniSatRequestOf(tr, *cupom.pedido) : std::nullopt;
+  const std::optional<SelecaoCupom> selecao =
+      pedidoUniSat ? SelecaoCupom{SelecaoCupom::Origem::Pedido, pedidoUniSat->pedido, pedidoUniSat->empresa}
+                   : selecaoDoCupom(true);
   if (!selecao) return;
   const LinhasDaSelecao lidas = linhasDaSelecao(tr, *selecao, session.state.vterminal);
   const CupomMontado& linhas = lidas.linhas;
@@ -105,7 +134,13 @@ void Tfrmprincipal::gravarCupomUniSat(const CupomUniSat& cupom, const std::strin
                          " soma " + formatMoney(lidas.total) + ". Gravar mesmo assim ?")) {
     return;
   }
-  const std::string motivo = gravarCupom(tr, linhas, Autorizacao{cupom.numero, cupom.chave}, true);
+  // The order's request to UniSAT, whichever terminal made it, goes with the write.
+  const std::optional<finance::CouponSend> pedidoDoCupom = finance::uniSatRequestOf(tr, linhas.pedido);
+  const std::string motivo =
+      gravarCupom(tr, linhas, Autorizacao{cupom.numero, cupom.chave}, true,
+                  pedidoDoCupom ? std::optional<EnvioRegistrado>(EnvioRegistrado{pedidoDoCupom->terminal,
+                                                                                 pedidoDoCupom->sessao})
+                                : std::nullopt);
   if (!motivo.empty()) {
     dialogs().message("O cupom " + numero + " (chave " + cupom.chave + ") não foi gravado no pedido " + pedido + ": " +
                       motivo + ".");

@@ -1,6 +1,8 @@
 // Reading and writing the files of the UniSAT folders.
 #include "sat/window/unisat_files.h"
 
+#include "sat/window/coupon_text.h"
+
 #include <cstdio>
 
 #include "platform/base/datetime.h"
@@ -11,6 +13,7 @@
 #include "platform/xml/xml_error.h"
 #include "sat/device/arquivos_troca.h"
 #include "sat/model/cfe_utils.h"
+#include "sat/window/coupon_text.h"
 
 namespace lumenar::sat {
 namespace {
@@ -59,6 +62,9 @@ std::optional<CupomUniSat> cupomDe(const xml::XmlDocument& doc) {
   c.numero = *numero;
   c.cnpjEmitente = valor(doc, sob("CFe", {"emit", "CNPJ"}));
   c.total = Decimal::parse(valor(doc, sob("CFe", {"total", "vCFe"})));
+  // The coupon's additional information opens with "P" and its order, as
+  // the window built it.
+  c.pedido = pedidoDoInfCpl(valor(doc, sob("CFe", {"infAdic", "infCpl"})));
   return c;
 }
 

@@ -34,6 +34,7 @@ struct CupomUniSat {
   std::int64_t numero = 0;  // nCFe, the number inside the key
   std::string cnpjEmitente;
   std::optional<Decimal> total;  // vCFe, when present and a number
+  std::optional<std::int64_t> pedido;  // the order its infCpl names ("P123 ..."), when it names one
 };
 // An authorised cancellation: the key of the coupon it cancels.
 struct CancelamentoUniSat {

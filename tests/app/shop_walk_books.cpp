@@ -4,6 +4,7 @@
 #include "platform/base/paths.h"
 #include "tests/app/shop_walk_bank.h"
 #include "tests/app/shop_walk_engine.h"
+#include "tests/app/shop_walk_fiscal.h"
 #include "tests/app/shop_walk_files.h"
 
 namespace lumenar::app::walk {
@@ -31,6 +32,8 @@ const std::vector<BookKeeper>& bookKeepers() {
          if (!bank.readThisStep) bank.paidInLastRead.clear();
          bank.readThisStep = false;
        }},
+      stateKeeper(),
+      deviceKeeper(),
       // The files: the texts the shop's older rows brought, then each file a
       // step wrote, its bytes as the step left them.
       {"os arquivos",

@@ -173,6 +173,14 @@ inline constexpr CatalogueEntry kCatalogue[] = {
     {"receber: exibir itens — excluir linha", "Receber > pedido > Pesquisar > Exibir Itens do pedido > item > Excluir",
      "finance/receivables/ctarec_items.cpp finance/receivables/sale_line_operations.cpp",
      "TFormctarec|btnexc TFormctarec|framereceber"},
+    {"receber: exibir itens — dividir ou trocar", "Receber > pedido > Pesquisar > Exibir Itens do pedido > item > "
+     "Dividir (Quantidade 1, Quantidade 2) / Troca (Novo Item) > Ok > Sim",
+     "finance/receivables/ctarec_items.cpp finance/receivables/sale_line_operations.cpp",
+     "TFormctarec|bt1 TFormctarec|bt5 TFormctarec|lnovoitem TFormctarec|BitBtn19"},
+    {"receber: exibir itens — retira, entrega, custo, vendedor", "Receber > pedido > Pesquisar > Exibir Itens do "
+     "pedido > item > Retira / Entrega (Data) / Custo > Sim / duplo clique > Novo vendedor > Alterar",
+     "finance/receivables/ctarec_items.cpp finance/receivables/sale_line_operations.cpp",
+     "TFormctarec|bt2 TFormctarec|bt3 TFormctarec|bt7 TFormctarec|dbitens TFormctarec|BitBtn16"},
     // What a title is: edit pages, renegotiations, commissions.
     {"receber: editar título", "Receber > título > Editar contas a receber > campo (Valor, Vencimento, Condição, "
      "Desconto, N. Nota, Nosso Número, Banco, Carteira, Pedido, Empresa, Status Comissão) > Controles",
@@ -219,10 +227,26 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "TFormcaixa|OnCloseQuery TFormcaixa|PageCaixa TFormcherec|BitBtn7 TFormcherec|BitBtn8 TFormcherec|BitBtn9 "
      "TFormcherec|OnClose TFormcherec|btnpesquisar TFormcherec|excCheque TFormcherec|framecherec"},
     // Fiscal documents.
-    {"sat: cupom de uma venda", "SAT > configurações > 2 - Gerar Cupom S@T > pedido, CPF/CNPJ > 4 - Enviar Dados Venda",
+    {"sat: cupom de uma venda", "SAT > configurações > 2 - Gerar Cupom S@T > pedido, CPF/CNPJ > Copiar conteúdo "
+     "(ou 4 - Enviar Dados Venda)",
      "sat/window/coupon_buttons.cpp sat/window/coupon_build.cpp sat/window/coupon_send.cpp "
      "finance/titles/coupon_sends.cpp finance/titles/fiscal_hold.cpp",
-     "Tfrmprincipal|btnEnviarDadosVenda Tfrmprincipal|btnGerarViaDataSet"},
+     "Tfrmprincipal|btnGerarViaDataSet Tfrmprincipal|btnCopiarClipboard Tfrmprincipal|btnEnviarDadosVenda"},
+    {"sat: enviar o cupom gerado", "SAT > configurações > (o cupom copiado) > 4 - Enviar Dados Venda",
+     "sat/window/coupon_buttons.cpp sat/window/coupon_send.cpp finance/titles/coupon_sends.cpp "
+     "finance/titles/fiscal_hold.cpp",
+     "Tfrmprincipal|btnEnviarDadosVenda"},
+    {"sat: enviar ao UniSAT", "SAT > configurações > 2 - Gerar Cupom S@T > pedido > 3 - Enviar UniSAT",
+     "sat/window/unisat_buttons.cpp sat/window/unisat_files.cpp sat/window/coupon_build.cpp",
+     "Tfrmprincipal|btnGerarViaDataSet Tfrmprincipal|Button1"},
+    {"sat: UniSAT responde", "(o UniSAT autoriza ou cancela o pedido da pasta) SAT > 1-1 - Imprimir UniSAT > arquivo "
+     "> pedido",
+     "sat/window/unisat_buttons.cpp sat/window/unisat_record.cpp sat/window/unisat_files.cpp "
+     "sat/window/coupon_send.cpp",
+     "Tfrmprincipal|Button2"},
+    {"sat: arquivo autorizado do UniSAT", "SAT > 1-1 - Imprimir UniSAT > arquivo da pasta de autorizados",
+     "sat/window/unisat_record.cpp sat/window/unisat_buttons.cpp sat/window/unisat_files.cpp",
+     "Tfrmprincipal|Button2"},
     {"nfe: emitir da mesa de documentos", "Documentos > cliente > Pesquisar > duplo clique > N.F. > Calcular > Emitir NF-e",
      "invoices/formdoc.cpp invoices/doc_list.cpp invoices/order_marks.cpp invoices/draft_invoice.cpp "
      "invoices/doc_invoice.cpp invoices/doc_lines.cpp invoices/invoice_lines.cpp invoices/tax_run.cpp "
@@ -232,6 +256,22 @@ inline constexpr CatalogueEntry kCatalogue[] = {
     {"nfe: consultar pendentes", "NFe > Pendentes > Consultar", "invoices/nfe_pending.cpp invoices/emission.cpp",
      "TFormdoc|BitBtn1 TFormdoc|BitBtn30 TFormdoc|BitBtn34 TFormdoc|DBGrid1 TFormdoc|OnClose TFormdoc|pgdoc "
      "TfrmExemplo|btnConsultarPendente"},
+    {"nfe: ambiente da emissão", "(o tempo passa) NFe > Emissão > Configurar INI > Ambiente: Produção ou Homologação "
+     "> Salvar", "invoices/nfe_settings_window.cpp"},
+    {"nfe: consultar uma NF-e", "NFe > Emissão > ID da Nota: chave > Consultar NFe/CCe",
+     "invoices/nfe_window_tools.cpp invoices/nfe_consulta.cpp invoices/nfe_pending.cpp invoices/register_actions.cpp",
+     "TfrmExemplo|btnConsultarNFe"},
+    {"nfe: inutilizar números", "NFe > Emissão > Inutilizar > ano, números, justificativa > Sim",
+     "invoices/nfe_window_tools.cpp invoices/state_numbers.cpp invoices/nfe_window_held.cpp",
+     "TfrmExemplo|btnInutilizar"},
+    {"nfe: inutilizar uma pendente", "NFe > Pendentes > nota > Inutilizar > Sim",
+     "invoices/nfe_window_pending.cpp invoices/nfe_window_tools.cpp invoices/register_actions.cpp",
+     "TfrmExemplo|btnInutilizarPendente"},
+    {"nfe: cancelar uma NF-e", "NFe > Emissão > Eventos NFe > Cancelar: chave, protocolo, justificativa, data > "
+     "Cancelar NF-e > Sim", "invoices/frmeventosnfe.cpp invoices/register_actions.cpp invoices/nfe_pending.cpp",
+     "TfrmEventosNFe|btnCancelarNFe"},
+    {"nfe: XML do destinatário", "NFe > Emissão > ID da Nota: chave > Gerar XMLDestinatario",
+     "invoices/nfe_window_tools.cpp invoices/nfe_window_steps.cpp", "TfrmExemplo|btnGerarXmlDestinatario"},
 
     // Purchases and stock.
     {"compras: entrada de uma compra", "Compras > F2-Novo > Fornecedores > códigos, qtde > Editar item: custo > "
@@ -317,9 +357,6 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "sales/locacao/app_export.cpp sales/locacao/import_support.cpp sales/locacao/app_import.cpp "
      "sales/locacao/formlocacao.cpp",
      "TFormlocacao|btex TFormlocacao|btim"},
-    {"sat: arquivo autorizado do UniSAT", "SAT > 1-1 - Imprimir UniSAT > arquivo da pasta de autorizados",
-     "sat/window/unisat_record.cpp sat/window/unisat_buttons.cpp sat/window/unisat_files.cpp",
-     "Tfrmprincipal|Button2"},
 
     // Bank slips, remittances and returns, the invoice register.
     {"receber: emitir boletos", "Receber > Pendentes > (cliente) > Pesquisar > Boletos > agrupar, recibo > Imprimir",

@@ -70,7 +70,8 @@ constexpr const char* kFingerprint[] = {
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(pedido, 0) || '|' || coalesce(produto, "
     "0) || '|' || coalesce(qtde, 0) || '|' || coalesce(total, 0) || '|' || coalesce(vd, '') || '|' || "
     "coalesce(comissaostatus, '') || '|' || coalesce(nota, 0) || '|' || coalesce(cupom, 0) || '|' || coalesce(codcli, "
-    "0) || '|' || coalesce(baixa, '') || '|' || coalesce(status, 0) || '|' || coalesce(custo, 0) || '|' || "
+    "0) || '|' || coalesce(baixa, '') || '|' || coalesce(status, 0) || '|' || coalesce(vendedor, 0) || '|' || "
+    "coalesce(ree, '') || '|' || coalesce(dtentrega, '') || '|' || coalesce(custo, 0) || '|' || "
     "coalesce(indicacao, 0)), 1000000007)), 0) from itenspedido",
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(pedido, 0) || '|' || coalesce(produto, "
     "0) || '|' || coalesce(qtde, 0) || '|' || coalesce(vd, '') || '|' || coalesce(fornecedor, 0) || '|' || "
@@ -83,6 +84,9 @@ constexpr const char* kFingerprint[] = {
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(qtde, 0)), 1000000007)), 0) from "
     "itensorca",
     "select count(*) from ocorrencias",
+    "select count(*) || ':' || coalesce(sum(mod(hash(empresa || '|' || nnfini || '|' || nnffin || '|' || "
+    "coalesce(chave, '') || '|' || coalesce(tpamb, '') || '|' || coalesce(cstat, '') || '|' || coalesce(protocolo, "
+    "'')), 1000000007)), 0) from nfenumeros",
     // The names and addresses the files the shop hands over carry.
     "select count(*) || ':' || coalesce(sum(mod(hash(codigo || '|' || coalesce(nome, '') || '|' || "
     "coalesce(endereco, '')), 1000000007)), 0) from clientes",

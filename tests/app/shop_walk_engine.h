@@ -166,6 +166,8 @@ class Clerk {
   // removes in part stays checked), and the paid commission of what it
   // removes goes with it. Called before the road runs.
   void purges(const std::string& road);
+  // The purge this step ran (empty: none).
+  const std::string& purged() const { return purgeRoad_; }
 
   // What the clerk typed into a field (named as the screen names it) and
   // how to read back what the program stored there. A bad value (Typed

@@ -38,22 +38,29 @@ bool markedOnItems(Clerk& c, TFormcaixa& cx, ListRow& title, bool openOnly = fal
         return false;
     return true;
   };
-  // A sale with a live fiscal document waits for its issue on this road.
-  const auto documented = [&](std::int64_t pedido) {
-    return awaited("caixa: itens — um item de uma venda com documento fiscal") &&
-           db::toInt64(db::selectValue(c.w.tr(),
+  const auto hasLiveDocument = [&](std::int64_t pedido) {
+    return db::toInt64(db::selectValue(c.w.tr(),
                                        "select count(*) from contarec where pedido=:p and (coalesce(cupom, 0) <> 0 or "
                                        "chavenfe is not null)",
                                        {{"p", pedido}})) != 0;
   };
+  // A sale with a live fiscal document waits for its issue on this road.
+  const bool awaitingDocumented = awaited("caixa: itens — um item de uma venda com documento fiscal");
+  const auto documented = [&](std::int64_t pedido) { return awaitingDocumented && hasLiveDocument(pedido); };
+  // Else now and then, when there is one, the clerk takes an open sale with
+  // a live fiscal document: the desk must refuse to change its items.
+  const bool seekDocumented = !awaitingDocumented && c.rng.chance(30);
+  std::vector<ListRow> live;
   for (const ListRow& r : rowsOf(cx.qreceber, {"PEDIDO", "VALOR", "SELECIONAI", "BAIXA", "PARCELA", "CODCAIXA"}))
-    if (r.number("PEDIDO") > 1 && (!openOnly || untouched(r.number("PEDIDO"))) && !documented(r.number("PEDIDO")))
+    if (r.number("PEDIDO") > 1 && (!openOnly || untouched(r.number("PEDIDO"))) && !documented(r.number("PEDIDO"))) {
       rows.push_back(r);
+      if (seekDocumented && hasLiveDocument(r.number("PEDIDO")) && untouched(r.number("PEDIDO"))) live.push_back(r);
+    }
   if (rows.empty()) {
     c.decline("nenhum título de venda");
     return false;
   }
-  title = c.rng.pick(rows);
+  title = c.rng.pick(live.empty() ? rows : live);
   const std::int64_t mine = terminalNo(c);
   // This terminal's other marks are cleared first: "Itens" lists every line it marked.
   for (const ListRow& r : rowsOf(cx.qreceber, {"SELECIONAI"}))
@@ -204,20 +211,12 @@ void informInvoice(Clerk& c) {
 // "Receber", a sale's title in view, "Exibir Itens do pedido", a line, "Excluir".
 void deleteSaleLine(Clerk& c) {
   fromMenu<finance::TFormctarec>(c, &core::Tmenu1::btp3, "TFormctarec", [&](finance::TFormctarec& r) {
-    r.framereceber.userSelectPage(r.tscontroles);
-    for (forms::Edit* e : {&r.edcodcli, &r.editpesquisa, &r.edregistro}) e->clear();
     const std::int64_t sales = db::toInt64(db::selectValue(c.w.tr(), "select count(distinct pedido) from contarec where pedido > 1"));
     if (sales == 0) return c.decline("nenhuma venda");
     const std::string pedido = db::toText(db::selectValue(
         c.w.tr(), "select first 1 skip " + std::to_string(c.rng.below(static_cast<int>(sales))) +
                       " distinct pedido from contarec where pedido > 1 order by pedido"));
-    if (r.oppercta.checked()) r.oppercta.userClick();
-    if (!r.opsit3.checked()) r.opsit3.userClick();
-    r.edpedido.userSetText(pedido);
-    r.btnpesq.userClick();
-    if (!r.qrecebe.active() || r.qrecebe.isEmpty()) return c.decline("a venda não está listada");
-    r.dbreceber.userSelectRow(0);
-    r.framereceber.userSelectPage(r.tsitens);
+    if (!saleLinesPage(c, r, pedido)) return;
     const std::vector<ListRow> lines = rowsOf(r.qitens, {"TOTAL"});
     if (lines.empty()) return c.decline("a venda não tem itens");
     const ListRow& l = c.rng.pick(lines);

@@ -218,18 +218,6 @@ void pickClient(Clerk& c) {
 
 namespace {
 
-void pickProduct(Clerk& c) {
-  whenOpened<registrations::TFormproduto>(c, "TFormproduto", [&](registrations::TFormproduto& f) {
-    const std::string name = db::toText(
-        db::selectValue(c.w.tr(), "select nome from produtos where codigo=:c", {{"c", anyCode(c, "produtos")}}));
-    retype(f.editpesquisa, name.substr(0, std::min<std::size_t>(name.size(), 4)));
-    f.btnpesquisar.userClick();
-    const std::size_t listed = f.listedCodes().size();
-    if (listed == 0 || c.rng.chance(5)) return c.did("nenhum produto escolhido");
-    f.dbgrid1.userDblClickRow(c.rng.below(static_cast<int>(listed)));
-  });
-}
-
 // Money typed in a column of the service order on the screen (one new, the
 // first saved in the step).
 void serviceOrderTyped(Clerk& c, const char* column, const Typed& typed, std::string_view takes = {}) {

@@ -16,9 +16,8 @@
 #include "platform/db/statement.h"
 #include "sales/locacao/formlocacao.h"
 #include "sales/pendentes/frmpendentes.h"
-#include "sat/window/frmprincipal.h"
-#include "sat/window/unisat_files.h"
 #include "sales/venda/formvenda.h"
+#include "tests/app/shop_walk_fiscal.h"
 #include "tests/app/shop_walk_screens.h"
 
 namespace lumenar::app::walk {
@@ -27,6 +26,10 @@ namespace {
 // A sale as the clerk finds it on the desk: mostly any, now and then one
 // with a fiscal document (the desk must refuse what its document forbids).
 std::int64_t someOrder(Clerk& c) {
+  // Now and then the sale a clerk built a coupon of at the SAT window and
+  // has not sent yet.
+  if (const std::vector<std::int64_t> built = salesBuiltNotSent(c); !built.empty() && c.rng.chance(25))
+    return c.rng.pick(built);
   const std::string documented =
       c.rng.chance(30) ? " and (coalesce(cupom, 0) <> 0 or coalesce(nota, 0) <> 0 or chavenfe is not null)" : "";
   std::int64_t n = count(c, "select count(distinct pedido) from contarec where pedido > 1" + documented);
@@ -376,57 +379,6 @@ void appImport(Clerk& c) {
   std::filesystem::remove(mapPath(file), ec);
 }
 
-// A CF-e key of the shop's SAT for a coupon number, its check digit by
-// modulo 11 (weights 2..9 from the right).
-std::string couponKey(std::int64_t numero) {
-  std::string key = "352612" "24816359000108" "59" "000001230" + digits(numero, 6) + "123456";
-  int sum = 0, weight = 2;
-  for (int i = 42; i >= 0; --i) {
-    sum += (key[static_cast<std::size_t>(i)] - '0') * weight;
-    weight = weight == 9 ? 2 : weight + 1;
-  }
-  const int rest = sum % 11;
-  return key + static_cast<char>('0' + (rest < 2 ? 0 : 11 - rest));
-}
-
-// "SAT", "1-1 - Imprimir UniSAT": the file UniSAT filed in this month's
-// folder, chosen by the clerk. Mostly the authorised cancellation of a
-// sale's coupon (the coupon leaves the sale, its lines and titles stay),
-// now and then one of a coupon no sale has, or a file that is no XML-SAT.
-void uniSatRecord(Clerk& c) {
-  const std::int64_t live = count(c, "select count(distinct chavesat) from contarec where coalesce(cupom, 0) <> 0 and "
-                                     "char_length(trim(chavesat)) = 44");
-  std::string key, what;
-  const int roll = c.rng.below(100);
-  if (roll < 70 && live > 0) {
-    key = db::toText(db::selectValue(c.w.tr(), "select first 1 skip " + std::to_string(c.rng.below(static_cast<int>(live))) +
-                                                   " distinct trim(chavesat) from contarec where coalesce(cupom, 0) <> 0 "
-                                                   "and char_length(trim(chavesat)) = 44 order by 1"));
-    what = "cancelamento do cupom da chave " + key;
-  } else if (roll < 90) {
-    key = couponKey(900000 + c.rng.below(99999));
-    what = "cancelamento de um cupom de nenhuma venda";
-  } else {
-    what = "um arquivo que não é XML-SAT";
-  }
-  const std::string xml =
-      key.empty() ? std::string("<nada/>")
-                  : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CFeCanc><infCFe Id=\"CFe" + couponKey(46) +
-                        "\" chCanc=\"CFe" + key + "\" versao=\"0.07\"><ide><cUF>35</cUF><mod>59</mod><nCFe>000046</nCFe>"
-                        "<CNPJ>22222222000191</CNPJ><numeroCaixa>001</numeroCaixa></ide><emit><CNPJ>24816359000108</CNPJ>"
-                        "</emit><total><vCFe>0.00</vCFe></total></infCFe></CFeCanc>";
-  const std::filesystem::path file = sat::pastaAutorizadosDoMes() / ("ADC" + (key.empty() ? std::string("x") : key) + ".xml");
-  std::filesystem::create_directories(file.parent_path());
-  writeFileAtomically(file, xml);
-  c.w.dialogs.chooseFile(file.string());
-  fromMenu<sat::Tfrmprincipal>(c, &core::Tmenu1::btp2, "Tfrmprincipal", [&](sat::Tfrmprincipal& w) {
-    c.did(what);
-    w.Button2.userClick();  // "1-1 - Imprimir UniSAT"
-  });
-  std::error_code ec;
-  std::filesystem::remove(file, ec);
-}
-
 }  // namespace
 
 std::int64_t editPendingQuote(Clerk& c, sales::TFrmpendentes& hub, bool releasedFirst) {
@@ -458,7 +410,6 @@ std::vector<ActionImpl> orderActions() {
       {"colaboradores: atualizar comissão", staffCommission},
       {"vendas: confirmar orçamento na janela de pedidos", confirmQuote},
       {"venda externa: exportar e importar do app", appImport},
-      {"sat: arquivo autorizado do UniSAT", uniSatRecord},
   };
 }
 

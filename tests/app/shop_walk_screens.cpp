@@ -11,6 +11,7 @@
 #include "platform/base/datetime.h"
 #include "finance/titles/terminal_marks.h"
 #include "platform/db/value.h"
+#include "registrations/products/formproduto.h"
 
 namespace lumenar::app::walk {
 
@@ -270,6 +271,34 @@ std::int64_t anyCode(Clerk& c, const std::string& table, const char* column) {
   if (n == 0) return 0;
   return count(c, "select first 1 skip " + std::to_string(c.rng.below(static_cast<int>(n))) + " " + column + " from " +
                       table + " order by " + column);
+}
+
+void pickProduct(Clerk& c) {
+  whenOpened<registrations::TFormproduto>(c, "TFormproduto", [&](registrations::TFormproduto& f) {
+    const std::string name = db::toText(
+        db::selectValue(c.w.tr(), "select nome from produtos where codigo=:c", {{"c", anyCode(c, "produtos")}}));
+    retype(f.editpesquisa, name.substr(0, std::min<std::size_t>(name.size(), 4)));
+    f.btnpesquisar.userClick();
+    const std::size_t listed = f.listedCodes().size();
+    if (listed == 0 || c.rng.chance(5)) return c.did("nenhum produto escolhido");
+    f.dbgrid1.userDblClickRow(c.rng.below(static_cast<int>(listed)));
+  });
+}
+
+bool saleLinesPage(Clerk& c, finance::TFormctarec& r, const std::string& pedido) {
+  r.framereceber.userSelectPage(r.tscontroles);
+  for (forms::Edit* e : {&r.edcodcli, &r.editpesquisa, &r.edregistro}) e->clear();
+  if (r.oppercta.checked()) r.oppercta.userClick();
+  if (!r.opsit3.checked()) r.opsit3.userClick();
+  r.edpedido.userSetText(pedido);
+  r.btnpesq.userClick();
+  if (!r.qrecebe.active() || r.qrecebe.isEmpty()) {
+    c.decline("a venda não está listada");
+    return false;
+  }
+  r.dbreceber.userSelectRow(0);
+  r.framereceber.userSelectPage(r.tsitens);
+  return true;
 }
 
 }  // namespace lumenar::app::walk

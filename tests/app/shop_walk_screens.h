@@ -183,6 +183,13 @@ struct CounterStart {
 };
 CounterStart counterStart(sales::TFormbalcao& b);
 void noDiscountUntyped(Clerk& c, sales::TFormbalcao& b, const CounterStart& start, const std::string& sale);
+// A product picked in the products window the step opens next (its name's
+// start searched, a listed row double-clicked; now and then none).
+void pickProduct(Clerk& c);
+// "Receber" on a sale's titles (any period and situation), its first title
+// in view, the page "Exibir Itens do pedido"; false (declined) when the
+// sale is not listed.
+bool saleLinesPage(Clerk& c, finance::TFormctarec& r, const std::string& pedido);
 // The pending hub's quotes of the kind it shows listed, one picked (mostly a
 // released one, when asked and there is one) and opened with "F3-Editar"
 // (shop_walk_orders.cpp); 0, declined, when none is listed.

@@ -208,6 +208,8 @@ TEST(ShopWalk, EveryActionReached) {
   // Actions the suite's seeds reach but that change nothing yet, each with
   // why: printed on every run, to be emptied.
   const std::map<std::string, std::string> unchangedYet = {
+      {"nfe: ambiente da emissão", "grava só o arquivo de configurações da NF-e"},
+      {"nfe: XML do destinatário", "grava só o arquivo do XML do destinatário"},
       {"notas: arquivos NFPaulista e contábil", "escreve arquivos, não o banco: o livro dos arquivos os lê"},
       {"relatórios: EFD do mês", "escreve o arquivo do mês, não o banco: o livro dos arquivos o lê"},
   };

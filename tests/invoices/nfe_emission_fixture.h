@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "invoices/emission.h"
+#include "invoices/formnota.h"
 #include "invoices/frmeventosnfe.h"
 #include "invoices/frmexemplo.h"
 #include "invoices/nfe_handback.h"
@@ -182,6 +183,19 @@ class NfeEmissionTest : public NfeTest {
     session.menuWindows.nfe();
     inside = nullptr;
     return ran;
+  }
+  // The register's "Cancelar" on its current row, invoice 1, confirmed, once
+  // the state registered its NF-e's cancellation event (that road is the
+  // events window's): the register cancels only an NF-e the state let go.
+  void cancelInRegister(TFormnota& reg) {
+    const auto asked = session.invoiceWindows.situacaoNaSefaz;
+    session.invoiceWindows.situacaoNaSefaz = [](std::int64_t) {
+      return core::StateSituation{"101", "101 - Cancelamento de NF-e homologado"};
+    };
+    dialogs.expectQuestion("Deseja realmente cancelar a NF 1 ?", forms::DialogResult::Yes);
+    dialogs.expectMessage("Nota fiscal cancelada !!");
+    EXPECT_TRUE(reg.BitBtn2.userClick());
+    session.invoiceWindows.situacaoNaSefaz = asked;
   }
   // A correction letter typed on the CC-e page.
   static void typeLetter(TfrmEventosNFe& e) {

@@ -6,12 +6,15 @@
 // settings checked against the issuer at each use.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "invoices/formnota.h"
 #include "invoices/frmexemplo.h"
+#include "invoices/nfe_handback.h"
 #include "platform/base/datetime.h"
 #include "tests/invoices/nfe_emission_fixture.h"
 
@@ -247,10 +250,7 @@ TEST_P(NfeEnvironmentLink, EachEnvironmentsInvoiceOwnsOnlyItsOwnSalesLinesAndTit
     ASSERT_TRUE(reg.BitBtn15.userClick());
     ASSERT_TRUE(reg.qnotas.locate("CODIGO", db::Value{acted}));
     if (step.act == RegisterAct::Cancel) {
-      dialogs.expectQuestion("Deseja realmente cancelar a NF 1 ?", forms::DialogResult::Yes);
-      dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes);
-      dialogs.expectMessage("Nota fiscal cancelada !!");
-      ASSERT_TRUE(reg.BitBtn2.userClick());
+      cancelInRegister(reg);
     } else {
       dialogs.expectQuestion("Deseja realmente EXCLUIR a NF 1 ?", forms::DialogResult::Yes);
       dialogs.expectMessage("Nota Fiscal excluída !!");
@@ -488,6 +488,83 @@ TEST_P(NfeCancelledLetter, ACorrectionLetterForACancelledNfeIsNotSent) {
 }
 INSTANTIATE_TEST_SUITE_P(Where, NfeCancelledLetter, ::testing::Values(false, true),
                          [](const auto& info) { return std::string(info.param ? "keptOnly" : "inTheDatabase"); });
+
+}  // namespace
+}  // namespace lumenar::invoices::test
+
+namespace lumenar::invoices::test {
+namespace {
+
+// The roads that ask the state about a stored NF-e that still waits for it.
+enum class Asked { AtStart, PendingConsult, PendingInvalidation, KeyConsult };
+struct AskedCase {
+  const char* name;
+  Asked road;
+  bool recorded;  // the state's protocol comes back
+};
+class NfeAskedInItsEnvironment : public NfeEmissionTest, public ::testing::WithParamInterface<AskedCase> {};
+
+// A production NF-e the state authorised while the shop heard nothing (the
+// send and its own consultation dropped): its key kept without protocol.
+// Half an hour later the shop switched its settings to homologation, where
+// the state does not know the key (217). Each road asks in production, the
+// NF-e's own environment: nothing is cancelled, invalidated or freed, and
+// the protocol comes back where the road records one.
+TEST_P(NfeAskedInItsEnvironment, AStoredNfeIsAskedAboutOnlyInItsOwnEnvironment) {
+  const AskedCase& c = GetParam();
+  writeSettings(mockUrl(), "1");
+  scenario(R"({"em_processamento": 0, "falha": "queda", "falha_consulta": "queda"})");
+  prepare();
+  dialogs.setAcceptUnscriptedMessages(true);
+  desk->btnnfeClick();
+  const std::string key = text("select chave from notas where coalesce(cancelada,'')=''");
+  ASSERT_TRUE(validAccessKey(key));
+  ASSERT_EQ(text("select coalesce(protocolo,'') from notas where chave=:c", {{"c", key}}), "");
+  scenario("{}");
+  writeSettings(mockUrl(), "2");
+  const fs::path marker = markersFolder(1) / key;
+  ASSERT_TRUE(fs::exists(marker));
+  fs::last_write_time(marker, fs::last_write_time(marker) - std::chrono::minutes(31));
+  const std::size_t asked = received("<consSitNFe").size();
+  if (c.road == Asked::AtStart) {
+    session.invoiceWindows.consultarPendentes("");
+  } else {
+    inside = [&](TfrmExemplo& w) {
+      if (c.road == Asked::KeyConsult) {
+        w.pgcNFe.setActivePageIndex(TfrmExemplo::kEmissao);
+        w.edtIdNota.setText(key);
+        w.btnConsultarNFe.click();
+        return;
+      }
+      w.pgcNFe.setActivePageIndex(TfrmExemplo::kPendentes);
+      ASSERT_EQ(w.lbPendentes.items().count(), 1);
+      w.lbPendentes.setItemIndex(0);
+      if (c.road == Asked::PendingConsult)
+        w.btnConsultarPendente.click();
+      else
+        w.btnInutilizarPendente.click();
+    };
+    session.menuWindows.nfe();
+    inside = nullptr;
+  }
+  const std::vector<std::string> questions = received("<consSitNFe");
+  ASSERT_GT(questions.size(), asked) << "the road asked the state nothing";
+  for (std::size_t i = asked; i < questions.size(); ++i)
+    EXPECT_NE(questions[i].find("<tpAmb>1</tpAmb>"), std::string::npos) << "asked in homologation";
+  EXPECT_TRUE(received("<inutNFe").empty()) << "the authorised number was invalidated";
+  EXPECT_EQ(count("select count(*) from nfenumeros"), 0);
+  EXPECT_EQ(text("select coalesce(cancelada,'') from notas where chave=:c", {{"c", key}}), "");
+  EXPECT_GT(count("select count(*) from contarec where chavenfe=:c", {{"c", key}}), 0) << "the sale keeps its NF-e";
+  EXPECT_EQ(count("select coalesce(char_length(trim(protocolo)), 0) from notas where chave=:c", {{"c", key}}),
+            c.recorded ? 15 : 0);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Roads, NfeAskedInItsEnvironment,
+    ::testing::Values(AskedCase{"sessionStart", Asked::AtStart, true},
+                      AskedCase{"pendingConsult", Asked::PendingConsult, true},
+                      AskedCase{"pendingInvalidation", Asked::PendingInvalidation, false},
+                      AskedCase{"keyConsult", Asked::KeyConsult, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lumenar::invoices::test

@@ -231,10 +231,7 @@ TEST_F(NfeKeyRoads, ANumberTypedOnSoldItemsKeepsTheEnvironmentItWasTypedIn) {
   ASSERT_TRUE(reg.framenota.userSelectPage(TFormnota::kNotas));
   ASSERT_TRUE(reg.BitBtn15.userClick());
   ASSERT_TRUE(reg.qnotas.locate("CODIGO", db::Value{count("select codigo from notas where tpamb='2'")}));
-  dialogs.expectQuestion("Deseja realmente cancelar a NF 1 ?", forms::DialogResult::Yes);
-  dialogs.expectQuestion(std::nullopt, forms::DialogResult::Yes);
-  dialogs.expectMessage("Nota fiscal cancelada !!");
-  ASSERT_TRUE(reg.BitBtn2.userClick());
+  cancelInRegister(reg);
   dialogs.verifyAllConsumed();
   reg.close();
   EXPECT_EQ(typed(), "1:1") << "the homologation invoice's cancellation frees only its own sale";

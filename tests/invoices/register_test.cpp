@@ -222,24 +222,54 @@ TEST_F(RegisterTest, CancelClearsEveryInvoiceColumnOfItsLinesAndReceivablesAndNo
   EXPECT_EQ(text("select coalesce(cancelada, '') from notas where codigo=210"), "");
 }
 
-TEST_F(RegisterTest, AnAuthorisedNfeAsksOnceMoreAndKeepsItsKey) {
+// An authorised NF-e's invoice is cancelled here only once the state no
+// longer holds the key authorised (it cancelled it, or never held it);
+// else the sale would be free for a second NF-e beside the one the state
+// holds. The key and protocol stay either way.
+TEST_F(RegisterTest, AnAuthorisedNfeIsCancelledHereOnlyOnceTheStateHoldsItNoMore) {
   const std::string key(44, '3');
   exec("update notas set chave=:k, protocolo='135260000000001' where codigo=10", {{"k", key}});
+  const std::string nfe = "A NF-e da nota 10 (chave " + key + ")";
+  const struct {
+    const char* state;
+    core::StateSituation said;  // cStat empty: no answer
+    std::string message;
+    bool cancelled;
+  } cases[] = {
+      {"authorised", {"100", "100 - Autorizado o uso da NF-e"},
+       nfe + " está autorizada na SEFAZ (100 - Autorizado o uso da NF-e): registre o evento de cancelamento (NFe > "
+             "Eventos NFe > Cancelar NF-e), que cancela também a nota aqui. Nada foi alterado.",
+       false},
+      {"no answer", {"", "sem conexão"},
+       nfe + " não pôde ser consultada na SEFAZ: sem conexão. Só se cancela aqui uma NF-e que a SEFAZ cancelou ou "
+             "não tem. Nada foi alterado.",
+       false},
+      {"cancelled out of time", {"155", "155 - Cancelamento homologado fora de prazo"}, "Nota fiscal cancelada !!", true},
+      {"cancelled", {"101", "101 - Cancelamento de NF-e homologado"}, "Nota fiscal cancelada !!", true},
+      {"cancelled by event", {"151", "151 - Cancelamento de NF-e homologado fora de prazo"}, "Nota fiscal cancelada !!",
+       true},
+      {"not held", {"217", "217 - Rejeicao: NF-e nao consta na base de dados da SEFAZ"}, "Nota fiscal cancelada !!",
+       true},
+  };
   open();
   reg->ordem.setText("Notas.Codigo");
   search();
-  gotoInvoice(10);
-  const std::string question = "Esta nota tem NF-e autorizada (chave " + key +
-                               "). Cancelar aqui não cancela a NF-e na SEFAZ: registre o evento de cancelamento. "
-                               "Continuar?";
-  dialogs.expectQuestion("Deseja realmente cancelar a NF 10 ?", DialogResult::Yes)
-      .expectQuestion(question, DialogResult::No);
-  ASSERT_TRUE(reg->BitBtn2.userClick());
-  EXPECT_EQ(text("select coalesce(cancelada, '') from notas where codigo=10"), "");
-  dialogs.expectQuestion("Deseja realmente cancelar a NF 10 ?", DialogResult::Yes)
-      .expectQuestion(question, DialogResult::Yes)
-      .expectMessage("Nota fiscal cancelada !!");
-  ASSERT_TRUE(reg->BitBtn2.userClick());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    std::int64_t asked = 0;
+    session.invoiceWindows.situacaoNaSefaz = [&](std::int64_t codigo) {
+      asked = codigo;
+      return c.said;
+    };
+    exec("update notas set cancelada=null where codigo=10");
+    search();
+    gotoInvoice(10);
+    dialogs.expectQuestion("Deseja realmente cancelar a NF 10 ?", DialogResult::Yes).expectMessage(c.message);
+    ASSERT_TRUE(reg->BitBtn2.userClick());
+    EXPECT_EQ(asked, 10);
+    EXPECT_EQ(text("select coalesce(cancelada, '') from notas where codigo=10"), c.cancelled ? "S" : "");
+  }
+  session.invoiceWindows.situacaoNaSefaz = nullptr;
   EXPECT_EQ(text("select cancelada || chave || protocolo from notas where codigo=10"), "S" + key + "135260000000001");
   EXPECT_EQ(count("select count(*) from itenspedido where nota=10 and empresa=2"), 1) << "company 2's invoice 10";
 }

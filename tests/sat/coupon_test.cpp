@@ -327,6 +327,33 @@ TEST_F(CupomSat, OnlyAnAuthorisationOfTheSessionSentWritesTheCouponOnThisOrdersR
   }));
 }
 
+// An order's coupon the window did not build last (pasted back into the
+// memo, or left by a build another build replaced or that failed) would be
+// issued and recorded on no order, its sale free for a second coupon: it
+// is not sent.
+TEST_F(CupomSat, AnOrdersCouponThatIsNotTheWindowsBuildIsNotSent) {
+  venda(300, 1, {{1, "1", "10.00"}}, {"10.00"});
+  venda(301, 1, {{1, "2", "10.00"}}, {"20.00"});
+  const std::string recusa =
+      "Este cupom é do pedido 300, mas não é o que esta tela gerou: gere o cupom do pedido (\"2 - Gerar Cupom S@T\") "
+      "e envie-o. Nada foi enviado ao SAT.";
+  ASSERT_TRUE(comJanela([&](Tfrmprincipal& w) {
+    const std::string de300 = gerar(w, "300");
+    gerar(w, "301");
+    ASSERT_TRUE(w.mmoRetornoSat.userSetText(de300));
+    dialogs.expectMessage(recusa);
+    w.btnEnviarDadosVenda.userClick();
+    dialogs.expectInput("999", "Pedido").expectMessage("Informe o Pedido correto");
+    w.btnGerarViaDataSet.userClick();
+    ASSERT_TRUE(w.mmoRetornoSat.userSetText(de300));
+    dialogs.expectMessage(recusa);
+    w.btnEnviarDadosVenda.userClick();
+  }));
+  EXPECT_EQ(vendasRecebidas(), 0);
+  EXPECT_EQ(enviosRegistrados(), 0);
+  EXPECT_EQ(comCupom("contarec", 300) + comCupom("contarec", 301), 0);
+}
+
 TEST_F(CupomSat, ACouponNotBuiltFromAnOrderIsRecordedNowhere) {
   venda(300, 1, {{1, "1", "10.00"}}, {"10.00"});
   const fs::path arquivo = programDir() / "Exemplos" / "venda.txt";

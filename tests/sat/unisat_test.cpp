@@ -83,6 +83,9 @@ class UniSat : public CupomSat {
     trocar(xml, "<nCFe>000045</nCFe>", "<nCFe>" + seis(numero) + "</nCFe>");
     trocar(xml, "<emit><CNPJ>11111111111111</CNPJ>", "<emit><CNPJ>" + cnpj + "</CNPJ>");
     trocar(xml, "<vCFe>1234.56</vCFe>", "<vCFe>" + (total.empty() ? xpath(venda, "//pgto/MP/vMP") : total) + "</vCFe>");
+    // The sale's own additional information, which names its order.
+    trocar(xml, "<infCpl>Obrigado pela preferência|Volte sempre</infCpl>",
+           "<infCpl>" + xpath(venda, "//infAdic/infCpl") + "</infCpl>");
     return arquivar("AD" + chave + ".xml", xml);
   }
 
@@ -155,6 +158,62 @@ TEST_F(UniSat, ACouponGoesToUniSatAndItsAuthorisedFileIsPrintedAndRecordedOnItsO
   EXPECT_EQ(db::toInt64(value("select count(*) from itenspedido where pedido = 321 and selecionai is not null")), 0);
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_TRUE(qrDaChave(chave)) << "the printed QR code carries the authorised key";
+}
+
+// UniSAT issues what it finds in its folder: the order handed to it is held
+// as the device's send holds one, until UniSAT's coupon is written on it,
+// whatever order was built or typed since; the clerk takes it back only
+// while UniSAT has not taken the file.
+TEST_F(UniSat, AnOrderHandedToUniSatTakesNoOtherCouponUntilUniSatsIsWrittenOnIt) {
+  venda(340, 1, {{1, "2", "10.00"}}, {"20.00"});
+  venda(341, 1, {{1, "1", "10.00"}}, {"10.00"});
+  const std::string retida =
+      "O pedido 340 foi entregue ao UniSAT pelo terminal 01-Caixa e o cupom que ele autorizar ainda não foi "
+      "gravado: nesse terminal, grave-o com \"1-1 - Imprimir UniSAT\" (ou, enquanto o UniSAT não o tomou da pasta, "
+      "retire-o gerando de novo o cupom do pedido) antes de emitir outro documento fiscal desta venda, selecioná-la "
+      "ou excluí-la.";
+  const std::string retirar =
+      "O pedido 340 está na pasta do UniSAT, que ainda não o tomou. Retirá-lo do UniSAT para gerar o cupom de novo ?";
+  ASSERT_TRUE(comJanela([&](Tfrmprincipal& w) {
+    gerar(w, "340");
+    w.Button1.userClick();  // "3 - Enviar UniSAT"
+    EXPECT_EQ(enviosRegistrados(), 1) << "the order is held for UniSAT";
+    // While the file waits in the folder, the clerk may keep it there.
+    dialogs.expectInput("340", "Pedido").expectQuestion(retirar, forms::DialogResult::No).expectMessage(retida);
+    w.btnGerarViaDataSet.userClick();
+    const std::vector<Pedido> pedidos = uniSatToma();
+    ASSERT_EQ(pedidos.size(), 1u);
+    // UniSAT took it: the device of this terminal issues no coupon of the order.
+    dialogs.expectInput("340", "Pedido").expectMessage(retida);
+    w.btnGerarViaDataSet.userClick();
+    EXPECT_EQ(vendasRecebidas(), 0);
+    gerar(w, "341");  // the window's order is now 341
+    const fs::path autorizado = uniSatAutoriza(pedidos[0].xml, 91);
+    dialogs.expectOpenFile(autorizado.string());
+    w.Button2.userClick();
+    EXPECT_TRUE(w.mmoRetornoSat.text().starts_with("Cupom 91 gravado no pedido 340."));
+  }));
+  EXPECT_EQ(cupomDe(340), "91");
+  EXPECT_EQ(cupomDe(340, "itenspedido"), "91");
+  EXPECT_EQ(cupomDe(341), "0");
+  EXPECT_EQ(enviosRegistrados(), 0) << "the write lets the order go";
+
+  // Taken back before UniSAT took it: the file is gone and the order free.
+  ASSERT_TRUE(comJanela([&](Tfrmprincipal& w) {
+    gerar(w, "341");
+    w.Button1.userClick();
+    EXPECT_EQ(enviosRegistrados(), 1);
+    dialogs.expectInput("341", "Pedido")
+        .expectQuestion(
+            "O pedido 341 está na pasta do UniSAT, que ainda não o tomou. Retirá-lo do UniSAT para gerar o cupom de "
+            "novo ?",
+            forms::DialogResult::Yes)
+        .expectInput("", "CPF/CNPJ");
+    w.btnGerarViaDataSet.userClick();
+    EXPECT_NE(w.mmoRetornoSat.text().find("<infCpl>P341"), std::string::npos) << w.mmoRetornoSat.text();
+  }));
+  EXPECT_EQ(enviosRegistrados(), 0);
+  EXPECT_TRUE(uniSatToma().empty());
 }
 
 TEST_F(UniSat, AFileThatIsNoAuthorisedCouponOfThisShopOrOrderWritesNothing) {

@@ -36,9 +36,14 @@ series are held, authorised, under keys of other NF-e, answered 539 and known
 to the situation query). The registry
 query answers retConsCad 2.00 with one taxpayer of the queried state.
 
-Production and homologation are kept apart as the state keeps them: a
-number is held, authorised or invalidated in the environment (tpAmb) of the
-request that used it, and every answer names that environment.
+Production and homologation are kept apart as the state keeps them: a key
+or a number is held, authorised, cancelled or invalidated in the environment
+(tpAmb) of the request that used it (a key of one is unknown to the other:
+217), and every answer names that environment. After every answer the state's
+own record is rewritten in REQUEST_LOG.livro, one line each:
+"chave <tpAmb> <key> autorizada|denegada|cancelada" and
+"inutilizado <tpAmb> <CNPJ> <model> <series> <number>", for whoever compares
+a shop's books with what the state holds.
 
 The invalidation service (NfeInutilizacao4) checks each inutNFe against
 its schema (215) and answers 102 with a protocol, 241 when a number of the
@@ -103,11 +108,11 @@ LOCK = threading.Lock()
 DSIG = "http://www.w3.org/2000/09/xmldsig#"
 SCHEMAS = ""
 SWITCHES = {}
-KEYS = {}       # key -> (cStat, xMotivo, nProt, digVal) of its protocol
+KEYS = {}       # environment and key -> (cStat, xMotivo, nProt, digVal) of its protocol
 NUMBERS = {}    # environment, issuer, model, series and number -> key
 RECEIPTS = {}   # nRec -> [queries so far, protocols]
 EVENTS = set()  # Ids of the events registered
-CANCELLED = {}  # key -> the retEvento of its registered cancellation
+CANCELLED = {}  # environment and key -> the retEvento of its registered cancellation
 INVALIDATED = set()  # environment, issuer, model, series and number of each invalidated number
 ENVIRONMENT = ["2"]  # the tpAmb of the request being answered
 EVENT_404 = [0]  # event posts answered 404 so far
@@ -188,7 +193,7 @@ def hold_as_another(key, number):
     """An NF-e of another key the state authorised under the key's number."""
     body = key[:35] + "%08d" % ((int(key[35:43]) + 1) % 100000000)
     other = body + check_digit(body)
-    KEYS[other] = ("100", MOTIVOS["100"], "1352400000%05d" % next(COUNTER), "")
+    KEYS[ENVIRONMENT[0] + other] = ("100", MOTIVOS["100"], "1352400000%05d" % next(COUNTER), "")
     NUMBERS[number] = other
 
 
@@ -198,7 +203,7 @@ def process(nfe):
     key = inf.get("Id", "")[3:]
     digest = nfe.find(".//{%s}DigestValue" % DSIG)
     digval = digest.text if digest is not None else ""
-    if key in KEYS:
+    if ENVIRONMENT[0] + key in KEYS:
         return key, ("204", MOTIVOS["204"], "", "")
     number = ENVIRONMENT[0] + key[6:34]
     if number not in NUMBERS and int(key[25:34]) <= int(SWITCHES.get("numeros_da_sefaz", 0)):
@@ -212,9 +217,29 @@ def process(nfe):
     prot = (cstat, MOTIVOS.get(cstat, "Rejeicao"), "", "")
     if cstat in ("100", "110", "150", "301", "302"):
         prot = (cstat, MOTIVOS.get(cstat, "Autorizado"), "1352400000%05d" % next(COUNTER), digval)
-        KEYS[key] = prot
+        KEYS[ENVIRONMENT[0] + key] = prot
         NUMBERS[number] = key
     return key, prot
+
+
+AUTHORISED = ("100", "150")
+DENIED = ("110", "301", "302")
+
+
+def write_book():
+    """The state's record of the keys and numbers it holds, as it answered."""
+    lines = []
+    for held, prot in sorted(KEYS.items()):
+        fate = ("cancelada" if held in CANCELLED and prot[0] in AUTHORISED else
+                "autorizada" if prot[0] in AUTHORISED else "denegada" if prot[0] in DENIED else "")
+        if fate:
+            lines.append("chave %s %s %s\n" % (held[0], held[1:], fate))
+    for n in sorted(INVALIDATED):
+        lines.append("inutilizado %s %s %s %d %d\n" % (n[0], n[1:15], n[15:17], int(n[17:20]), int(n[20:])))
+    book = Handler.log_file + ".livro"
+    with open(book + ".novo", "w", encoding="utf-8") as f:
+        f.write("".join(lines))
+    os.replace(book + ".novo", book)
 
 
 def schema_errors(envi, xsd="enviNFe_v4.00.xsd"):
@@ -270,15 +295,16 @@ def receipt(first, service):
 
 def situation(first, service):
     key = first.findtext(".//{%s}chNFe" % NFE) or ""
-    if key not in KEYS:
+    held = ENVIRONMENT[0] + key
+    if held not in KEYS:
         return wrap(service[0], "retConsSitNFe", HEAD + "<cStat>217</cStat><xMotivo>%s</xMotivo><cUF>35</cUF>"
                     "<dhRecbto>%s</dhRecbto><chNFe>%s</chNFe>" % (MOTIVOS["217"], DH, key))
-    prot = KEYS[key]
+    prot = KEYS[held]
     cstat, motivo, events = prot[0], prot[1], ""
-    if key in CANCELLED:  # the authorisation, then the cancellation event the state registered
+    if held in CANCELLED:  # the authorisation, then the cancellation event the state registered
         cstat = SWITCHES.get("situacao_cancelada", "101")
         motivo = MOTIVOS.get(cstat, "Cancelamento")
-        events = "<procEventoNFe versao=\"1.00\">%s</procEventoNFe>" % CANCELLED[key]
+        events = "<procEventoNFe versao=\"1.00\">%s</procEventoNFe>" % CANCELLED[held]
     return wrap(service[0], "retConsSitNFe", HEAD + "<cStat>%s</cStat><xMotivo>%s</xMotivo><cUF>35</cUF>"
                 "<dhRecbto>%s</dhRecbto><chNFe>%s</chNFe>%s%s" % (cstat, motivo, DH, key, prot_xml(key, prot), events))
 
@@ -333,7 +359,7 @@ def event_reception(first, service):
                                  SWITCHES.get("chave_resposta", key), tpev, EVENT_NAMES.get(tpev, ""),
                                  inf.findtext("{%s}nSeqEvento" % NFE, ""), autor, DH, nprot))
         if tpev == "110111" and cstat in ("135", "155"):
-            CANCELLED[key] = ret
+            CANCELLED[ENVIRONMENT[0] + key] = ret
         rets += ret
     return wrap(service[0], "retEnvEvento", head + "<cOrgao>%s</cOrgao><cStat>128</cStat><xMotivo>%s</xMotivo>%s"
                 % (cOrgao, MOTIVOS["128"], rets), "1.00")
@@ -479,6 +505,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if failure and not SWITCHES.get("memorizar", True):
                 KEYS.clear(), NUMBERS.clear()
                 KEYS.update(saved[0]), NUMBERS.update(saved[1])
+            write_book()
         if failure == "queda":  # the request was read; the connection drops unanswered
             self.close_connection = True
             return

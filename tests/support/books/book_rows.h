@@ -1,9 +1,11 @@
 #pragma once
 // What the books' checks share to read the tables: the rows of a query one
 // by one, and a tax number's digits as SQL sees them however it was stored.
+#include <cstdint>
 #include <functional>
 #include <string>
 
+#include "finance/titles/trimmed.h"
 #include "platform/db/query.h"
 #include "platform/db/value.h"
 
@@ -27,3 +29,15 @@ inline std::string digitsSql(const std::string& column) {
 }
 
 }  // namespace lumenar::test::books
+
+namespace lumenar::test {
+
+// The same reads under the names the state's and the device's books use.
+inline void eachBookRow(db::Transaction& tr, const std::string& sql, const std::function<void(db::Query&)>& row,
+                        const db::NamedValues& params = {}) {
+  books::eachRow(tr, sql, params, row);
+}
+inline std::int64_t bookNumber(db::Query& q, const char* column) { return books::codeOf(q, column); }
+inline std::string bookText(db::Query& q, const char* column) { return finance::trimmed(q.fieldByName(column).asString()); }
+
+}  // namespace lumenar::test
