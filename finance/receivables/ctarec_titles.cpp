@@ -199,12 +199,6 @@ void TFormctarec::lineFieldExit(LineField field, const char* column) {
   if (!t.active() || t.isEmpty()) return;
   const std::int64_t pedido = t.fieldByName("PEDIDO").isNull() ? 0 : t.fieldByName("PEDIDO").asInt64();
   const db::Value value = t.fieldByName(column).value();
-  if (field == LineField::Condition)
-    if (const std::string refused = conditionChangeRefusal(dm().IB_TVKTAB, pedido, value); !refused.empty()) {
-      if (t.state() != db::DataSetState::Browse) t.cancel();
-      session.app.dialogs().message(refused);
-      return;
-    }
   saveTitle([&] { propagateToLines(dm().IB_TVKTAB, pedido, field, value); });
 }
 

@@ -333,22 +333,6 @@ void propagateToLines(db::Transaction& tr, std::int64_t pedido, LineField field,
   }
 }
 
-std::string conditionChangeRefusal(db::Transaction& tr, std::int64_t pedido, const db::Value& condition) {
-  if (!isRealSale(pedido) || db::isNull(condition)) return {};
-  db::Query q(tr, "condicaonova");
-  q.setSql("select nome, movestoque from condpagto where codigo=:vval");
-  q.setParam("vval", condition);
-  q.open();
-  if (q.isEmpty()) return {};
-  const std::string name = q.fieldByName("NOME").asString();
-  const bool moves = core::conditionMovesStock(q.fieldByName("MOVESTOQUE").asString());
-  q.close();
-  if (core::stockLetterChanges(tr, pedido, moves) == 0 || documentedSaleRefusal(tr, pedido).empty()) return {};
-  return "O pedido " + std::to_string(pedido) + " tem documento fiscal (cupom S@T ou nota): a condição " + name +
-         (moves ? ", que movimenta" : ", que não movimenta") +
-         " estoque, mudaria os seus itens. A condição de pagamento não foi alterada.";
-}
-
 void changeClient(db::Transaction& tr, std::int64_t title, std::int64_t client) {
   const std::optional<TitleSnapshot> t = readTitle(tr, title);
   if (!t) return;

@@ -139,10 +139,6 @@ enum class LineField {
 // document names it (fiscal_hold.h) keeps its lines' company and condition:
 // those throw the fiscal hold's refusal, writing nothing.
 void propagateToLines(db::Transaction& tr, std::int64_t pedido, LineField field, const db::Value& value);
-// Why sale pedido does not take this payment condition: its fiscal document
-// (a coupon or an invoice) stands for its goods as sold, and the condition
-// would turn its lines into consignment or back. Empty when it may.
-std::string conditionChangeRefusal(db::Transaction& tr, std::int64_t pedido, const db::Value& condition);
 
 // Moves the title (a real sale: its lines and every title) to another client.
 void changeClient(db::Transaction& tr, std::int64_t title, std::int64_t client);

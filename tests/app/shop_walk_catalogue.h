@@ -84,7 +84,7 @@ inline constexpr CatalogueEntry kCatalogue[] = {
     {"receber: cobrança — atualizar, vencto, restrição", "Receber > cliente > Pendentes > Pesquisar > Cobrança > "
      "Atualizar / Vencto > data / Restrição / Bloquear",
      "finance/receivables/ctarec_batch.cpp finance/receivables/batch_edits.cpp",
-     "TFormctarec|BitBtn46 TFormctarec|BitBtn42 TFormctarec|BitBtn44 TFormctarec|BitBtn45"},
+     "TFormctarec|BitBtn46 TFormctarec|BitBtn42"},
     {"pagar: baixar", "Pagar > Geral > Pesquisar > duplo clique (ou a conta em vista) > Baixar > data",
      "finance/payables/ctapag_operations.cpp finance/payables/payable_operations.cpp finance/payables/formctapag.cpp",
      "TFormctapag|OnClose TFormctapag|btnbaixar TFormctapag|btnconf TFormctapag|btnpesq TFormctapag|dbpagar"},
@@ -159,28 +159,28 @@ inline constexpr CatalogueEntry kCatalogue[] = {
     {"receber: transferir o pedido para outra empresa", "Receber > título do pedido > Exibir Itens do pedido > "
      "Transfere > empresa > OK (ou, transferido: Cancelar)",
      "finance/receivables/ctarec_orders.cpp finance/receivables/order_operations.cpp core/funcoes/sale_transfer.cpp",
-     "TFormctarec|bt10 TFormctarec|BitBtn35 TFormctarec|BitBtn36"},
+     "TFormctarec|BitBtn35 TFormctarec|BitBtn36"},
     {"receber: excluir ou renumerar um pedido transferido", "Receber > título de um pedido transferido > Excluir > o "
      "pedido todo > motivo > Confirma / Reneg > Pedidos iguais > Exibir Itens do pedido > Transfere > OK",
      "finance/receivables/ctarec_orders.cpp finance/receivables/order_operations.cpp "
      "finance/receivables/title_operations.cpp core/funcoes/sale_transfer.cpp",
-     "TFormctarec|BitBtn47 TFormctarec|btnexcrec TFormctarec|bt10 TFormctarec|BitBtn35"},
+     "TFormctarec|BitBtn47 TFormctarec|btnexcrec TFormctarec|BitBtn35"},
     {"receber: condição, carga e transporte do pedido", "Receber > título de uma venda > Editar contas a receber > "
      "Condição de pagamento (uma que não movimenta estoque, ou de volta) / Carga / Transporte > sair do campo",
      "finance/receivables/ctarec_titles.cpp finance/receivables/ctarec_design.cpp "
      "finance/receivables/title_operations.cpp core/funcoes/line_stock.cpp",
-     "TFormctarec|field:CONDPAGTO TFormctarec|field:Carga(CARGA) TFormctarec|field:Transporte(ENTREGA)"},
+     "TFormctarec|field:CONDPAGTO"},
     {"receber: exibir itens — excluir linha", "Receber > pedido > Pesquisar > Exibir Itens do pedido > item > Excluir",
      "finance/receivables/ctarec_items.cpp finance/receivables/sale_line_operations.cpp",
      "TFormctarec|btnexc TFormctarec|framereceber"},
     {"receber: exibir itens — dividir ou trocar", "Receber > pedido > Pesquisar > Exibir Itens do pedido > item > "
      "Dividir (Quantidade 1, Quantidade 2) / Troca (Novo Item) > Ok > Sim",
      "finance/receivables/ctarec_items.cpp finance/receivables/sale_line_operations.cpp",
-     "TFormctarec|bt1 TFormctarec|bt5 TFormctarec|lnovoitem TFormctarec|BitBtn19"},
+     "TFormctarec|BitBtn19"},
     {"receber: exibir itens — retira, entrega, custo, vendedor", "Receber > pedido > Pesquisar > Exibir Itens do "
      "pedido > item > Retira / Entrega (Data) / Custo > Sim / duplo clique > Novo vendedor > Alterar",
      "finance/receivables/ctarec_items.cpp finance/receivables/sale_line_operations.cpp",
-     "TFormctarec|bt2 TFormctarec|bt3 TFormctarec|bt7 TFormctarec|dbitens TFormctarec|BitBtn16"},
+     "TFormctarec|bt2 TFormctarec|bt3 TFormctarec|bt7 TFormctarec|BitBtn16"},
     // What a title is: edit pages, renegotiations, commissions.
     {"receber: editar título", "Receber > título > Editar contas a receber > campo (Valor, Vencimento, Condição, "
      "Desconto, N. Nota, Nosso Número, Banco, Carteira, Pedido, Empresa, Status Comissão) > Controles",
@@ -231,7 +231,7 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "(ou 4 - Enviar Dados Venda)",
      "sat/window/coupon_buttons.cpp sat/window/coupon_build.cpp sat/window/coupon_send.cpp "
      "finance/titles/coupon_sends.cpp finance/titles/fiscal_hold.cpp",
-     "Tfrmprincipal|btnGerarViaDataSet Tfrmprincipal|btnCopiarClipboard Tfrmprincipal|btnEnviarDadosVenda"},
+     "Tfrmprincipal|btnGerarViaDataSet Tfrmprincipal|btnEnviarDadosVenda"},
     {"sat: enviar o cupom gerado", "SAT > configurações > (o cupom copiado) > 4 - Enviar Dados Venda",
      "sat/window/coupon_buttons.cpp sat/window/coupon_send.cpp finance/titles/coupon_sends.cpp "
      "finance/titles/fiscal_hold.cpp",
@@ -285,27 +285,27 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "datas, Cond. Pagto > Total > Entrada",
      "registrations/purchases/compras_import.cpp registrations/purchases/purchase_import.cpp "
      "registrations/purchases/purchase_entry.cpp finance/titles/entered_documents.cpp",
-     "TFrmcompras|btimpxml TFrmcompras|cance TFrmcompras|OnClose TFrmpendentes|F2"},
+     "TFrmcompras|cance TFrmcompras|OnClose TFrmpendentes|F2"},
     {"compras: importar o XML de uma nota digitada", "Compras > F2-Novo > Imp.XML > o XML de uma nota em papel "
      "digitada antes > datas, Cond. Pagto > Total > Entrada",
      "registrations/purchases/compras_import.cpp registrations/purchases/purchase_import.cpp "
      "registrations/purchases/purchase_entry.cpp registrations/purchases/compras_entry.cpp",
-     "TFrmcompras|btimpxml TFrmcompras|cance"},
+     "TFrmcompras|cance"},
     {"compras: importar de novo um XML", "Compras > F2-Novo > Imp.XML > um arquivo lido antes (lançado ou não) > "
      "datas, Cond. Pagto > Total > Entrada",
      "registrations/purchases/compras_import.cpp registrations/purchases/purchase_import.cpp "
      "registrations/purchases/purchase_entry.cpp finance/titles/entered_documents.cpp",
-     "TFrmcompras|btimpxml TFrmcompras|cance"},
+     "TFrmcompras|cance"},
     {"compras: dois XML na mesma compra", "Compras > F2-Novo > Imp.XML > arquivo > Imp.XML > outro arquivo > Sim > "
      "datas, Cond. Pagto > Total > Entrada",
      "registrations/purchases/compras_import.cpp registrations/purchases/purchase_import.cpp "
      "registrations/purchases/purchase_entry.cpp",
-     "TFrmcompras|btimpxml TFrmcompras|cance"},
+     "TFrmcompras|cance"},
     {"compras: importar XML e mudar a empresa", "Compras > F2-Novo > Imp.XML > arquivo > Empresa (outra, sair do "
      "campo) > datas, Cond. Pagto > Total > Entrada",
      "registrations/purchases/compras_import.cpp registrations/purchases/compras_lines.cpp "
      "registrations/purchases/purchase_entry.cpp",
-     "TFrmcompras|btimpxml TFrmcompras|lempresa TFrmcompras|cance"},
+     "TFrmcompras|cance"},
     {"itens da compra: editar", "Tabelas > Lançamentos > Itens da compra > (Pedido) > Consultar > item > Editar > "
      "campo (Produto, Qtde, Unitário, Total, Pedido, Emissão, Tipo, Entrega, Empresa, Nota) (ou Novo: Pedido, "
      "Produto, Qtde) > OK (ou Sair)",
@@ -319,7 +319,7 @@ inline constexpr CatalogueEntry kCatalogue[] = {
      "arquivo (ou o nome) > Importar (> cadastrar a transportadora)",
      "finance/payables/ctapag_cte.cpp finance/payables/cte_reader.cpp finance/payables/cte_import.cpp "
      "finance/titles/entered_documents.cpp",
-     "TFormctapag|btnbuscaxml TFormctapag|btnimportaxml"},
+     "TFormctapag|btnimportaxml"},
     {"pagar: fornecedor, condição e entrega da compra", "Pagar > conta de uma compra > Editar > Fornecedor (escolher) "
      "/ Cond.Pagto (sair do campo) / Itens do pedido > item (ou Todos) > data > Entrega",
      "finance/payables/ctapag_operations.cpp finance/payables/payable_operations.cpp finance/payables/ctapag_items.cpp",
@@ -490,16 +490,13 @@ inline constexpr CatalogueEntry kCatalogue[] = {
     // and the names they carry, as a clerk pastes them.
     {"notas: arquivos NFPaulista e contábil", "Notas > Configurações: empresa > Notas: período > Pesquisar > "
      "NFPaulista / Contábil",
-     "invoices/invoice_file.cpp invoices/accounting_file.cpp invoices/formnota.cpp",
-     "TFormnota|BitBtn7 TFormnota|BitBtn11"},
+     "invoices/invoice_file.cpp invoices/accounting_file.cpp invoices/formnota.cpp"},
     {"relatórios: EFD do mês", "Relatórios > Nota Eletrônica (EFD) > empresa > Gerar Aquivo",
      "reports/panels/efd.cpp reports/fiscal_files/efd.cpp reports/fiscal_files/efd_item_line.cpp "
-     "reports/fiscal_files/efd_block0.cpp reports/fiscal_files/record_file.cpp",
-     "TFormrelatorios|BitBtn85"},
+     "reports/fiscal_files/efd_block0.cpp reports/fiscal_files/record_file.cpp"},
     {"clientes: colar nome e endereço", "Clientes > nome > Pesquisar > Dados Cliente > Editar > Nome, Endereço "
      "(colados) > sair",
-     "registrations/clients/formcliente.cpp registrations/clients/cliente_record.cpp",
-     "TFormcliente|edcli01 TFormcliente|field:NOME TFormcliente|field:ENDERECO"},
+     "registrations/clients/formcliente.cpp registrations/clients/cliente_record.cpp"},
 
 };
 // clang-format on

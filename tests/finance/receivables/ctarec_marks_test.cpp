@@ -529,8 +529,8 @@ namespace lumenar::finance::test {
 namespace {
 
 // A sale's payment condition changed on its title: one that turns its lines
-// into consignment (or back) moves their stock, unless a fiscal document
-// (a coupon or an invoice) stands for the goods as sold.
+// into consignment (or back) moves their stock; while a fiscal document (a
+// coupon or an invoice) stands for the goods as sold, no condition is taken.
 struct ConditionCase {
   const char* name;
   const char* document;  // SQL that gives sale 1203 its document; empty for none
@@ -556,11 +556,9 @@ TEST_P(SaleCondition, ADocumentedSaleKeepsItsGoodsAsSold) {
   db::DataSet& t = conexao.contarec;
   t.edit();
   t.fieldByName("CONDPAGTO").setValue(db::Value{c.condition});
-  if (c.refused)
-    dialogs.expectMessage(
-        "O pedido 1203 tem documento fiscal (cupom S@T ou nota): a condição Consignado, que não movimenta estoque, "
-        "mudaria os seus itens. A condição de pagamento não foi alterada.");
-  f.lineFieldExit(LineField::Condition, "CONDPAGTO");
+  if (c.refused) dialogs.expectError();
+  f.application().guarded([&] { f.lineFieldExit(LineField::Condition, "CONDPAGTO"); });
+  if (c.refused) EXPECT_NE(dialogs.shown().back().text.find("O pedido 1203 tem documento fiscal"), std::string::npos);
   const std::int64_t kept = c.refused ? 1 : c.condition;
   EXPECT_EQ(count("select condpagto from contarec where codigo=58"), kept);
   EXPECT_EQ(t.fieldByName("CONDPAGTO").asInt64(), kept) << "the title shows what it holds";
@@ -576,7 +574,7 @@ const ConditionCase kConditionCases[] = {
     {"NoDocumentIntoConsignment", "", 2, false, "M", "2 1"},
     {"CouponIntoConsignment", "update contarec set cupom=617739 where pedido=1203", 2, true, "V", "0 0"},
     {"InvoiceOnTheLinesIntoConsignment", "update itenspedido set nota=88 where pedido=1203", 2, true, "V", "0 0"},
-    {"CouponIntoAnotherConditionMovingStock", "update contarec set cupom=617739 where pedido=1203", 3, false, "V",
+    {"CouponIntoAnotherConditionMovingStock", "update contarec set cupom=617739 where pedido=1203", 3, true, "V",
      "0 0"},
 };
 INSTANTIATE_TEST_SUITE_P(Receivables, SaleCondition, ::testing::ValuesIn(kConditionCases),
