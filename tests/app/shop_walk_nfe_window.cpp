@@ -56,18 +56,21 @@ void switchEnvironment(Clerk& c) {
   });
 }
 
-// "Consultar NFe/CCe" of a stored invoice's key typed in "ID da Nota".
-void consultNfe(Clerk& c) {
+// A stored invoice's key typed in "ID da Nota" on "Emissão", then `button`.
+void onStoredKey(Clerk& c, const std::string& what, forms::Button invoices::TfrmExemplo::*button) {
   if (!stateServiceUp()) return c.decline("sem o serviço do estado");
   const auto [key, protocol] = someInvoice(c, "1=1");
   if (key.empty()) return c.decline("nenhuma nota com chave");
   onNfeWindow(c, [&](invoices::TfrmExemplo& x) {
     x.pgcNFe.userSelectPage(x.tsEmissao);
     retype(x.edtIdNota, key);
-    c.did("consultar a chave " + key);
-    x.btnConsultarNFe.userClick();
+    c.did(what + key);
+    (x.*button).userClick();
   });
 }
+
+// "Consultar NFe/CCe" of a stored invoice's key.
+void consultNfe(Clerk& c) { onStoredKey(c, "consultar a chave ", &invoices::TfrmExemplo::btnConsultarNFe); }
 
 // "Inutilizar": mostly the company's next numbers, now and then one already
 // used; the year, the numbers and the reason typed, confirmed.
@@ -141,18 +144,10 @@ void cancelNfe(Clerk& c) {
   });
 }
 
-// "Gerar XMLDestinatario" of a stored invoice's key typed in "ID da Nota"
-// (no file chosen: the key is asked of the state).
+// "Gerar XMLDestinatario" of a stored invoice's key (no file chosen: the key
+// is asked of the state).
 void recipientXml(Clerk& c) {
-  if (!stateServiceUp()) return c.decline("sem o serviço do estado");
-  const auto [key, protocol] = someInvoice(c, "1=1");
-  if (key.empty()) return c.decline("nenhuma nota com chave");
-  onNfeWindow(c, [&](invoices::TfrmExemplo& x) {
-    x.pgcNFe.userSelectPage(x.tsEmissao);
-    retype(x.edtIdNota, key);
-    c.did("XML do destinatário da chave " + key);
-    x.btnGerarXmlDestinatario.userClick();
-  });
+  onStoredKey(c, "XML do destinatário da chave ", &invoices::TfrmExemplo::btnGerarXmlDestinatario);
 }
 
 }  // namespace
